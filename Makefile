@@ -1,0 +1,40 @@
+# FenBulwark build commands. `make run` plays, `make test` checks.
+PACKAGES := build-essential cmake clang clang-format \
+  libsqlite3-dev libssl-dev libglm-dev nlohmann-json3-dev librecast-dev \
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libvorbis-dev fonts-nanum \
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
+  xvfb xauth mono-runtime mono-mcs
+JOBS ?= $(shell nproc)
+
+.PHONY: deps run test bench fuzz format build-debug build-release
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -z "$$missing" ]; then echo "deps: all packages present"; \
+	elif [ "$$(id -u)" = "0" ]; then DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing \
+	  || { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; }; \
+	else echo "deps: missing packages; run:"; echo "  sudo apt-get install -y $$missing"; exit 1; fi
+
+build-debug: deps
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS)
+
+build-release: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+run: build-release
+	./build/release/fenbulwark $(ARGS)
+
+test: build-debug
+	ctest --preset debug -j $(JOBS)
+
+bench: build-release
+	@for b in build/release/bench/fen_bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,0 +1,40 @@
+#include "platform/core/ProcessState.h"
+
+#include <utility>
+#include <vector>
+
+namespace fen {
+namespace {
+
+struct Entry {
+    std::string name;
+    std::function<void()> reset;
+};
+
+std::vector<Entry>& Entries() {
+    static auto* entries = new std::vector<Entry>();
+    return *entries;
+}
+
+}  // namespace
+
+void ProcessState::RegisterReset(std::string name, std::function<void()> reset) {
+    for (auto& entry : Entries()) {
+        if (entry.name == name) {
+            entry.reset = std::move(reset);
+            return;
+        }
+    }
+    Entries().push_back({std::move(name), std::move(reset)});
+}
+
+void ProcessState::ResetAll() {
+    auto& entries = Entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->reset) {
+            it->reset();
+        }
+    }
+}
+
+}  // namespace fen
