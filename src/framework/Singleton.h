@@ -16,13 +16,13 @@
 #include "platform/core/ProcessState.h"
 
 class SingletonError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 template <class T>
 class Singleton {
-public:
+  public:
     // The one instance; made on the first access (its constructor runs inside that access).
     static T& Instance() {
         if (SingletonAllocator::ms_kInstance == nullptr) {
@@ -34,11 +34,11 @@ public:
     // True once the instance exists.
     static bool HasInstance() { return SingletonAllocator::ms_kInstance != nullptr; }
 
-protected:
+  protected:
     Singleton() = default;
     ~Singleton() = default;
 
-public:
+  public:
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
 
@@ -65,7 +65,7 @@ public:
 
         // Calls a public `bool Initialize()` when the type has one.
         static bool Initialize() {
-            if constexpr (requires(T& t) {
+            if constexpr (requires(T & t) {
                               { t.Initialize() } -> std::convertible_to<bool>;
                           }) {
                 return ms_kInstance->Initialize();

@@ -46,7 +46,7 @@ Routine Raises(Trace& trace) {
 }
 
 class TestYielder : public Yielder {
-public:
+  public:
     bool Pass() { return ProcessCoTasksInternal(); }
     std::size_t Running() const { return _coTasks.size(); }
 };
@@ -200,9 +200,8 @@ TEST(CoTaskTest, ErrorInAParallelTaskLeavesThePassAtOnce) {
 TEST(CoTaskTest, FailingSerialStepIsLoggedAndTheQueueGoesOn) {
     fen::ScopedLogCapture capture;
     std::vector<std::tuple<std::string, bool>> reported;
-    WaitSerialTasks::SetStepErrorHandler([&](const std::string& name, const std::string&, bool critical) {
-        reported.emplace_back(name, critical);
-    });
+    WaitSerialTasks::SetStepErrorHandler(
+        [&](const std::string& name, const std::string&, bool critical) { reported.emplace_back(name, critical); });
     Trace trace;
     TestYielder yielder;
     auto serial = std::make_shared<WaitSerialTasks>();

@@ -17,7 +17,7 @@ struct Payload {
 };
 
 class Receiver : public IDispatchTarget {
-public:
+  public:
     bool Accept(int value) { return value > 0; }
     void Nothing() { ++calls; }
     int Number() { return 42; }
@@ -57,9 +57,15 @@ TEST(DispatcherTest, DispatchOutcomesAndTheirLogLines) {
     const Case cases[] = {
         {"Accept", {5}, true, true, ""},
         {"Accept", {-5}, true, false, ""},
-        {"accept", {5}, true, false,
+        {"accept",
+         {5},
+         true,
+         false,
          "MSGHANDLE --- Missing! Message Handler not found! typeHandlerName : Receiver, FunctionName : accept"},
-        {"Nothing", {}, true, false,
+        {"Nothing",
+         {},
+         true,
+         false,
          "MSGHANDLE --- Invalid return type! {0}.{1} - function must return bool! Type : Receiver, Function : "
          "Nothing"},
         {"Number", {}, true, false, invalidInvoke + "Number, Ex : Specified cast is not valid."},
@@ -78,8 +84,8 @@ TEST(DispatcherTest, DispatchOutcomesAndTheirLogLines) {
         if (c.line.empty()) {
             EXPECT_TRUE(capture->Records().empty()) << c.name;
         } else {
-            EXPECT_TRUE(capture->Has(c.line)) << c.name << " logged: "
-                                              << (capture->Records().empty() ? "" : capture->Records()[0].text);
+            EXPECT_TRUE(capture->Has(c.line))
+                << c.name << " logged: " << (capture->Records().empty() ? "" : capture->Records()[0].text);
         }
     }
 }
@@ -101,22 +107,24 @@ TEST(DispatcherTest, TypedResults) {
         "MSGHANDLE DispatchReturn<T> --- Invalid invoke! type : Receiver, FunctionName : Number, Ex : Specified cast "
         "is not valid."));
     Dispatcher::DispatchReturn<bool>(&receiver, nullptr, "MissingObject", {});
-    EXPECT_TRUE(capture->Has("MSGHANDLE DispatchReturn<T> --- Invalid return type! : Receiver, FunctionName : "
-                             "MissingObject"));
+    EXPECT_TRUE(
+        capture->Has("MSGHANDLE DispatchReturn<T> --- Invalid return type! : Receiver, FunctionName : "
+                     "MissingObject"));
     Dispatcher::DispatchRef<bool>(&receiver, nullptr, "MissingObject", {});
     EXPECT_TRUE(
         capture->Has("MSGHANDLE DispatchRef<T> --- Invalid return type! : Receiver, FunctionName : MissingObject"));
     Dispatcher::DispatchRef<int>(nullptr, nullptr, "Number", {});
     EXPECT_TRUE(capture->Has("MSGHANDLE Parameter null null!"));
-    EXPECT_TRUE(capture->Has("MSGHANDLE DispatchRef<T> --- Missing! Message Handler not found! Type : null, Func : "
-                             "Number"));
+    EXPECT_TRUE(
+        capture->Has("MSGHANDLE DispatchRef<T> --- Missing! Message Handler not found! Type : null, Func : "
+                     "Number"));
     Dispatcher::DispatchReturn<int>(nullptr, &Receiver::Type(), "Absent", {});
     EXPECT_TRUE(capture->Has(
         "MSGHANDLE DispatchReturn<T> --- Missing! Message Handler not found!  : Receiver, functionName : Absent"));
 }
 
 class ForwardingHandler : public GameMessage::IMsgHandler {
-public:
+  public:
     bool Handle(const std::string& functionName, const Args& msg) override {
         return Dispatcher::DispatchDynamic(&receiver, functionName, msg);
     }

@@ -14,7 +14,7 @@ class FirstManager : public Singleton<FirstManager> {
     friend class Singleton<FirstManager>;
     FirstManager() { g_made.push_back("First"); }
 
-public:
+  public:
     int value = 0;
 };
 
@@ -36,7 +36,7 @@ class InitializedManager : public Singleton<InitializedManager> {
     friend class Singleton<InitializedManager>;
     InitializedManager() = default;
 
-public:
+  public:
     bool Initialize() {
         ++initialized;
         return true;
@@ -45,7 +45,7 @@ public:
 };
 
 class SingletonTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fen::ProcessState::ResetAll();
         g_made.clear();

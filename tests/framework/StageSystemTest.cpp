@@ -23,8 +23,9 @@ struct Event {
 
 // A stage that records its hooks, its per-frame work and its load steps with the frame they ran in.
 class RecordingStage : public AStage {
-public:
-    RecordingStage(std::string name, Scene::Type type, int steps) : AStage(std::move(name)), m_type(type), m_steps(steps) {}
+  public:
+    RecordingStage(std::string name, Scene::Type type, int steps)
+        : AStage(std::move(name)), m_type(type), m_steps(steps) {}
 
     void OnUpdateAfterStagePrework() override { Mark("work"); }
     Scene::Type SceneType() const override { return m_type; }
@@ -71,13 +72,13 @@ public:
 
     std::vector<Event> events;
 
-private:
+  private:
     Scene::Type m_type;
     int m_steps;
 };
 
 class StageSystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fen::ProcessState::ResetAll();
         g_frame = 0;
@@ -236,9 +237,9 @@ TEST_F(StageSystemTest, MessagesReachTheCurrentStageByName) {
     StageSystem::SetStartStage(&a);
     EXPECT_TRUE(StageSystem::CurrentStageHandleMessage("EndOfSerialTask", {}));
     EXPECT_FALSE(StageSystem::CurrentStageHandleMessage("GotoBattleReserve", {}));
-    EXPECT_TRUE(capture->Has(
-        "MSGHANDLE --- Missing! Message Handler not found! typeHandlerName : StageInit, FunctionName : "
-        "GotoBattleReserve"));
+    EXPECT_TRUE(
+        capture->Has("MSGHANDLE --- Missing! Message Handler not found! typeHandlerName : StageInit, FunctionName : "
+                     "GotoBattleReserve"));
 }
 
 TEST_F(StageSystemTest, StatusTextListsStagesFromTheTop) {

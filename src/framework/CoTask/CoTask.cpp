@@ -54,11 +54,17 @@ std::string YieldTask::RoutineName() const {
     return _routine.Name().empty() ? std::string("Routine") : _routine.Name();
 }
 
-std::string YieldTask::ToStringStatus(const std::string& indent) const { return indent + RoutineName(); }
+std::string YieldTask::ToStringStatus(const std::string& indent) const {
+    return indent + RoutineName();
+}
 
-BaseCoTask::BaseCoTask(Routine routine) : YieldTask(std::move(routine)) { _routine.MoveNext(); }
+BaseCoTask::BaseCoTask(Routine routine) : YieldTask(std::move(routine)) {
+    _routine.MoveNext();
+}
 
-WaitForCount::WaitForCount(int cnt) : _count(cnt) { SetRoutine(Countdown().Named("WaitForCount")); }
+WaitForCount::WaitForCount(int cnt) : _count(cnt) {
+    SetRoutine(Countdown().Named("WaitForCount"));
+}
 
 fen::Routine WaitForCount::Countdown() {
     while (true) {
@@ -74,7 +80,9 @@ std::string WaitForCount::ToStringStatus(const std::string& indent) const {
     return indent + "WaitCount: " + std::to_string(_count);
 }
 
-WaitSerialTasks::WaitSerialTasks() { Initialize(); }
+WaitSerialTasks::WaitSerialTasks() {
+    Initialize();
+}
 
 void WaitSerialTasks::Initialize() {
     _queue.clear();
@@ -98,7 +106,9 @@ std::shared_ptr<WaitTask> WaitSerialTasks::Add(Routine routine) {
     return task;
 }
 
-void WaitSerialTasks::Add(std::shared_ptr<BaseCoTask> task) { _queue.push_back(std::move(task)); }
+void WaitSerialTasks::Add(std::shared_ptr<BaseCoTask> task) {
+    _queue.push_back(std::move(task));
+}
 
 void WaitSerialTasks::AddFirst(Routine routine) {
     const std::size_t before = _queue.size();
@@ -119,7 +129,9 @@ std::string WaitSerialTasks::ToStringStatus(const std::string& indent) const {
            (front ? front->ToStringStatus(indent + "\t") : std::string("NULL"));
 }
 
-void WaitSerialTasks::SetStepErrorHandler(StepErrorHandler handler) { ErrorHandler() = std::move(handler); }
+void WaitSerialTasks::SetStepErrorHandler(StepErrorHandler handler) {
+    ErrorHandler() = std::move(handler);
+}
 
 void WaitSerialTasks::ReportStepError(const std::string& stepName, const std::string& error, bool critical) {
     fen::Log::Error("ERROR, " + stepName + "(), load step failed : " + error);

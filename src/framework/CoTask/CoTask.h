@@ -16,7 +16,7 @@ using fen::Routine;
 // Drives one routine. A routine that yields a task waits for it: the task is stepped instead of the routine
 // until it reports that it has ended.
 class YieldTask : public fen::Yieldable {
-public:
+  public:
     YieldTask() = default;
     explicit YieldTask(Routine routine) : _routine(std::move(routine)), _hasRoutine(true) {}
     YieldTask(const YieldTask&) = delete;
@@ -32,7 +32,7 @@ public:
     // The name of the routine's kind, as shown in status texts and error lines.
     std::string RoutineName() const;
 
-protected:
+  protected:
     void SetRoutine(Routine routine) {
         _routine = std::move(routine);
         _hasRoutine = true;
@@ -45,7 +45,7 @@ protected:
 };
 
 class BaseCoTask : public YieldTask {
-public:
+  public:
     BaseCoTask() = default;
     // Stores the routine and runs its first segment at once.
     explicit BaseCoTask(Routine routine);
@@ -53,32 +53,32 @@ public:
 
 // The kind used for the steps of a serial queue.
 class WaitTask : public BaseCoTask {
-public:
+  public:
     explicit WaitTask(Routine routine) : BaseCoTask(std::move(routine)) {}
 
     // A step the game cannot run without: when it raises, the game stops with that error.
     bool IsCritical() const { return m_bCritical; }
     void SetCritical(bool critical) { m_bCritical = critical; }
 
-private:
+  private:
     bool m_bCritical = false;
 };
 
 // Waits a number of steps: yields `cnt` times and ends at the next step.
 class WaitForCount : public BaseCoTask {
-public:
+  public:
     explicit WaitForCount(int cnt);
     std::string ToStringStatus(const std::string& indent) const override;
     int Count() const { return _count; }
 
-private:
+  private:
     Routine Countdown();
     int _count;
 };
 
 // Runs a queue of tasks one after another; an entry stays queued until it has ended.
 class WaitSerialTasks : public BaseCoTask {
-public:
+  public:
     WaitSerialTasks();
 
     // Empties the queue and starts a fresh runner (its first step yields true at once).
@@ -99,17 +99,17 @@ public:
     static void SetStepErrorHandler(StepErrorHandler handler);
     static void ReportStepError(const std::string& stepName, const std::string& error, bool critical);
 
-protected:
+  protected:
     bool GuardsInnerSteps() const override { return true; }
 
-private:
+  private:
     Routine SerialRunner();
     std::deque<std::shared_ptr<BaseCoTask>> _queue;
 };
 
 // Owns a set of running tasks and steps each once per processing pass.
 class Yielder {
-public:
+  public:
     Yielder() = default;
     virtual ~Yielder() = default;
     Yielder(const Yielder&) = delete;
@@ -127,7 +127,7 @@ public:
     // Running tasks after the last pass plus tasks started since.
     int CountCoTask = 0;
 
-protected:
+  protected:
     // One processing pass; true while tasks remain.
     bool ProcessCoTasksInternal();
     // Takes the task out of both queues; true when it was there.

@@ -7,7 +7,9 @@
 namespace ORVO::Framework::Message {
 namespace {
 
-std::string TypeNameOf(const HandlerType* type) { return type != nullptr ? type->Name() : std::string("null"); }
+std::string TypeNameOf(const HandlerType* type) {
+    return type != nullptr ? type->Name() : std::string("null");
+}
 
 }  // namespace
 
@@ -58,9 +60,8 @@ bool Dispatcher::DispatchInternal(const HandlerType* typeHandler, IDispatchTarge
     try {
         if (op->returnsVoid) {
             op->invoke(objHandler, Params);
-            fen::Log::Warning(
-                "MSGHANDLE --- Invalid return type! {0}.{1} - function must return bool! Type : " + type->Name() +
-                ", Function : " + functionName);
+            fen::Log::Warning("MSGHANDLE --- Invalid return type! {0}.{1} - function must return bool! Type : " +
+                              type->Name() + ", Function : " + functionName);
             return false;
         }
         std::any result = op->invoke(objHandler, Params);
@@ -93,8 +94,8 @@ std::any Dispatcher::DispatchRefAny(IDispatchTarget* objHandler, const HandlerTy
         fen::Log::Warning("MSGHANDLE DispatchRef<T> --- Invalid return type! : " + type->Name() +
                           ", FunctionName : " + functionName);
     } catch (const std::exception& error) {
-        fen::Log::Error("MSGHANDLE DispatchRef<T> --- Invalid invoke! type! : " + type->Name() + ", FunctionName : " +
-                        functionName + ", Ex : " + error.what());
+        fen::Log::Error("MSGHANDLE DispatchRef<T> --- Invalid invoke! type! : " + type->Name() +
+                        ", FunctionName : " + functionName + ", Ex : " + error.what());
     }
     return {};
 }

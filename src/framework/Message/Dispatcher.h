@@ -20,7 +20,7 @@ using Args = std::vector<std::any>;
 
 // Raised by an operation for a missing object; the dispatcher reports it as an invalid return type.
 class NullReferenceError : public std::runtime_error {
-public:
+  public:
     NullReferenceError() : std::runtime_error("Object reference not set to an instance of an object.") {}
 };
 
@@ -36,7 +36,7 @@ struct Operation {
 
 // The public operations of one handler type, with the type it inherits from.
 class HandlerType {
-public:
+  public:
     explicit HandlerType(std::string name, const HandlerType* base = nullptr)
         : m_strName(std::move(name)), m_base(base) {}
 
@@ -64,7 +64,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <class C, class R, class... A, class F>
     HandlerType& AddInstance(const std::string& name, F body);
 
@@ -100,7 +100,7 @@ private:
 
 // An object that can receive messages: it names its handler type.
 class IDispatchTarget {
-public:
+  public:
     virtual ~IDispatchTarget() = default;
     virtual const HandlerType& DispatchType() const = 0;
 };
@@ -125,7 +125,7 @@ HandlerType& HandlerType::AddInstance(const std::string& name, F body) {
 }
 
 class Dispatcher {
-public:
+  public:
     // Calls the named operation on the object; the result is the operation's truth value, false on any failure.
     static bool DispatchDynamic(IDispatchTarget* objHandler, const std::string& functionName, const Args& Params);
     // Calls the named operation of the type without an object.
@@ -158,7 +158,7 @@ public:
                                       const std::string& functionName, const Args& Params,
                                       const std::type_info& expected);
 
-private:
+  private:
     static const Operation* _GetMethodInfo(IDispatchTarget* objHandler, const HandlerType* typeHandler,
                                            const std::string& functionName, const HandlerType*& cType);
     static bool DispatchInternal(const HandlerType* typeHandler, IDispatchTarget* objHandler,

@@ -35,9 +35,13 @@ bool Receiver() {
 
 }  // namespace
 
-void MsgHandler::SetMsgHandler(std::shared_ptr<IMsgHandler> msghandler) { State()._msgHandler = std::move(msghandler); }
+void MsgHandler::SetMsgHandler(std::shared_ptr<IMsgHandler> msghandler) {
+    State()._msgHandler = std::move(msghandler);
+}
 
-bool MsgHandler::HasHandler() { return State()._msgHandler != nullptr; }
+bool MsgHandler::HasHandler() {
+    return State()._msgHandler != nullptr;
+}
 
 bool MsgHandler::Handle(const std::string& functionName, const Args& msg) {
     if (!Receiver()) {
@@ -55,14 +59,15 @@ bool MsgHandler::HandleGetAny(const std::string& functionName, std::any& obj, co
     return true;
 }
 
-std::any MsgHandler::HandleReturnAny(const std::string& functionName, const Args& msg,
-                                     const std::type_info& expected) {
+std::any MsgHandler::HandleReturnAny(const std::string& functionName, const Args& msg, const std::type_info& expected) {
     if (!Receiver()) {
         return {};
     }
     return State()._msgHandler->HandleReturn(functionName, msg, expected);
 }
 
-void MsgHandler::ResetForTests() { State() = MailboxState(); }
+void MsgHandler::ResetForTests() {
+    State() = MailboxState();
+}
 
 }  // namespace GameMessage

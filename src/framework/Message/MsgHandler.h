@@ -14,18 +14,17 @@ using ORVO::Framework::Message::Args;
 
 // A receiver of messages. The typed operations of a receiver pass their values as std::any.
 class IMsgHandler {
-public:
+  public:
     virtual ~IMsgHandler() = default;
     virtual bool Handle(const std::string& functionName, const Args& msg) = 0;
     // Sets `obj` to the result of the named operation; `obj` stays as it was on failure.
     virtual void HandleGet(const std::string& functionName, std::any& obj, const Args& msg,
                            const std::type_info& expected) = 0;
-    virtual std::any HandleReturn(const std::string& functionName, const Args& msg,
-                                  const std::type_info& expected) = 0;
+    virtual std::any HandleReturn(const std::string& functionName, const Args& msg, const std::type_info& expected) = 0;
 };
 
 class MsgHandler {
-public:
+  public:
     // Installs or replaces the receiver.
     static void SetMsgHandler(std::shared_ptr<IMsgHandler> msghandler);
     static bool HasHandler();
@@ -56,7 +55,7 @@ public:
     // Test-only: no receiver, alarm not yet raised.
     static void ResetForTests();
 
-private:
+  private:
     static bool HandleGetAny(const std::string& functionName, std::any& obj, const Args& msg,
                              const std::type_info& expected);
     static std::any HandleReturnAny(const std::string& functionName, const Args& msg, const std::type_info& expected);

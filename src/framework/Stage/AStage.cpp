@@ -42,7 +42,9 @@ void AStage::StartTaskSerial(std::shared_ptr<CoTask::BaseCoTask> task) {
     _serialTsk->Add(std::move(task));
 }
 
-bool AStage::EndOfSerialTask() const { return !_serialTsk || _serialTsk->Count() == 0; }
+bool AStage::EndOfSerialTask() const {
+    return !_serialTsk || _serialTsk->Count() == 0;
+}
 
 void AStage::RegistSeialTaskInternal() {
     if (_serialTsk) {

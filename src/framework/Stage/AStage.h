@@ -13,7 +13,7 @@ namespace ORVO::Framework::Stage {
 class StageSystem;
 
 class AStage : public CoTask::Yielder, public Message::IDispatchTarget {
-public:
+  public:
     ~AStage() override = default;
 
     // The stage's per-frame work once its load steps have ended.
@@ -51,12 +51,12 @@ public:
     // The stage's public operations, reachable by name; named after the stage's class.
     const Message::HandlerType& DispatchType() const override { return m_handlerType; }
 
-protected:
+  protected:
     explicit AStage(std::string stageName);
     // Lets a stage add operations of its own to its handler type.
     Message::HandlerType& MutableDispatchType() { return m_handlerType; }
 
-private:
+  private:
     std::string m_strStageName;
     Message::HandlerType m_handlerType;
     std::shared_ptr<CoTask::WaitSerialTasks> _serialTsk;

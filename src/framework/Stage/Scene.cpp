@@ -21,9 +21,13 @@ SceneState& State() {
 
 }  // namespace
 
-Scene::Type Scene::CurScene() { return State().current; }
+Scene::Type Scene::CurScene() {
+    return State().current;
+}
 
-Scene::Type Scene::PreScene() { return State().previous; }
+Scene::Type Scene::PreScene() {
+    return State().previous;
+}
 
 void Scene::ChangeSceneType(Type ename) {
     State().previous = State().current;

@@ -6,7 +6,7 @@
 namespace ORVO::Framework::Stage {
 
 class Scene {
-public:
+  public:
     enum class Type : std::int32_t { EMPTY = 0, INIT = 1, GAME = 2, MAX = 3 };
 
     static Type CurScene();

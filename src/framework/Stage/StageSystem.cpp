@@ -11,7 +11,7 @@ enum class TransMode { NONE = 0, DONE = 1, MOVE = 2, PUSH = 3, POP = 4, RELOAD =
 
 // The permanent bottom stage: no per-frame work, only parallel tasks.
 class StgCommon final : public AStage {
-public:
+  public:
     StgCommon() : AStage("StgCommon") {}
     void OnUpdateAfterStagePrework() override {}
     Scene::Type SceneType() const override { return Scene::Type::EMPTY; }
@@ -59,9 +59,13 @@ AStage* Pop() {
     return top;
 }
 
-void Push(AStage* stage) { State()._stack.push_back(stage); }
+void Push(AStage* stage) {
+    State()._stack.push_back(stage);
+}
 
-std::string NameOf(const AStage* stage) { return stage != nullptr ? stage->GetStageName() : std::string(); }
+std::string NameOf(const AStage* stage) {
+    return stage != nullptr ? stage->GetStageName() : std::string();
+}
 
 void MoveReserved() {
     SystemState& s = State();
@@ -221,22 +225,34 @@ void StageSystem::Update() {
     s._stgCommon->Update();
 }
 
-bool StageSystem::IsReservedMoveStage() { return State()._transMode != TransMode::NONE; }
+bool StageSystem::IsReservedMoveStage() {
+    return State()._transMode != TransMode::NONE;
+}
 
-bool StageSystem::IsStable() { return State().bStabled; }
+bool StageSystem::IsStable() {
+    return State().bStabled;
+}
 
-void StageSystem::SetIsStable(bool stable) { State().bStabled = stable; }
+void StageSystem::SetIsStable(bool stable) {
+    State().bStabled = stable;
+}
 
-AStage* StageSystem::GetCurrentStage() { return Top(); }
+AStage* StageSystem::GetCurrentStage() {
+    return Top();
+}
 
-std::string StageSystem::GetCurrentStageName() { return NameOf(Top()); }
+std::string StageSystem::GetCurrentStageName() {
+    return NameOf(Top());
+}
 
 Scene::Type StageSystem::GetCurrentStageType() {
     AStage* top = Top();
     return top != nullptr ? top->SceneType() : Scene::Type::EMPTY;
 }
 
-Scene::Type StageSystem::GetPrevStageType() { return State()._prevStgType; }
+Scene::Type StageSystem::GetPrevStageType() {
+    return State()._prevStgType;
+}
 
 int StageSystem::GetCurrentStageCoTaskCount() {
     AStage* top = Top();
@@ -248,7 +264,9 @@ bool StageSystem::EndOfSerialTask() {
     return top == nullptr || top->EndOfSerialTask();
 }
 
-void StageSystem::AddCommonPararellTask(fen::Routine routine) { State()._stgCommon->StartTaskPararell(std::move(routine)); }
+void StageSystem::AddCommonPararellTask(fen::Routine routine) {
+    State()._stgCommon->StartTaskPararell(std::move(routine));
+}
 
 bool StageSystem::CurrentStageHandleMessage(const std::string& functionName, const std::vector<std::any>& Params) {
     AStage* top = Top();
@@ -268,7 +286,9 @@ std::string StageSystem::ToStringStatus() {
     return text;
 }
 
-int StageSystem::StackCount() { return static_cast<int>(State()._stack.size()); }
+int StageSystem::StackCount() {
+    return static_cast<int>(State()._stack.size());
+}
 
 void StageSystem::ResetForTests() {
     SystemState*& state = StatePointer();

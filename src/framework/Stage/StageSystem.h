@@ -11,7 +11,7 @@
 namespace ORVO::Framework::Stage {
 
 class StageSystem {
-public:
+  public:
     // Pushes, registers and enters the first stage at once; only once per process.
     static void SetStartStage(AStage* iStg);
     // Reserve a transition, carried out by the next Update.
