@@ -1,0 +1,353 @@
+#include "platform/storage/SqliteDatabase.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/core/Log.h"
+#include "platform/storage/SqliteText.h"
+
+namespace fen {
+
+namespace {
+
+// Statements kept prepared at most; past it the idle ones are dropped and prepared again when needed.
+constexpr std::size_t kStatementCacheLimit = 64;
+
+bool IsBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0 || c == ';'; });
+}
+
+// BEGIN, COMMIT, END, ROLLBACK, SAVEPOINT and RELEASE would bypass the depth count.
+bool IsTransactionStatement(std::string_view sql) {
+    std::size_t start = 0;
+    while (start < sql.size() && std::isspace(static_cast<unsigned char>(sql[start])) != 0) {
+        ++start;
+    }
+    std::size_t end = start;
+    while (end < sql.size() && std::isalpha(static_cast<unsigned char>(sql[end])) != 0) {
+        ++end;
+    }
+    const std::string_view word = sql.substr(start, end - start);
+    for (std::string_view keyword : {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"}) {
+        if (EqualsIgnoreCase(word, keyword)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Collects the tables a statement writes while it is prepared.
+int CollectWrittenTables(void* user, int action, const char* first, const char* second, const char*, const char*) {
+    auto& tables = *static_cast<std::vector<std::string>*>(user);
+    const char* table = nullptr;
+    switch (action) {
+        case SQLITE_INSERT:
+        case SQLITE_UPDATE:
+        case SQLITE_DELETE:
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_DROP_TABLE:
+            table = first;
+            break;
+        case SQLITE_ALTER_TABLE:
+            table = second;
+            break;
+        default:
+            break;
+    }
+    if (table != nullptr &&
+        std::none_of(tables.begin(), tables.end(), [&](const std::string& t) { return EqualsIgnoreCase(t, table); })) {
+        tables.emplace_back(table);
+    }
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+struct SqliteDatabase::CachedStatement {
+    sqlite3_stmt* statement = nullptr;
+    bool writes = false;
+    bool transaction = false;
+    bool busy = false;
+    std::vector<std::string> tables;
+};
+
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& folder, std::string_view fileName)
+    : m_path(folder / fileName) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+        Close();
+        throw SqliteError(rc, message + ": " + m_path.string());
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    try {
+        // WAL: one sync per commit. Where the file system cannot share memory SQLite keeps its rollback journal,
+        // which is just as safe with synchronous=FULL.
+        std::string mode;
+        {
+            Use use(*this, "PRAGMA journal_mode=WAL", true);
+            if (use.Step()) {
+                mode = use.Statement().ColumnText(0);
+            }
+        }
+        if (!EqualsIgnoreCase(mode, "wal")) {
+            Log::Platform(LogLevel::Warning, "SQLite journal mode " + mode + " (no WAL) for " + m_path.string());
+        }
+        RunInternal("PRAGMA synchronous=FULL");
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+SqliteDatabase::~SqliteDatabase() {
+    Close();
+}
+
+void SqliteDatabase::Close() noexcept {
+    for (auto& [sql, cached] : m_statements) {
+        sqlite3_finalize(cached->statement);
+    }
+    m_statements.clear();
+    if (m_db != nullptr) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+SqliteDatabase::CachedStatement& SqliteDatabase::Prepare(std::string_view sql) {
+    if (auto found = m_statements.find(sql); found != m_statements.end()) {
+        return *found->second;
+    }
+    if (m_statements.size() >= kStatementCacheLimit) {
+        for (auto it = m_statements.begin(); it != m_statements.end();) {
+            if (it->second->busy) {
+                ++it;
+            } else {
+                sqlite3_finalize(it->second->statement);
+                it = m_statements.erase(it);
+            }
+        }
+    }
+    auto cached = std::make_unique<CachedStatement>();
+    const char* tail = nullptr;
+    sqlite3_set_authorizer(m_db, CollectWrittenTables, &cached->tables);
+    const int rc = sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &cached->statement, &tail);
+    sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        ThrowLastError(rc);
+    }
+    if (cached->statement == nullptr) {
+        throw SqliteError(SQLITE_MISUSE, "empty statement");
+    }
+    std::string_view rest = sql.substr(static_cast<std::size_t>(tail - sql.data()));
+    if (!IsBlank(rest)) {
+        sqlite3_finalize(cached->statement);
+        rest.remove_prefix(std::min(rest.find_first_not_of(" \t\r\n"), rest.size()));
+        throw SqliteError(SQLITE_MISUSE, "one statement at a time: " + std::string(rest));
+    }
+    cached->writes = sqlite3_stmt_readonly(cached->statement) == 0;
+    cached->transaction = IsTransactionStatement(sql);
+    auto& entry = m_statements[std::string(sql)];
+    entry = std::move(cached);
+    return *entry;
+}
+
+void SqliteDatabase::ThrowLastError(int rc) {
+    const int code = sqlite3_extended_errcode(m_db);
+    const std::string message = sqlite3_errmsg(m_db);
+    // Some failures (a full disk, an I/O error) make SQLite roll the whole transaction back by itself.
+    if (m_depth > 0 && sqlite3_get_autocommit(m_db) != 0) {
+        m_rolledBack = true;
+    }
+    throw SqliteError(code != SQLITE_OK ? code : rc, message);
+}
+
+void SqliteDatabase::BeforeFirstStep(const CachedStatement& cached, bool internal) {
+    if (internal) {
+        return;
+    }
+    if (cached.transaction) {
+        throw SqliteError(SQLITE_MISUSE, "transactions go through BeginTransaction, Commit and Rollback");
+    }
+    if (!cached.writes) {
+        return;
+    }
+    if (m_depth > 0 && (m_rolledBack || sqlite3_get_autocommit(m_db) != 0)) {
+        m_rolledBack = true;
+        throw SqliteError(SQLITE_ABORT, "the transaction was rolled back; nothing is written until it ends");
+    }
+    for (auto& fault : m_writeFaults) {
+        if (fault.remaining <= 0) {
+            continue;
+        }
+        const bool matches = fault.table.empty() ||
+                             std::any_of(cached.tables.begin(), cached.tables.end(), [&](const std::string& table) {
+                                 return EqualsIgnoreCase(table, fault.table);
+                             });
+        if (matches) {
+            --fault.remaining;
+            throw SqliteError(SQLITE_IOERR, sqlite3_errstr(SQLITE_IOERR));
+        }
+    }
+}
+
+SqliteDatabase::Use::Use(SqliteDatabase& db, std::string_view sql, bool internal)
+    : m_db(db), m_cached(&db.Prepare(sql)), m_statement(m_cached->statement), m_internal(internal) {
+    if (m_cached->busy) {
+        throw std::logic_error("statement already running: " + std::string(sql));
+    }
+    m_cached->busy = true;
+}
+
+SqliteDatabase::Use::~Use() {
+    sqlite3_reset(m_cached->statement);
+    sqlite3_clear_bindings(m_cached->statement);
+    m_cached->busy = false;
+}
+
+void SqliteDatabase::Use::CheckParameterCount(int given) const {
+    const int expected = m_statement.ParameterCount();
+    if (given != expected) {
+        throw SqliteError(SQLITE_RANGE, "the statement takes " + std::to_string(expected) + " parameters, " +
+                                            std::to_string(given) + " were given");
+    }
+}
+
+bool SqliteDatabase::Use::Step() {
+    if (!m_started) {
+        m_started = true;
+        m_db.BeforeFirstStep(*m_cached, m_internal);
+        m_changesBefore = sqlite3_total_changes64(m_db.m_db);
+    }
+    const int rc = sqlite3_step(m_cached->statement);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        return false;
+    }
+    m_db.ThrowLastError(rc);
+}
+
+void SqliteDatabase::Use::Run() {
+    while (Step()) {
+    }
+}
+
+int SqliteDatabase::Use::Changes() const {
+    return static_cast<int>(sqlite3_total_changes64(m_db.m_db) - m_changesBefore);
+}
+
+void SqliteDatabase::RunInternal(std::string_view sql) {
+    Use use(*this, sql, true);
+    use.Run();
+}
+
+void SqliteDatabase::CreateTableOf(const SqliteTableShape& table) {
+    std::vector<std::string> added;
+    BeginTransaction();
+    try {
+        Execute(table.CreateSql());
+        std::vector<std::string> existing;
+        {
+            Use use(*this, "SELECT name FROM pragma_table_info(?)");
+            use.Bind(table.Name());
+            while (use.Step()) {
+                existing.emplace_back(use.Statement().ColumnText(0));
+            }
+        }
+        for (const auto& column : table.ColumnShapes()) {
+            const bool present = std::any_of(existing.begin(), existing.end(), [&](const std::string& name) {
+                return EqualsIgnoreCase(name, column.name);
+            });
+            if (!present) {
+                Execute("ALTER TABLE " + QuoteIdentifier(table.Name()) + " ADD COLUMN " + column.Declaration());
+                added.push_back(column.name);
+            }
+        }
+        Commit();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    for (const auto& name : added) {
+        Log::Platform(LogLevel::Information, "SQLite added column " + name + " to " + table.Name());
+    }
+}
+
+void SqliteDatabase::BeginTransaction() {
+    if (m_depth == 0) {
+        RunInternal("BEGIN");
+        m_rolledBack = false;
+    }
+    ++m_depth;
+}
+
+void SqliteDatabase::Commit() {
+    if (m_depth == 0) {
+        return;
+    }
+    if (--m_depth > 0) {
+        return;
+    }
+    if (m_rolledBack || sqlite3_get_autocommit(m_db) != 0) {
+        m_rolledBack = false;
+        RollbackConnection();
+        throw SqliteError(SQLITE_ABORT, "the transaction was rolled back; nothing was committed");
+    }
+    if (m_commitFaults > 0) {
+        --m_commitFaults;
+        RollbackConnection();
+        throw SqliteError(SQLITE_IOERR, sqlite3_errstr(SQLITE_IOERR));
+    }
+    try {
+        RunInternal("COMMIT");
+    } catch (const SqliteError&) {
+        // A commit that did not happen leaves nothing half-open behind it.
+        RollbackConnection();
+        throw;
+    }
+}
+
+void SqliteDatabase::Rollback() noexcept {
+    if (m_depth == 0) {
+        return;
+    }
+    RollbackConnection();
+    --m_depth;
+    m_rolledBack = m_depth > 0;
+}
+
+void SqliteDatabase::RollbackConnection() noexcept {
+    if (sqlite3_get_autocommit(m_db) != 0) {
+        return;
+    }
+    try {
+        RunInternal("ROLLBACK");
+    } catch (const std::exception& error) {
+        Log::Platform(LogLevel::Error, std::string("SQLite rollback failed: ") + error.what());
+    }
+}
+
+void SqliteDatabase::FailNextWrites(int count, std::string_view table) {
+    if (count > 0) {
+        m_writeFaults.push_back({std::string(table), count});
+    }
+}
+
+void SqliteDatabase::FailNextCommits(int count) {
+    m_commitFaults += std::max(count, 0);
+}
+
+void SqliteDatabase::ClearFaults() {
+    m_writeFaults.clear();
+    m_commitFaults = 0;
+}
+
+}  // namespace fen

@@ -1,0 +1,218 @@
+#pragma once
+// One SQLite connection to one database file, storing rows through their descriptors (SqliteTable.h).
+//
+// Every failure throws SqliteError with SQLite's message. Values always travel as bound parameters; statements
+// are prepared once and kept. A commit that returned has been synced to disk (synchronous=FULL), so it survives
+// a crash of the process or the machine.
+//
+// Transactions nest by depth: an inner begin and commit only count, the outermost commit commits. Any rollback
+// rolls back the whole transaction at once; until the outermost level ends, writes are refused, and the outermost
+// commit then throws. A failed outermost commit leaves nothing written and no transaction open.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/storage/SqliteError.h"
+#include "platform/storage/SqliteStatement.h"
+#include "platform/storage/SqliteTable.h"
+
+struct sqlite3;
+
+namespace fen {
+
+namespace sqlite_detail {
+
+// Binds one statement parameter: null, a number, a bool, an enum or a text.
+template <typename T>
+void BindParameter(SqliteStatement& statement, int index, const T& value) {
+    if constexpr (std::is_same_v<T, std::nullptr_t>) {
+        statement.BindNull(index);
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        statement.BindText(index, std::string_view(value));
+    } else {
+        static_assert(Field<T>, "a parameter is null, a number, a bool, an enum or a text");
+        BindField(statement, index, value);
+    }
+}
+
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+}  // namespace sqlite_detail
+
+class SqliteDatabase {
+  public:
+    // Opens the database file `fileName` in `folder`, creating both when missing; throws SqliteError.
+    SqliteDatabase(const std::filesystem::path& folder, std::string_view fileName);
+    // Closes the connection; an open transaction is rolled back.
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+
+    // Creates Row's table when missing, else adds each of its columns the table lacks (matched by name, with its
+    // declaration and default, so stored rows read the default). Never drops, renames or retypes. Atomic.
+    template <SqliteRow Row>
+    void CreateTable() {
+        CreateTableOf(Row::Describe());
+    }
+
+    // Runs a query; each result row becomes a Row, columns matched to fields by name. NULL reads as 0, false or
+    // empty text; fields without a result column keep the value of Row{}.
+    template <SqliteRow Row, typename... Args>
+    std::vector<Row> Query(std::string_view sql, const Args&... args) {
+        Use use(*this, sql);
+        use.Bind(args...);
+        const TableDescriptor<Row>& table = Row::Describe();
+        const std::vector<int> map = table.MapColumns(use.Statement());
+        std::vector<Row> rows;
+        while (use.Step()) {
+            Row row{};
+            table.ReadRow(row, use.Statement(), map);
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
+    // Runs a query and gives its first row, or nothing when it has none.
+    template <SqliteRow Row, typename... Args>
+    std::optional<Row> First(std::string_view sql, const Args&... args) {
+        Use use(*this, sql);
+        use.Bind(args...);
+        const TableDescriptor<Row>& table = Row::Describe();
+        if (!use.Step()) {
+            return std::nullopt;
+        }
+        Row row{};
+        table.ReadRow(row, use.Statement(), table.MapColumns(use.Statement()));
+        return row;
+    }
+
+    // Inserts the row with every column; returns 1. An existing key throws (a constraint error).
+    template <SqliteRow Row>
+    int Insert(const Row& row) {
+        const TableDescriptor<Row>& table = Row::Describe();
+        Use use(*this, table.InsertSql());
+        table.BindAll(row, use.Statement());
+        use.Run();
+        return use.Changes();
+    }
+
+    // Writes every non-key column into the stored row with the row's key; returns 1, or 0 when no row has it.
+    template <SqliteRow Row>
+    int Update(const Row& row) {
+        const TableDescriptor<Row>& table = Row::Describe();
+        Use use(*this, table.UpdateSql());
+        table.BindUpdate(row, use.Statement());
+        use.Run();
+        return use.Changes();
+    }
+
+    // Deletes the stored row with the row's key; returns 1, or 0 when no row has it.
+    template <SqliteRow Row>
+    int Delete(const Row& row) {
+        const TableDescriptor<Row>& table = Row::Describe();
+        Use use(*this, table.DeleteSql());
+        table.BindKey(row, use.Statement());
+        use.Run();
+        return use.Changes();
+    }
+
+    // Runs one statement with its parameters bound in order (as many as it has "?"); returns the rows it
+    // inserted, updated or deleted. Transaction statements are refused: use the operations below.
+    template <typename... Args>
+    int Execute(std::string_view sql, const Args&... args) {
+        Use use(*this, sql);
+        use.Bind(args...);
+        use.Run();
+        return use.Changes();
+    }
+
+    // Opens a transaction, or counts one more level of the open one.
+    void BeginTransaction();
+    // Ends one level; the outermost commits, and throws when that fails or the transaction was rolled back.
+    // Nothing when no transaction is open.
+    void Commit();
+    // Rolls the whole transaction back and ends one level. Nothing when none is open. Never throws.
+    void Rollback() noexcept;
+    // True while at least one level is open (also after an inner rollback, until the outermost level ends).
+    bool IsInTransaction() const { return m_depth > 0; }
+
+    // Test faults: each of the next `count` writes (to `table`, or to any table when empty) fails with
+    // SQLITE_IOERR before it touches the database. Reads never fail. An open transaction stays open.
+    void FailNextWrites(int count, std::string_view table = {});
+    // Each of the next `count` outermost commits fails with SQLITE_IOERR and rolls the transaction back.
+    void FailNextCommits(int count);
+    // Forgets every armed fault.
+    void ClearFaults();
+
+  private:
+    struct CachedStatement;
+
+    // A prepared statement in use; resets it and clears its bindings when it ends.
+    class Use {
+      public:
+        Use(SqliteDatabase& db, std::string_view sql, bool internal = false);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+        SqliteStatement& Statement() { return m_statement; }
+        template <typename... Args>
+        void Bind(const Args&... args) {
+            CheckParameterCount(static_cast<int>(sizeof...(Args)));
+            [[maybe_unused]] int index = 0;
+            (sqlite_detail::BindParameter(m_statement, ++index, args), ...);
+        }
+        // True while a result row is ready; throws SqliteError on failure.
+        bool Step();
+        // Steps to the end, ignoring any result rows.
+        void Run();
+        // Rows changed since the first step.
+        int Changes() const;
+
+      private:
+        void CheckParameterCount(int given) const;
+
+        SqliteDatabase& m_db;
+        CachedStatement* m_cached;
+        SqliteStatement m_statement;
+        bool m_internal;
+        bool m_started = false;
+        std::int64_t m_changesBefore = 0;
+    };
+
+    struct WriteFault {
+        std::string table;
+        int remaining = 0;
+    };
+
+    void CreateTableOf(const SqliteTableShape& table);
+    CachedStatement& Prepare(std::string_view sql);
+    void BeforeFirstStep(const CachedStatement& cached, bool internal);
+    [[noreturn]] void ThrowLastError(int rc);
+    void RunInternal(std::string_view sql);
+    void RollbackConnection() noexcept;
+    void Close() noexcept;
+
+    std::filesystem::path m_path;
+    sqlite3* m_db = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<CachedStatement>, sqlite_detail::StringHash, std::equal_to<>>
+        m_statements;
+    int m_depth = 0;
+    bool m_rolledBack = false;
+    std::vector<WriteFault> m_writeFaults;
+    int m_commitFaults = 0;
+};
+
+}  // namespace fen

@@ -1,0 +1,277 @@
+// One connection: opening, durability settings, queries into rows, writes by key, bound parameters, errors.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/storage/SqliteDatabase.h"
+#include "platform/storage/SqliteTransaction.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using fen::Column;
+using fen::PrimaryKey;
+using fen::SqliteDatabase;
+using fen::SqliteError;
+using fen::TableDescriptor;
+
+struct Hero {
+    std::string ID;
+    int LEVEL = 0;
+    bool EMPLOYED = false;
+    std::int64_t GOLD = 0;
+    int UNSELECTED = 7;  // not a column of every query below
+
+    static const TableDescriptor<Hero>& Describe() {
+        static const auto* table =
+            new TableDescriptor<Hero>("Hero", {Column("ID", &Hero::ID, PrimaryKey), Column("LEVEL", &Hero::LEVEL),
+                                               Column("EMPLOYED", &Hero::EMPLOYED), Column("GOLD", &Hero::GOLD),
+                                               Column("UNSELECTED", &Hero::UNSELECTED)});
+        return *table;
+    }
+};
+
+// A key and nothing else, like the owned maps.
+struct OwnedMap {
+    int MAP_ID = 0;
+
+    static const TableDescriptor<OwnedMap>& Describe() {
+        static const auto* table =
+            new TableDescriptor<OwnedMap>("OwnedMap", {Column("MAP_ID", &OwnedMap::MAP_ID, PrimaryKey)});
+        return *table;
+    }
+};
+
+struct Text {
+    std::string value;
+
+    static const TableDescriptor<Text>& Describe() {
+        static const auto* table = new TableDescriptor<Text>("Text", {Column("value", &Text::value, PrimaryKey)});
+        return *table;
+    }
+};
+
+struct Number {
+    std::int64_t value = 0;
+
+    static const TableDescriptor<Number>& Describe() {
+        static const auto* table = new TableDescriptor<Number>("Number", {Column("value", &Number::value, PrimaryKey)});
+        return *table;
+    }
+};
+
+class SqliteDatabaseTest : public ::testing::Test {
+  protected:
+    SqliteDatabaseTest() : m_db(m_dir.Path(), "save.db") {
+        m_db.CreateTable<Hero>();
+        m_db.CreateTable<OwnedMap>();
+    }
+
+    std::vector<Hero> Heroes() { return m_db.Query<Hero>("SELECT * FROM Hero ORDER BY ID"); }
+
+    fen::test::TempDir m_dir;
+    SqliteDatabase m_db;
+};
+
+TEST(SqliteOpen, CreatesTheFolderAndSyncsEveryCommit) {
+    fen::test::TempDir dir;
+    SqliteDatabase db(dir / "data" / "inner", "save.db");
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "inner" / "save.db"));
+    EXPECT_EQ(db.Path(), dir / "data" / "inner" / "save.db");
+    EXPECT_EQ(db.First<Text>("SELECT journal_mode AS value FROM pragma_journal_mode")->value, "wal");
+    EXPECT_EQ(db.First<Number>("SELECT synchronous AS value FROM pragma_synchronous")->value, 2);  // FULL
+}
+
+TEST(SqliteOpen, FailuresCarrySqlitesMessage) {
+    fen::test::TempDir dir;
+    fen::test::WriteFile(dir / "file", "not a folder");
+    fen::test::WriteFile(dir / "garbage.db", std::string(4096, 'x'));
+    try {
+        SqliteDatabase db(dir / "file", "save.db");
+        FAIL() << "opened a database below a file";
+    } catch (const SqliteError& error) {
+        EXPECT_EQ(error.Code() & 0xff, SQLITE_CANTOPEN);
+        EXPECT_EQ(std::string(error.what()), "unable to open database file: " + (dir / "file" / "save.db").string());
+    }
+    try {
+        SqliteDatabase db(dir.Path(), "garbage.db");
+        FAIL() << "opened a file that is no database";
+    } catch (const SqliteError& error) {
+        EXPECT_EQ(error.Code(), SQLITE_NOTADB);
+        EXPECT_EQ(std::string(error.what()), "file is not a database");
+    }
+}
+
+TEST_F(SqliteDatabaseTest, WritesByKeyReturnTheAffectedRows) {
+    EXPECT_EQ(m_db.Insert(Hero{"a", 1, true, 10}), 1);
+    EXPECT_EQ(m_db.Insert(Hero{"b", 2, false, 20}), 1);
+
+    EXPECT_EQ(m_db.Update(Hero{"a", 5, false, 99, 3}), 1);
+    EXPECT_EQ(m_db.Update(Hero{"missing", 5}), 0);
+    EXPECT_EQ(m_db.Delete(Hero{"b"}), 1);
+    EXPECT_EQ(m_db.Delete(Hero{"b"}), 0);
+
+    const auto heroes = Heroes();
+    ASSERT_EQ(heroes.size(), 1u);
+    EXPECT_EQ(heroes[0].ID, "a");
+    EXPECT_EQ(heroes[0].LEVEL, 5);
+    EXPECT_FALSE(heroes[0].EMPLOYED);
+    EXPECT_EQ(heroes[0].GOLD, 99);
+    EXPECT_EQ(heroes[0].UNSELECTED, 3);
+
+    // A key-only row has nothing to write, but the count still tells whether it is stored.
+    EXPECT_EQ(m_db.Insert(OwnedMap{1}), 1);
+    EXPECT_EQ(m_db.Update(OwnedMap{1}), 1);
+    EXPECT_EQ(m_db.Update(OwnedMap{2}), 0);
+
+    EXPECT_EQ(m_db.Insert(Hero{"c"}), 1);
+    EXPECT_EQ(m_db.Execute("DELETE FROM \"Hero\""), 2);
+    EXPECT_EQ(m_db.Execute("DROP TABLE IF EXISTS \"OwnedMap\""), 0);
+}
+
+TEST_F(SqliteDatabaseTest, InsertingAnExistingKeyFailsAndKeepsTheStoredRow) {
+    m_db.Insert(Hero{"a", 1});
+    try {
+        m_db.Insert(Hero{"a", 2});
+        FAIL() << "second insert of a key";
+    } catch (const SqliteError& error) {
+        EXPECT_EQ(error.Code(), SQLITE_CONSTRAINT_PRIMARYKEY);
+        EXPECT_EQ(std::string(error.what()), "UNIQUE constraint failed: Hero.ID");
+    }
+    m_db.Insert(OwnedMap{4});
+    EXPECT_THROW(m_db.Insert(OwnedMap{4}), SqliteError);
+    ASSERT_EQ(Heroes().size(), 1u);
+    EXPECT_EQ(Heroes()[0].LEVEL, 1);
+}
+
+TEST_F(SqliteDatabaseTest, NullReadsAsZeroAndOnlyOneIsTrue) {
+    m_db.Execute("INSERT INTO Hero (ID) VALUES ('null')");
+    m_db.Execute("INSERT INTO Hero (ID, EMPLOYED) VALUES ('two', 2)");
+    m_db.Execute("INSERT INTO Hero (ID, EMPLOYED) VALUES ('one', 1)");
+    m_db.Execute("INSERT INTO Hero (ID, LEVEL, EMPLOYED, GOLD, UNSELECTED) VALUES (?, ?, ?, ?, ?)", "nulls", nullptr,
+                 nullptr, nullptr, nullptr);
+
+    const auto heroes = Heroes();
+    ASSERT_EQ(heroes.size(), 4u);
+    for (const auto& hero : heroes) {
+        SCOPED_TRACE(hero.ID);
+        EXPECT_EQ(hero.LEVEL, 0);
+        EXPECT_EQ(hero.GOLD, 0);
+        EXPECT_EQ(hero.UNSELECTED, 0);
+        EXPECT_EQ(hero.EMPLOYED, hero.ID == "one");
+    }
+    // A NULL key reads as empty text.
+    EXPECT_EQ(m_db.First<Hero>("SELECT NULL AS ID, 3 AS LEVEL")->ID, "");
+}
+
+TEST_F(SqliteDatabaseTest, QueriesMatchColumnsByNameInAnyOrderAndCase) {
+    m_db.Insert(Hero{"a", 4, true, 40, 1});
+    m_db.Insert(Hero{"b", 6, false, 60, 1});
+
+    // Reordered, lower case, an unknown column and a missing one.
+    const auto heroes =
+        m_db.Query<Hero>("SELECT gold, 'x' AS UNKNOWN, level AS Level, id FROM Hero WHERE LEVEL > ? ORDER BY id", 3);
+    ASSERT_EQ(heroes.size(), 2u);
+    EXPECT_EQ(heroes[1].ID, "b");
+    EXPECT_EQ(heroes[1].LEVEL, 6);
+    EXPECT_EQ(heroes[1].GOLD, 60);
+    EXPECT_FALSE(heroes[1].EMPLOYED);
+    EXPECT_EQ(heroes[1].UNSELECTED, 7);  // as Row{} has it
+
+    EXPECT_EQ(m_db.First<Hero>("SELECT * FROM Hero ORDER BY LEVEL DESC")->ID, "b");
+    EXPECT_FALSE(m_db.First<Hero>("SELECT * FROM Hero WHERE ID = ?", "none").has_value());
+    EXPECT_TRUE(m_db.Query<Hero>("SELECT * FROM Hero WHERE ID = ?", "none").empty());
+}
+
+TEST_F(SqliteDatabaseTest, BoundTextIsStoredVerbatim) {
+    using namespace std::string_literals;
+    const std::vector<std::string> texts = {
+        "O'Brien",      "\"quoted\"",  "'); DROP TABLE Hero; --", "x' OR '1'='1", "?", "?1 :name @p $v",
+        "%s %d \\n \\", "semi; colon", "한국어 텍스트",           "nul\0inside"s, "",
+    };
+    int level = 0;
+    for (const auto& text : texts) {
+        m_db.Execute("INSERT INTO Hero (ID, LEVEL) VALUES (?, ?)", text, ++level);
+        m_db.Insert(Hero{"row " + text, level});
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto byParameter = m_db.First<Hero>("SELECT * FROM Hero WHERE ID = ?", texts[i]);
+        ASSERT_TRUE(byParameter.has_value());
+        EXPECT_EQ(byParameter->ID, texts[i]);
+        EXPECT_EQ(byParameter->LEVEL, static_cast<int>(i) + 1);
+        const auto byRow = m_db.First<Hero>("SELECT * FROM Hero WHERE ID = ?", "row " + texts[i]);
+        ASSERT_TRUE(byRow.has_value());
+        EXPECT_EQ(byRow->LEVEL, static_cast<int>(i) + 1);
+    }
+    EXPECT_EQ(Heroes().size(), texts.size() * 2);
+}
+
+TEST_F(SqliteDatabaseTest, MisusedStatementsFailWithAMessageAndRunNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        int code;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"syntax", [&] { m_db.Execute("INSERT INT Hero VALUES (1)"); }, SQLITE_ERROR, "near \"INT\": syntax error"},
+        {"no table", [&] { m_db.Query<Hero>("SELECT * FROM Nowhere"); }, SQLITE_ERROR, "no such table: Nowhere"},
+        {"too few", [&] { m_db.Execute("INSERT INTO Hero (ID, LEVEL) VALUES (?, ?)", "a"); }, SQLITE_RANGE,
+         "the statement takes 2 parameters, 1 were given"},
+        {"too many", [&] { m_db.Execute("DELETE FROM Hero WHERE ID = ?", "a", 2); }, SQLITE_RANGE,
+         "the statement takes 1 parameters, 2 were given"},
+        {"two statements", [&] { m_db.Execute("INSERT INTO Hero (ID) VALUES ('a'); DELETE FROM Hero"); }, SQLITE_MISUSE,
+         "one statement at a time: DELETE FROM Hero"},
+        {"empty", [&] { m_db.Execute("  "); }, SQLITE_MISUSE, "empty statement"},
+        {"begin", [&] { m_db.Execute("BEGIN"); }, SQLITE_MISUSE,
+         "transactions go through BeginTransaction, Commit and Rollback"},
+        {"commit", [&] { m_db.Execute(" commit"); }, SQLITE_MISUSE,
+         "transactions go through BeginTransaction, Commit and Rollback"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.name << " did not fail";
+        } catch (const SqliteError& error) {
+            EXPECT_EQ(error.Code(), c.code) << c.name;
+            EXPECT_EQ(std::string(error.what()), c.message) << c.name;
+        }
+    }
+    EXPECT_TRUE(Heroes().empty());
+    EXPECT_FALSE(m_db.IsInTransaction());
+    // The connection is still fine afterwards, and a trailing semicolon is one statement.
+    EXPECT_EQ(m_db.Execute("INSERT INTO Hero (ID) VALUES ('ok');"), 1);
+}
+
+TEST_F(SqliteDatabaseTest, ReopeningReadsBackEverythingCommitted) {
+    m_db.Insert(Hero{"outside", 1, true, 5});
+    {
+        fen::SqliteTransaction transaction(m_db);
+        m_db.Insert(Hero{"inside", 2, false, -5});
+        m_db.Update(Hero{"outside", 3, true, 6});
+        transaction.Commit();
+    }
+    {
+        fen::SqliteTransaction transaction(m_db);
+        m_db.Insert(Hero{"never", 9});
+    }
+    m_db.Insert(OwnedMap{8});
+
+    SqliteDatabase reopened(m_dir.Path(), "save.db");
+    const auto heroes = reopened.Query<Hero>("SELECT * FROM Hero ORDER BY ID");
+    ASSERT_EQ(heroes.size(), 2u);
+    EXPECT_EQ(heroes[0].ID, "inside");
+    EXPECT_EQ(heroes[0].GOLD, -5);
+    EXPECT_EQ(heroes[1].ID, "outside");
+    EXPECT_EQ(heroes[1].LEVEL, 3);
+    EXPECT_EQ(heroes[1].GOLD, 6);
+    EXPECT_TRUE(heroes[1].EMPLOYED);
+    EXPECT_EQ(reopened.Query<OwnedMap>("SELECT * FROM OwnedMap").size(), 1u);
+}
+
+}  // namespace
