@@ -66,6 +66,11 @@ int CollectWrittenTables(void* user, int action, const char* first, const char* 
 }  // namespace
 
 struct SqliteDatabase::CachedStatement {
+    CachedStatement() = default;
+    ~CachedStatement() { sqlite3_finalize(statement); }
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+
     sqlite3_stmt* statement = nullptr;
     bool writes = false;
     bool transaction = false;
@@ -109,9 +114,6 @@ SqliteDatabase::~SqliteDatabase() {
 }
 
 void SqliteDatabase::Close() noexcept {
-    for (auto& [sql, cached] : m_statements) {
-        sqlite3_finalize(cached->statement);
-    }
     m_statements.clear();
     if (m_db != nullptr) {
         sqlite3_close_v2(m_db);
@@ -128,7 +130,6 @@ SqliteDatabase::CachedStatement& SqliteDatabase::Prepare(std::string_view sql) {
             if (it->second->busy) {
                 ++it;
             } else {
-                sqlite3_finalize(it->second->statement);
                 it = m_statements.erase(it);
             }
         }
@@ -147,7 +148,6 @@ SqliteDatabase::CachedStatement& SqliteDatabase::Prepare(std::string_view sql) {
     }
     std::string_view rest = sql.substr(static_cast<std::size_t>(tail - sql.data()));
     if (!IsBlank(rest)) {
-        sqlite3_finalize(cached->statement);
         rest.remove_prefix(std::min(rest.find_first_not_of(" \t\r\n"), rest.size()));
         throw SqliteError(SQLITE_MISUSE, "one statement at a time: " + std::string(rest));
     }

@@ -187,6 +187,19 @@ TEST_F(SqliteDatabaseTest, QueriesMatchColumnsByNameInAnyOrderAndCase) {
     EXPECT_TRUE(m_db.Query<Hero>("SELECT * FROM Hero WHERE ID = ?", "none").empty());
 }
 
+TEST_F(SqliteDatabaseTest, ManyDistinctStatementsKeepWorking) {
+    // More statements than stay prepared: old ones are dropped and prepared again when they come back.
+    m_db.Insert(Hero{"a", 1});
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 150; ++i) {
+            const auto hero = m_db.First<Hero>("SELECT ID, LEVEL + " + std::to_string(i) + " AS LEVEL FROM Hero");
+            ASSERT_TRUE(hero.has_value());
+            EXPECT_EQ(hero->LEVEL, 1 + i);
+        }
+        EXPECT_EQ(m_db.Update(Hero{"a", 1}), 1);
+    }
+}
+
 TEST_F(SqliteDatabaseTest, BoundTextIsStoredVerbatim) {
     using namespace std::string_literals;
     const std::vector<std::string> texts = {
