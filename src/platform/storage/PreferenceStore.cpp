@@ -1,0 +1,305 @@
+#include "platform/storage/PreferenceStore.h"
+
+#include <charconv>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/Md5.h"
+
+namespace fen {
+namespace {
+
+// File layout, one record per line:
+//   FENPREFS 1
+//   <type>\t<key>\t<value>      type i (int), f (float), s (text); key and texts escaped
+//   end\t<record count>\t<MD5 of every byte before this line>
+// so that truncation, garbling and hand edits are all detected.
+constexpr std::string_view kHeader = "FENPREFS 1\n";
+
+std::string Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
+            default:
+                out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Unescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (++i >= text.size()) {
+            return std::nullopt;
+        }
+        switch (text[i]) {
+            case '\\':
+                out.push_back('\\');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case '0':
+                out.push_back('\0');
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    return out;
+}
+
+template <class T>
+std::optional<T> ParseExact(std::string_view text) {
+    T value{};
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+template <class T>
+std::string ExactText(T value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);  // shortest round-trip form
+    return std::string(buffer, result.ptr);
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos) {
+            return fields;
+        }
+        start = tab + 1;
+    }
+}
+
+using Values = std::map<std::string, std::variant<std::int32_t, float, std::string>, std::less<>>;
+
+// Reads the file's records; describes the damage in `reason` and gives nothing when the file is damaged.
+std::optional<Values> Decode(std::string_view bytes, std::string& reason) {
+    if (!bytes.starts_with(kHeader)) {
+        reason = "unknown header";
+        return std::nullopt;
+    }
+    if (bytes.empty() || bytes.back() != '\n') {
+        reason = "truncated";
+        return std::nullopt;
+    }
+    const std::size_t trailerStart = bytes.rfind('\n', bytes.size() - 2) + 1;
+    const auto trailer = Fields(bytes.substr(trailerStart, bytes.size() - 1 - trailerStart));
+    if (trailer.size() != 3 || trailer[0] != "end") {
+        reason = "truncated";
+        return std::nullopt;
+    }
+    const std::string_view body = bytes.substr(0, trailerStart);
+    if (Md5Hex(body) != trailer[2]) {
+        reason = "checksum mismatch";
+        return std::nullopt;
+    }
+    Values values;
+    std::size_t at = kHeader.size();
+    std::size_t records = 0;
+    while (at < body.size()) {
+        const std::size_t end = body.find('\n', at);
+        const auto fields = Fields(body.substr(at, end - at));
+        at = end + 1;
+        const auto key = fields.size() == 3 ? Unescape(fields[1]) : std::nullopt;
+        if (!key || values.contains(*key)) {
+            reason = "bad record";
+            return std::nullopt;
+        }
+        std::optional<Values::mapped_type> value;
+        if (fields[0] == "i") {
+            if (auto v = ParseExact<std::int32_t>(fields[2])) {
+                value = *v;
+            }
+        } else if (fields[0] == "f") {
+            if (auto v = ParseExact<float>(fields[2])) {
+                value = *v;
+            }
+        } else if (fields[0] == "s") {
+            if (auto v = Unescape(fields[2])) {
+                value = std::move(*v);
+            }
+        }
+        if (!value) {
+            reason = "bad record";
+            return std::nullopt;
+        }
+        values.emplace(std::move(*key), std::move(*value));
+        ++records;
+    }
+    if (ParseExact<std::size_t>(trailer[1]) != records) {
+        reason = "record count mismatch";
+        return std::nullopt;
+    }
+    return values;
+}
+
+std::string Encode(const Values& values) {
+    std::string body(kHeader);
+    for (const auto& [key, value] : values) {
+        if (const auto* i = std::get_if<std::int32_t>(&value)) {
+            body += "i\t" + Escape(key) + "\t" + ExactText(*i) + "\n";
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            body += "f\t" + Escape(key) + "\t" + ExactText(*f) + "\n";
+        } else {
+            body += "s\t" + Escape(key) + "\t" + Escape(std::get<std::string>(value)) + "\n";
+        }
+    }
+    return body + "end\t" + std::to_string(values.size()) + "\t" + Md5Hex(body) + "\n";
+}
+
+std::unique_ptr<PreferenceStore>& SharedSlot() {
+    static auto* slot = [] {
+        ProcessState::RegisterReset("PreferenceStore", [] { SharedSlot().reset(); });
+        return new std::unique_ptr<PreferenceStore>();
+    }();
+    return *slot;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore() = default;
+
+PreferenceStore::PreferenceStore(std::filesystem::path folder) : m_path(std::move(folder) / FileName) {
+    Load();
+}
+
+void PreferenceStore::Load() {
+    std::error_code ec;
+    if (!std::filesystem::exists(m_path, ec)) {
+        return;  // first start
+    }
+    const auto bytes = ReadWholeFile(m_path);
+    std::string reason = "unreadable";
+    std::optional<Values> values = bytes ? Decode(*bytes, reason) : std::nullopt;
+    if (values) {
+        m_values = std::move(*values);
+        return;
+    }
+    const std::filesystem::path damaged = m_path.parent_path() / DamagedFileName;
+    std::filesystem::copy_file(m_path, damaged, std::filesystem::copy_options::overwrite_existing, ec);
+    Log::Platform(LogLevel::Error, "preferences " + m_path.string() + " are damaged (" + reason +
+                                       "); using defaults, the file is kept as " + damaged.string());
+}
+
+void PreferenceStore::Save() {
+    if (m_path.empty()) {
+        return;
+    }
+    std::string error;
+    if (WriteFileAtomic(m_path, Encode(m_values), &error)) {
+        m_writeFailureLogged = false;
+        return;
+    }
+    if (!m_writeFailureLogged) {
+        m_writeFailureLogged = true;
+        Log::Platform(LogLevel::Error, "preferences not saved: " + error);
+    }
+}
+
+std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t fallback) const {
+    const auto found = m_values.find(key);
+    const auto* value = found == m_values.end() ? nullptr : std::get_if<std::int32_t>(&found->second);
+    return value != nullptr ? *value : fallback;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float fallback) const {
+    const auto found = m_values.find(key);
+    const auto* value = found == m_values.end() ? nullptr : std::get_if<float>(&found->second);
+    return value != nullptr ? *value : fallback;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
+    const auto found = m_values.find(key);
+    const auto* value = found == m_values.end() ? nullptr : std::get_if<std::string>(&found->second);
+    return value != nullptr ? *value : std::string(fallback);
+}
+
+void PreferenceStore::Set(std::string_view key, Value value) {
+    const auto found = m_values.find(key);
+    if (found != m_values.end()) {
+        found->second = std::move(value);
+    } else {
+        m_values.emplace(std::string(key), std::move(value));
+    }
+    Save();
+}
+
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+    Set(key, value);
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return m_values.find(key) != m_values.end();
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    const auto found = m_values.find(key);
+    if (found == m_values.end()) {
+        return;
+    }
+    m_values.erase(found);
+    Save();
+}
+
+PreferenceStore& PreferenceStore::Shared() {
+    auto& slot = SharedSlot();
+    if (!slot) {
+        slot = std::make_unique<PreferenceStore>();
+    }
+    return *slot;
+}
+
+void PreferenceStore::OpenShared(const std::filesystem::path& folder) {
+    SharedSlot() = std::make_unique<PreferenceStore>(folder);
+}
+
+}  // namespace fen

@@ -1,0 +1,61 @@
+#pragma once
+// The device's key-value preferences: 32-bit integers, 32-bit floats and texts under text keys, kept in one file
+// of the data folder and written through on every change, so nothing needs flushing.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace fen {
+
+class PreferenceStore {
+  public:
+    static constexpr const char* FileName = "prefs.txt";
+    static constexpr const char* DamagedFileName = "prefs.bad";
+
+    // A store kept in memory only (nothing survives the process).
+    PreferenceStore();
+    // Loads the store of the folder. A missing file is a first start: empty, nothing logged. A damaged file
+    // gives an empty store, one error line, and a copy of it as prefs.bad; the next change replaces it.
+    explicit PreferenceStore(std::filesystem::path folder);
+
+    // The stored value, or `fallback` when the key is missing or holds another type.
+    std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const;
+    float GetFloat(std::string_view key, float fallback = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+
+    // Stores the value (replacing one of any type) and writes the file atomically before returning. A failed
+    // write is logged once until a write succeeds; the value is kept in memory either way.
+    void SetInt(std::string_view key, std::int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    // Removes the key (and writes the file) when present.
+    void DeleteKey(std::string_view key);
+
+    // The file, or empty for a store in memory only.
+    const std::filesystem::path& FilePath() const { return m_path; }
+
+    // The process's store: in memory only until OpenShared names the data folder.
+    static PreferenceStore& Shared();
+    // Makes the store of the data folder the process's store.
+    static void OpenShared(const std::filesystem::path& folder);
+
+  private:
+    using Value = std::variant<std::int32_t, float, std::string>;
+
+    void Set(std::string_view key, Value value);
+    void Load();
+    void Save();
+
+    std::filesystem::path m_path;
+    std::map<std::string, Value, std::less<>> m_values;
+    bool m_writeFailureLogged = false;
+};
+
+}  // namespace fen
