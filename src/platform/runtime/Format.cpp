@@ -61,7 +61,7 @@ void RoundDigits(Digits& number, int count) {
             digits.resize(static_cast<std::size_t>(i));
             digits.back() = static_cast<char>(digits.back() + 1);
         } else {
-            digits = "1";
+            digits.assign(1, '1');
             number.scale += 1;
         }
     }
@@ -91,6 +91,15 @@ std::pair<std::string, int> Scientific(double value, int count) {
     return {digits, exponent};
 }
 
+// Whether the decimal digits x 10^exponent read back as exactly the value: true for every exact tie, and
+// cheap enough to skip the long expansion for nearly every value that is not one.
+bool IsNearestTo(double value, const std::string& digits, int exponent) {
+    std::string text = digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(exponent);
+    double parsed = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), parsed);
+    return parsed == value;
+}
+
 // The value to `precision` significant digits, rounding the exact binary value half away from zero.
 Digits FromReal(double value, int precision) {
     Digits number;
@@ -103,7 +112,7 @@ Digits FromReal(double value, int precision) {
     // to_chars breaks exact ties to even; the game's texts expect them away from zero. A tie needs the exact
     // expansion to end with a 5 right after the kept digits, so look closer only then.
     const auto [longer, longerExponent] = Scientific(magnitude, precision + 1);
-    if (longer.back() == '5') {
+    if (longer.back() == '5' && IsNearestTo(magnitude, longer, longerExponent)) {
         const auto [exact, exactExponent] = Scientific(magnitude, 800);
         if (exactExponent == longerExponent &&
             exact.find_first_not_of('0', static_cast<std::size_t>(precision + 1)) == std::string::npos) {
