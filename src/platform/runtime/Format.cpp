@@ -529,7 +529,10 @@ std::string FormatList(std::string_view format, std::span<const FormatArg> args)
             const char* first = alignText.data();
             const char* last = alignText.data() + alignText.size();
             const auto result = std::from_chars(first, last, alignment);
-            valid = !alignText.empty() && result.ec == std::errc() && result.ptr == last;
+            // Widths are capped as in the format the texts were written for, so a bad text cannot ask for
+            // gigabytes of padding.
+            valid = !alignText.empty() && result.ec == std::errc() && result.ptr == last && alignment > -1000000 &&
+                    alignment < 1000000;
         }
         if (!valid || index >= args.size()) {
             out.append(format.substr(i, close - i + 1));

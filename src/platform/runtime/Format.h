@@ -50,7 +50,7 @@ std::string FormatValue(const FormatArg& value, std::string_view format = {});
 
 // Composite formatting: each "{index[,alignment][:format]}" is replaced by that argument, padded with spaces to
 // the alignment's width in UTF-16 code units (negative widths pad on the right); "{{" and "}}" are braces.
-// A malformed item or an index without an argument is copied as written.
+// A malformed item, a width of a million or more, or an index without an argument is copied as written.
 std::string FormatList(std::string_view format, std::span<const FormatArg> args);
 
 template <class... Args>
