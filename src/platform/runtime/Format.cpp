@@ -505,7 +505,8 @@ std::string FormatList(std::string_view format, std::span<const FormatArg> args)
         const std::string_view item = format.substr(i + 1, close - i - 1);
         const std::size_t colon = item.find(':');
         const std::string_view head = item.substr(0, colon);
-        const std::string_view spec = colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
+        const std::string_view itemFormat =
+            colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
         const std::size_t comma = head.find(',');
         auto trim = [](std::string_view s) {
             while (!s.empty() && s.front() == ' ') {
@@ -539,7 +540,7 @@ std::string FormatList(std::string_view format, std::span<const FormatArg> args)
             i = close + 1;
             continue;
         }
-        std::string text = FormatValue(args[index], spec);
+        std::string text = FormatValue(args[index], itemFormat);
         const std::size_t width = static_cast<std::size_t>(alignment < 0 ? -alignment : alignment);
         const std::size_t length = Utf16Length(text);
         if (length < width) {
