@@ -11,6 +11,7 @@ import math
 import os
 import sys
 
+sys.dont_write_bytecode = True  # keep the tool folder free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from fen_enums import BUFF_SORT  # noqa: E402
@@ -165,7 +166,7 @@ SOLDIER_CLASS = {
     "CAVALRY_SPEAR": dict(hp=100, block=8, atk=12, aspd=0.9, search=9.0, rng=2.6, knock=200, move=5.2, ani=1.2,
                           back=0, smove=1, ret=0, amove=1,
                           snd=("ATTACK_SPEAR", "ATTACKED_CAVALRY", "BLOCK_SEPAR", "WALK_CAVALRY")),
-    "STAFF": dict(hp=110, block=30, atk=3, aspd=1.0, search=7.0, rng=1.8, knock=60, move=3.4, ani=1.0,
+    "STAFF": dict(hp=110, block=30, atk=0, aspd=1.0, search=7.0, rng=1.8, knock=60, move=3.4, ani=1.0,
                   back=0, smove=1, ret=1, amove=1,
                   snd=("ATTACK_INFANTRY", "ATTACKED_INFANTRY", "BLOCK_INFANTRY", "WALK_INFANTRY")),
 }
@@ -670,10 +671,11 @@ def build_waves(stats, boss_rows):
         ship_list.sort()
         if story:
             boss = boss_rows[story - 1]
+            # A warlord outlasts six captains of its tier (or a third of the army it leads) and hits like three.
+            captain = stats[enemy_kind("CAP", BOSSES[story - 1][2])]
             regular_hp = sum(stats[k]["hp"] for k in kinds)
-            regular_dps = sum(stats[k]["atk"] * stats[k]["aspd"] for k in kinds)
-            boss_hp = int(round(regular_hp * 0.5))
-            boss_atk = int(round(regular_dps * 0.12 / 0.9))
+            boss_hp = int(round(max(6 * captain["hp"], 0.35 * regular_hp)))
+            boss_atk = int(round(3 * captain["atk"]))
             boss[2], boss[4] = str(boss_hp), str(boss_atk)
             stats[int(boss[0])] = dict(hp=boss_hp, atk=boss_atk, aspd=0.9)
             high = min(max(ENEMY_TIERS), page + 1)
@@ -855,7 +857,7 @@ def build_maps():
 SHOP = [
     # idx, designer, type, sprite, reward, event reward, gem price, relics, offer, (title), (comment)
     (1, "Gold 1000", "GOLD", "Shop_Gold_1", 1000, 0, 100, 0, 0,
-     ("골드 주머니", "Pouch of Gold"), ("골드 1,000", "Gold 1000")),
+     ("골드 주머니", "Pouch of Gold"), ("골드 1,000", "1,000 gold")),
     (2, "Gold 11000", "GOLD", "Shop_Gold_2", 11000, 0, 1000, 0, 0,
      ("골드 자루", "Sack of Gold"), ("골드 11,000 (10% 추가)", "11,000 gold (10% extra)")),
     (3, "Gold 60000", "GOLD", "Shop_Gold_3", 60000, 0, 5000, 0, 0,
@@ -863,11 +865,11 @@ SHOP = [
     (4, "Gold 130000", "GOLD", "Shop_Gold_4", 130000, 0, 10000, 0, 0,
      ("왕실 금고", "Royal Treasury"), ("골드 130,000 (30% 추가)", "130,000 gold (30% extra)")),
     (10, "Gems 1200", "GEM", "Shop_Gem_1", 1200, 0, 0, 0, 0.99,
-     ("보석 한 줌", "Handful of Gems"), ("보석 1,200", "Gems 1200")),
+     ("보석 한 줌", "Handful of Gems"), ("보석 1,200", "1,200 gems")),
     (11, "Gems 4000", "GEM", "Shop_Gem_2", 4000, 0, 0, 0, 2.99,
-     ("보석 주머니", "Pouch of Gems"), ("보석 4,000", "Gems 4000")),
+     ("보석 주머니", "Pouch of Gems"), ("보석 4,000", "4,000 gems")),
     (12, "Gems 7000", "GEM", "Shop_Gem_3", 7000, 0, 0, 0, 4.99,
-     ("보석 상자", "Chest of Gems"), ("보석 7,000", "Gems 7000")),
+     ("보석 상자", "Chest of Gems"), ("보석 7,000", "7,000 gems")),
     (13, "Gems 15000, event 18000", "GEM", "Shop_Gem_4", 15000, 18000, 0, 0, 9.99,
      ("용의 보물", "Dragon's Hoard"), ("보석 15,000 (행사 중 18,000)", "15,000 gems (18,000 during the event)")),
     (30, "Myth relic pack", "RELIC_MYTH", "Shop_Relic_Myth", 0, 0, 0, 1, 19.99,
