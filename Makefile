@@ -3,7 +3,9 @@ PACKAGES := build-essential cmake clang clang-format \
   libsqlite3-dev libssl-dev libglm-dev nlohmann-json3-dev librecast-dev \
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libvorbis-dev fonts-nanum \
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
-  xvfb xauth mono-runtime mono-mcs
+  xvfb xauth mono-runtime mono-mcs python3 locales
+# Locales that tests use to prove numbers never follow the process locale.
+LOCALES := de_DE.UTF-8 ko_KR.UTF-8
 JOBS ?= $(shell nproc)
 
 .PHONY: deps run test bench fuzz format build-debug build-release
@@ -14,6 +16,14 @@ deps:
 	elif [ "$$(id -u)" = "0" ]; then DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing \
 	  || { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; }; \
 	else echo "deps: missing packages; run:"; echo "  sudo apt-get install -y $$missing"; exit 1; fi
+	@for l in $(LOCALES); do \
+	  if ! locale -a 2>/dev/null | grep -qi "^$$(echo $$l | sed 's/UTF-8/utf8/')$$"; then \
+	    if [ "$$(id -u)" = "0" ]; then \
+	      grep -q "^$$l UTF-8" /etc/locale.gen 2>/dev/null || echo "$$l UTF-8" >> /etc/locale.gen; \
+	      locale-gen >/dev/null 2>&1 || echo "deps: could not generate $$l (its tests will skip)"; \
+	    else echo "deps: locale $$l missing (its tests will skip); run: sudo locale-gen $$l"; fi; \
+	  fi; \
+	done
 
 build-debug: deps
 	cmake --preset debug
