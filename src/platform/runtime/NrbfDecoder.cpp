@@ -70,8 +70,8 @@ std::string RecordName(std::uint8_t type) {
            std::to_string(type) + ")";
 }
 
-// Length of a core-library name at the start of the text ("mscorlib, Version=<n.n[.n[.n]]>, Culture=neutral,
-// PublicKeyToken=b77a5c561934e089"), or 0.
+// Length of a core-library name at the start of the text ("mscorlib, Version=<any>, Culture=neutral,
+// PublicKeyToken=b77a5c561934e089"), or 0. The runtime binds every version of it to its own core library.
 std::size_t MatchCoreLibrary(std::string_view text) {
     constexpr std::string_view kHead = "mscorlib, Version=";
     constexpr std::string_view kTail = ", Culture=neutral, PublicKeyToken=b77a5c561934e089";
@@ -79,24 +79,10 @@ std::size_t MatchCoreLibrary(std::string_view text) {
         return 0;
     }
     std::size_t pos = kHead.size();
-    int parts = 0;
-    while (true) {
-        std::size_t digits = 0;
-        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < 5) {
-            ++pos;
-            ++digits;
-        }
-        if (digits == 0) {
-            return 0;
-        }
-        ++parts;
-        if (parts < 4 && pos < text.size() && text[pos] == '.') {
-            ++pos;
-            continue;
-        }
-        break;
+    while (pos < text.size() && text[pos] != ',' && text[pos] != '[' && text[pos] != ']') {
+        ++pos;
     }
-    if (parts < 2 || !text.substr(pos).starts_with(kTail)) {
+    if (pos == kHead.size() || !text.substr(pos).starts_with(kTail)) {
         return 0;
     }
     return pos + kTail.size();
