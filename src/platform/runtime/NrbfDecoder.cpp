@@ -1,9 +1,10 @@
+#include "platform/runtime/NrbfDecoder.h"
+
 #include <cstdlib>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/runtime/NrbfDictionary.h"
 #include "platform/runtime/NrbfFormat.h"
 
 namespace fen::nrbf {

@@ -1,9 +1,10 @@
+#include "platform/runtime/NrbfEncoder.h"
+
 #include <array>
 #include <limits>
 #include <string_view>
 #include <unordered_set>
 
-#include "platform/runtime/NrbfDictionary.h"
 #include "platform/runtime/NrbfFormat.h"
 
 namespace fen::nrbf {

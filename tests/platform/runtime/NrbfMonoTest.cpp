@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "NrbfTestStreams.h"
-#include "platform/runtime/NrbfDictionary.h"
+#include "platform/runtime/NrbfDecoder.h"
+#include "platform/runtime/NrbfEncoder.h"
 #include "support/TempDir.h"
 
 namespace fen::nrbf {

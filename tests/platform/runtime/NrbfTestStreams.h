@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/runtime/NrbfDictionary.h"
+#include "platform/runtime/NrbfDecoder.h"
+#include "platform/runtime/NrbfEncoder.h"
 #include "platform/runtime/NrbfFormat.h"
 
 namespace fen::nrbf::test {
@@ -396,6 +397,16 @@ inline std::vector<Malformed> MalformedStreams() {
         StreamBuilder b = StandardStart(2);
         b.NullRun(3).End();
         add("null run past the array", b, "null run of 3 runs past the array's end", Runtime::Rejects);
+    }
+    {
+        StreamBuilder b = StandardStart(1);
+        b.Record(RecordType::ObjectNullMultiple).I32(0).End();
+        add("empty null run", b, "null run of 0 is out of range");
+    }
+    {
+        StreamBuilder b = StandardStart(1);
+        b.Record(RecordType::ObjectNullMultiple).I32(1000000).End();
+        add("long null run", b, "null run of 1000000 runs past the array's end");
     }
     {
         StreamBuilder b = StandardStart(1);
