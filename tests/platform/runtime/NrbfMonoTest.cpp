@@ -15,7 +15,9 @@ namespace fen::nrbf {
 namespace {
 
 std::string Quote(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
+    std::string quoted(1, '\'');
+    quoted.append(path.string()).push_back('\'');
+    return quoted;
 }
 
 std::string ToText(const std::vector<std::uint8_t>& bytes) {
