@@ -73,11 +73,17 @@ void Log::ClearSinks() {
     state.sinks.clear();
 }
 
-void Log::SetFrame(std::int64_t frame) { State().frame.store(frame, std::memory_order_relaxed); }
+void Log::SetFrame(std::int64_t frame) {
+    State().frame.store(frame, std::memory_order_relaxed);
+}
 
-std::int64_t Log::Frame() { return State().frame.load(std::memory_order_relaxed); }
+std::int64_t Log::Frame() {
+    return State().frame.load(std::memory_order_relaxed);
+}
 
-void CaptureSink::Write(const LogRecord& record) { m_records.push_back(record); }
+void CaptureSink::Write(const LogRecord& record) {
+    m_records.push_back(record);
+}
 
 std::vector<std::string> CaptureSink::Texts() const {
     std::vector<std::string> texts;
@@ -88,7 +94,9 @@ std::vector<std::string> CaptureSink::Texts() const {
     return texts;
 }
 
-bool CaptureSink::Contains(std::string_view text) const { return FrameOf(text) >= 0; }
+bool CaptureSink::Contains(std::string_view text) const {
+    return FrameOf(text) >= 0;
+}
 
 bool CaptureSink::Has(std::string_view text) const {
     return std::any_of(m_records.begin(), m_records.end(), [&](const LogRecord& r) { return r.text == text; });
@@ -136,8 +144,12 @@ void ConsoleSink::Write(const LogRecord& record) {
     }
 }
 
-ScopedLogCapture::ScopedLogCapture() : m_sink(std::make_shared<CaptureSink>()) { Log::AddSink(m_sink); }
+ScopedLogCapture::ScopedLogCapture() : m_sink(std::make_shared<CaptureSink>()) {
+    Log::AddSink(m_sink);
+}
 
-ScopedLogCapture::~ScopedLogCapture() { Log::RemoveSink(m_sink); }
+ScopedLogCapture::~ScopedLogCapture() {
+    Log::RemoveSink(m_sink);
+}
 
 }  // namespace fen

@@ -21,13 +21,13 @@ struct LogRecord {
 };
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void Write(const LogRecord& record) = 0;
 };
 
 class Log {
-public:
+  public:
     // Writes one line to every sink, stamped with the current frame number.
     static void Write(LogLevel level, std::string_view text);
     static void Information(std::string_view text) { Write(LogLevel::Information, text); }
@@ -48,7 +48,7 @@ public:
 
 // Keeps every line in memory; tests read it.
 class CaptureSink : public LogSink {
-public:
+  public:
     void Write(const LogRecord& record) override;
 
     const std::vector<LogRecord>& Records() const { return m_records; }
@@ -63,13 +63,13 @@ public:
     std::int64_t FrameOf(std::string_view text) const;
     void Clear() { m_records.clear(); }
 
-private:
+  private:
     std::vector<LogRecord> m_records;
 };
 
 // Appends "<frame>\t<LEVEL>\t<text>" lines to a file, flushed line by line.
 class FileSink : public LogSink {
-public:
+  public:
     explicit FileSink(const std::string& path);
     ~FileSink() override;
     FileSink(const FileSink&) = delete;
@@ -78,24 +78,24 @@ public:
     bool IsOpen() const { return m_file != nullptr; }
     void Write(const LogRecord& record) override;
 
-private:
+  private:
     std::FILE* m_file = nullptr;
     std::mutex m_mutex;
 };
 
 // Prints lines to standard error.
 class ConsoleSink : public LogSink {
-public:
+  public:
     explicit ConsoleSink(bool withFrame = true) : m_withFrame(withFrame) {}
     void Write(const LogRecord& record) override;
 
-private:
+  private:
     bool m_withFrame;
 };
 
 // Installs a capture sink for the lifetime of the object.
 class ScopedLogCapture {
-public:
+  public:
     ScopedLogCapture();
     ~ScopedLogCapture();
     ScopedLogCapture(const ScopedLogCapture&) = delete;
@@ -104,7 +104,7 @@ public:
     CaptureSink& Sink() { return *m_sink; }
     CaptureSink* operator->() { return m_sink.get(); }
 
-private:
+  private:
     std::shared_ptr<CaptureSink> m_sink;
 };
 

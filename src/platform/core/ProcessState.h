@@ -8,7 +8,7 @@
 namespace fen {
 
 class ProcessState {
-public:
+  public:
     // Registers a reset to run by ResetAll; resets run in reverse order of registration.
     static void RegisterReset(std::string name, std::function<void()> reset);
     // Runs every registered reset. Test-only.

@@ -15,31 +15,30 @@ namespace fen {
 
 // Base of everything a routine can yield as an object: wait instructions, async operations, tasks, routines.
 class Yieldable {
-public:
+  public:
     virtual ~Yieldable() = default;
 };
 
 // The value a routine last yielded: nothing, a truth value, a number, or a shared object.
 class YieldValue {
-public:
+  public:
     enum class Kind : std::uint8_t { None, Bool, Int, Float, Object };
 
     YieldValue() = default;
-    YieldValue(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+    YieldValue(std::nullptr_t) {}                                         // NOLINT(google-explicit-constructor)
     YieldValue(bool value) : m_kind(Kind::Bool), m_int(value ? 1 : 0) {}  // NOLINT
     YieldValue(int value) : m_kind(Kind::Int), m_int(value) {}            // NOLINT
     YieldValue(float value) : m_kind(Kind::Float), m_float(value) {}      // NOLINT
     YieldValue(double value) : m_kind(Kind::Float), m_float(value) {}     // NOLINT
 
     template <class T>
-        requires std::derived_from<T, Yieldable>
-    YieldValue(std::shared_ptr<T> object)  // NOLINT
+    requires std::derived_from<T, Yieldable> YieldValue(std::shared_ptr<T> object)  // NOLINT
         : m_kind(object ? Kind::Object : Kind::None), m_object(std::move(object)) {}
 
     // A yieldable passed by value (a wait instruction, a routine) is moved into shared ownership.
     template <class T>
-        requires std::derived_from<std::remove_cvref_t<T>, Yieldable> && (!std::is_lvalue_reference_v<T>)
-    YieldValue(T&& object)  // NOLINT
+    requires std::derived_from<std::remove_cvref_t<T>, Yieldable> &&
+        (!std::is_lvalue_reference_v<T>)YieldValue(T&& object)  // NOLINT
         : m_kind(Kind::Object), m_object(std::make_shared<std::remove_cvref_t<T>>(std::forward<T>(object))) {}
 
     Kind GetKind() const { return m_kind; }
@@ -56,7 +55,7 @@ public:
         return std::dynamic_pointer_cast<T>(m_object);
     }
 
-private:
+  private:
     Kind m_kind = Kind::None;
     std::int64_t m_int = 0;
     double m_float = 0.0;
@@ -65,13 +64,13 @@ private:
 
 // Raised for operations a routine does not support (reset).
 class NotSupportedError : public std::logic_error {
-public:
+  public:
     using std::logic_error::logic_error;
 };
 
 // A resumable computation. Nothing runs until the first MoveNext.
 class Routine : public Yieldable {
-public:
+  public:
     struct promise_type {
         YieldValue m_current;
         std::exception_ptr m_exception;
@@ -147,7 +146,7 @@ public:
     // Routines cannot restart from the beginning.
     [[noreturn]] void Reset() { throw NotSupportedError("Specified method is not supported."); }
 
-private:
+  private:
     explicit Routine(std::coroutine_handle<promise_type> handle) : m_handle(handle), m_ended(false) {}
 
     void Destroy() {

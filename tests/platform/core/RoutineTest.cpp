@@ -49,7 +49,9 @@ TEST(RoutineTest, ExceptionIsRethrownFromTheStepThatRaisedIt) {
     EXPECT_THROW(r.Reset(), NotSupportedError);
 }
 
-Routine Outer(std::vector<int>& trace) { co_yield Counting(trace); }
+Routine Outer(std::vector<int>& trace) {
+    co_yield Counting(trace);
+}
 
 TEST(RoutineTest, NestedRoutineCanBeYieldedAsAnObject) {
     std::vector<int> trace;

@@ -1,0 +1,116 @@
+#pragma once
+// Component: a behaviour on a game object. The engine calls its hooks:
+//  - Awake once: at once when added to an object active in the hierarchy, else at the object's first activation
+//    (also for a disabled component). Objects built from a template or scene wake only once the whole tree exists.
+//  - OnEnable / OnDisable whenever it starts / stops being enabled on an object active in the hierarchy.
+//  - Start once, in the first frame after it was added (or first enabled), before any FixedUpdate or Update.
+//  - FixedUpdate, Update, LateUpdate while enabled, active and started, in creation order.
+//  - OnDestroy when removed, once it was awake.
+//  - Trigger and application hooks as their senders deliver them (see Engine).
+// A hook that throws is logged with the component's type and the hook's name; the frame goes on.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+namespace fen {
+
+class Engine;
+class GameObject;
+class Transform;
+
+// Names a routine started with StartCoroutine; empty when none was started.
+class RoutineHandle {
+  public:
+    RoutineHandle() = default;
+    explicit RoutineHandle(std::uint64_t id) : m_id(id) {}
+    bool Valid() const { return m_id != 0; }
+    std::uint64_t Id() const { return m_id; }
+    bool operator==(const RoutineHandle&) const = default;
+
+  private:
+    std::uint64_t m_id = 0;
+};
+
+class Component : public Object {
+  public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject& GetGameObject() const { return *m_object; }
+    Transform& GetTransform() const;
+    Engine& GetEngine() const;
+    // The object's name.
+    const std::string& Name() const;
+
+    bool Enabled() const { return m_enabled; }
+    // Switches the component on or off; OnEnable / OnDisable run at once when the object is active.
+    void SetEnabled(bool enabled);
+    // Enabled and its object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    // The same lookups as on the object (see GameObject).
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    T* GetComponentInChildren() const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren() const;
+
+    // Starts an engine routine owned by this component: its first segment runs now. Refused (logged, empty handle)
+    // when the object is not active in the hierarchy. See RoutineRunner for what yielded values mean.
+    RoutineHandle StartCoroutine(Routine routine);
+    // Ends the routine (and the routines it waits on) without resuming it again.
+    void StopCoroutine(const RoutineHandle& handle);
+    // Ends every routine of this component whose name is name.
+    void StopCoroutine(std::string_view name);
+    void StopAllCoroutines();
+
+    // The type's name for log lines (the C++ type, namespaces included).
+    virtual std::string TypeName() const;
+    // Reads the component's own fields from a template node's component entry (called before Awake).
+    virtual void ReadFields(const nlohmann::json& fields);
+
+  protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // other: a component of the other collider's object (its collider).
+    virtual void OnTriggerEnter(Component& other) { (void)other; }
+    virtual void OnTriggerStay(Component& other) { (void)other; }
+    virtual void OnTriggerExit(Component& other) { (void)other; }
+    virtual void OnApplicationQuit() {}
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+    virtual void OnApplicationFocus(bool focused) { (void)focused; }
+
+  private:
+    friend class Engine;
+    friend class GameObject;
+
+    GameObject* m_object = nullptr;
+    std::size_t m_engineIndex = 0;
+    bool m_enabled = true;
+    bool m_awake = false;
+    bool m_started = false;
+    bool m_onEnableCalled = false;  // OnEnable ran without a matching OnDisable yet
+    bool m_destroyPending = false;
+    bool m_removing = false;
+};
+
+}  // namespace fen
+
+// The lookup templates need the whole object.
+#include "platform/core/GameObject.h"

@@ -1,0 +1,651 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/Log.h"
+
+namespace fen {
+namespace {
+
+Engine* g_current = nullptr;
+
+// Enough for any real cascade of destroy hooks; past it something destroys and makes objects forever.
+constexpr int kMaxSettlePasses = 1000;
+
+template <class T, class Default>
+std::unique_ptr<T> OrDefault(std::unique_ptr<T> given, Default make) {
+    return given ? std::move(given) : make();
+}
+
+void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
+    out.push_back(&object);
+    Transform& t = object.GetTransform();
+    for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+        CollectSubtree(t.GetChild(i)->GetGameObject(), out);
+    }
+}
+
+std::vector<Component*> Snapshot(const GameObject& object) {
+    std::vector<Component*> out;
+    out.reserve(object.Components().size());
+    for (const auto& component : object.Components()) {
+        out.push_back(component.get());
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* FramePhaseName(FramePhase phase) {
+    switch (phase) {
+        case FramePhase::Idle:
+            return "Idle";
+        case FramePhase::FrameStart:
+            return "FrameStart";
+        case FramePhase::Input:
+            return "Input";
+        case FramePhase::Start:
+            return "Start";
+        case FramePhase::FixedUpdate:
+            return "FixedUpdate";
+        case FramePhase::Physics:
+            return "Physics";
+        case FramePhase::Triggers:
+            return "Triggers";
+        case FramePhase::FixedRoutines:
+            return "FixedRoutines";
+        case FramePhase::Update:
+            return "Update";
+        case FramePhase::Routines:
+            return "Routines";
+        case FramePhase::LateUpdate:
+            return "LateUpdate";
+        case FramePhase::Animation:
+            return "Animation";
+        case FramePhase::Render:
+            return "Render";
+        case FramePhase::Destroy:
+            return "Destroy";
+        case FramePhase::SceneLoad:
+            return "SceneLoad";
+        case FramePhase::EndOfFrame:
+            return "EndOfFrame";
+    }
+    return "?";
+}
+
+Engine::Engine(EngineOptions options)
+    : m_headless(options.headless),
+      m_assetsRoot(std::move(options.assetsRoot)),
+      m_clock(OrDefault(std::move(options.clock),
+                        [&]() -> std::unique_ptr<Clock> {
+                            if (options.headless) {
+                                return std::make_unique<FixedClock>();
+                            }
+                            return std::make_unique<RealClock>();
+                        })),
+      m_wallClock(OrDefault(std::move(options.wallClock), [] { return std::make_unique<SystemWallClock>(); })),
+      m_render(OrDefault(std::move(options.render), [] { return std::make_unique<HeadlessRenderBackend>(); })),
+      m_audio(OrDefault(std::move(options.audio), [] { return std::make_unique<HeadlessAudioBackend>(); })),
+      m_inputBackend(OrDefault(std::move(options.input), [] { return std::make_unique<HeadlessInputBackend>(); })),
+      m_app(*this),
+      m_scenes(*this),
+      m_routines(*this) {
+    m_app.SetPlatform(options.platform);
+    m_app.SetDataPath(std::move(options.dataDir));
+    if (g_current != nullptr) {
+        Log::Platform(LogLevel::Error, "A second engine was made while another one exists");
+    }
+    m_previous = g_current;
+    g_current = this;
+    Log::SetFrame(0);
+}
+
+Engine::~Engine() {
+    RemoveAllObjects();
+    m_routines.Clear();
+    m_pending.clear();
+    m_timed.clear();
+    Compact();
+    while (!m_modules.empty()) {
+        m_modules.pop_back();
+    }
+    g_current = m_previous;
+}
+
+Engine* Engine::Current() {
+    return g_current;
+}
+
+Engine& Engine::Get() {
+    if (g_current == nullptr) {
+        std::fprintf(stderr, "fen::Engine::Get(): no engine exists\n");
+        std::abort();
+    }
+    return *g_current;
+}
+
+int Engine::RunFrames(int count) {
+    int ran = 0;
+    for (; ran < count; ++ran) {
+        if (m_app.QuitRequested()) {
+            break;
+        }
+        Frame();
+    }
+    return ran;
+}
+
+// ---- objects ----
+
+GameObject& Engine::CreateObject(std::string name) {
+    return MakeObject(std::move(name), m_scenes.GetActiveScene().handle);
+}
+
+GameObject& Engine::MakeObject(std::string name, int scene) {
+    std::unique_ptr<GameObject> object(new GameObject(*this, std::move(name), scene));
+    object->m_engineIndex = m_objects.size();
+    if (!m_scopes.empty()) {
+        object->m_constructing = true;
+        m_scopes.back()->push_back(object.get());
+    }
+    GameObject& ref = *object;
+    m_objects.push_back(std::move(object));
+    return ref;
+}
+
+GameObject* Engine::Find(std::string_view nameOrPath) const {
+    bool anchored = !nameOrPath.empty() && nameOrPath.front() == '/';
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= nameOrPath.size()) {
+        std::size_t slash = nameOrPath.find('/', start);
+        std::string_view part = nameOrPath.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        if (!part.empty()) {
+            parts.push_back(part);
+        }
+        if (slash == std::string_view::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    if (parts.empty()) {
+        return nullptr;
+    }
+    for (const auto& object : m_objects) {
+        if (!object || !object->IsAlive() || !object->m_activeInHierarchy || object->m_constructing ||
+            object->m_name != parts.back()) {
+            continue;
+        }
+        const Transform* t = &object->GetTransform();
+        bool match = true;
+        for (std::size_t i = parts.size() - 1; i-- > 0;) {
+            t = t->Parent();
+            if (t == nullptr || t->GetGameObject().Name() != parts[i]) {
+                match = false;
+                break;
+            }
+        }
+        if (match && (!anchored || t->Parent() == nullptr)) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+std::size_t Engine::ObjectCount() const {
+    return static_cast<std::size_t>(std::count_if(m_objects.begin(), m_objects.end(),
+                                                  [](const auto& object) { return object && object->IsAlive(); }));
+}
+
+Component& Engine::Attach(GameObject& object, std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.m_object = &object;
+    c.m_engineIndex = m_components.size();
+    m_components.push_back(&c);
+    object.m_components.push_back(std::move(component));
+    if (object.m_activeInHierarchy && !object.m_constructing && !object.m_removing) {
+        WakeComponent(c);
+    }
+    return c;
+}
+
+void Engine::WakeComponent(Component& c) {
+    if (!c.IsAlive() || c.m_removing) {
+        return;
+    }
+    if (!c.m_awake) {
+        c.m_awake = true;
+        Guard(c, "Awake", [&] { c.Awake(); });
+    }
+    GameObject& object = *c.m_object;
+    if (c.IsAlive() && !c.m_removing && c.m_enabled && !c.m_onEnableCalled && object.m_activeInHierarchy &&
+        !object.m_removing) {
+        c.m_onEnableCalled = true;
+        Guard(c, "OnEnable", [&] { c.OnEnable(); });
+    }
+}
+
+void Engine::WakeObject(GameObject& object) {
+    for (Component* c : Snapshot(object)) {
+        if (!object.m_activeInHierarchy || object.m_removing) {
+            return;
+        }
+        WakeComponent(*c);
+    }
+}
+
+void Engine::SetComponentEnabled(Component& c, bool enabled) {
+    if (c.m_enabled == enabled) {
+        return;
+    }
+    c.m_enabled = enabled;
+    GameObject& object = *c.m_object;
+    if (!c.IsAlive() || c.m_removing || !object.m_activeInHierarchy || object.m_constructing || object.m_removing) {
+        return;
+    }
+    if (enabled) {
+        WakeComponent(c);
+    } else if (c.m_onEnableCalled) {
+        c.m_onEnableCalled = false;
+        Guard(c, "OnDisable", [&] { c.OnDisable(); });
+    }
+}
+
+void Engine::SetObjectActive(GameObject& object, bool active) {
+    if (object.m_activeSelf == active) {
+        return;
+    }
+    object.m_activeSelf = active;
+    RefreshActive(object);
+}
+
+void Engine::RefreshActive(GameObject& root) {
+    std::vector<GameObject*> activated;
+    std::vector<GameObject*> deactivated;
+    auto walk = [&](auto& self, GameObject& object, bool parentActive) -> void {
+        bool now = parentActive && object.m_activeSelf;
+        if (now == object.m_activeInHierarchy) {
+            return;  // nothing below changes either
+        }
+        object.m_activeInHierarchy = now;
+        (now ? activated : deactivated).push_back(&object);
+        Transform& t = object.GetTransform();
+        for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+            self(self, t.GetChild(i)->GetGameObject(), now);
+        }
+    };
+    Transform* parent = root.GetTransform().Parent();
+    walk(walk, root, parent == nullptr || parent->GetGameObject().m_activeInHierarchy);
+
+    for (GameObject* object : deactivated) {
+        if (!object->IsAlive()) {
+            continue;
+        }
+        for (Component* c : Snapshot(*object)) {
+            m_routines.StopAll(*c);
+            if (c->IsAlive() && c->m_onEnableCalled) {
+                c->m_onEnableCalled = false;
+                Guard(*c, "OnDisable", [&] { c->OnDisable(); });
+            }
+        }
+    }
+    for (GameObject* object : activated) {
+        if (object->IsAlive() && !object->m_constructing && !object->m_removing && object->m_activeInHierarchy) {
+            WakeObject(*object);
+        }
+    }
+}
+
+void Engine::SetSceneRecursive(GameObject& object, int scene) {
+    object.m_scene = scene;
+    Transform& t = object.GetTransform();
+    for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+        SetSceneRecursive(t.GetChild(i)->GetGameObject(), scene);
+    }
+}
+
+void Engine::ObjectReparented(GameObject& object) {
+    if (Transform* parent = object.GetTransform().Parent()) {
+        SetSceneRecursive(object, parent->GetGameObject().m_scene);
+    }
+    RefreshActive(object);
+}
+
+// ---- destruction ----
+
+void Engine::Destroy(GameObject* object, double seconds) {
+    if (object == nullptr || !object->IsAlive() || object->m_removing) {
+        return;
+    }
+    if (seconds > 0.0) {
+        m_timed.push_back({m_time.timeTicks + Time::SecondsToTicks(seconds), Ref<GameObject>(object)});
+        return;
+    }
+    if (object->m_destroyPending) {
+        return;
+    }
+    object->m_destroyPending = true;
+    m_pending.push_back({Ref<GameObject>(object), {}});
+}
+
+void Engine::Destroy(Component* component) {
+    if (component == nullptr || !component->IsAlive() || component->m_removing || component->m_destroyPending) {
+        return;
+    }
+    component->m_destroyPending = true;
+    m_pending.push_back({{}, Ref<Component>(component)});
+}
+
+void Engine::DestroyImmediate(GameObject* object) {
+    if (object != nullptr) {
+        RemoveObjectNow(*object);
+    }
+}
+
+void Engine::DestroyImmediate(Component* component) {
+    if (component != nullptr) {
+        RemoveComponentNow(*component);
+    }
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+    if (object == nullptr || !object->IsAlive()) {
+        return;
+    }
+    if (object->GetTransform().Parent() != nullptr) {
+        Log::Platform(LogLevel::Warning, "DontDestroyOnLoad works only for top-level objects: " + object->Name());
+        return;
+    }
+    SetSceneRecursive(*object, SceneManager::kKeptSceneHandle);
+}
+
+void Engine::RemoveObjectNow(GameObject& object) {
+    if (!object.IsAlive() || object.m_removing) {
+        return;
+    }
+    // Hooks may move objects in or out of the tree, so run them until the tree below object holds nothing new.
+    std::vector<GameObject*> marked;
+    for (int pass = 0; pass < kMaxSettlePasses; ++pass) {
+        std::vector<GameObject*> tree;
+        CollectSubtree(object, tree);
+        std::vector<GameObject*> batch;
+        for (GameObject* o : tree) {
+            if (o->IsAlive() && !o->m_removing) {
+                o->m_removing = true;
+                batch.push_back(o);
+            }
+        }
+        if (batch.empty()) {
+            break;
+        }
+        marked.insert(marked.end(), batch.begin(), batch.end());
+        for (GameObject* o : batch) {
+            for (Component* c : Snapshot(*o)) {
+                m_routines.StopAll(*c);
+            }
+        }
+        for (GameObject* o : batch) {
+            for (Component* c : Snapshot(*o)) {
+                if (c->IsAlive() && !c->m_removing && c->m_onEnableCalled) {
+                    c->m_onEnableCalled = false;
+                    Guard(*c, "OnDisable", [&] { c->OnDisable(); });
+                }
+            }
+        }
+        for (GameObject* o : batch) {
+            for (Component* c : Snapshot(*o)) {
+                if (c->IsAlive() && !c->m_removing && c->m_awake) {
+                    c->m_removing = true;
+                    Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+                }
+            }
+        }
+    }
+    // Cut every link between the dying objects and the living ones.
+    for (GameObject* o : marked) {
+        Transform& t = o->GetTransform();
+        if (t.Parent() != nullptr && !t.Parent()->GetGameObject().m_removing) {
+            t.DetachFromParent();
+        }
+        std::vector<Transform*> children = t.m_children;
+        for (Transform* child : children) {
+            if (!child->GetGameObject().m_removing) {
+                child->DetachFromParent();  // a living object moved under a dying one stays, at the top level
+            }
+        }
+    }
+    for (GameObject* o : marked) {
+        for (const auto& c : o->m_components) {
+            c->m_removing = true;
+            c->MarkRemoved();
+            if (c->m_engineIndex < m_components.size() && m_components[c->m_engineIndex] == c.get()) {
+                m_components[c->m_engineIndex] = nullptr;
+            }
+        }
+        o->MarkRemoved();
+        if (o->m_engineIndex < m_objects.size() && m_objects[o->m_engineIndex].get() == o) {
+            m_deadObjects.push_back(std::move(m_objects[o->m_engineIndex]));
+        }
+    }
+}
+
+void Engine::RemoveComponentNow(Component& c) {
+    if (!c.IsAlive() || c.m_removing) {
+        return;
+    }
+    m_routines.StopAll(c);
+    GameObject& object = *c.m_object;
+    if (c.m_onEnableCalled) {
+        c.m_onEnableCalled = false;
+        Guard(c, "OnDisable", [&] { c.OnDisable(); });
+    }
+    c.m_removing = true;
+    if (c.m_awake) {
+        Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
+    }
+    if (!c.IsAlive()) {
+        return;  // its object went first
+    }
+    c.MarkRemoved();
+    if (c.m_engineIndex < m_components.size() && m_components[c.m_engineIndex] == &c) {
+        m_components[c.m_engineIndex] = nullptr;
+    }
+    auto& list = object.m_components;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) {
+        m_deadComponents.push_back(std::move(*it));
+        list.erase(it);
+    }
+}
+
+void Engine::RemoveAllObjects() {
+    for (int pass = 0; pass < kMaxSettlePasses; ++pass) {
+        std::vector<GameObject*> roots;
+        for (const auto& object : m_objects) {
+            if (object && object->IsAlive() && !object->m_removing && object->GetTransform().Parent() == nullptr) {
+                roots.push_back(object.get());
+            }
+        }
+        if (roots.empty()) {
+            return;
+        }
+        for (GameObject* root : roots) {
+            RemoveObjectNow(*root);
+        }
+    }
+    Log::Platform(LogLevel::Error, "Objects kept appearing while the engine removed everything");
+}
+
+void Engine::UnloadSceneObjects() {
+    const int kept = SceneManager::kKeptSceneHandle;
+    const int next = m_scenes.GetActiveScene().handle;
+    for (int pass = 0; pass < kMaxSettlePasses; ++pass) {
+        std::vector<GameObject*> roots;
+        for (const auto& object : m_objects) {
+            if (object && object->IsAlive() && !object->m_removing && object->GetTransform().Parent() == nullptr &&
+                object->m_scene != kept && object->m_scene != next) {
+                roots.push_back(object.get());
+            }
+        }
+        if (roots.empty()) {
+            return;
+        }
+        for (GameObject* root : roots) {
+            RemoveObjectNow(*root);
+        }
+    }
+    Log::Platform(LogLevel::Error, "Objects kept appearing while a scene was unloaded");
+}
+
+void Engine::Compact() {
+    std::erase_if(m_objects, [](const auto& object) { return object == nullptr; });
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        m_objects[i]->m_engineIndex = i;
+    }
+    std::erase(m_components, nullptr);
+    for (std::size_t i = 0; i < m_components.size(); ++i) {
+        m_components[i]->m_engineIndex = i;
+    }
+    m_deadComponents.clear();
+    m_deadObjects.clear();
+}
+
+// ---- hooks and messages ----
+
+int Engine::AddHook(HookPoint point, std::function<void()> hook) {
+    int id = m_nextHookId++;
+    m_hooks.push_back({id, point, std::move(hook)});
+    return id;
+}
+
+void Engine::RemoveHook(int id) {
+    std::erase_if(m_hooks, [&](const Hook& h) { return h.id == id; });
+}
+
+void Engine::SendTrigger(TriggerPhase phase, GameObject& target, Component& other) {
+    if (!target.IsAlive() || !target.m_activeInHierarchy) {
+        return;
+    }
+    for (Component* c : Snapshot(target)) {
+        if (!c->IsAlive() || c->m_removing || !c->m_awake) {
+            continue;
+        }
+        switch (phase) {
+            case TriggerPhase::Enter:
+                Guard(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
+                break;
+            case TriggerPhase::Stay:
+                Guard(*c, "OnTriggerStay", [&] { c->OnTriggerStay(other); });
+                break;
+            case TriggerPhase::Exit:
+                Guard(*c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
+                break;
+        }
+    }
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    m_app.m_paused = paused;
+    std::size_t count = m_components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = m_components[i];
+        if (c != nullptr && c->IsAlive() && c->m_awake && c->m_enabled && c->m_object->m_activeInHierarchy) {
+            Guard(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+        }
+    }
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+    m_app.m_focused = focused;
+    std::size_t count = m_components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = m_components[i];
+        if (c != nullptr && c->IsAlive() && c->m_awake && c->m_enabled && c->m_object->m_activeInHierarchy) {
+            Guard(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+        }
+    }
+}
+
+void Engine::Shutdown() {
+    if (m_shutDown) {
+        return;
+    }
+    m_shutDown = true;
+    std::size_t count = m_components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = m_components[i];
+        if (c != nullptr && c->IsAlive() && c->m_awake && c->m_enabled && c->m_object->m_activeInHierarchy) {
+            Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+        }
+    }
+    RemoveAllObjects();
+    m_pending.clear();
+    m_timed.clear();
+    if (!InFrame()) {
+        Compact();
+    }
+}
+
+void Engine::LogHookError(const Component& component, const char* hook, const char* what) {
+    Log::Platform(LogLevel::Error, "Exception in " + component.TypeName() + "." + hook + ": " + what);
+}
+
+// ---- construction scope ----
+
+ConstructionScope::ConstructionScope(Engine& engine) : m_engine(engine) {
+    engine.m_scopes.push_back(&m_objects);
+}
+
+ConstructionScope::~ConstructionScope() {
+    m_engine.EndScope(m_objects);
+}
+
+void Engine::EndScope(std::vector<GameObject*>& objects) {
+    m_scopes.erase(std::remove(m_scopes.begin(), m_scopes.end(), &objects), m_scopes.end());
+    for (GameObject* object : objects) {
+        object->m_constructing = false;
+    }
+    for (GameObject* object : objects) {
+        if (object->IsAlive() && !object->m_removing && object->m_activeInHierarchy) {
+            WakeObject(*object);
+        }
+    }
+}
+
+// ---- free functions ----
+
+void Destroy(GameObject* object, double seconds) {
+    if (object != nullptr) {
+        object->GetEngine().Destroy(object, seconds);
+    }
+}
+
+void Destroy(Component* component) {
+    if (component != nullptr) {
+        component->GetEngine().Destroy(component);
+    }
+}
+
+void DestroyImmediate(GameObject* object) {
+    if (object != nullptr) {
+        object->GetEngine().DestroyImmediate(object);
+    }
+}
+
+void DestroyImmediate(Component* component) {
+    if (component != nullptr) {
+        component->GetEngine().DestroyImmediate(component);
+    }
+}
+
+void DontDestroyOnLoad(GameObject* object) {
+    if (object != nullptr) {
+        object->GetEngine().DontDestroyOnLoad(object);
+    }
+}
+
+}  // namespace fen

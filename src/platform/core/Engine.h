@@ -1,0 +1,293 @@
+#pragma once
+// Engine: the scene layer's owner. It holds the objects and components, the clock, the back ends and the services,
+// and runs the frame loop. One per process (the executable's); tests make their own. Engine::Current() is the engine
+// alive now; the static views (Time, Input, App::Get, SceneManager::Get, GameObject::Create/Find) use it.
+//
+// Engine::Frame() runs, in this fixed order (written once, in Frame.cpp):
+//   1. clock advance (frame count + 1, the log's frame stamp)
+//   2. frame-start hooks (HookPoint::FrameStart)
+//   3. input: the back end, then the queued events become this frame's state
+//   4. Start of every component not yet started
+//   5. fixed steps due (0..n): FixedUpdate, physics hooks, trigger hooks, WaitForFixedUpdate routines
+//   6. Update
+//   7. routines due this frame
+//   8. LateUpdate
+//   9. animation and tween hooks (HookPoint::Animation)
+//  10. render back end, then audio back end
+//  11. deferred destruction, repeated until nothing is pending
+//  12. scene loads that take effect this frame
+//  13. WaitForEndOfFrame routines
+// In 4, 5, 6 and 8 the components of the update-first object (the game's root) come first, then every other
+// component in creation order.
+// Each phase walks a snapshot of the components present when it began; a component added meanwhile wakes at once
+// and takes part from the next frame on. Nothing a hook throws leaves the frame: it is logged with the component's
+// type and the hook's name.
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/App.h"
+#include "platform/core/Backends.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/Ref.h"
+#include "platform/core/RoutineRunner.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/core/WallClock.h"
+
+namespace fen {
+
+enum class FramePhase : std::uint8_t {
+    Idle,  // between frames
+    FrameStart,
+    Input,
+    Start,
+    FixedUpdate,
+    Physics,
+    Triggers,
+    FixedRoutines,
+    Update,
+    Routines,
+    LateUpdate,
+    Animation,
+    Render,
+    Destroy,
+    SceneLoad,
+    EndOfFrame,
+};
+const char* FramePhaseName(FramePhase phase);
+
+// Where other platform services plug into the frame.
+enum class HookPoint : std::uint8_t { FrameStart, Physics, Triggers, Animation };
+
+enum class TriggerPhase : std::uint8_t { Enter, Stay, Exit };
+
+// A service that lives as long as the engine (resources, audio, game services). Destroyed after every object.
+class EngineModule {
+  public:
+    virtual ~EngineModule() = default;
+    // The release of unused assets has come due (SceneManager::UnloadUnusedAssets).
+    virtual void OnUnloadUnusedAssets() {}
+};
+
+struct EngineOptions {
+    // Headless: a fixed clock by default. Otherwise a real clock (the window back ends are passed in below).
+    bool headless = true;
+    std::filesystem::path assetsRoot;
+    std::filesystem::path dataDir;
+    Platform platform = Platform::Android;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<WallClock> wallClock;   // default: the system's
+    std::unique_ptr<RenderBackend> render;  // default: headless
+    std::unique_ptr<AudioBackend> audio;    // default: headless
+    std::unique_ptr<InputBackend> input;    // default: headless
+};
+
+class Engine {
+  public:
+    explicit Engine(EngineOptions options = {});
+    // Removes every object (OnDisable, OnDestroy), then the modules, then the back ends.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine alive now, or null.
+    static Engine* Current();
+    // The engine alive now; aborts with a message when there is none.
+    static Engine& Get();
+
+    bool Headless() const { return m_headless; }
+    const std::filesystem::path& AssetsRoot() const { return m_assetsRoot; }
+
+    // One frame, in the order above. Refused (logged) when called from inside a frame.
+    void Frame();
+    // Runs count frames, fewer when the app asks to quit; returns how many ran.
+    int RunFrames(int count);
+    FramePhase Phase() const { return m_phase; }
+    bool InFrame() const { return m_phase != FramePhase::Idle; }
+
+    // A new active object at the top level of the active scene.
+    GameObject& CreateObject(std::string name);
+    // The object whose components run first in Start, FixedUpdate, Update and LateUpdate (the game's root).
+    void SetUpdateFirst(GameObject* object) { m_updateFirst = Ref<GameObject>(object); }
+    GameObject* UpdateFirst() const { return m_updateFirst.Get(); }
+    // See GameObject::Find.
+    GameObject* Find(std::string_view nameOrPath) const;
+    // Objects not yet removed.
+    std::size_t ObjectCount() const;
+
+    // Marks the object (with its descendants) for removal at the end of this frame, or at the end of the first
+    // frame whose game time is at or past now + seconds. Null and repeated calls do nothing.
+    void Destroy(GameObject* object, double seconds = 0.0);
+    // Marks one component for removal at the end of this frame.
+    void Destroy(Component* component);
+    // Removes at once: OnDisable, OnDestroy, and every handle tests false from now on.
+    void DestroyImmediate(GameObject* object);
+    void DestroyImmediate(Component* component);
+    // Moves a top-level object into the kept scene, which scene loads never unload. Logged and ignored for an
+    // object with a parent.
+    void DontDestroyOnLoad(GameObject* object);
+
+    // Registers a callback at a point of the frame; returns an id for RemoveHook.
+    int AddHook(HookPoint point, std::function<void()> hook);
+    void RemoveHook(int id);
+    // Delivers a trigger event to every awake component of target (disabled ones too) while target is active.
+    void SendTrigger(TriggerPhase phase, GameObject& target, Component& other);
+    // Delivers OnApplicationPause / OnApplicationFocus to every enabled component on an active object.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    // Ends the session once: OnApplicationQuit to every enabled component on an active object, then every object
+    // is removed. Frames run afterwards find an empty world.
+    void Shutdown();
+
+    App& GetApp() { return m_app; }
+    InputState& GetInput() { return m_input; }
+    SceneManager& GetScenes() { return m_scenes; }
+    RoutineRunner& GetRoutines() { return m_routines; }
+    WallClock& GetWallClock() { return *m_wallClock; }
+    const TimeState& GetTimeState() const { return m_time; }
+    RenderBackend& GetRender() { return *m_render; }
+    AudioBackend& GetAudio() { return *m_audio; }
+
+    // Adds a module owned by the engine.
+    template <class T>
+    T& AddModule(std::unique_ptr<T> module) {
+        T& ref = *module;
+        m_modules.push_back(std::move(module));
+        return ref;
+    }
+    // The first module of type T, or null.
+    template <class T>
+    T* FindModule() const {
+        for (const auto& module : m_modules) {
+            if (T* found = dynamic_cast<T*>(module.get())) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+  private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+    friend class SceneManager;
+    friend class RoutineRunner;
+    friend class ConstructionScope;
+
+    struct Hook {
+        int id;
+        HookPoint point;
+        std::function<void()> fn;
+    };
+    struct PendingDestroy {
+        Ref<GameObject> object;
+        Ref<Component> component;
+    };
+    struct TimedDestroy {
+        std::int64_t deadline;
+        Ref<GameObject> object;
+    };
+
+    // Objects and components.
+    GameObject& MakeObject(std::string name, int scene);
+    Component& Attach(GameObject& object, std::unique_ptr<Component> component);
+    void ObjectReparented(GameObject& object);
+    void SetObjectActive(GameObject& object, bool active);
+    void RefreshActive(GameObject& root);
+    void WakeObject(GameObject& object);
+    void WakeComponent(Component& component);
+    void SetComponentEnabled(Component& component, bool enabled);
+    void RemoveObjectNow(GameObject& object);
+    void RemoveComponentNow(Component& component);
+    void RemoveAllObjects();
+    void UnloadSceneObjects();
+    void SetSceneRecursive(GameObject& object, int scene);
+    void Compact();
+    void EndScope(std::vector<GameObject*>& objects);
+
+    // Frame parts (Frame.cpp).
+    void RunHooks(HookPoint point);
+    void StartPass();
+    void FixedSteps();
+    template <class Fn>
+    void ForEachUpdating(const char* hook, Fn&& fn);
+    void DestroyPhase();
+
+    // Runs fn, logging what it throws as "<type>.<hook>".
+    template <class Fn>
+    void Guard(const Component& component, const char* hook, Fn&& fn);
+    static void LogHookError(const Component& component, const char* hook, const char* what);
+
+    bool m_headless;
+    std::filesystem::path m_assetsRoot;
+    std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<WallClock> m_wallClock;
+    std::unique_ptr<RenderBackend> m_render;
+    std::unique_ptr<AudioBackend> m_audio;
+    std::unique_ptr<InputBackend> m_inputBackend;
+
+    TimeState m_time;
+    App m_app;
+    InputState m_input;
+    SceneManager m_scenes;
+    RoutineRunner m_routines;
+
+    std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order; null once removed (until compaction)
+    std::vector<Component*> m_components;                // creation order; null once removed
+    std::vector<std::unique_ptr<GameObject>> m_deadObjects;
+    std::vector<std::unique_ptr<Component>> m_deadComponents;
+    std::vector<std::vector<GameObject*>*> m_scopes;
+    Ref<GameObject> m_updateFirst;
+    std::vector<PendingDestroy> m_pending;
+    std::vector<TimedDestroy> m_timed;
+    std::vector<Hook> m_hooks;
+    int m_nextHookId = 1;
+    std::vector<std::unique_ptr<EngineModule>> m_modules;
+    FramePhase m_phase = FramePhase::Idle;
+    bool m_shutDown = false;
+    Engine* m_previous = nullptr;
+};
+
+// While one exists, objects made through this engine do not wake; when it ends, every active component of those
+// objects wakes (Awake, OnEnable) in creation order. Templates and scenes build their trees inside one.
+class ConstructionScope {
+  public:
+    explicit ConstructionScope(Engine& engine);
+    ~ConstructionScope();
+    ConstructionScope(const ConstructionScope&) = delete;
+    ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+  private:
+    Engine& m_engine;
+    std::vector<GameObject*> m_objects;
+};
+
+template <class Fn>
+void Engine::Guard(const Component& component, const char* hook, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& error) {
+        LogHookError(component, hook, error.what());
+    } catch (...) {
+        LogHookError(component, hook, "unknown exception");
+    }
+}
+
+// The same as the engine operations, on the object's own engine.
+void Destroy(GameObject* object, double seconds = 0.0);
+void Destroy(Component* component);
+void DestroyImmediate(GameObject* object);
+void DestroyImmediate(Component* component);
+void DontDestroyOnLoad(GameObject* object);
+
+}  // namespace fen

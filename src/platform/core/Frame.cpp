@@ -1,0 +1,208 @@
+// The frame loop: the one place that knows the order of a frame (see Engine.h).
+
+#include <exception>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace fen {
+namespace {
+
+bool Updating(const Component& c, const GameObject& object) {
+    return c.IsAlive() && c.Enabled() && object.ActiveInHierarchy();
+}
+
+}  // namespace
+
+void Engine::Frame() {
+    if (InFrame()) {
+        Log::Platform(LogLevel::Error, "Frame() was called inside a frame");
+        return;
+    }
+
+    m_phase = FramePhase::FrameStart;
+    ClockStep step = m_clock->Advance();
+    m_time.frameCount += 1;
+    m_time.deltaTicks = step.deltaTicks;
+    m_time.timeTicks += step.deltaTicks;
+    m_time.realTicks += step.realTicks;
+    Log::SetFrame(m_time.frameCount);
+    RunHooks(HookPoint::FrameStart);
+
+    m_phase = FramePhase::Input;
+    m_inputBackend->Collect(m_input);
+    m_input.Collect();
+
+    m_phase = FramePhase::Start;
+    StartPass();
+
+    FixedSteps();
+
+    m_phase = FramePhase::Update;
+    ForEachUpdating("Update", [](Component& c) { c.Update(); });
+
+    m_phase = FramePhase::Routines;
+    m_routines.ResumeFrame();
+
+    m_phase = FramePhase::LateUpdate;
+    ForEachUpdating("LateUpdate", [](Component& c) { c.LateUpdate(); });
+
+    m_phase = FramePhase::Animation;
+    RunHooks(HookPoint::Animation);
+
+    m_phase = FramePhase::Render;
+    try {
+        m_render->Render(*this);
+        m_audio->Update(*this);
+    } catch (const std::exception& error) {
+        Log::Platform(LogLevel::Error, std::string("Exception in a back end: ") + error.what());
+    }
+
+    m_phase = FramePhase::Destroy;
+    DestroyPhase();
+
+    m_phase = FramePhase::SceneLoad;
+    m_scenes.ProcessFrameEnd();
+    DestroyPhase();  // what the scene swap's hooks destroyed
+
+    m_phase = FramePhase::EndOfFrame;
+    m_routines.ResumeEndOfFrame();
+
+    m_phase = FramePhase::Idle;
+    Compact();
+}
+
+void Engine::RunHooks(HookPoint point) {
+    std::vector<int> ids;
+    for (const Hook& hook : m_hooks) {
+        if (hook.point == point) {
+            ids.push_back(hook.id);
+        }
+    }
+    for (int id : ids) {
+        // Copy the callback: it may remove itself (or others) while it runs.
+        std::function<void()> fn;
+        for (const Hook& hook : m_hooks) {
+            if (hook.id == id) {
+                fn = hook.fn;
+            }
+        }
+        if (!fn) {
+            continue;
+        }
+        try {
+            fn();
+        } catch (const std::exception& error) {
+            Log::Platform(LogLevel::Error, std::string("Exception in a frame hook: ") + error.what());
+        } catch (...) {
+            Log::Platform(LogLevel::Error, "Exception in a frame hook: unknown exception");
+        }
+    }
+}
+
+template <class Fn>
+void Engine::ForEachUpdating(const char* hook, Fn&& fn) {
+    GameObject* first = m_updateFirst.Get();
+    if (first != nullptr) {
+        std::vector<Component*> own;
+        for (const auto& c : first->Components()) {
+            own.push_back(c.get());
+        }
+        for (Component* c : own) {
+            if (c->m_started && Updating(*c, *first)) {
+                Guard(*c, hook, [&] { fn(*c); });
+            }
+        }
+    }
+    const std::size_t count = m_components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = m_components[i];
+        if (c == nullptr || c->m_object == first || !c->m_started || !Updating(*c, *c->m_object)) {
+            continue;
+        }
+        Guard(*c, hook, [&] { fn(*c); });
+    }
+}
+
+void Engine::StartPass() {
+    auto start = [this](Component& c) {
+        if (c.m_started || !c.m_awake || !Updating(c, *c.m_object)) {
+            return;
+        }
+        c.m_started = true;
+        Guard(c, "Start", [&] { c.Start(); });
+    };
+    GameObject* first = m_updateFirst.Get();
+    const std::size_t count = m_components.size();
+    if (first != nullptr) {
+        std::vector<Component*> own;
+        for (const auto& c : first->Components()) {
+            if (c->m_engineIndex < count) {
+                own.push_back(c.get());
+            }
+        }
+        for (Component* c : own) {
+            start(*c);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = m_components[i];
+        if (c != nullptr && c->m_object != first) {
+            start(*c);
+        }
+    }
+}
+
+void Engine::FixedSteps() {
+    while (m_time.fixedTicks + kFixedStepTicks <= m_time.timeTicks) {
+        m_time.fixedTicks += kFixedStepTicks;
+        m_time.inFixedStep = true;
+
+        m_phase = FramePhase::FixedUpdate;
+        ForEachUpdating("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+
+        m_phase = FramePhase::Physics;
+        RunHooks(HookPoint::Physics);
+
+        m_phase = FramePhase::Triggers;
+        RunHooks(HookPoint::Triggers);
+
+        m_phase = FramePhase::FixedRoutines;
+        m_routines.ResumeFixedStep();
+
+        m_time.inFixedStep = false;
+    }
+}
+
+void Engine::DestroyPhase() {
+    for (int pass = 0;; ++pass) {
+        for (auto it = m_timed.begin(); it != m_timed.end();) {
+            if (it->deadline <= m_time.timeTicks) {
+                if (GameObject* object = it->object.Get()) {
+                    Destroy(object);
+                }
+                it = m_timed.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (m_pending.empty()) {
+            return;
+        }
+        if (pass >= 1000) {
+            Log::Platform(LogLevel::Error, "Destroy hooks kept destroying more objects; the rest waits a frame");
+            return;
+        }
+        std::vector<PendingDestroy> batch = std::move(m_pending);
+        m_pending.clear();
+        for (const PendingDestroy& p : batch) {
+            if (GameObject* object = p.object.Get()) {
+                RemoveObjectNow(*object);
+            } else if (Component* component = p.component.Get()) {
+                RemoveComponentNow(*component);
+            }
+        }
+    }
+}
+
+}  // namespace fen

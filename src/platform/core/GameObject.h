@@ -1,0 +1,193 @@
+#pragma once
+// GameObject: a named node of a scene with an active flag, a layer, a Transform and components. Made only by the
+// engine (GameObject::Create, a template, a scene); removed by Destroy at the end of a frame or by DestroyImmediate.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+
+namespace fen {
+
+class Engine;
+
+class GameObject : public Object {
+  public:
+    ~GameObject() override;
+
+    // A new active object at the top level of the active scene of the current engine.
+    static GameObject& Create(std::string name);
+    // The first object active in the hierarchy whose name is name, in creation order; null when none.
+    // A path "A/B" finds an object B whose parent is named A (and so on up); a leading "/" anchors at the top.
+    static GameObject* Find(std::string_view nameOrPath);
+
+    Engine& GetEngine() const { return *m_engine; }
+    Transform& GetTransform() { return m_transform; }
+    const Transform& GetTransform() const { return m_transform; }
+
+    const std::string& Name() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+
+    bool ActiveSelf() const { return m_activeSelf; }
+    // Active itself and every ancestor active.
+    bool ActiveInHierarchy() const { return m_activeInHierarchy; }
+    // Sets the own flag; objects that become active wake (Awake, OnEnable), those that stop get OnDisable and
+    // lose their routines.
+    void SetActive(bool active);
+
+    int Layer() const { return m_layer; }
+    // Sets the layer (0..31) of this object only; other numbers are refused with a log line.
+    void SetLayer(int layer);
+    // Sets the layer of this object and every descendant.
+    void SetLayerRecursively(int layer);
+
+    // The handle of the scene the object belongs to.
+    int SceneHandle() const { return m_scene; }
+
+    // Adds a component, which wakes at once when the object is active in the hierarchy.
+    template <class T, class... Args>
+    requires std::derived_from<T, Component> T& AddComponent(Args&&... args);
+
+    // The first component of type T (or derived) on this object; null when none.
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    // The nearest T on this object or an ancestor, inactive ones included.
+    template <class T>
+    T* GetComponentInParent() const;
+    // Every T on this object and its descendants (depth first, children in order), inactive ones included.
+    template <class T>
+    std::vector<T*> GetComponentsInChildren() const;
+    template <class T>
+    T* GetComponentInChildren() const;
+
+    // Every component in order of addition, those pending removal included.
+    const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+
+  private:
+    friend class Engine;
+    friend class Transform;
+    friend class Component;
+    friend class SceneManager;
+
+    GameObject(Engine& engine, std::string name, int scene);
+    Component& Attach(std::unique_ptr<Component> component);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out) const;
+
+    Engine* m_engine;
+    std::string m_name;
+    Transform m_transform;
+    std::vector<std::unique_ptr<Component>> m_components;
+    int m_scene;
+    std::size_t m_engineIndex = 0;
+    int m_layer = 0;
+    bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;
+    bool m_destroyPending = false;
+    bool m_constructing = false;  // part of a tree still being built (hooks wait)
+    bool m_removing = false;      // its removal has begun
+};
+
+template <class T, class... Args>
+requires std::derived_from<T, Component> T& GameObject::AddComponent(Args&&... args) {
+    return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& component : m_components) {
+        if (component->IsAlive()) {
+            if (T* found = dynamic_cast<T*>(component.get())) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& component : m_components) {
+        if (component->IsAlive()) {
+            if (T* found = dynamic_cast<T*>(component.get())) {
+                out.push_back(found);
+            }
+        }
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const Transform* t = &m_transform; t != nullptr; t = t->Parent()) {
+        if (T* found = t->GetGameObject().GetComponent<T>()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+void GameObject::CollectInChildren(std::vector<T*>& out) const {
+    for (const auto& component : m_components) {
+        if (component->IsAlive()) {
+            if (T* found = dynamic_cast<T*>(component.get())) {
+                out.push_back(found);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < m_transform.ChildCount(); ++i) {
+        m_transform.GetChild(i)->GetGameObject().CollectInChildren(out);
+    }
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren() const {
+    std::vector<T*> out;
+    CollectInChildren(out);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren() const {
+    if (T* own = GetComponent<T>()) {
+        return own;
+    }
+    for (std::size_t i = 0; i < m_transform.ChildCount(); ++i) {
+        if (T* found = m_transform.GetChild(i)->GetGameObject().GetComponentInChildren<T>()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return m_object->GetComponent<T>();
+}
+
+template <class T>
+T* Component::GetComponentInParent() const {
+    return m_object->GetComponentInParent<T>();
+}
+
+template <class T>
+T* Component::GetComponentInChildren() const {
+    return m_object->GetComponentInChildren<T>();
+}
+
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren() const {
+    return m_object->GetComponentsInChildren<T>();
+}
+
+}  // namespace fen

@@ -1,0 +1,175 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+
+namespace fen {
+
+Transform::Transform(GameObject& object, std::shared_ptr<ObjectLife> life)
+    : Object(std::move(life)), m_object(&object) {}
+
+void Transform::DetachFromParent() {
+    if (m_parent != nullptr) {
+        auto& siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_parent = nullptr;
+    }
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == m_parent) {
+        return;
+    }
+    if (parent != nullptr && parent->IsChildOf(*this)) {
+        Log::Platform(LogLevel::Error, "Cannot put " + m_object->Name() + " under itself or its own descendant " +
+                                           parent->GetGameObject().Name());
+        return;
+    }
+    glm::vec3 position = Position();
+    glm::quat rotation = Rotation();
+    glm::vec3 scale = LossyScale();
+    DetachFromParent();
+    m_parent = parent;
+    if (parent != nullptr) {
+        parent->m_children.push_back(this);
+    }
+    if (worldPositionStays) {
+        SetPosition(position);
+        SetRotation(rotation);
+        glm::vec3 parentScale = parent != nullptr ? parent->LossyScale() : glm::vec3(1.0f);
+        for (int i = 0; i < 3; ++i) {
+            if (parentScale[i] != 0.0f) {
+                m_localScale[i] = scale[i] / parentScale[i];
+            }
+        }
+    }
+    m_object->GetEngine().ObjectReparented(*m_object);
+}
+
+Transform* Transform::GetChild(std::size_t index) const {
+    return index < m_children.size() ? m_children[index] : nullptr;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* at = this;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string_view part = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        if (!part.empty()) {
+            auto it = std::find_if(at->m_children.begin(), at->m_children.end(),
+                                   [&](const Transform* child) { return child->m_object->Name() == part; });
+            if (it == at->m_children.end()) {
+                return nullptr;
+            }
+            at = *it;
+        }
+        if (slash == std::string_view::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return const_cast<Transform*>(at);
+}
+
+Transform& Transform::Root() {
+    Transform* t = this;
+    while (t->m_parent != nullptr) {
+        t = t->m_parent;
+    }
+    return *t;
+}
+
+Transform* Transform::Ancestor(int levels) {
+    Transform* t = this;
+    for (int i = 0; i < levels && t != nullptr; ++i) {
+        t = t->m_parent;
+    }
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t != nullptr; t = t->m_parent) {
+        if (t == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Transform::SetLocalRotation(glm::quat rotation) {
+    m_localRotation = glm::normalize(rotation);
+}
+
+glm::vec3 Transform::LocalEulerAngles() const {
+    return Math::EulerAngles(m_localRotation);
+}
+
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+    m_localRotation = Math::Euler(degrees);
+}
+
+glm::mat4 Transform::LocalMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation);
+    return glm::scale(m, m_localScale);
+}
+
+glm::mat4 Transform::LocalToWorldMatrix() const {
+    return m_parent != nullptr ? m_parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+}
+
+glm::vec3 Transform::Position() const {
+    if (m_parent == nullptr) {
+        return m_localPosition;
+    }
+    return glm::vec3(m_parent->LocalToWorldMatrix() * glm::vec4(m_localPosition, 1.0f));
+}
+
+void Transform::SetPosition(glm::vec3 position) {
+    if (m_parent == nullptr) {
+        m_localPosition = position;
+        return;
+    }
+    m_localPosition = glm::vec3(glm::inverse(m_parent->LocalToWorldMatrix()) * glm::vec4(position, 1.0f));
+}
+
+glm::quat Transform::Rotation() const {
+    return m_parent != nullptr ? glm::normalize(m_parent->Rotation() * m_localRotation) : m_localRotation;
+}
+
+void Transform::SetRotation(glm::quat rotation) {
+    glm::quat r = glm::normalize(rotation);
+    m_localRotation = m_parent != nullptr ? glm::normalize(glm::inverse(m_parent->Rotation()) * r) : r;
+}
+
+glm::vec3 Transform::EulerAngles() const {
+    return Math::EulerAngles(Rotation());
+}
+
+void Transform::SetEulerAngles(glm::vec3 degrees) {
+    SetRotation(Math::Euler(degrees));
+}
+
+glm::vec3 Transform::LossyScale() const {
+    return m_parent != nullptr ? m_parent->LossyScale() * m_localScale : m_localScale;
+}
+
+glm::vec3 Transform::Forward() const {
+    return Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+}
+
+void Transform::Rotate(glm::vec3 eulerDegrees) {
+    m_localRotation = glm::normalize(m_localRotation * Math::Euler(eulerDegrees));
+}
+
+void Transform::Rotate(glm::vec3 axis, float degrees) {
+    m_localRotation = glm::normalize(m_localRotation * Math::AngleAxis(degrees, axis));
+}
+
+}  // namespace fen

@@ -1,0 +1,86 @@
+#pragma once
+// Transform: an object's place in the tree (parent, ordered children) and its local position, rotation and scale.
+// World values are computed on demand from the parents. Rotations follow the engine's convention: +Z forward, +Y up,
+// Euler angles in degrees applied Z, then X, then Y.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/Object.h"
+
+namespace fen {
+
+class GameObject;
+
+class Transform : public Object {
+  public:
+    GameObject& GetGameObject() const { return *m_object; }
+
+    // Tree.
+    Transform* Parent() const { return m_parent; }
+    // Moves under parent (null: to the top level of its scene), last among the new siblings. With
+    // worldPositionStays the world position, rotation and scale are kept, otherwise the local values.
+    // Refused (logged) when parent is this transform or one of its descendants.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    std::size_t ChildCount() const { return m_children.size(); }
+    // The index-th child in order; null when out of range.
+    Transform* GetChild(std::size_t index) const;
+    // The descendant at a relative path of exact names ("ROOT/LBTitle"), inactive ones included; the first child
+    // of each name is taken; null when some step is missing. An empty path gives this transform.
+    Transform* Find(std::string_view path) const;
+    // The topmost ancestor (this transform when it has no parent).
+    Transform& Root();
+    // The ancestor levels steps up (0: this one); null when the tree is not that deep.
+    Transform* Ancestor(int levels);
+    // True when this is ancestor or below it.
+    bool IsChildOf(const Transform& ancestor) const;
+
+    // Local values (relative to the parent).
+    glm::vec3 LocalPosition() const { return m_localPosition; }
+    void SetLocalPosition(glm::vec3 position) { m_localPosition = position; }
+    glm::quat LocalRotation() const { return m_localRotation; }
+    void SetLocalRotation(glm::quat rotation);
+    glm::vec3 LocalEulerAngles() const;
+    void SetLocalEulerAngles(glm::vec3 degrees);
+    glm::vec3 LocalScale() const { return m_localScale; }
+    void SetLocalScale(glm::vec3 scale) { m_localScale = scale; }
+
+    // World values.
+    glm::vec3 Position() const;
+    void SetPosition(glm::vec3 position);
+    glm::quat Rotation() const;
+    void SetRotation(glm::quat rotation);
+    glm::vec3 EulerAngles() const;
+    void SetEulerAngles(glm::vec3 degrees);
+    // World scale, ignoring any shear the parents' rotations and scales make.
+    glm::vec3 LossyScale() const;
+    // World +Z of this transform (unit length).
+    glm::vec3 Forward() const;
+    glm::mat4 LocalToWorldMatrix() const;
+
+    // Turns about its own axes by Euler degrees (local rotation times Euler(degrees)).
+    void Rotate(glm::vec3 eulerDegrees);
+    // Turns by degrees about an axis given in its own space.
+    void Rotate(glm::vec3 axis, float degrees);
+
+  private:
+    friend class GameObject;
+    friend class Engine;
+
+    explicit Transform(GameObject& object, std::shared_ptr<ObjectLife> life);
+    glm::mat4 LocalMatrix() const;
+    void DetachFromParent();
+
+    GameObject* m_object;
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+    glm::vec3 m_localPosition{0.0f};
+    glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 m_localScale{1.0f};
+};
+
+}  // namespace fen

@@ -1,0 +1,51 @@
+#pragma once
+// A template: a parsed JSON object tree (.json) that Instantiate copies into the scene. Node form:
+//   {"name": "Bow", "active": true, "layer": "Default",
+//    "transform": {"position": [x,y,z], "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z]},
+//    "components": [{"type": "AudioSource", "enabled": true, ...its own fields}], "children": [node, ...]}
+// Every key but "name" is optional. A template is checked when it loads; one that breaks this form does not load.
+
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/resources/Asset.h"
+
+namespace fen {
+
+class Engine;
+class GameObject;
+class Transform;
+
+class Template : public Asset {
+  public:
+    Template(std::string path, nlohmann::json root) : Asset(std::move(path)), m_root(std::move(root)) {}
+
+    const nlohmann::json& Root() const { return m_root; }
+    // The root node's name.
+    std::string Name() const { return m_root.value("name", std::string()); }
+
+    // "" when node (and everything below it) has the template form, else what is wrong with it.
+    static std::string Check(const nlohmann::json& node);
+
+  private:
+    nlohmann::json m_root;
+};
+
+// Builds a node tree in the engine (inside the caller's construction scope; nothing wakes here). Components whose
+// type is not registered are logged and skipped; source names the file in log lines.
+GameObject& BuildNode(Engine& engine, const nlohmann::json& node, Transform* parent, const std::string& source);
+
+// A copy of the template in the active scene, its root named "<name>(Clone)", under parent with the template's
+// values as local ones. Every active component has woken (Awake, OnEnable) when it returns.
+GameObject* Instantiate(const Template& original, Transform* parent = nullptr);
+// The same at a world position and rotation, at the top level.
+GameObject* Instantiate(const Template& original, glm::vec3 position, glm::quat rotation);
+// Null-safe forms: no template gives no object.
+GameObject* Instantiate(const std::shared_ptr<const Template>& original, Transform* parent = nullptr);
+GameObject* Instantiate(const std::shared_ptr<const Template>& original, glm::vec3 position, glm::quat rotation);
+
+}  // namespace fen

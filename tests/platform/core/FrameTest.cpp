@@ -1,0 +1,366 @@
+// The frame order, phase by phase and frame by frame.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "Recorder.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace fen::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+class RecordingRender : public RenderBackend {
+  public:
+    explicit RecordingRender(CallLog& log) : m_log(log) {}
+    void Render(Engine& engine) override { m_log.Add("backend", "Render", engine); }
+
+  private:
+    CallLog& m_log;
+};
+
+class RecordingInput : public InputBackend {
+  public:
+    RecordingInput(CallLog& log, Engine*& engine) : m_log(log), m_engine(engine) {}
+    void Collect(InputState&) override { m_log.Add("backend", "Input", *m_engine); }
+
+  private:
+    CallLog& m_log;
+    Engine*& m_engine;
+};
+
+class OneSceneSource : public SceneSource {
+  public:
+    explicit OneSceneSource(CallLog& log) : m_log(log) {}
+    std::vector<std::string> BuildList() override { return {"First", "Second"}; }
+    bool BuildScene(const std::string& name, Engine& engine) override {
+        m_log.Add("scene", "Build:" + name, engine);
+        engine.CreateObject("S").AddComponent<Recorder>(m_log, "S");
+        return true;
+    }
+
+  private:
+    CallLog& m_log;
+};
+
+Routine EveryFrame(CallLog& log, Engine& engine) {
+    for (;;) {
+        co_yield nullptr;
+        log.Add("routine", "Frame", engine);
+    }
+}
+
+Routine EveryFixedStep(CallLog& log, Engine& engine) {
+    for (;;) {
+        co_yield WaitForFixedUpdate();
+        log.Add("routine", "Fixed", engine);
+    }
+}
+
+Routine EveryEndOfFrame(CallLog& log, Engine& engine) {
+    for (;;) {
+        co_yield WaitForEndOfFrame();
+        log.Add("routine", "EndOfFrame", engine);
+    }
+}
+
+class FrameTest : public ::testing::Test {
+  protected:
+    FrameTest() {
+        EngineOptions options;
+        options.render = std::make_unique<RecordingRender>(log);
+        options.input = std::make_unique<RecordingInput>(log, enginePtr);
+        engine = std::make_unique<Engine>(std::move(options));
+        enginePtr = engine.get();
+    }
+
+    CallLog log;
+    Engine* enginePtr = nullptr;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
+    Engine& e = *engine;
+    e.GetScenes().SetSource(std::make_shared<OneSceneSource>(log));
+    for (auto point : {HookPoint::FrameStart, HookPoint::Physics, HookPoint::Triggers, HookPoint::Animation}) {
+        const char* name = point == HookPoint::FrameStart ? "FrameStart"
+                           : point == HookPoint::Physics  ? "Physics"
+                           : point == HookPoint::Triggers ? "Triggers"
+                                                          : "Animation";
+        e.AddHook(point, [this, name] { log.Add("hook", name, *engine); });
+    }
+    GameObject& a = e.CreateObject("A");
+    e.DontDestroyOnLoad(&a);
+    Recorder& ra = a.AddComponent<Recorder>(log, "A");
+    GameObject& b = e.CreateObject("B");
+    b.AddComponent<Recorder>(log, "B");
+    ra.StartCoroutine(EveryFrame(log, e));
+    ra.StartCoroutine(EveryFixedStep(log, e));
+    ra.StartCoroutine(EveryEndOfFrame(log, e));
+    ra.onUpdate = [&](Recorder&) {
+        if (Time::FrameCount() == 2) {
+            e.Destroy(&b);
+            e.GetScenes().LoadScene("Second");
+        }
+    };
+    EXPECT_THAT(log.Of(), ElementsAre("Awake@0", "OnEnable@0", "Awake@0", "OnEnable@0"));
+    log.Clear();
+
+    e.Frame();
+    EXPECT_THAT(log.InFrame(1),
+                ElementsAre("hook.FrameStart", "backend.Input", "A.Start", "B.Start", "A.FixedUpdate", "B.FixedUpdate",
+                            "hook.Physics", "hook.Triggers", "routine.Fixed", "A.Update", "B.Update", "routine.Frame",
+                            "A.LateUpdate", "B.LateUpdate", "hook.Animation", "backend.Render", "routine.EndOfFrame"));
+
+    e.Frame();
+    EXPECT_THAT(log.InFrame(2),
+                ElementsAre("hook.FrameStart", "backend.Input",                                                  //
+                            "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
+                            "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
+                            "A.Update", "B.Update", "routine.Frame", "A.LateUpdate", "B.LateUpdate", "hook.Animation",
+                            "backend.Render", "B.OnDisable", "B.OnDestroy", "scene.Build:Second", "S.Awake",
+                            "S.OnEnable", "routine.EndOfFrame"));
+
+    // The phase each call ran in.
+    std::map<std::string, FramePhase> phases;
+    for (const auto& call : log.All()) {
+        phases[call.who + "." + call.hook] = call.phase;
+    }
+    EXPECT_EQ(phases["hook.FrameStart"], FramePhase::FrameStart);
+    EXPECT_EQ(phases["backend.Input"], FramePhase::Input);
+    EXPECT_EQ(phases["A.Start"], FramePhase::Start);
+    EXPECT_EQ(phases["A.FixedUpdate"], FramePhase::FixedUpdate);
+    EXPECT_EQ(phases["hook.Physics"], FramePhase::Physics);
+    EXPECT_EQ(phases["hook.Triggers"], FramePhase::Triggers);
+    EXPECT_EQ(phases["routine.Fixed"], FramePhase::FixedRoutines);
+    EXPECT_EQ(phases["A.Update"], FramePhase::Update);
+    EXPECT_EQ(phases["routine.Frame"], FramePhase::Routines);
+    EXPECT_EQ(phases["A.LateUpdate"], FramePhase::LateUpdate);
+    EXPECT_EQ(phases["hook.Animation"], FramePhase::Animation);
+    EXPECT_EQ(phases["backend.Render"], FramePhase::Render);
+    EXPECT_EQ(phases["B.OnDestroy"], FramePhase::Destroy);
+    EXPECT_EQ(phases["S.Awake"], FramePhase::SceneLoad);
+    EXPECT_EQ(phases["routine.EndOfFrame"], FramePhase::EndOfFrame);
+    EXPECT_EQ(e.Phase(), FramePhase::Idle);
+
+    e.Frame();
+    EXPECT_THAT(log.Of("S"), ElementsAre("Awake@2", "OnEnable@2", "Start@3", "FixedUpdate@3", "FixedUpdate@3",
+                                         "Update@3", "LateUpdate@3"));
+}
+
+TEST_F(FrameTest, FixedStepsPerFrameRepeatOneTwoTwo) {
+    Engine& e = *engine;
+    e.CreateObject("A").AddComponent<Recorder>(log, "A");
+    std::vector<int> perFrame;
+    for (int frame = 1; frame <= 9; ++frame) {
+        log.Clear();
+        e.Frame();
+        auto calls = log.InFrame(frame);
+        perFrame.push_back(static_cast<int>(std::count(calls.begin(), calls.end(), "A.FixedUpdate")));
+    }
+    EXPECT_THAT(perFrame, ElementsAre(1, 2, 2, 1, 2, 2, 1, 2, 2));
+    EXPECT_EQ(e.GetTimeState().fixedTicks, 9 * 20);
+}
+
+TEST_F(FrameTest, ComponentAddedDuringUpdateWakesAtOnceAndUpdatesNextFrame) {
+    Engine& e = *engine;
+    Recorder& a = e.CreateObject("A").AddComponent<Recorder>(log, "A");
+    a.onUpdate = [&](Recorder&) {
+        if (Time::FrameCount() == 2) {
+            e.CreateObject("C").AddComponent<Recorder>(log, "C");
+        }
+    };
+    e.RunFrames(3);
+    EXPECT_THAT(log.Of("C"), ElementsAre("Awake@2", "OnEnable@2", "Start@3", "FixedUpdate@3", "FixedUpdate@3",
+                                         "Update@3", "LateUpdate@3"));
+    auto awake = std::find_if(log.All().begin(), log.All().end(),
+                              [](const HookCall& c) { return c.who == "C" && c.hook == "Awake"; });
+    ASSERT_NE(awake, log.All().end());
+    EXPECT_EQ(awake->phase, FramePhase::Update);
+}
+
+TEST_F(FrameTest, DestroyInUpdateRemovesAtTheEndOfThatFrame) {
+    Engine& e = *engine;
+    Recorder& a = e.CreateObject("A").AddComponent<Recorder>(log, "A");
+    GameObject& victim = e.CreateObject("V");
+    victim.AddComponent<Recorder>(log, "V");
+    GameObject& child = e.CreateObject("VChild");
+    child.GetTransform().SetParent(&victim.GetTransform());
+    child.AddComponent<Recorder>(log, "VChild");
+    Ref<GameObject> ref(&victim);
+    Ref<GameObject> childRef(&child);
+    Ref<Recorder> componentRef(victim.GetComponent<Recorder>());
+    bool aliveInLateUpdate = false;
+    a.onUpdate = [&](Recorder&) {
+        if (Time::FrameCount() == 2) {
+            Destroy(ref.Get());
+        }
+    };
+    a.onLateUpdate = [&](Recorder&) {
+        if (Time::FrameCount() == 2) {
+            aliveInLateUpdate = static_cast<bool>(ref) && ref->Name() == "V";
+        }
+    };
+    e.RunFrames(1);
+    e.Frame();
+    EXPECT_TRUE(aliveInLateUpdate);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(componentRef);
+    EXPECT_THAT(log.Of("V"), ::testing::Contains("OnDestroy@2"));
+    EXPECT_THAT(log.Of("VChild"), ::testing::Contains("OnDestroy@2"));
+    EXPECT_EQ(e.ObjectCount(), 1u);
+    // The destroyed object still updated in frame 2, and never again.
+    e.Frame();
+    EXPECT_THAT(log.InFrame(3), ElementsAre("backend.Input", "A.FixedUpdate", "A.FixedUpdate", "A.Update",
+                                            "A.LateUpdate", "backend.Render"));
+}
+
+TEST_F(FrameTest, DestroyHooksThatDestroyMoreSettleInTheSameFrame) {
+    Engine& e = *engine;
+    GameObject& first = e.CreateObject("First");
+    GameObject& second = e.CreateObject("Second");
+    GameObject& third = e.CreateObject("Third");
+    Recorder& r1 = first.AddComponent<Recorder>(log, "First");
+    Recorder& r2 = second.AddComponent<Recorder>(log, "Second");
+    third.AddComponent<Recorder>(log, "Third");
+    Ref<GameObject> secondRef(&second), thirdRef(&third);
+    r1.onDestroy = [&](Recorder&) { Destroy(secondRef.Get()); };
+    r2.onDestroy = [&](Recorder&) {
+        Destroy(thirdRef.Get());
+        e.CreateObject("Made in OnDestroy");
+    };
+    e.Destroy(&first);
+    e.Frame();
+    EXPECT_THAT(log.Of("First"), ::testing::Contains("OnDestroy@1"));
+    EXPECT_THAT(log.Of("Second"), ::testing::Contains("OnDestroy@1"));
+    EXPECT_THAT(log.Of("Third"), ::testing::Contains("OnDestroy@1"));
+    EXPECT_FALSE(thirdRef);
+    EXPECT_NE(e.Find("Made in OnDestroy"), nullptr);
+}
+
+TEST_F(FrameTest, DelayedDestroyWaitsForGameTime) {
+    Engine& e = *engine;
+    GameObject& obj = e.CreateObject("Later");
+    obj.AddComponent<Recorder>(log, "Later");
+    Ref<GameObject> ref(&obj);
+    e.Frame();             // frame 1, time 1/30 s
+    e.Destroy(&obj, 0.1);  // due at 4/30 s
+    e.RunFrames(2);
+    EXPECT_TRUE(ref);
+    e.Frame();
+    EXPECT_FALSE(ref);
+    EXPECT_THAT(log.Of("Later"), ::testing::Contains("OnDestroy@4"));
+}
+
+TEST_F(FrameTest, DestroyImmediateClearsHandlesAtOnce) {
+    Engine& e = *engine;
+    GameObject& obj = e.CreateObject("Now");
+    Recorder& r = obj.AddComponent<Recorder>(log, "Now");
+    Ref<GameObject> ref(&obj);
+    Ref<Component> componentRef(&r);
+    e.Frame();
+    DestroyImmediate(&obj);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(componentRef);
+    EXPECT_THAT(log.Of("Now"), ElementsAre("Awake@0", "OnEnable@0", "Start@1", "FixedUpdate@1", "Update@1",
+                                           "LateUpdate@1", "OnDisable@1", "OnDestroy@1"));
+    e.Frame();
+    EXPECT_EQ(e.ObjectCount(), 0u);
+}
+
+TEST_F(FrameTest, DestroyingOneComponentKeepsItsObject) {
+    Engine& e = *engine;
+    GameObject& obj = e.CreateObject("Obj");
+    Recorder& keep = obj.AddComponent<Recorder>(log, "Keep");
+    Recorder& drop = obj.AddComponent<Recorder>(log, "Drop");
+    Ref<Recorder> dropRef(&drop);
+    e.Destroy(&drop);
+    EXPECT_TRUE(dropRef);
+    e.Frame();
+    EXPECT_FALSE(dropRef);
+    EXPECT_EQ(obj.GetComponents<Recorder>(), std::vector<Recorder*>{&keep});
+    EXPECT_THAT(log.Of("Drop"), ElementsAre("Awake@0", "OnEnable@0", "Start@1", "FixedUpdate@1", "Update@1",
+                                            "LateUpdate@1", "OnDisable@1", "OnDestroy@1"));
+}
+
+TEST_F(FrameTest, UpdateFirstObjectRunsBeforeCreationOrder) {
+    Engine& e = *engine;
+    e.CreateObject("A").AddComponent<Recorder>(log, "A");
+    e.CreateObject("B").AddComponent<Recorder>(log, "B");
+    GameObject& root = e.CreateObject("Root");
+    root.AddComponent<Recorder>(log, "Root1");
+    root.AddComponent<Recorder>(log, "Root2");
+    e.SetUpdateFirst(&root);
+    e.Frame();
+    EXPECT_THAT(log.InFrame(1), ElementsAre("backend.Input", "Root1.Start", "Root2.Start", "A.Start", "B.Start",
+                                            "Root1.FixedUpdate", "Root2.FixedUpdate", "A.FixedUpdate", "B.FixedUpdate",
+                                            "Root1.Update", "Root2.Update", "A.Update", "B.Update", "Root1.LateUpdate",
+                                            "Root2.LateUpdate", "A.LateUpdate", "B.LateUpdate", "backend.Render"));
+}
+
+class Thrower : public Component {
+  protected:
+    void Update() override { throw std::runtime_error("boom"); }
+    void Awake() override { throw std::logic_error("bad wake"); }
+};
+
+TEST_F(FrameTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
+    ScopedLogCapture capture;
+    Engine& e = *engine;
+    e.CreateObject("T").AddComponent<Thrower>();
+    e.CreateObject("A").AddComponent<Recorder>(log, "A");
+    e.Frame();
+    EXPECT_TRUE(capture->Has("PLATFORM, Exception in fen::test::(anonymous namespace)::Thrower.Awake: bad wake"));
+    EXPECT_TRUE(capture->Has("PLATFORM, Exception in fen::test::(anonymous namespace)::Thrower.Update: boom"));
+    EXPECT_THAT(log.Of("A"), ::testing::Contains("LateUpdate@1"));
+    EXPECT_EQ(capture->FrameOf("Thrower.Update"), 1);
+}
+
+TEST_F(FrameTest, DisabledAndInactiveComponentsDoNotUpdate) {
+    Engine& e = *engine;
+    Recorder& off = e.CreateObject("Off").AddComponent<Recorder>(log, "Off");
+    off.SetEnabled(false);
+    GameObject& hidden = e.CreateObject("Hidden");
+    hidden.AddComponent<Recorder>(log, "Hidden");
+    hidden.SetActive(false);
+    e.Frame();
+    EXPECT_THAT(log.Of("Off"), ElementsAre("Awake@0", "OnEnable@0", "OnDisable@0"));
+    EXPECT_THAT(log.Of("Hidden"), ElementsAre("Awake@0", "OnEnable@0", "OnDisable@0"));
+    off.SetEnabled(true);
+    e.Frame();
+    EXPECT_THAT(log.Of("Off"), ElementsAre("Awake@0", "OnEnable@0", "OnDisable@0", "OnEnable@1", "Start@2",
+                                           "FixedUpdate@2", "FixedUpdate@2", "Update@2", "LateUpdate@2"));
+}
+
+TEST_F(FrameTest, FrameCountAndLogStamp) {
+    ScopedLogCapture capture;
+    Engine& e = *engine;
+    EXPECT_EQ(Time::FrameCount(), 0);
+    Recorder& r = e.CreateObject("A").AddComponent<Recorder>(log, "A");
+    r.onUpdate = [](Recorder&) { Log::Information("tick " + std::to_string(Time::FrameCount())); };
+    EXPECT_EQ(e.RunFrames(3), 3);
+    EXPECT_EQ(capture->FrameOf("tick 1"), 1);
+    EXPECT_EQ(capture->FrameOf("tick 3"), 3);
+    e.GetApp().Quit();
+    EXPECT_EQ(e.RunFrames(5), 0);
+    EXPECT_EQ(Time::FrameCount(), 3);
+}
+
+TEST_F(FrameTest, FrameInsideAFrameIsRefused) {
+    ScopedLogCapture capture;
+    Engine& e = *engine;
+    Recorder& r = e.CreateObject("A").AddComponent<Recorder>(log, "A");
+    r.onUpdate = [&](Recorder&) { e.Frame(); };
+    e.Frame();
+    EXPECT_EQ(Time::FrameCount(), 1);
+    EXPECT_TRUE(capture->Has("PLATFORM, Frame() was called inside a frame"));
+}
+
+}  // namespace
+}  // namespace fen::test

@@ -1,0 +1,177 @@
+// The object tree and the engine's rotation convention.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+
+namespace fen {
+namespace {
+
+void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// Angles compared on the circle, so 359.9999 and 0 agree.
+void ExpectAnglesNear(glm::vec3 actual, glm::vec3 expected) {
+    for (int i = 0; i < 3; ++i) {
+        float d = std::fmod(std::abs(actual[i] - expected[i]), 360.0f);
+        EXPECT_LT(std::min(d, 360.0f - d), 1e-2f) << "axis " << i << ": " << actual[i] << " vs " << expected[i];
+    }
+}
+
+class TransformTest : public ::testing::Test {
+  protected:
+    Engine engine;
+    Transform& Make(const std::string& name, Transform* parent = nullptr) {
+        Transform& t = engine.CreateObject(name).GetTransform();
+        if (parent != nullptr) {
+            t.SetParent(parent, false);
+        }
+        return t;
+    }
+};
+
+TEST_F(TransformTest, ChildrenByIndexAndPath) {
+    Transform& root = Make("ROOT");
+    Transform& title = Make("LBTitle", &root);
+    Transform& body = Make("Body", &root);
+    Transform& deep = Make("Deep", &body);
+    title.GetGameObject().SetActive(false);
+    Transform& duplicate = Make("LBTitle", &root);
+
+    EXPECT_EQ(root.ChildCount(), 3u);
+    EXPECT_EQ(root.GetChild(0), &title);
+    EXPECT_EQ(root.GetChild(2), &duplicate);
+    EXPECT_EQ(root.GetChild(3), nullptr);
+    EXPECT_EQ(root.Find("LBTitle"), &title);  // inactive included, first of its name
+    EXPECT_EQ(root.Find("Body/Deep"), &deep);
+    EXPECT_EQ(root.Find("Body/Missing"), nullptr);
+    EXPECT_EQ(root.Find("Deep"), nullptr);  // only direct steps
+    EXPECT_EQ(root.Find(""), &root);
+    EXPECT_EQ(&deep.Root(), &root);
+    EXPECT_EQ(deep.Ancestor(0), &deep);
+    EXPECT_EQ(deep.Ancestor(2), &root);
+    EXPECT_EQ(deep.Ancestor(3), nullptr);
+    EXPECT_TRUE(deep.IsChildOf(root));
+    EXPECT_FALSE(root.IsChildOf(deep));
+
+    body.SetParent(nullptr);
+    EXPECT_EQ(root.ChildCount(), 2u);
+    EXPECT_EQ(root.GetChild(1), &duplicate);
+    body.SetParent(&root);
+    EXPECT_EQ(root.GetChild(2), &body);  // rejoins last
+}
+
+TEST_F(TransformTest, ACycleIsRefused) {
+    ScopedLogCapture capture;
+    Transform& a = Make("A");
+    Transform& b = Make("B", &a);
+    a.SetParent(&b);
+    a.SetParent(&a);
+    EXPECT_EQ(a.Parent(), nullptr);
+    EXPECT_EQ(b.Parent(), &a);
+    EXPECT_EQ(capture->Count("Cannot put A under itself or its own descendant"), 2u);
+}
+
+TEST_F(TransformTest, WorldValuesComposeThroughParents) {
+    Transform& parent = Make("Parent");
+    parent.SetLocalPosition({10, 0, 0});
+    parent.SetLocalEulerAngles({0, 90, 0});
+    parent.SetLocalScale({2, 2, 2});
+    Transform& child = Make("Child", &parent);
+    child.SetLocalPosition({0, 0, 1});
+    // Local +Z of the parent is world +X, scaled by 2.
+    ExpectNear(child.Position(), {12, 0, 0});
+    ExpectNear(child.Forward(), {1, 0, 0});
+    ExpectNear(child.LossyScale(), {2, 2, 2});
+    child.SetPosition({10, 4, 0});
+    ExpectNear(child.LocalPosition(), {0, 2, 0});
+    child.SetRotation(Math::Euler(0, 0, 0));
+    ExpectAnglesNear(child.LocalEulerAngles(), {0, 270, 0});
+    ExpectAnglesNear(child.EulerAngles(), {0, 0, 0});
+}
+
+TEST_F(TransformTest, ReparentKeepsWorldValuesOrLocalOnes) {
+    Transform& parent = Make("Parent");
+    parent.SetLocalPosition({5, 0, 0});
+    parent.SetLocalEulerAngles({0, 180, 0});
+    parent.SetLocalScale({2, 1, 1});
+    Transform& kept = Make("Kept");
+    kept.SetLocalPosition({1, 2, 3});
+    kept.SetLocalEulerAngles({0, 45, 0});
+    kept.SetParent(&parent, true);
+    ExpectNear(kept.Position(), {1, 2, 3});
+    ExpectAnglesNear(kept.EulerAngles(), {0, 45, 0});
+    ExpectNear(kept.LossyScale(), {1, 1, 1});
+
+    Transform& local = Make("Local");
+    local.SetLocalPosition({1, 0, 0});
+    local.SetParent(&parent, false);
+    ExpectNear(local.LocalPosition(), {1, 0, 0});
+    ExpectNear(local.Position(), {3, 0, 0});  // parent at 5, turned around, x scaled by 2
+}
+
+TEST(MathRotationTest, EulerFollowsTheEngineConvention) {
+    ExpectNear(Math::Euler(0, 90, 0) * glm::vec3(0, 0, 1), {1, 0, 0});   // a positive yaw turns +Z to +X
+    ExpectNear(Math::Euler(90, 0, 0) * glm::vec3(0, 0, 1), {0, -1, 0});  // a positive pitch looks down
+    ExpectNear(Math::Euler(0, 0, 90) * glm::vec3(1, 0, 0), {0, 1, 0});
+    // Z first, then X, then Y.
+    glm::quat composed = Math::Euler(0, 30, 0) * Math::Euler(20, 0, 0) * Math::Euler(0, 0, 10);
+    EXPECT_TRUE(Math::Equal(Math::Euler(20, 30, 10), composed));
+}
+
+TEST(MathRotationTest, EulerAnglesRoundTripIntoZeroTo360) {
+    struct Case {
+        glm::vec3 in;
+        glm::vec3 out;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},       {{40, -145, 0}, {40, 215, 0}}, {{-10, 0, 0}, {350, 0, 0}},
+        {{10, 20, 30}, {10, 20, 30}}, {{0, 0, -90}, {0, 0, 270}},    {{89, 45, 0}, {89, 45, 0}},
+        {{90, 30, 0}, {90, 30, 0}},   {{270, 0, 0}, {270, 0, 0}},    {{0, 360, 0}, {0, 0, 0}},
+        {{180, 0, 0}, {0, 180, 180}},
+    };
+    for (const Case& c : cases) {
+        glm::vec3 angles = Math::EulerAngles(Math::Euler(c.in));
+        ExpectAnglesNear(angles, c.out);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(angles[i], 0.0f);
+            EXPECT_LT(angles[i], 360.0f);
+        }
+        EXPECT_TRUE(Math::Equal(Math::Euler(angles), Math::Euler(c.in)) ||
+                    Math::Equal(-Math::Euler(angles), Math::Euler(c.in)));
+    }
+}
+
+TEST(MathRotationTest, LookRotationAndAngleAxis) {
+    ExpectNear(Math::LookRotation({1, 0, 0}) * glm::vec3(0, 0, 1), {1, 0, 0});
+    ExpectNear(Math::LookRotation({1, 0, 0}) * glm::vec3(0, 1, 0), {0, 1, 0});
+    ExpectNear(Math::LookRotation({0, 0, -3}) * glm::vec3(0, 0, 1), {0, 0, -1});
+    ExpectNear(Math::LookRotation({0, 1, 0}) * glm::vec3(0, 0, 1), {0, 1, 0});  // up parallel to forward
+    EXPECT_TRUE(Math::Equal(Math::LookRotation({0, 0, 0}), glm::quat(1, 0, 0, 0)));
+    ExpectNear(Math::AngleAxis(90, {0, 1, 0}) * glm::vec3(0, 0, 1), {1, 0, 0});
+    ExpectNear(Math::LookRotation({1, 0, 1}) * glm::vec3(0, 0, 1), glm::normalize(glm::vec3(1, 0, 1)));
+}
+
+TEST_F(TransformTest, RotateTurnsAboutOwnAxes) {
+    Transform& t = Make("T");
+    t.Rotate(glm::vec3(0, 90, 0));
+    ExpectNear(t.Forward(), {1, 0, 0});
+    t.Rotate(glm::vec3(0, 90, 0));
+    ExpectNear(t.Forward(), {0, 0, -1});
+    Transform& tipped = Make("Tipped");
+    tipped.SetLocalEulerAngles({0, 90, 0});
+    tipped.Rotate(glm::vec3(-90, 0, 0));  // tips about its own X: forward goes up
+    ExpectNear(tipped.Forward(), {0, 1, 0});
+    Transform& axis = Make("Axis");
+    axis.SetLocalEulerAngles({0, 90, 0});
+    axis.Rotate(glm::vec3(1, 0, 0), 90);  // own X is world -Z here
+    ExpectNear(axis.Forward(), {0, -1, 0});
+}
+
+}  // namespace
+}  // namespace fen

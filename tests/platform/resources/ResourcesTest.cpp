@@ -1,0 +1,108 @@
+// Loading by path: the index, the typed kinds, the cache.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/resources/Resources.h"
+#include "support/EngineHarness.h"
+
+namespace fen::test {
+namespace {
+
+TEST(ResourcesTest, PathsMatchWithoutRegardToCase) {
+    EngineHarness h;
+    h.WriteAsset("GameData/table_text.txt", "\xEF\xBB\xBFrow\t1\r\n");
+    h.WriteAsset("UI/Prefab/UIMessageBox.json", R"({"name": "UIMessageBox"})");
+    h.Start();
+    auto text = Resources::Load<TextAsset>("gamedata/table_text");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Bytes(), "\xEF\xBB\xBFrow\t1\r\n");
+    EXPECT_EQ(text->Text(), "row\t1\r\n");
+    EXPECT_EQ(text->Path(), "gamedata/table_text");
+    EXPECT_EQ(Resources::Load<TextAsset>("GAMEDATA\\Table_Text"), text);  // the same asset for every caller
+    auto layout = Resources::Load<Template>("ui/prefab/uimessagebox");
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->Name(), "UIMessageBox");
+}
+
+TEST(ResourcesTest, TheKindPicksTheFileAndAMissingOneLogs) {
+    ScopedLogCapture capture;
+    EngineHarness h;
+    h.WriteAsset("Sound/Battle/Bow.json", R"({"name": "Bow"})");
+    h.WriteAsset("Sound/Battle/Bow.txt", "notes");
+    h.Start();
+    EXPECT_EQ(Resources::Load<Template>("Sound/Battle/Bow")->Name(), "Bow");
+    EXPECT_EQ(Resources::Load<TextAsset>("Sound/Battle/Bow")->Text(), "notes");
+    EXPECT_EQ(Resources::Load<TextAsset>("Sound/Battle/Sword"), nullptr);
+    EXPECT_TRUE(capture->Has("PLATFORM, Resource not found: Sound/Battle/Sword (TextAsset)"));
+    EXPECT_EQ(Resources::Load<TextAsset>("Sound/Battle"), nullptr);          // a folder is no resource
+    EXPECT_EQ(Resources::Load<TextAsset>("Sound/Battle/Bow.txt"), nullptr);  // paths have no extension
+}
+
+TEST(ResourcesTest, FilesDifferingOnlyInCaseAreAnErrorAtStart) {
+    ScopedLogCapture capture;
+    EngineHarness h;
+    h.WriteAsset("Tables/item.txt", "lower");
+    h.WriteAsset("Tables/Item.txt", "upper");
+    h.Start();
+    EXPECT_TRUE(capture->Has(
+        "PLATFORM, Asset paths differ only in case: Tables/Item.txt and Tables/item.txt; using the first"));
+    EXPECT_EQ(Resources::Load<TextAsset>("tables/item")->Text(), "upper");
+}
+
+class Clip : public Asset {
+  public:
+    Clip(std::string path, std::string kind) : Asset(std::move(path)), format(std::move(kind)) {}
+    std::string format;
+};
+
+TEST(ResourcesTest, OtherModulesRegisterKindsAndUnusedAssetsAreReleased) {
+    EngineHarness h;
+    h.WriteAsset("Sound/BGM/SceneInit.ogg", "OggS");
+    h.WriteAsset("Sound/BGM/SceneInit.wav", "RIFF");
+    h.WriteAsset("Sound/UI/Click.OGG", "OggS");
+    Engine& engine = h.Start();
+    Resources& resources = *Resources::Get();
+    int loads = 0;
+    resources.RegisterKind<Clip>("AudioClip", {".wav", ".ogg"},
+                                 [&](const std::filesystem::path& file, const std::string& path) {
+                                     ++loads;
+                                     return std::make_shared<Clip>(path, file.extension().string());
+                                 });
+    auto music = Resources::Load<Clip>("Sound/BGM/SceneInit");
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->format, ".wav");  // the first extension wins
+    EXPECT_EQ(Resources::Load<Clip>("sound/ui/click")->format, ".OGG");
+    EXPECT_EQ(resources.FindFile("sound/ui/click", {".ogg"}), h.AssetsDir() / "Sound/UI/Click.OGG");
+    EXPECT_EQ(loads, 2);
+
+    auto release = engine.GetScenes().UnloadUnusedAssets();
+    engine.Frame();
+    ASSERT_TRUE(release->IsDone());
+    EXPECT_EQ(Resources::Load<Clip>("Sound/BGM/SceneInit"), music);  // still held: kept
+    EXPECT_EQ(loads, 2);
+    Resources::Load<Clip>("Sound/UI/Click");
+    EXPECT_EQ(loads, 3);  // nobody held the click: it was released and loads again
+}
+
+TEST(ResourcesTest, AMissingAssetsFolderIsLogged) {
+    ScopedLogCapture capture;
+    EngineOptions options;
+    options.assetsRoot = "/nonexistent/fen/assets";
+    Engine engine(std::move(options));
+    Resources::Install(engine);
+    EXPECT_TRUE(capture->Has("PLATFORM, Assets folder not found: /nonexistent/fen/assets"));
+    EXPECT_EQ(Resources::Load<TextAsset>("anything"), nullptr);
+    EXPECT_EQ(&Resources::Install(engine), Resources::Get());
+}
+
+TEST(ResourcesTest, WithoutResourcesInstalledLoadsLog) {
+    ScopedLogCapture capture;
+    Engine engine;
+    EXPECT_EQ(Resources::Load<TextAsset>("x"), nullptr);
+    EXPECT_TRUE(capture->Has("PLATFORM, Resources are not installed; cannot load x"));
+}
+
+}  // namespace
+}  // namespace fen::test

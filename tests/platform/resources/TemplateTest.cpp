@@ -1,0 +1,171 @@
+// Templates: the node form, instantiation, registered component types.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/resources/ComponentRegistry.h"
+#include "platform/resources/Resources.h"
+#include "support/EngineHarness.h"
+
+namespace fen::test {
+namespace {
+
+// Stands in for the audio module's source: reads its fields, and notes what it saw when it woke.
+class FakeSource : public Component {
+  public:
+    std::string clip;
+    float volume = 1.0f;
+    bool loop = true;
+    bool awake = false;
+    bool siblingExistedAtWake = false;
+    static std::vector<std::string>& Wakes() {
+        static std::vector<std::string> wakes;
+        return wakes;
+    }
+
+    void ReadFields(const nlohmann::json& fields) override {
+        clip = fields.at("clip").get<std::string>();
+        volume = fields.value("volume", 1.0f);
+        loop = fields.value("loop", false);
+    }
+
+  protected:
+    void Awake() override {
+        awake = true;
+        Wakes().push_back(GetGameObject().Name());
+        siblingExistedAtWake = GetTransform().Root().Find("Strings/Low") != nullptr;
+    }
+};
+
+class TemplateTest : public ::testing::Test {
+  protected:
+    TemplateTest() {
+        ComponentRegistry::Register<FakeSource>("FakeSource");
+        FakeSource::Wakes().clear();
+    }
+    EngineHarness h;
+};
+
+constexpr const char* kBow = R"({
+  "name": "Bow", "layer": "WEAPON_DEFENDER",
+  "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+  "components": [{"type": "FakeSource", "clip": "Sound/Battle/Bow", "volume": 0.8, "loop": false},
+                 {"type": "NoSuchType"}],
+  "children": [
+    {"name": "Strings", "children": [{"name": "High", "components": [{"type": "FakeSource", "clip": "a"}]},
+                                     {"name": "Low"}]},
+    {"name": "Spare", "active": false, "components": [{"type": "FakeSource", "clip": "b"}]},
+    {"name": "Muted", "components": [{"type": "FakeSource", "enabled": false, "clip": "c"}]}
+  ]
+})";
+
+TEST_F(TemplateTest, InstantiateBuildsTheTreeAndWakesItBeforeReturning) {
+    ScopedLogCapture capture;
+    h.WriteAsset("Sound/Battle/Bow.json", kBow);
+    h.Start();
+    auto bow = Resources::Load<Template>("sound/battle/bow");
+    ASSERT_TRUE(bow);
+    GameObject* root = Instantiate(bow);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Name(), "Bow(Clone)");
+    EXPECT_EQ(root->Layer(), Layers::NameToLayer("WEAPON_DEFENDER"));
+    EXPECT_EQ(root->GetTransform().LocalPosition(), glm::vec3(1, 2, 3));
+    EXPECT_NEAR(root->GetTransform().LocalEulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_EQ(root->GetTransform().LocalScale(), glm::vec3(2));
+
+    auto* source = root->GetComponent<FakeSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->clip, "Sound/Battle/Bow");
+    EXPECT_FLOAT_EQ(source->volume, 0.8f);
+    EXPECT_FALSE(source->loop);
+    EXPECT_TRUE(source->awake);
+    EXPECT_TRUE(source->siblingExistedAtWake);  // the tree was complete before anything woke
+    EXPECT_EQ(root->Components().size(), 1u);
+    EXPECT_TRUE(capture->Has("PLATFORM, Unknown component type 'NoSuchType' on Bow in sound/battle/bow; skipped"));
+
+    Transform& t = root->GetTransform();
+    ASSERT_NE(t.Find("Strings/High"), nullptr);
+    EXPECT_EQ(t.Find("Strings/High")->GetGameObject().Layer(), 0);
+    EXPECT_EQ(t.ChildCount(), 3u);
+    EXPECT_FALSE(t.Find("Spare")->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(t.Find("Spare")->GetGameObject().GetComponent<FakeSource>()->awake);  // woken at first activation
+    auto* muted = t.Find("Muted")->GetGameObject().GetComponent<FakeSource>();
+    EXPECT_FALSE(muted->Enabled());
+    EXPECT_TRUE(muted->awake);
+    EXPECT_THAT(FakeSource::Wakes(), ::testing::ElementsAre("Bow(Clone)", "High", "Muted"));
+
+    t.Find("Spare")->GetGameObject().SetActive(true);
+    EXPECT_THAT(FakeSource::Wakes(), ::testing::ElementsAre("Bow(Clone)", "High", "Muted", "Spare"));
+}
+
+TEST_F(TemplateTest, InstantiateUnderAParentOrAtAPlace) {
+    h.WriteAsset("Fx/Spark.json", R"({"name": "Spark", "transform": {"position": [0, 1, 0]}})");
+    Engine& engine = h.Start();
+    auto spark = Resources::Load<Template>("Fx/Spark");
+    GameObject& holder = engine.CreateObject("Holder");
+    holder.GetTransform().SetPosition({10, 0, 0});
+    GameObject* child = Instantiate(spark, &holder.GetTransform());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetTransform().Parent(), &holder.GetTransform());
+    EXPECT_EQ(child->GetTransform().Position(), glm::vec3(10, 1, 0));  // the template's values are local
+    GameObject* placed = Instantiate(*spark, glm::vec3(5, 0, 5), Math::Euler(0, 180, 0));
+    EXPECT_EQ(placed->GetTransform().Parent(), nullptr);
+    EXPECT_EQ(placed->GetTransform().Position(), glm::vec3(5, 0, 5));
+    EXPECT_NEAR(placed->GetTransform().EulerAngles().y, 180.0f, 1e-3f);
+    placed->SetName("Renamed");
+    EXPECT_EQ(GameObject::Find("Renamed"), placed);
+    EXPECT_EQ(Instantiate(std::shared_ptr<const Template>(), nullptr), nullptr);
+}
+
+TEST_F(TemplateTest, TemplatesOutOfFormDoNotLoad) {
+    struct Case {
+        const char* json;
+        const char* log;
+    };
+    const Case cases[] = {
+        {R"({"name": "A",)", "PLATFORM, Template Bad/T0 is not valid JSON"},
+        {R"({"active": true})", "PLATFORM, Template Bad/T1 is not valid: the root has no \"name\" text"},
+        {R"({"name": "A", "layer": "Nowhere"})",
+         "PLATFORM, Template Bad/T2 is not valid: the root \"A\": no layer is named \"Nowhere\""},
+        {R"({"name": "A", "transform": {"position": [1, 2]}})",
+         "PLATFORM, Template Bad/T3 is not valid: the root \"A\": \"position\" is not three numbers"},
+        {R"({"name": "A", "components": [{"clip": "x"}]})",
+         "PLATFORM, Template Bad/T4 is not valid: the root \"A\": a component has no \"type\" text"},
+        {R"({"name": "A", "children": [{"name": "B", "children": [{"name": 3}]}]})",
+         "PLATFORM, Template Bad/T5 is not valid: a child of \"B\" has no \"name\" text"},
+        {R"({"name": "A", "active": "yes"})",
+         "PLATFORM, Template Bad/T6 is not valid: the root \"A\": \"active\" is not true or false"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        h.WriteAsset("Bad/T" + std::to_string(i) + ".json", cases[i].json);
+    }
+    ScopedLogCapture capture;
+    h.Start();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(Resources::Load<Template>("Bad/T" + std::to_string(i)), nullptr) << i;
+        EXPECT_TRUE(capture->Has(cases[i].log)) << cases[i].log;
+    }
+}
+
+class ThrowingFields : public Component {
+  public:
+    void ReadFields(const nlohmann::json& fields) override { (void)fields.at("missing").get<int>(); }
+};
+
+TEST_F(TemplateTest, FieldsThatCannotBeReadAreLoggedAndTheRestIsBuilt) {
+    ComponentRegistry::Register<ThrowingFields>("ThrowingFields");
+    h.WriteAsset("T.json", R"({"name": "T", "components": [{"type": "ThrowingFields"}], "children": [{"name": "C"}]})");
+    ScopedLogCapture capture;
+    h.Start();
+    GameObject* t = Instantiate(Resources::Load<Template>("t"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(t->GetComponent<ThrowingFields>(), nullptr);
+    EXPECT_NE(t->GetTransform().Find("C"), nullptr);
+    EXPECT_TRUE(capture->Contains("PLATFORM, Fields of ThrowingFields on T in t could not be read: "));
+}
+
+}  // namespace
+}  // namespace fen::test
