@@ -24,14 +24,17 @@ void Put32(Bytes& out, std::uint32_t v) {
 }
 
 void PutTag(Bytes& out, const char* tag) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 std::uint32_t Get16(const Bytes& in, std::size_t at) {
     return static_cast<std::uint32_t>(in[at]) | (static_cast<std::uint32_t>(in[at + 1]) << 8);
 }
 
-std::uint32_t Get32(const Bytes& in, std::size_t at) { return Get16(in, at) | (Get16(in, at + 2) << 16); }
+std::uint32_t Get32(const Bytes& in, std::size_t at) {
+    return Get16(in, at) | (Get16(in, at + 2) << 16);
+}
 
 bool HasTag(const Bytes& in, std::size_t at, const char* tag) {
     return at + 4 <= in.size() && std::memcmp(in.data() + at, tag, 4) == 0;
@@ -146,7 +149,8 @@ Bytes EncodeOgg(const std::vector<double>& samples, int channels, int rate, floa
     ogg_stream_packetin(&stream, &headerComment);
     ogg_stream_packetin(&stream, &headerCode);
     ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0) AppendPage(out, page);
+    while (ogg_stream_flush(&stream, &page) != 0)
+        AppendPage(out, page);
 
     const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
     constexpr std::size_t kChunk = 1024;
@@ -157,7 +161,8 @@ Bytes EncodeOgg(const std::vector<double>& samples, int channels, int rate, floa
             vorbis_bitrate_addblock(&block);
             while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
                 ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0) AppendPage(out, page);
+                while (ogg_stream_pageout(&stream, &page) != 0)
+                    AppendPage(out, page);
             }
         }
     };
@@ -166,8 +171,8 @@ Bytes EncodeOgg(const std::vector<double>& samples, int channels, int rate, floa
         float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
         for (std::size_t i = 0; i < count; ++i) {
             for (int c = 0; c < channels; ++c) {
-                buffer[c][i] = static_cast<float>(samples[(start + i) * static_cast<std::size_t>(channels) +
-                                                          static_cast<std::size_t>(c)]);
+                buffer[c][i] = static_cast<float>(
+                    samples[(start + i) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]);
             }
         }
         vorbis_analysis_wrote(&dsp, static_cast<int>(count));
@@ -175,7 +180,8 @@ Bytes EncodeOgg(const std::vector<double>& samples, int channels, int rate, floa
     }
     vorbis_analysis_wrote(&dsp, 0);
     drain();
-    while (ogg_stream_flush(&stream, &page) != 0) AppendPage(out, page);
+    while (ogg_stream_flush(&stream, &page) != 0)
+        AppendPage(out, page);
 
     ogg_stream_clear(&stream);
     vorbis_block_clear(&block);
@@ -210,13 +216,17 @@ std::optional<OggInfo> ParseOgg(const Bytes& file, std::string& error) {
             return std::nullopt;
         }
         const std::size_t count = file[at + 26];
-        if (at + kPageHeader + count > file.size()) break;
+        if (at + kPageHeader + count > file.size())
+            break;
         std::size_t body = 0;
-        for (std::size_t s = 0; s < count; ++s) body += file[at + kPageHeader + s];
+        for (std::size_t s = 0; s < count; ++s)
+            body += file[at + kPageHeader + s];
         const std::size_t next = at + kPageHeader + count + body;
-        if (next > file.size()) break;
+        if (next > file.size())
+            break;
         std::int64_t granule = 0;
-        for (int b = 7; b >= 0; --b) granule = (granule << 8) | file[at + 6 + static_cast<std::size_t>(b)];
+        for (int b = 7; b >= 0; --b)
+            granule = (granule << 8) | file[at + 6 + static_cast<std::size_t>(b)];
         info.lastGranule = granule;
         sawLast = (file[at + 5] & 0x04) != 0;
         at = next;
@@ -240,11 +250,14 @@ bool WriteFile(const std::string& path, const Bytes& bytes) {
     return static_cast<bool>(out);
 }
 
-bool WriteText(const std::string& path, const std::string& text) { return WriteFile(path, Bytes(text.begin(), text.end())); }
+bool WriteText(const std::string& path, const std::string& text) {
+    return WriteFile(path, Bytes(text.begin(), text.end()));
+}
 
 std::optional<Bytes> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -5,8 +5,12 @@ namespace fen::soundsynth {
 namespace {
 
 // Volumes balance the clips against each other: frequent battle sounds sit lower than one-off UI cues.
-ClipEntry Fx(int sort, std::string_view path, double volume) { return {sort, path, volume, ClipKind::Effect}; }
-ClipEntry Bgm(std::string_view path) { return {0, path, 1.0, ClipKind::Music}; }
+ClipEntry Fx(int sort, std::string_view path, double volume) {
+    return {sort, path, volume, ClipKind::Effect};
+}
+ClipEntry Bgm(std::string_view path) {
+    return {0, path, 1.0, ClipKind::Music};
+}
 
 }  // namespace
 
@@ -69,12 +73,12 @@ const std::vector<ClipEntry>& EffectClips() {
 
 const std::vector<ClipEntry>& MusicClips() {
     static const auto* clips = new std::vector<ClipEntry>{
-        Bgm("Sound/BGM/SceneInit"),       Bgm("Sound/BGM/SceneLobby"),    Bgm("Sound/BGM/SceneBattle_1"),
-        Bgm("Sound/BGM/SceneBattle_2"),   Bgm("Sound/BGM/SceneBattle_3"), Bgm("Sound/BGM/SceneBattle_4"),
-        Bgm("Sound/BGM/SceneBattle_5"),   Bgm("Sound/BGM/SceneBattle_6"), Bgm("Sound/BGM/SceneBattle_7"),
-        Bgm("Sound/BGM/BGMTutorial"),     Bgm("Sound/BGM/Scenario/1"),    Bgm("Sound/BGM/Scenario/2"),
-        Bgm("Sound/BGM/Scenario/3"),      Bgm("Sound/BGM/Scenario/4"),    Bgm("Sound/BGM/Scenario/5"),
-        Bgm("Sound/BGM/Scenario/6"),      Bgm("Sound/BGM/Scenario/7"),    Bgm("Sound/BGM/Scenario/8"),
+        Bgm("Sound/BGM/SceneInit"),     Bgm("Sound/BGM/SceneLobby"),    Bgm("Sound/BGM/SceneBattle_1"),
+        Bgm("Sound/BGM/SceneBattle_2"), Bgm("Sound/BGM/SceneBattle_3"), Bgm("Sound/BGM/SceneBattle_4"),
+        Bgm("Sound/BGM/SceneBattle_5"), Bgm("Sound/BGM/SceneBattle_6"), Bgm("Sound/BGM/SceneBattle_7"),
+        Bgm("Sound/BGM/BGMTutorial"),   Bgm("Sound/BGM/Scenario/1"),    Bgm("Sound/BGM/Scenario/2"),
+        Bgm("Sound/BGM/Scenario/3"),    Bgm("Sound/BGM/Scenario/4"),    Bgm("Sound/BGM/Scenario/5"),
+        Bgm("Sound/BGM/Scenario/6"),    Bgm("Sound/BGM/Scenario/7"),    Bgm("Sound/BGM/Scenario/8"),
     };
     return *clips;
 }
@@ -89,7 +93,9 @@ std::string ClipFile(const ClipEntry& entry) {
     return std::string(entry.path) + (entry.kind == ClipKind::Effect ? ".wav" : ".ogg");
 }
 
-std::string TemplateFile(const ClipEntry& entry) { return std::string(entry.path) + ".json"; }
+std::string TemplateFile(const ClipEntry& entry) {
+    return std::string(entry.path) + ".json";
+}
 
 std::string_view NodeName(const ClipEntry& entry) {
     const auto slash = entry.path.rfind('/');

@@ -13,7 +13,7 @@ constexpr double kEffectLoudDb = -12.0;
 constexpr double kEffectCeilingDb = -1.0;
 constexpr double kMusicRmsDb = -19.0;
 constexpr double kMusicCeilingDb = -1.5;
-constexpr float kMusicQuality = 0.0f;
+constexpr float kMusicQuality = -0.1f;
 
 std::uint32_t Serial(std::string_view path) {
     std::uint32_t h = 2166136261u;
@@ -36,19 +36,21 @@ RenderedClip RenderClip(const ClipEntry& entry) {
         return clip;
     }
     const Song* song = FindSong(entry.path);
-    if (song == nullptr) return clip;
+    if (song == nullptr)
+        return clip;
     MusicClip music = Compose(*song);
     NormaliseMusic(music.samples, music.channels, kMusicRmsDb, kMusicCeilingDb);
     clip.levels = Measure(music.samples, music.channels, music.rate);
-    clip.file = EncodeOgg(music.samples, music.channels, static_cast<int>(music.rate), kMusicQuality,
-                          Serial(entry.path));
+    clip.file =
+        EncodeOgg(music.samples, music.channels, static_cast<int>(music.rate), kMusicQuality, Serial(entry.path));
     return clip;
 }
 
 std::string SoundFilePath(const std::string& soundDir, const std::string& resourceFile) {
     constexpr std::string_view kPrefix = "Sound/";
     std::string_view rest = resourceFile;
-    if (rest.substr(0, kPrefix.size()) == kPrefix) rest.remove_prefix(kPrefix.size());
+    if (rest.substr(0, kPrefix.size()) == kPrefix)
+        rest.remove_prefix(kPrefix.size());
     return soundDir + "/" + std::string(rest);
 }
 

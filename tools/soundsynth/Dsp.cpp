@@ -12,23 +12,33 @@ std::uint64_t Rng::Next() {
     return z ^ (z >> 31);
 }
 
-double Rng::Uniform() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
+double Rng::Uniform() {
+    return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 int Rng::Int(int lo, int hi) {
     const auto span = static_cast<std::uint64_t>(hi - lo + 1);
     return lo + static_cast<int>(Next() % span);
 }
 
-double MidiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double MidiToHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
-double DbToGain(double db) { return std::pow(10.0, db / 20.0); }
+double DbToGain(double db) {
+    return std::pow(10.0, db / 20.0);
+}
 
-double GainToDb(double gain) { return gain <= 1e-6 ? -120.0 : 20.0 * std::log10(gain); }
+double GainToDb(double gain) {
+    return gain <= 1e-6 ? -120.0 : 20.0 * std::log10(gain);
+}
 
 Env::Env(std::initializer_list<std::pair<double, double>> points, bool geometric)
     : m_points(points), m_geometric(geometric) {}
 
-Env Env::Const(double value) { return Env({{0.0, value}}); }
+Env Env::Const(double value) {
+    return Env({{0.0, value}});
+}
 
 Env Env::Perc(double attack, double decay) {
     Env env;
@@ -56,27 +66,37 @@ Env Env::Glide(double from, double to, double time, double delay) {
 double Env::At(double t) const {
     switch (m_kind) {
         case Kind::Perc:
-            if (t < 0.0) return 0.0;
-            if (t < m_a) return t / m_a;
+            if (t < 0.0)
+                return 0.0;
+            if (t < m_a)
+                return t / m_a;
             return std::exp(-6.907755 * (t - m_a) / m_d);
         case Kind::Adsr: {
             auto held = [this](double x) {
-                if (x < m_a) return x / m_a;
-                if (x < m_a + m_d) return 1.0 + (m_s - 1.0) * (x - m_a) / m_d;
+                if (x < m_a)
+                    return x / m_a;
+                if (x < m_a + m_d)
+                    return 1.0 + (m_s - 1.0) * (x - m_a) / m_d;
                 return m_s;
             };
-            if (t < 0.0) return 0.0;
-            if (t < m_len) return held(t);
+            if (t < 0.0)
+                return 0.0;
+            if (t < m_len)
+                return held(t);
             const double x = (t - m_len) / m_r;
-            if (x >= 1.0) return 0.0;
+            if (x >= 1.0)
+                return 0.0;
             return held(m_len) * (1.0 - x) * (1.0 - x);
         }
         case Kind::Points:
             break;
     }
-    if (m_points.empty()) return 0.0;
-    if (t <= m_points.front().first) return m_points.front().second;
-    if (t >= m_points.back().first) return m_points.back().second;
+    if (m_points.empty())
+        return 0.0;
+    if (t <= m_points.front().first)
+        return m_points.front().second;
+    if (t >= m_points.back().first)
+        return m_points.back().second;
     auto next = std::upper_bound(m_points.begin(), m_points.end(), t,
                                  [](double value, const std::pair<double, double>& p) { return value < p.first; });
     auto prev = next - 1;
@@ -102,7 +122,9 @@ double Blep(double t, double dt) {
     return 0.0;
 }
 
-double Wrap(double x) { return x - std::floor(x); }
+double Wrap(double x) {
+    return x - std::floor(x);
+}
 
 }  // namespace
 
@@ -149,7 +171,9 @@ Svf::Out Svf::Process(double x) {
     return {v2, v1, x - m_k * v1 - v2};
 }
 
-void OnePole::Set(double cutoffHz, double sampleRate) { m_coef = std::exp(-kTwoPi * cutoffHz / sampleRate); }
+void OnePole::Set(double cutoffHz, double sampleRate) {
+    m_coef = std::exp(-kTwoPi * cutoffHz / sampleRate);
+}
 
 double OnePole::Low(double x) {
     m_state = x * (1.0 - m_coef) + m_state * m_coef;
@@ -171,7 +195,8 @@ Pluck::Pluck(double hz, double sampleRate, double t60, double brightness, Rng& r
     OnePole tone;
     tone.Set(300.0 + 9000.0 * brightness * brightness, sampleRate);
     std::vector<double> burst(length);
-    for (auto& x : burst) x = tone.Low(rng.Bipolar());
+    for (auto& x : burst)
+        x = tone.Low(rng.Bipolar());
     const auto pick = static_cast<std::size_t>(std::max(1.0, pickPosition * static_cast<double>(length)));
     double mean = 0.0;
     for (std::size_t i = 0; i < length; ++i) {
@@ -184,7 +209,8 @@ Pluck::Pluck(double hz, double sampleRate, double t60, double brightness, Rng& r
         x -= mean;
         peak = std::max(peak, std::fabs(x));
     }
-    for (auto& x : m_line) x /= peak;
+    for (auto& x : m_line)
+        x /= peak;
 }
 
 double Pluck::Next() {
@@ -248,7 +274,9 @@ void Reverb::Process(double inL, double inR, double& outL, double& outR) {
 Buffer::Buffer(double seconds, double sampleRate)
     : m_data(static_cast<std::size_t>(std::max(0.0, std::round(seconds * sampleRate)))), m_rate(sampleRate) {}
 
-std::size_t Buffer::Index(double t) const { return static_cast<std::size_t>(std::max(0.0, std::round(t * m_rate))); }
+std::size_t Buffer::Index(double t) const {
+    return static_cast<std::size_t>(std::max(0.0, std::round(t * m_rate)));
+}
 
 void Buffer::Tone(double start, double length, Wave wave, const Env& hz, const Env& amp, double phase) {
     Osc osc(wave, phase);
@@ -312,7 +340,8 @@ void Buffer::Noise(double start, double length, Rng& rng, Band band, const Env& 
 void Buffer::Strike(double start, const std::vector<Mode>& modes, double gain, double attack) {
     const std::size_t first = Index(start);
     for (const Mode& mode : modes) {
-        if (mode.hz >= 0.45 * m_rate) continue;
+        if (mode.hz >= 0.45 * m_rate)
+            continue;
         const auto count = static_cast<std::size_t>(std::min(mode.t60 * 1.2, 30.0) * m_rate);
         const double step = kTwoPi * mode.hz / m_rate;
         const double decay = std::exp(-6.907755 / (mode.t60 * m_rate));
@@ -326,8 +355,7 @@ void Buffer::Strike(double start, const std::vector<Mode>& modes, double gain, d
     }
 }
 
-void Buffer::PluckString(double start, double hz, double t60, double brightness, double gain, Rng& rng,
-                         double length) {
+void Buffer::PluckString(double start, double hz, double t60, double brightness, double gain, Rng& rng, double length) {
     Pluck string(hz, m_rate, t60, brightness, rng);
     const std::size_t first = Index(start);
     const double seconds = length > 0.0 ? length : t60 * 1.1;
@@ -341,13 +369,15 @@ void Buffer::PluckString(double start, double hz, double t60, double brightness,
 
 void Buffer::Saturate(double drive) {
     const double norm = 1.0 / std::tanh(drive);
-    for (auto& x : m_data) x = std::tanh(drive * x) * norm;
+    for (auto& x : m_data)
+        x = std::tanh(drive * x) * norm;
 }
 
 void Buffer::Fade(double inSeconds, double outSeconds) {
     const auto in = std::min(m_data.size(), Index(inSeconds));
     const auto out = std::min(m_data.size(), Index(outSeconds));
-    for (std::size_t i = 0; i < in; ++i) m_data[i] *= static_cast<double>(i) / static_cast<double>(in);
+    for (std::size_t i = 0; i < in; ++i)
+        m_data[i] *= static_cast<double>(i) / static_cast<double>(in);
     for (std::size_t i = 0; i < out; ++i) {
         m_data[m_data.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(out);
     }
@@ -355,7 +385,8 @@ void Buffer::Fade(double inSeconds, double outSeconds) {
 
 void Buffer::Mix(const Buffer& other, double start, double gain) {
     const std::size_t first = Index(start);
-    for (std::size_t i = 0; i < other.Size(); ++i) Add(first + i, other.m_data[i] * gain);
+    for (std::size_t i = 0; i < other.Size(); ++i)
+        Add(first + i, other.m_data[i] * gain);
 }
 
 void Buffer::AddReverb(double roomSize, double damping, double wet) {

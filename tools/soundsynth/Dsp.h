@@ -14,7 +14,7 @@ constexpr double kTwoPi = 2.0 * kPi;
 
 // Pseudo-random numbers from a fixed seed (splitmix64); the same sequence on every run and platform.
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : m_state(seed) {}
     // Next raw 64-bit value of the sequence.
     std::uint64_t Next();
@@ -29,7 +29,7 @@ public:
     // True with the given probability.
     bool Chance(double probability) { return Uniform() < probability; }
 
-private:
+  private:
     std::uint64_t m_state;
 };
 
@@ -44,7 +44,7 @@ double GainToDb(double gain);
 // geometrically when built as a sweep (for frequencies). Before the first point and after the last the
 // end values hold.
 class Env {
-public:
+  public:
     Env() = default;
     Env(std::initializer_list<std::pair<double, double>> points, bool geometric = false);
     // A constant value.
@@ -58,7 +58,7 @@ public:
     // Value at time t.
     double At(double t) const;
 
-private:
+  private:
     enum class Kind { Points, Perc, Adsr };
     Kind m_kind = Kind::Points;
     std::vector<std::pair<double, double>> m_points;
@@ -70,12 +70,12 @@ enum class Wave { Sine, Triangle, Saw, Square, Pulse25 };
 
 // Band-limited oscillator (polyBLEP for the edges) with its own running phase.
 class Osc {
-public:
+  public:
     explicit Osc(Wave wave, double phase = 0.0) : m_wave(wave), m_phase(phase) {}
     // Next sample at frequency `hz` for the given sample rate, in [-1, 1].
     double Next(double hz, double sampleRate);
 
-private:
+  private:
     Wave m_wave;
     double m_phase;
     double m_triangle = 0.0;
@@ -83,7 +83,7 @@ private:
 
 // State-variable filter (topology-preserving form); stays stable while its cutoff moves every sample.
 class Svf {
-public:
+  public:
     struct Out {
         double low;
         double band;
@@ -94,31 +94,31 @@ public:
     // Filters one sample into its low-, band- and high-pass parts.
     Out Process(double x);
 
-private:
+  private:
     double m_g = 0.0, m_k = 1.0, m_a1 = 0.0, m_a2 = 0.0, m_a3 = 0.0;
     double m_ic1 = 0.0, m_ic2 = 0.0;
 };
 
 // First-order low-pass smoother; also gives a high-pass as input minus low.
 class OnePole {
-public:
+  public:
     void Set(double cutoffHz, double sampleRate);
     double Low(double x);
     double High(double x) { return x - Low(x); }
 
-private:
+  private:
     double m_coef = 0.0;
     double m_state = 0.0;
 };
 
 // Plucked string (Karplus-Strong with a fractional delay, tunable damping and a pick position).
 class Pluck {
-public:
+  public:
     // `t60` is the time to fall 60 dB; `brightness` 0..1 sets how much of the top the string keeps.
     Pluck(double hz, double sampleRate, double t60, double brightness, Rng& rng, double pickPosition = 0.13);
     double Next();
 
-private:
+  private:
     std::vector<double> m_line;
     std::size_t m_pos = 0;
     double m_feedback = 0.0;
@@ -138,12 +138,12 @@ struct Mode {
 
 // Stereo reverberator (parallel combs into series allpasses); tails cross a loop point when fed twice.
 class Reverb {
-public:
+  public:
     Reverb(double sampleRate, double roomSize, double damping, double width = 1.0);
     // Processes one stereo frame into the wet outputs.
     void Process(double inL, double inR, double& outL, double& outR);
 
-private:
+  private:
     struct Comb {
         std::vector<double> buf;
         std::size_t pos = 0;
@@ -160,7 +160,7 @@ private:
 
 // Mono sample buffer with helpers that mix voices into it at a time offset.
 class Buffer {
-public:
+  public:
     Buffer(double seconds, double sampleRate);
     double SampleRate() const { return m_rate; }
     std::size_t Size() const { return m_data.size(); }
@@ -169,7 +169,8 @@ public:
     const std::vector<double>& Data() const { return m_data; }
     // Adds `x` at sample index `i` when inside the buffer.
     void Add(std::size_t i, double x) {
-        if (i < m_data.size()) m_data[i] += x;
+        if (i < m_data.size())
+            m_data[i] += x;
     }
 
     // Oscillator tone from `start` for `length` seconds, frequency and amplitude shaped by envelopes.
@@ -198,7 +199,7 @@ public:
     // Mono room reverb mixed in at `wet`.
     void AddReverb(double roomSize, double damping, double wet);
 
-private:
+  private:
     std::size_t Index(double t) const;
     std::vector<double> m_data;
     double m_rate;

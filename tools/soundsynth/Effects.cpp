@@ -22,8 +22,8 @@ void Metal(Buffer& b, double start, double f0, const std::vector<double>& ratios
     std::vector<Mode> modes;
     for (std::size_t i = 0; i < ratios.size(); ++i) {
         const double k = static_cast<double>(i);
-        modes.push_back({f0 * ratios[i] * rng.Range(0.995, 1.005), rng.Range(0.6, 1.0) / (1.0 + 0.35 * k),
-                         t60 / (1.0 + 0.45 * k)});
+        modes.push_back(
+            {f0 * ratios[i] * rng.Range(0.995, 1.005), rng.Range(0.6, 1.0) / (1.0 + 0.35 * k), t60 / (1.0 + 0.45 * k)});
     }
     b.Strike(start, modes, gain, 0.0004);
 }
@@ -53,7 +53,9 @@ void Tick(Buffer& b, double start, double hz, double gain, Rng& rng) {
 }
 
 // A note of an instrument voice mixed in.
-void Put(Buffer& b, double start, const Buffer& note, double gain) { b.Mix(note, start, gain); }
+void Put(Buffer& b, double start, const Buffer& note, double gain) {
+    b.Mix(note, start, gain);
+}
 
 // Several short glass bells.
 void Sparkle(Buffer& b, double start, double length, int count, double lowHz, double highHz, double gain, Rng& rng) {
@@ -125,7 +127,8 @@ Buffer Alarm(Rng& rng) {
             const double s = t + 0.18 * half;
             b.FilteredTone(s, 0.19, Wave::Square, Env::Const(hz),
                            Env({{0.0, 0.0}, {0.01, 0.45}, {0.16, 0.4}, {0.19, 0.0}}), Env::Const(2600.0), 0.9);
-            b.Tone(s, 0.19, Wave::Sine, Env::Const(hz * 0.5), Env({{0.0, 0.0}, {0.01, 0.3}, {0.16, 0.28}, {0.19, 0.0}}));
+            b.Tone(s, 0.19, Wave::Sine, Env::Const(hz * 0.5),
+                   Env({{0.0, 0.0}, {0.01, 0.3}, {0.16, 0.28}, {0.19, 0.0}}));
         }
     }
     (void)rng;
@@ -143,9 +146,9 @@ Buffer ShipExplosion(Rng& rng) {
     for (int i = 0; i < 26; ++i) {
         const double t = 0.03 + 1.1 * std::pow(rng.Uniform(), 1.8);
         const double level = 0.5 * (1.0 - t / 1.3);
-        b.Noise(t, 0.03, rng, Band::Band, Env::Const(rng.Range(1200.0, 4500.0)), 2.0, Env::Perc(0.0005, 0.02),
-                0.0);
-        if (i % 3 == 0) Wood(b, t, rng.Range(180.0, 420.0), 0.12, level);
+        b.Noise(t, 0.03, rng, Band::Band, Env::Const(rng.Range(1200.0, 4500.0)), 2.0, Env::Perc(0.0005, 0.02), 0.0);
+        if (i % 3 == 0)
+            Wood(b, t, rng.Range(180.0, 420.0), 0.12, level);
     }
     b.Saturate(1.8);
     b.AddReverb(0.75, 0.5, 0.35);
@@ -200,8 +203,7 @@ Buffer AttackArrow(Rng& rng) {
     b.PluckString(0.0, 196.0, 0.12, 0.7, 0.35, rng, 0.15);
     Whoosh(b, 0.01, 0.4, 3200.0, 1100.0, 5.0, 1.0, rng, 0.35);
     Whoosh(b, 0.01, 0.4, 1500.0, 600.0, 1.5, 0.35, rng, 0.35);
-    b.Tone(0.03, 0.32, Wave::Sine, Env::Glide(2400.0, 1700.0, 0.32),
-           Env({{0.0, 0.0}, {0.1, 0.08}, {0.32, 0.0}}));
+    b.Tone(0.03, 0.32, Wave::Sine, Env::Glide(2400.0, 1700.0, 0.32), Env({{0.0, 0.0}, {0.1, 0.08}, {0.32, 0.0}}));
     b.Fade(0.002, 0.05);
     return b;
 }
@@ -329,7 +331,8 @@ void Footstep(Buffer& b, double t, double level, Rng& rng) {
     auto& d = crunch.Data();
     double grain = 1.0;
     for (std::size_t i = 0; i < d.size(); ++i) {
-        if (i % 40 == 0) grain = rng.Chance(0.5) ? rng.Range(0.6, 1.0) : rng.Range(0.0, 0.2);
+        if (i % 40 == 0)
+            grain = rng.Chance(0.5) ? rng.Range(0.6, 1.0) : rng.Range(0.0, 0.2);
         d[i] *= grain;
     }
     b.Mix(crunch, t, level * 0.9);
@@ -351,8 +354,10 @@ Buffer WalkInfantry(Rng& rng) {
 }
 
 void Hoof(Buffer& b, double t, double level, Rng& rng) {
-    b.Strike(t, {{rng.Range(650.0, 760.0), 1.0, 0.05}, {rng.Range(1100.0, 1250.0), 0.6, 0.035},
-                 {rng.Range(1800.0, 2100.0), 0.3, 0.025}},
+    b.Strike(t,
+             {{rng.Range(650.0, 760.0), 1.0, 0.05},
+              {rng.Range(1100.0, 1250.0), 0.6, 0.035},
+              {rng.Range(1800.0, 2100.0), 0.3, 0.025}},
              0.4 * level, 0.0004);
     b.Tone(t, 0.09, Wave::Sine, Env::Glide(130.0, 70.0, 0.02), Env::Perc(0.001, 0.06), 0.0);
     b.Noise(t, 0.06, rng, Band::Low, Env::Const(900.0), 0.7, Env::Perc(0.001, 0.04), 0.5);
@@ -422,8 +427,7 @@ Buffer UIGoldLess(Rng& rng) {
     return b;
 }
 
-Buffer Arpeggio(std::initializer_list<double> notes, double step, double seconds, double gain, Rng& rng,
-                bool glock) {
+Buffer Arpeggio(std::initializer_list<double> notes, double step, double seconds, double gain, Rng& rng, bool glock) {
     Buffer b(seconds, kRate);
     double t = 0.0;
     for (double note : notes) {
@@ -560,8 +564,8 @@ Buffer UIStageShipSpawn(Rng& rng) {
     // Ship horn: low reed tone with a fifth, slow to speak.
     for (double hz : {109.0, 110.6, 164.0}) {
         b.FilteredTone(0.0, 1.45, Wave::Saw, Env({{0.0, hz * 0.97}, {0.2, hz}}, true),
-                       Env({{0.0, 0.0}, {0.2, 0.35}, {1.1, 0.32}, {1.45, 0.0}}), Env({{0.0, 300.0}, {0.25, 900.0}, {1.45, 600.0}}),
-                       1.2);
+                       Env({{0.0, 0.0}, {0.2, 0.35}, {1.1, 0.32}, {1.45, 0.0}}),
+                       Env({{0.0, 300.0}, {0.25, 900.0}, {1.45, 600.0}}), 1.2);
     }
     b.Noise(0.0, 1.4, rng, Band::Band, Env::Const(500.0), 2.0, Env({{0.0, 0.0}, {0.2, 0.06}, {1.4, 0.0}}));
     b.Saturate(1.5);
@@ -573,8 +577,13 @@ Buffer UIStageShipSpawn(Rng& rng) {
 Buffer UIVictory(Rng& rng) {
     Buffer b(2.0, kRate);
     const double tri = 0.11;
-    BrassLine(b, {{0.0, 67, tri}, {tri, 67, tri}, {2 * tri, 67, tri}, {3 * tri, 72, 0.3}, {3 * tri + 0.32, 76, 0.18},
-                  {3 * tri + 0.52, 79, 0.9}},
+    BrassLine(b,
+              {{0.0, 67, tri},
+               {tri, 67, tri},
+               {2 * tri, 67, tri},
+               {3 * tri, 72, 0.3},
+               {3 * tri + 0.32, 76, 0.18},
+               {3 * tri + 0.52, 79, 0.9}},
               0.5);
     BrassLine(b, {{3 * tri + 0.52, 72, 0.9}, {3 * tri + 0.52, 76, 0.9}, {3 * tri + 0.52, 60, 0.9}}, 0.3, 0.8);
     Put(b, 3 * tri, ins::Timpani(kRate, 65.4, rng), 0.6);
@@ -637,10 +646,10 @@ Buffer UIShopNoPurchase(Rng& rng) {
     Buffer b(0.38, kRate);
     for (int i = 0; i < 2; ++i) {
         const double t = 0.14 * i;
-        b.FilteredTone(t, 0.12, Wave::Square, Env::Const(196.0), Env({{0.0, 0.0}, {0.005, 0.4}, {0.11, 0.35}, {0.12, 0.0}}),
-                       Env::Const(1300.0), 0.8);
-        b.FilteredTone(t, 0.12, Wave::Saw, Env::Const(207.7), Env({{0.0, 0.0}, {0.005, 0.3}, {0.11, 0.25}, {0.12, 0.0}}),
-                       Env::Const(1100.0), 0.8);
+        b.FilteredTone(t, 0.12, Wave::Square, Env::Const(196.0),
+                       Env({{0.0, 0.0}, {0.005, 0.4}, {0.11, 0.35}, {0.12, 0.0}}), Env::Const(1300.0), 0.8);
+        b.FilteredTone(t, 0.12, Wave::Saw, Env::Const(207.7),
+                       Env({{0.0, 0.0}, {0.005, 0.3}, {0.11, 0.25}, {0.12, 0.0}}), Env::Const(1100.0), 0.8);
     }
     (void)rng;
     b.Fade(0.001, 0.04);
@@ -750,23 +759,57 @@ Buffer UIMoveTileTouch(Rng& rng) {
 using Recipe = Buffer (*)(Rng&);
 
 const Recipe kRecipes[] = {
-    nullptr,         MoveEffect,          UIClick,
-    Alarm,           ShipExplosion,       UIBtnClick,
-    Bow,             AttackInfantry,      AttackSpear,
-    AttackArrow,     AttackCatapult,      AttackedInfantry,
-    AttackedSpear,   AttackedArrow,       AttackedCavalry,
-    BlockInfantry,   BlockSpear,          BlockArrow,
-    WalkInfantry,    WalkCavalry,         UIClickHero,
-    UIOpen,          UIClose,             UITouchScreen,
-    UIGoldLess,      UILevelUpHero,       UITapClick,
-    UIHeroSolSlotClick, UIHeroSolSlotMove, UISolFire,
-    UIPromotionExploreEnd, UIRelicExploreEnd, UIRelicAcquire,
-    UIRelicAcquireCollapse, UIStageClick, UIStageStart,
-    UIStageShipSpawn, UIVictory,          UIVictoryOk,
-    UILose,          UIReincarnationOk,   UIShopClickTab,
-    UIShopNoPurchase, UIShopOkGem,        UIShopOkGold,
-    UIShopOkHero,    UIShopOkRelic,       UIHeroPutOn,
-    UIHeroPutOff,    UIGemLevelUp,        UIGemAcquireOk,
+    nullptr,
+    MoveEffect,
+    UIClick,
+    Alarm,
+    ShipExplosion,
+    UIBtnClick,
+    Bow,
+    AttackInfantry,
+    AttackSpear,
+    AttackArrow,
+    AttackCatapult,
+    AttackedInfantry,
+    AttackedSpear,
+    AttackedArrow,
+    AttackedCavalry,
+    BlockInfantry,
+    BlockSpear,
+    BlockArrow,
+    WalkInfantry,
+    WalkCavalry,
+    UIClickHero,
+    UIOpen,
+    UIClose,
+    UITouchScreen,
+    UIGoldLess,
+    UILevelUpHero,
+    UITapClick,
+    UIHeroSolSlotClick,
+    UIHeroSolSlotMove,
+    UISolFire,
+    UIPromotionExploreEnd,
+    UIRelicExploreEnd,
+    UIRelicAcquire,
+    UIRelicAcquireCollapse,
+    UIStageClick,
+    UIStageStart,
+    UIStageShipSpawn,
+    UIVictory,
+    UIVictoryOk,
+    UILose,
+    UIReincarnationOk,
+    UIShopClickTab,
+    UIShopNoPurchase,
+    UIShopOkGem,
+    UIShopOkGold,
+    UIShopOkHero,
+    UIShopOkRelic,
+    UIHeroPutOn,
+    UIHeroPutOff,
+    UIGemLevelUp,
+    UIGemAcquireOk,
     UIMoveTileTouch,
 };
 
@@ -774,7 +817,8 @@ const Recipe kRecipes[] = {
 
 Buffer RenderEffect(int sort) {
     constexpr int kCount = static_cast<int>(sizeof(kRecipes) / sizeof(kRecipes[0]));
-    if (sort < 1 || sort >= kCount) return Buffer(0.0, kRate);
+    if (sort < 1 || sort >= kCount)
+        return Buffer(0.0, kRate);
     Rng rng(0x5EED0000ULL + static_cast<std::uint64_t>(sort) * 7919ULL);
     return kRecipes[sort](rng);
 }

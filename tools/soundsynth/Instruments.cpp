@@ -12,7 +12,9 @@ double Vibrato(double t, double rate, double depth, double delay) {
     return 1.0 + depth * fade * std::sin(kTwoPi * rate * t);
 }
 
-double Cents(double cents) { return std::pow(2.0, cents / 1200.0); }
+double Cents(double cents) {
+    return std::pow(2.0, cents / 1200.0);
+}
 
 }  // namespace
 
@@ -56,7 +58,8 @@ Buffer Strings(double rate, double hz, double length, Rng& rng) {
         const double t = static_cast<double>(i) / rate;
         const double f = hz * Vibrato(t, vibRate, 0.0035, 0.2);
         double x = 0.0;
-        for (int v = 0; v < kVoices; ++v) x += voices[v].Next(f * detune[v], rate);
+        for (int v = 0; v < kVoices; ++v)
+            x += voices[v].Next(f * detune[v], rate);
         const double y = filter.Process(x / kVoices).low;
         data[i] = (y + 0.3 * body.Process(y).band) * amp.At(t);
     }
@@ -74,8 +77,8 @@ Buffer Pad(double rate, double hz, double length, Rng& rng) {
     for (std::size_t i = 0; i < data.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         filter.Set(std::min(900.0 + hz * 1.5 + 400.0 * std::sin(kTwoPi * lfo * t), 5000.0), 0.8, rate);
-        const double x = 0.5 * a.Next(hz * Cents(-7), rate) + 0.5 * b.Next(hz * Cents(7), rate) +
-                         0.6 * c.Next(hz * 0.5, rate);
+        const double x =
+            0.5 * a.Next(hz * Cents(-7), rate) + 0.5 * b.Next(hz * Cents(7), rate) + 0.6 * c.Next(hz * 0.5, rate);
         data[i] = filter.Process(x).low * amp.At(t);
     }
     return out;
@@ -87,9 +90,9 @@ Buffer Choir(double rate, double hz, double length, Rng& rng) {
     Osc a(Wave::Saw, rng.Uniform()), b(Wave::Saw, rng.Uniform()), c(Wave::Saw, rng.Uniform());
     // Formants of an open "ah".
     Svf f1, f2, f3;
-    f1.Set(750.0, 6.0, rate);
-    f2.Set(1150.0, 7.0, rate);
-    f3.Set(2700.0, 8.0, rate);
+    f1.Set(750.0, 3.5, rate);
+    f2.Set(1150.0, 4.0, rate);
+    f3.Set(2700.0, 5.0, rate);
     const Env amp = Env::Adsr(std::min(0.35, length * 0.4), 0.3, 0.85, release, length);
     auto& data = out.Data();
     for (std::size_t i = 0; i < data.size(); ++i) {
@@ -132,14 +135,18 @@ Buffer Bell(double rate, double hz, double decay) {
     Buffer out(decay * 1.1, rate);
     out.Fm(0.0, decay * 1.1, Env::Const(hz), 3.5, Env({{0.0, 2.2}, {decay * 0.5, 0.4}}), Env::Perc(0.001, decay));
     out.Tone(0.0, decay, Wave::Sine, Env::Const(hz * 2.0), Env::Perc(0.001, decay * 0.4));
-    for (auto& x : out.Data()) x *= 0.6;
+    for (auto& x : out.Data())
+        x *= 0.6;
     return out;
 }
 
 Buffer Glock(double rate, double hz, double decay) {
     Buffer out(decay * 1.1, rate);
-    out.Strike(0.0, {{hz, 1.0, decay}, {hz * 2.756, 0.35, decay * 0.45}, {hz * 5.404, 0.15, decay * 0.25},
-                     {hz * 8.933, 0.06, decay * 0.15}},
+    out.Strike(0.0,
+               {{hz, 1.0, decay},
+                {hz * 2.756, 0.35, decay * 0.45},
+                {hz * 5.404, 0.15, decay * 0.25},
+                {hz * 8.933, 0.06, decay * 0.15}},
                0.6, 0.0008);
     return out;
 }
@@ -172,7 +179,8 @@ Buffer Kick(double rate, double punch) {
     out.Tone(0.0, 0.45, Wave::Sine, Env::Glide(160.0 * punch, 46.0, 0.07), Env::Perc(0.001, 0.38));
     Rng rng(0x4b1c4);
     out.Noise(0.0, 0.015, rng, Buffer::Band::Band, Env::Const(3000.0), 0.8, Env::Perc(0.0003, 0.01));
-    for (auto& x : out.Data()) x = std::tanh(1.5 * x);
+    for (auto& x : out.Data())
+        x = std::tanh(1.5 * x);
     return out;
 }
 
@@ -191,7 +199,8 @@ Buffer HiHat(double rate, Rng& rng, bool open) {
     // Metallic square cluster of a cymbal pair, plus hiss, high-passed.
     static const double kRatios[] = {1.0, 1.4471, 1.6170, 1.9265, 2.5028, 2.6637};
     Buffer metal(decay * 1.1, rate);
-    for (double r : kRatios) metal.Tone(0.0, decay * 1.1, Wave::Square, Env::Const(317.0 * r), Env::Const(0.15));
+    for (double r : kRatios)
+        metal.Tone(0.0, decay * 1.1, Wave::Square, Env::Const(317.0 * r), Env::Const(0.15));
     Svf high;
     high.Set(std::min(7000.0, 0.4 * rate), 0.7, rate);
     const Env amp = Env::Perc(0.0005, decay);
@@ -218,14 +227,19 @@ Buffer Taiko(double rate, Rng& rng) {
     out.Strike(0.0, {{62.0 * 1.59, 0.35, 0.4}, {62.0 * 2.14, 0.2, 0.25}, {62.0 * 2.65, 0.12, 0.2}}, 1.0, 0.001);
     out.Noise(0.0, 0.25, rng, Buffer::Band::Low, Env::Glide(1500.0, 300.0, 0.15), 0.8, Env::Perc(0.001, 0.18));
     out.Noise(0.0, 0.02, rng, Buffer::Band::Band, Env::Const(2500.0), 1.2, Env::Perc(0.0003, 0.012));
-    for (auto& x : out.Data()) x = std::tanh(1.4 * x);
+    for (auto& x : out.Data())
+        x = std::tanh(1.4 * x);
     return out;
 }
 
 Buffer Timpani(double rate, double hz, Rng& rng) {
     Buffer out(1.6, rate);
-    out.Strike(0.0, {{hz, 1.0, 1.4}, {hz * 1.504, 0.5, 1.0}, {hz * 1.742, 0.25, 0.8}, {hz * 2.0, 0.3, 0.7},
-                     {hz * 2.245, 0.12, 0.5}},
+    out.Strike(0.0,
+               {{hz, 1.0, 1.4},
+                {hz * 1.504, 0.5, 1.0},
+                {hz * 1.742, 0.25, 0.8},
+                {hz * 2.0, 0.3, 0.7},
+                {hz * 2.245, 0.12, 0.5}},
                0.9, 0.002);
     out.Tone(0.0, 0.2, Wave::Sine, Env::Glide(hz * 0.75, hz * 0.5, 0.05), Env::Perc(0.002, 0.15));
     out.Noise(0.0, 0.06, rng, Buffer::Band::Low, Env::Const(900.0), 0.7, Env::Perc(0.0005, 0.04));
@@ -236,7 +250,8 @@ Buffer Crash(double rate, Rng& rng, double length) {
     Buffer out(length, rate);
     static const double kRatios[] = {1.0, 1.4471, 1.6170, 1.9265, 2.5028, 2.6637, 3.11, 3.73};
     Buffer metal(length, rate);
-    for (double r : kRatios) metal.Tone(0.0, length, Wave::Square, Env::Const(241.0 * r), Env::Const(0.1));
+    for (double r : kRatios)
+        metal.Tone(0.0, length, Wave::Square, Env::Const(241.0 * r), Env::Const(0.1));
     Svf high, tone;
     const Env amp = Env::Perc(0.002, length);
     auto& data = out.Data();
@@ -261,7 +276,8 @@ Buffer Tambourine(double rate, Rng& rng) {
     Buffer out(0.3, rate);
     out.Noise(0.0, 0.1, rng, Buffer::Band::High, Env::Const(5000.0), 0.8, Env::Perc(0.001, 0.06));
     std::vector<Mode> jingles;
-    for (int j = 0; j < 6; ++j) jingles.push_back({rng.Range(4200.0, 7800.0), rng.Range(0.3, 0.6), rng.Range(0.1, 0.25)});
+    for (int j = 0; j < 6; ++j)
+        jingles.push_back({rng.Range(4200.0, 7800.0), rng.Range(0.3, 0.6), rng.Range(0.1, 0.25)});
     out.Strike(0.0, jingles, 0.25, 0.001);
     return out;
 }

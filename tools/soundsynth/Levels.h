@@ -15,8 +15,8 @@ struct Levels {
 // Measures interleaved samples with the given channel count and rate.
 Levels Measure(const std::vector<double>& samples, int channels, double rate);
 
-// Scales a mono effect so its loudest 50 ms window sits at `loudDb`, lowered further when its peak would
-// pass `ceilingDb`.
+// Scales a mono effect so its loudest 50 ms window sits at `loudDb` (less when that would drive its peak
+// far into the limiter), then rounds off peaks so none passes `ceilingDb`.
 void NormaliseEffect(std::vector<double>& samples, double rate, double loudDb, double ceilingDb);
 
 // Scales interleaved music to an overall RMS of `rmsDb`, then rounds off any peak above a soft knee so

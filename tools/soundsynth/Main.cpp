@@ -15,10 +15,12 @@ using namespace fen::soundsynth;
 
 int Generate(const std::string& soundDir, const std::string& only) {
     int failures = 0;
-    std::cout << std::left << std::setw(44) << "file" << std::right << std::setw(8) << "length" << std::setw(9)
-              << "rms" << std::setw(9) << "loud" << std::setw(9) << "peak" << std::setw(9) << "KB" << "\n";
+    std::cout << std::left << std::setw(44) << "file" << std::right << std::setw(8) << "length" << std::setw(9) << "rms"
+              << std::setw(9) << "loud" << std::setw(9) << "peak" << std::setw(9) << "KB"
+              << "\n";
     for (const ClipEntry& entry : AllClips()) {
-        if (!only.empty() && entry.path.find(only) == std::string_view::npos) continue;
+        if (!only.empty() && entry.path.find(only) == std::string_view::npos)
+            continue;
         const RenderedClip clip = RenderClip(entry);
         const std::string clipFile = ClipFile(entry);
         if (clip.file.empty() || !WriteFile(SoundFilePath(soundDir, clipFile), clip.file) ||
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     app.add_option("--only", only, "only the clips whose resource path contains this text");
     app.add_flag("--check", check, "verify the files instead of writing them");
     CLI11_PARSE(app, argc, argv);
-    if (check) return CheckSounds(soundDir, std::cout) == 0 ? 0 : 1;
+    if (check)
+        return CheckSounds(soundDir, std::cout) == 0 ? 0 : 1;
     return Generate(soundDir, only);
 }
