@@ -421,11 +421,12 @@ class Composition {
                 tones.push_back(tones.front() + 7);
                 tones.erase(tones.begin());
             }
-            while (tones.front() > 2) {
+            // Below the melody: the lowest tone from the seventh under the tonic up to the tonic.
+            while (tones.front() > -1) {
                 for (auto& t : tones)
                     t -= 7;
             }
-            while (tones.front() < -4) {
+            while (tones.front() < -7) {
                 for (auto& t : tones)
                     t += 7;
             }
@@ -444,7 +445,7 @@ class Composition {
     void WriteHarmony() {
         if (m_song.harmony == Voice::None)
             return;
-        std::vector<int> previous = {0, 2, 4, 7};
+        std::vector<int> previous = {-7, -5, -3, 0};
         static const double kPans[] = {-0.45, 0.35, -0.15, 0.5};
         const double gain = m_song.comp == Comp::Stabs ? 0.32 : 0.38;
         for (int bar = 0; bar < m_bars;) {

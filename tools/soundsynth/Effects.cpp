@@ -139,16 +139,22 @@ Buffer Alarm(Rng& rng) {
 
 Buffer ShipExplosion(Rng& rng) {
     Buffer b(1.9, kRate);
+    // The blast: a sub drop under a roar of dark noise that closes down as it fades.
     b.Tone(0.0, 1.5, Wave::Sine, Env::Glide(95.0, 32.0, 0.9), Env::Perc(0.003, 1.1));
-    b.Noise(0.0, 1.8, rng, Band::Low, Env::Glide(5000.0, 180.0, 1.4), 0.8, Env::Perc(0.004, 1.6), 0.9);
+    Buffer roar(1.8, kRate);
+    roar.Noise(0.0, 1.8, rng, Band::Low, Env::Glide(5000.0, 180.0, 1.4), 0.8, Env::Perc(0.004, 1.6), 0.9);
+    b.Mix(roar, 0.0, 2.5);
     b.Noise(0.0, 0.12, rng, Band::High, Env::Const(2500.0), 0.7, Env::Perc(0.0005, 0.08));
     // Splintering planks and crackle.
     for (int i = 0; i < 26; ++i) {
         const double t = 0.03 + 1.1 * std::pow(rng.Uniform(), 1.8);
         const double level = 0.5 * (1.0 - t / 1.3);
-        b.Noise(t, 0.03, rng, Band::Band, Env::Const(rng.Range(1200.0, 4500.0)), 2.0, Env::Perc(0.0005, 0.02), 0.0);
+        Buffer crack(0.03, kRate);
+        crack.Noise(0.0, 0.03, rng, Band::Band, Env::Const(rng.Range(1200.0, 4500.0)), 2.0, Env::Perc(0.0005, 0.02),
+                    0.0);
+        b.Mix(crack, t, 0.5 * level);
         if (i % 3 == 0)
-            Wood(b, t, rng.Range(180.0, 420.0), 0.12, level);
+            Wood(b, t, rng.Range(180.0, 420.0), 0.12, level * 0.6);
     }
     b.Saturate(1.8);
     b.AddReverb(0.75, 0.5, 0.35);
@@ -612,7 +618,7 @@ Buffer UILose(Rng& rng) {
         Put(b, n.start, ins::Brass(kRate, MidiToHz(n.note - 12), n.length, 0.35), 0.3);
     }
     Put(b, 0.72, ins::Strings(kRate, MidiToHz(53), 0.9, rng), 0.35);
-    Put(b, 0.72, ins::Timpani(kRate, 73.4, rng), 0.6);
+    Put(b, 0.72, ins::Timpani(kRate, 73.4, rng), 0.3);
     b.AddReverb(0.75, 0.55, 0.35);
     b.Fade(0.002, 0.3);
     return b;
