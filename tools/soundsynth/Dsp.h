@@ -78,7 +78,6 @@ class Osc {
   private:
     Wave m_wave;
     double m_phase;
-    double m_triangle = 0.0;
 };
 
 // State-variable filter (topology-preserving form); stays stable while its cutoff moves every sample.
