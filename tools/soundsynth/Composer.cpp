@@ -264,8 +264,6 @@ class Composition {
         return t;
     }
 
-    double BarSeconds() const { return m_steps * m_stepSeconds; }
-
     // Chord root of a bar as a scale index kept near the tonic, so the harmony does not jump by octaves.
     int ChordRoot(int bar) const {
         const int degree = m_song.progression[static_cast<std::size_t>(bar) % m_song.progression.size()];

@@ -101,8 +101,11 @@ class Svf {
 // First-order low-pass smoother; also gives a high-pass as input minus low.
 class OnePole {
   public:
+    // Sets the corner frequency.
     void Set(double cutoffHz, double sampleRate);
+    // Filters one sample, keeping what lies below the corner.
     double Low(double x);
+    // Filters one sample, keeping what lies above the corner.
     double High(double x) { return x - Low(x); }
 
   private:
@@ -115,6 +118,7 @@ class Pluck {
   public:
     // `t60` is the time to fall 60 dB; `brightness` 0..1 sets how much of the top the string keeps.
     Pluck(double hz, double sampleRate, double t60, double brightness, Rng& rng, double pickPosition = 0.13);
+    // Next sample of the ringing string, about [-1, 1].
     double Next();
 
   private:
@@ -160,10 +164,9 @@ class Reverb {
 // Mono sample buffer with helpers that mix voices into it at a time offset.
 class Buffer {
   public:
+    // A silent buffer of the given length.
     Buffer(double seconds, double sampleRate);
-    double SampleRate() const { return m_rate; }
     std::size_t Size() const { return m_data.size(); }
-    double Seconds() const { return static_cast<double>(m_data.size()) / m_rate; }
     std::vector<double>& Data() { return m_data; }
     const std::vector<double>& Data() const { return m_data; }
     // Adds `x` at sample index `i` when inside the buffer.
@@ -183,9 +186,9 @@ class Buffer {
     // Noise (white, or darker with `tilt` 0..1) through a moving state-variable filter.
     void Noise(double start, double length, Rng& rng, Band band, const Env& cutoff, double q, const Env& amp,
                double tilt = 0.0);
-    // Decaying modes struck at `start`; `spread` detunes each mode a little with the given generator.
+    // Decaying modes struck at `start`, each reaching full level after `attack` seconds.
     void Strike(double start, const std::vector<Mode>& modes, double gain, double attack = 0.0005);
-    // Plucked string at `start`.
+    // Plucked string at `start`, ringing for `length` seconds (by default a little past its t60).
     void PluckString(double start, double hz, double t60, double brightness, double gain, Rng& rng,
                      double length = -1.0);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <utility>
 
 #include "Instruments.h"
 
@@ -118,7 +118,7 @@ Buffer UIClick(Rng& rng) {
     return b;
 }
 
-Buffer Alarm(Rng& rng) {
+Buffer Alarm(Rng&) {
     Buffer b(1.55, kRate);
     for (int i = 0; i < 3; ++i) {
         const double t = 0.42 * i;
@@ -131,7 +131,6 @@ Buffer Alarm(Rng& rng) {
                    Env({{0.0, 0.0}, {0.01, 0.3}, {0.16, 0.28}, {0.19, 0.0}}));
         }
     }
-    (void)rng;
     b.AddReverb(0.5, 0.4, 0.3);
     b.Fade(0.002, 0.15);
     return b;
@@ -418,7 +417,7 @@ Buffer UITouchScreen(Rng& rng) {
     return b;
 }
 
-Buffer UIGoldLess(Rng& rng) {
+Buffer UIGoldLess(Rng&) {
     Buffer b(0.42, kRate);
     const double notes[] = {MidiToHz(64), MidiToHz(59)};
     for (int i = 0; i < 2; ++i) {
@@ -428,7 +427,6 @@ Buffer UIGoldLess(Rng& rng) {
         b.Tone(t, 0.16, Wave::Sine, Env::Const(notes[i] * 0.5), Env::Perc(0.002, 0.14 + 0.08 * i));
     }
     Wood(b, 0.0, 380.0, 0.05, 0.3);
-    (void)rng;
     b.Fade(0.001, 0.06);
     return b;
 }
@@ -648,7 +646,7 @@ Buffer UIShopClickTab(Rng& rng) {
     return b;
 }
 
-Buffer UIShopNoPurchase(Rng& rng) {
+Buffer UIShopNoPurchase(Rng&) {
     Buffer b(0.38, kRate);
     for (int i = 0; i < 2; ++i) {
         const double t = 0.14 * i;
@@ -657,7 +655,6 @@ Buffer UIShopNoPurchase(Rng& rng) {
         b.FilteredTone(t, 0.12, Wave::Saw, Env::Const(207.7),
                        Env({{0.0, 0.0}, {0.005, 0.3}, {0.11, 0.25}, {0.12, 0.0}}), Env::Const(1100.0), 0.8);
     }
-    (void)rng;
     b.Fade(0.001, 0.04);
     return b;
 }
@@ -716,12 +713,11 @@ Buffer UIShopOkRelic(Rng& rng) {
     return b;
 }
 
-Buffer UIHeroPutOn(Rng& rng) {
+Buffer UIHeroPutOn(Rng&) {
     Buffer b(0.32, kRate);
     b.Tone(0.0, 0.12, Wave::Triangle, Env::Glide(400.0, 820.0, 0.1), Env::Perc(0.004, 0.1), 0.0);
     Wood(b, 0.1, 520.0, 0.09, 0.8);
     b.Strike(0.1, {{2460.0, 1.0, 0.18}, {6780.0, 0.3, 0.06}}, 0.2, 0.0004);
-    (void)rng;
     b.Fade(0.001, 0.05);
     return b;
 }
@@ -764,69 +760,37 @@ Buffer UIMoveTileTouch(Rng& rng) {
 
 using Recipe = Buffer (*)(Rng&);
 
-const Recipe kRecipes[] = {
-    nullptr,
-    MoveEffect,
-    UIClick,
-    Alarm,
-    ShipExplosion,
-    UIBtnClick,
-    Bow,
-    AttackInfantry,
-    AttackSpear,
-    AttackArrow,
-    AttackCatapult,
-    AttackedInfantry,
-    AttackedSpear,
-    AttackedArrow,
-    AttackedCavalry,
-    BlockInfantry,
-    BlockSpear,
-    BlockArrow,
-    WalkInfantry,
-    WalkCavalry,
-    UIClickHero,
-    UIOpen,
-    UIClose,
-    UITouchScreen,
-    UIGoldLess,
-    UILevelUpHero,
-    UITapClick,
-    UIHeroSolSlotClick,
-    UIHeroSolSlotMove,
-    UISolFire,
-    UIPromotionExploreEnd,
-    UIRelicExploreEnd,
-    UIRelicAcquire,
-    UIRelicAcquireCollapse,
-    UIStageClick,
-    UIStageStart,
-    UIStageShipSpawn,
-    UIVictory,
-    UIVictoryOk,
-    UILose,
-    UIReincarnationOk,
-    UIShopClickTab,
-    UIShopNoPurchase,
-    UIShopOkGem,
-    UIShopOkGold,
-    UIShopOkHero,
-    UIShopOkRelic,
-    UIHeroPutOn,
-    UIHeroPutOff,
-    UIGemLevelUp,
-    UIGemAcquireOk,
-    UIMoveTileTouch,
+// Recipe of each effect sort, in sort order.
+const std::pair<int, Recipe> kRecipes[] = {
+    {1, MoveEffect},         {2, UIClick},           {3, Alarm},
+    {4, ShipExplosion},      {5, UIBtnClick},        {6, Bow},
+    {7, AttackInfantry},     {8, AttackSpear},       {9, AttackArrow},
+    {10, AttackCatapult},    {11, AttackedInfantry}, {12, AttackedSpear},
+    {13, AttackedArrow},     {14, AttackedCavalry},  {15, BlockInfantry},
+    {16, BlockSpear},        {17, BlockArrow},       {18, WalkInfantry},
+    {19, WalkCavalry},       {20, UIClickHero},      {21, UIOpen},
+    {22, UIClose},           {23, UITouchScreen},    {24, UIGoldLess},
+    {25, UILevelUpHero},     {26, UITapClick},       {27, UIHeroSolSlotClick},
+    {28, UIHeroSolSlotMove}, {29, UISolFire},        {30, UIPromotionExploreEnd},
+    {31, UIRelicExploreEnd}, {32, UIRelicAcquire},   {33, UIRelicAcquireCollapse},
+    {34, UIStageClick},      {35, UIStageStart},     {36, UIStageShipSpawn},
+    {37, UIVictory},         {38, UIVictoryOk},      {39, UILose},
+    {40, UIReincarnationOk}, {41, UIShopClickTab},   {42, UIShopNoPurchase},
+    {43, UIShopOkGem},       {44, UIShopOkGold},     {45, UIShopOkHero},
+    {46, UIShopOkRelic},     {47, UIHeroPutOn},      {48, UIHeroPutOff},
+    {49, UIGemLevelUp},      {50, UIGemAcquireOk},   {51, UIMoveTileTouch},
 };
 
 }  // namespace
 
 Buffer RenderEffect(int sort) {
-    constexpr int kCount = static_cast<int>(sizeof(kRecipes) / sizeof(kRecipes[0]));
-    if (sort < 1 || sort >= kCount)
-        return Buffer(0.0, kRate);
-    Rng rng(0x5EED0000ULL + static_cast<std::uint64_t>(sort) * 7919ULL);
-    return kRecipes[sort](rng);
+    for (const auto& [number, recipe] : kRecipes) {
+        if (number != sort)
+            continue;
+        Rng rng(0x5EED0000ULL + static_cast<std::uint64_t>(sort) * 7919ULL);
+        return recipe(rng);
+    }
+    return Buffer(0.0, kRate);
 }
 
 }  // namespace fen::soundsynth
