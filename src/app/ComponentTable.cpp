@@ -1,0 +1,12 @@
+#include "app/GameSession.h"
+#include "platform/resources/ComponentRegistry.h"
+#include "shell/Root/DontDestroy.h"
+#include "shell/Root/LoaderLogo.h"
+#include "shell/Root/MainFrameWork.h"
+
+// The one table of component types a scene or template may name.
+void RegisterGameComponents() {
+    fen::ComponentRegistry::Register<MainFrameWork>("MainFrameWork");
+    fen::ComponentRegistry::Register<LoaderLogo>("LoaderLogo");
+    fen::ComponentRegistry::Register<DontDestroy>("DontDestroy");
+}

@@ -1,0 +1,193 @@
+#include "app/GameSession.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "app/Script.h"
+#include "framework/CoTask/CoTask.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/SdlWindow.h"
+#include "platform/resources/Resources.h"
+#include "platform/services/AndroidBridge.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/LocalGameServices.h"
+#include "platform/storage/PreferenceStore.h"
+
+namespace {
+
+// Console lines for a player watching a headless session: the game's texts with their frame.
+class ConsoleLog : public fen::LogSink {
+  public:
+    void Write(const fen::LogRecord& record) override {
+        std::fprintf(stdout, "[%5lld] %s\n", static_cast<long long>(record.frame), record.text.c_str());
+        std::fflush(stdout);
+    }
+};
+
+}  // namespace
+
+GameSession::GameSession(GameOptions options) : m_options(std::move(options)) {
+    if (m_options.dataDir.empty()) {
+        m_options.dataDir = DefaultDataDir();
+    }
+    if (m_options.assetsDir.empty()) {
+        m_options.assetsDir = DefaultAssetsDir();
+    }
+}
+
+GameSession::~GameSession() {
+    if (m_engine) {
+        m_engine->Shutdown();
+        m_engine.reset();
+    }
+    ORVO::Framework::CoTask::WaitSerialTasks::SetStepErrorHandler(nullptr);
+    if (m_fileSink) {
+        fen::Log::RemoveSink(m_fileSink);
+    }
+    if (m_consoleSink) {
+        fen::Log::RemoveSink(std::static_pointer_cast<fen::LogSink>(m_consoleSink));
+    }
+}
+
+std::filesystem::path GameSession::DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+        return std::filesystem::path(xdg) / "FenBulwark";
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return std::filesystem::path(home) / ".local" / "share" / "FenBulwark";
+    }
+    return std::filesystem::current_path() / "FenBulwarkData";
+}
+
+std::filesystem::path GameSession::DefaultAssetsDir() {
+    return FEN_DEFAULT_ASSETS_DIR;
+}
+
+bool GameSession::Boot() {
+    if (!m_options.logFile.empty()) {
+        m_fileSink = std::make_shared<fen::FileSink>(m_options.logFile.string());
+        if (!m_fileSink->IsOpen()) {
+            std::fprintf(stderr, "cannot write the log file %s\n", m_options.logFile.string().c_str());
+            return false;
+        }
+        fen::Log::AddSink(m_fileSink);
+    }
+    if (m_options.consoleLog) {
+        auto console = std::make_shared<ConsoleLog>();
+        m_consoleSink = console;
+        fen::Log::AddSink(console);
+    }
+    std::error_code error;
+    std::filesystem::create_directories(m_options.dataDir, error);
+    if (error) {
+        fen::Log::Platform(fen::LogLevel::Error, "Cannot make the data folder " + m_options.dataDir.string());
+        return false;
+    }
+
+    fen::PreferenceStore::OpenShared(m_options.dataDir);
+    fen::AndroidBridge::SetCountry(m_options.country);
+    fen::GameServices::Install(std::make_unique<fen::LocalGameServices>(m_options.dataDir));
+
+    fen::EngineOptions engineOptions;
+    engineOptions.assetsRoot = m_options.assetsDir;
+    engineOptions.dataDir = m_options.dataDir;
+    engineOptions.platform = m_options.platform;
+    engineOptions.wallClock = std::move(m_options.wallClock);
+    if (!m_options.headless) {
+        m_window = fen::SdlWindow::Open("FenBulwark", 1280, 720);
+        if (!m_window) {
+            fen::Log::Platform(fen::LogLevel::Warning, "No window; running headless");
+        }
+    }
+    if (m_window) {
+        engineOptions.headless = false;
+        engineOptions.clock = std::make_unique<fen::RealClock>();
+        engineOptions.render = m_window->MakeRenderBackend();
+        engineOptions.input = m_window->MakeInputBackend();
+    }
+    m_engine = std::make_unique<fen::Engine>(std::move(engineOptions));
+    fen::App& app = m_engine->GetApp();
+    app.SetDataPath(m_options.dataDir);
+    app.SetVersion(FEN_VERSION);
+
+    fen::Resources::Install(*m_engine);
+    RegisterGameComponents();
+
+    std::shared_ptr<InputScript> script;
+    if (!m_options.scriptFile.empty()) {
+        std::string scriptError;
+        auto loaded = InputScript::Load(m_options.scriptFile, scriptError);
+        if (!loaded) {
+            fen::Log::Platform(fen::LogLevel::Error, "Input script: " + scriptError);
+            return false;
+        }
+        script = std::make_shared<InputScript>(std::move(*loaded));
+    }
+    fen::Engine* engine = m_engine.get();
+    m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script] {
+        fen::GameServices::Current().Pump();
+        if (script) {
+            script->Feed(engine->GetTimeState().frameCount, engine->GetInput(), engine->GetApp());
+        }
+    });
+
+    ORVO::Framework::CoTask::WaitSerialTasks::SetStepErrorHandler(
+        [this](const std::string& step, const std::string& what, bool critical) {
+            if (critical) {
+                ReportFatal(step + ": " + what);
+            }
+        });
+
+    fen::SceneManager::Get().LoadScene(0);
+    return true;
+}
+
+void GameSession::ReportFatal(const std::string& error) {
+    if (!m_fatalError.empty()) {
+        return;
+    }
+    m_fatalError = error;
+    fen::Log::Error("ERROR, The game cannot start : " + error);
+    if (m_window) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "FenBulwark cannot start", error.c_str(),
+                                 static_cast<SDL_Window*>(m_window->Handle()));
+    }
+}
+
+int GameSession::RunFrames(int count) {
+    int ran = 0;
+    while (ran < count && !Failed() && !m_engine->GetApp().QuitRequested()) {
+        m_engine->Frame();
+        ++ran;
+    }
+    return ran;
+}
+
+int GameSession::Run() {
+    using Clock = std::chrono::steady_clock;
+    int ran = 0;
+    auto next = Clock::now();
+    while (!Failed() && !m_engine->GetApp().QuitRequested()) {
+        if (m_options.frames > 0 && ran >= m_options.frames) {
+            break;
+        }
+        m_engine->Frame();
+        ++ran;
+        const int fps = m_engine->GetApp().TargetFrameRate();
+        if (m_window && fps > 0) {
+            next += std::chrono::microseconds(1'000'000 / fps);
+            const auto now = Clock::now();
+            if (next > now) {
+                std::this_thread::sleep_until(next);
+            } else {
+                next = now;
+            }
+        }
+    }
+    m_engine->Shutdown();
+    return Failed() ? 2 : 0;
+}

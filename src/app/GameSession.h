@@ -1,0 +1,70 @@
+#pragma once
+// One run of the game: the engine with its back ends and services, the game's components and the start-up from
+// the logo scene. The executable makes one; in-process tests make their own.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/App.h"
+#include "platform/core/WallClock.h"
+
+namespace fen {
+class Engine;
+class SdlWindow;
+class FileSink;
+}  // namespace fen
+
+struct GameOptions {
+    bool headless = true;
+    // Frames to run; 0 or less runs until the game quits.
+    int frames = 0;
+    std::filesystem::path dataDir;
+    std::filesystem::path assetsDir;
+    // Two-letter country the device reports; empty takes the locale's.
+    std::string country;
+    std::filesystem::path logFile;
+    std::filesystem::path scriptFile;
+    bool consoleLog = false;
+    fen::Platform platform = fen::Platform::Android;
+    std::unique_ptr<fen::WallClock> wallClock;
+};
+
+class GameSession {
+  public:
+    explicit GameSession(GameOptions options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Makes the engine and its services and loads the logo scene; false (logged) when that cannot be done.
+    bool Boot();
+    // Runs frames until the game quits, the frame budget is spent or start-up fails; gives the process exit code.
+    int Run();
+    // Runs up to count frames; returns how many ran.
+    int RunFrames(int count);
+
+    fen::Engine& Engine() { return *m_engine; }
+    // A load step the game cannot run without failed; the game stops with this error.
+    bool Failed() const { return !m_fatalError.empty(); }
+    const std::string& FatalError() const { return m_fatalError; }
+
+    // The folder the game keeps its preferences and save in when none is given.
+    static std::filesystem::path DefaultDataDir();
+    static std::filesystem::path DefaultAssetsDir();
+
+  private:
+    void ReportFatal(const std::string& error);
+
+    GameOptions m_options;
+    std::shared_ptr<fen::SdlWindow> m_window;
+    std::unique_ptr<fen::Engine> m_engine;
+    std::shared_ptr<fen::FileSink> m_fileSink;
+    std::shared_ptr<void> m_consoleSink;
+    std::string m_fatalError;
+    int m_hook = 0;
+};
+
+// Registers every component type that scenes and templates may name.
+void RegisterGameComponents();

@@ -1,0 +1,118 @@
+#include "app/Script.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/App.h"
+#include "platform/core/Input.h"
+#include "platform/runtime/Parse.h"
+
+namespace {
+
+std::optional<fen::KeyCode> KeyByName(const std::string& name) {
+    static const std::map<std::string, fen::KeyCode> keys = {
+        {"Escape", fen::KeyCode::Escape}, {"Back", fen::KeyCode::Escape}, {"Return", fen::KeyCode::Return},
+        {"Space", fen::KeyCode::Space},   {"Tab", fen::KeyCode::Tab},
+    };
+    auto found = keys.find(name);
+    if (found != keys.end()) {
+        return found->second;
+    }
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+        return static_cast<fen::KeyCode>(static_cast<int>(fen::KeyCode::A) + (name[0] - 'A'));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file.string();
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), error);
+}
+
+std::optional<InputScript> InputScript::Parse(const std::string& text, std::string& error) {
+    InputScript script;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) {
+            line.erase(hash);
+        }
+        std::istringstream words(line);
+        std::string frameText;
+        std::string kind;
+        if (!(words >> frameText)) {
+            continue;
+        }
+        const auto frame = fen::TryParseInt64(frameText);
+        if (!frame || *frame < 1 || !(words >> kind)) {
+            error = "script line " + std::to_string(number) + ": expected \"<frame> <event>\"";
+            return std::nullopt;
+        }
+        Event event{Event::Kind::Key, {}, 0.0f, 0.0f};
+        if (kind == "back") {
+            event.key = "Escape";
+        } else if (kind == "key") {
+            if (!(words >> event.key) || !KeyByName(event.key)) {
+                error = "script line " + std::to_string(number) + ": unknown key";
+                return std::nullopt;
+            }
+        } else if (kind == "tap") {
+            std::string x;
+            std::string y;
+            const auto px = (words >> x) ? fen::TryParseFloat(x) : std::nullopt;
+            const auto py = (words >> y) ? fen::TryParseFloat(y) : std::nullopt;
+            if (!px || !py) {
+                error = "script line " + std::to_string(number) + ": tap needs x and y";
+                return std::nullopt;
+            }
+            event.kind = Event::Kind::Tap;
+            event.x = *px;
+            event.y = *py;
+            script.m_events[*frame + 1].push_back({Event::Kind::Release, {}, *px, *py});
+        } else if (kind == "quit") {
+            event.kind = Event::Kind::Quit;
+        } else {
+            error = "script line " + std::to_string(number) + ": unknown event \"" + kind + "\"";
+            return std::nullopt;
+        }
+        script.m_events[*frame].push_back(event);
+        ++script.m_count;
+    }
+    return script;
+}
+
+void InputScript::Feed(std::int64_t frame, fen::InputState& input, fen::App& app) const {
+    auto found = m_events.find(frame);
+    if (found == m_events.end()) {
+        return;
+    }
+    for (const Event& event : found->second) {
+        switch (event.kind) {
+            case Event::Kind::Key:
+                input.TapKey(*KeyByName(event.key));
+                break;
+            case Event::Kind::Tap:
+                input.MoveMouse({event.x, event.y});
+                input.PressMouseButton(0);
+                input.BeginTouch(0, {event.x, event.y});
+                break;
+            case Event::Kind::Release:
+                input.ReleaseMouseButton(0);
+                input.EndTouch(0, {event.x, event.y});
+                break;
+            case Event::Kind::Quit:
+                app.Quit();
+                break;
+        }
+    }
+}

@@ -1,0 +1,48 @@
+// The fenbulwark executable: a window when a display exists, otherwise (or with --headless) a headless session.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "app/GameSession.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"FenBulwark: defend the castle against the waves from the sea"};
+    GameOptions options;
+    std::string dataDir;
+    std::string assetsDir;
+    std::string logFile;
+    std::string scriptFile;
+    cli.add_flag("--headless", options.headless, "Run without a window (the default when no display exists)");
+    cli.add_option("--frames", options.frames, "Stop after N frames (0: run until the game quits)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", dataDir, "Folder for preferences, the save and the saved games");
+    cli.add_option("--assets", assetsDir, "Folder of the game's resources")->check(CLI::ExistingDirectory);
+    cli.add_option("--country", options.country, "Two-letter country the device reports (e.g. KR)");
+    cli.add_option("--log", logFile, "Write every log line with its frame number to FILE");
+    cli.add_option("--script", scriptFile, "Feed timed input from FILE")->check(CLI::ExistingFile);
+    CLI11_PARSE(cli, argc, argv);
+
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasDisplay = (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
+    if (!hasDisplay) {
+        options.headless = true;
+    }
+    // A headless session shows its log, unless it goes to a file.
+    options.consoleLog = options.headless && logFile.empty();
+    options.dataDir = dataDir;
+    options.assetsDir = assetsDir;
+    options.logFile = logFile;
+    options.scriptFile = scriptFile;
+    if (options.headless && options.frames == 0 && scriptFile.empty()) {
+        options.frames = 300;  // ten seconds of start-up, then stop
+    }
+
+    GameSession session(std::move(options));
+    if (!session.Boot()) {
+        return 1;
+    }
+    return session.Run();
+}

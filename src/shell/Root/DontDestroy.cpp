@@ -1,0 +1,7 @@
+#include "shell/Root/DontDestroy.h"
+
+#include "platform/core/Engine.h"
+
+void DontDestroy::Awake() {
+    fen::DontDestroyOnLoad(&GetGameObject());
+}

@@ -1,0 +1,70 @@
+#include "shell/Root/MainSystem.h"
+
+#include "framework/Stage/StageSystem.h"
+#include "gamedata/Define/DefineManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "shell/Camera/CameraManager.h"
+#include "shell/Services/UIManager.h"
+#include "shell/Util/UtilManager.h"
+
+bool MainSystem::Init() {
+    CameraManager::Instance().InitLogoCam();
+    return true;
+}
+
+void MainSystem::Update() {
+    UpdateClosePopUpBackButton();
+}
+
+void MainSystem::FixedUpdate() {}
+
+void MainSystem::UpdateDisableNaviUI() {
+    const float now = static_cast<float>(fen::Time::RealtimeSinceStartup());
+    if (now - m_fNaviDisableTime >= 30.0f) {
+        m_fNaviDisableTime = now;
+    }
+}
+
+void MainSystem::QuitGame() {
+    SaveOnSuspend();
+}
+
+void MainSystem::SaveOnSuspend() {}
+
+void MainSystem::UpdateClosePopUpBackButton() {
+    const fen::Platform platform = fen::App::Get().GetPlatform();
+    if (platform != fen::Platform::Android && platform != fen::Platform::WindowsEditor) {
+        return;
+    }
+    UIManager& ui = UIManager::Instance();
+    if (!ui.HasMainUICamera() || !fen::Input::GetKeyDown(fen::KeyCode::Escape)) {
+        return;
+    }
+    // Mid-change (fog up or scene not yet stable) the back key must not pause or open the quit box.
+    if (ui.IsFogShown() || !ORVO::Framework::Stage::StageSystem::IsStable()) {
+        return;
+    }
+    if (ui.CloseLastPopUp()) {
+        return;
+    }
+    UtilManager::Instance().OnPause();
+    if (ui.Open(UI_POPUP::MESSAGE_BOX, true)) {
+        ui.SetMsgBox(
+            5, 1, 2, 3, [] { MainSystem::Instance().OnClick_Quit_MSGBOX_OK(); },
+            [] { MainSystem::Instance().OnClick_Quit_MSGBOX_CANCEL(); }, MSGBOX_SORT::OK_CANCEL);
+    }
+}
+
+void MainSystem::OnClick_Quit_MSGBOX_OK() {
+    fen::Log::Information("NORMAL, NrMainSystem, OnClick_Quit_MSGBOX_OK()");
+    DefineManager::Instance().IN_GAME_SUB_STATE = IN_GAME_SUB_STATE::PLAY;
+    UtilManager::Instance().OnResume();
+    fen::App::Get().Quit();
+}
+
+void MainSystem::OnClick_Quit_MSGBOX_CANCEL() {
+    fen::Log::Information("NORMAL, NrMainSystem, OnClick_Quit_MSGBOX_Cancel()");
+    DefineManager::Instance().IN_GAME_SUB_STATE = IN_GAME_SUB_STATE::PLAY;
+    UtilManager::Instance().OnResume();
+}

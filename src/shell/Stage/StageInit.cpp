@@ -1,0 +1,50 @@
+#include "shell/Stage/StageInit.h"
+
+#include "framework/Language/LanguageManager.h"
+#include "framework/Stage/Scene.h"
+#include "gamedata/Define/DefineManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "shell/Root/MainFrameWork.h"
+#include "shell/Services/UIManager.h"
+#include "shell/Stage/StageHelper.h"
+#include "shell/Util/UtilManager.h"
+
+using ORVO::Framework::Stage::Scene;
+
+void StageInit::OnEnter() {
+    Scene::ChangeSceneType(SceneType());
+    DefineManager::Instance().IN_GAME_STATE = IN_GAME_STATE::NONE;
+    fen::Log::Information("NORMAL, Stage Init OnEnter");
+    StartTaskSerial(StageHelper::CommonTasks::FinalizeChangeScene().Named("FinalizeChangeScene"));
+    UtilManager::Instance().SetLogo(true);
+    StartTaskSerial(LoadUI().Named("LoadUI"));
+    StartTaskSerial(InitLogo().Named("InitLogo"));
+}
+
+void StageInit::OnExit() {
+    fen::Log::Information("====== OnExit StageName : StageInit");
+}
+
+fen::Routine StageInit::LoadUI() {
+    co_yield nullptr;
+    fen::Log::Information("NORMAL, StageInit LoadUI()");
+    UIManager::Instance().LoadMainUI(SceneType());
+}
+
+fen::Routine StageInit::InitLogo() {
+    co_yield nullptr;
+    const std::string logoName = LanguageManager::Instance().LangType() == "kor" ? "LOGO_KOR" : "LOGO_ENG";
+    MainFrameWork* root = MainFrameWork::GetMainFrameWork();
+    fen::GameObject* logo = root != nullptr ? root->GetLogo() : nullptr;
+    if (logo == nullptr) {
+        co_return;
+    }
+    for (std::size_t i = 0; i < logo->GetTransform().ChildCount(); ++i) {
+        fen::GameObject& child = logo->GetTransform().GetChild(i)->GetGameObject();
+        if (child.Name() == logoName) {
+            child.SetActive(true);
+            co_return;
+        }
+    }
+}

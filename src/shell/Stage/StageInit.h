@@ -1,0 +1,20 @@
+#pragma once
+// The title stage: shows the logo, then loads once per process, one step per frame, what the game needs.
+
+#include <string>
+
+#include "framework/Stage/AStage.h"
+
+class StageInit : public ORVO::Framework::Stage::AStage {
+  public:
+    StageInit() : AStage("StageInit") {}
+
+    void OnUpdateAfterStagePrework() override {}
+    ORVO::Framework::Stage::Scene::Type SceneType() const override { return ORVO::Framework::Stage::Scene::Type::INIT; }
+    void OnPrepareSceneChange() override {}
+    void OnEnter() override;
+    void OnExit() override;
+
+    fen::Routine LoadUI();
+    fen::Routine InitLogo();
+};
