@@ -292,7 +292,11 @@ int StageSystem::StackCount() {
 
 void StageSystem::ResetForTests() {
     SystemState*& state = StatePointer();
-    state = new SystemState();  // the old state is left alive: stages may still point at it
+    if (state != nullptr) {
+        delete state->_stgCommon;
+        delete state;
+    }
+    state = new SystemState();
 }
 
 }  // namespace ORVO::Framework::Stage

@@ -1,5 +1,7 @@
 #include "platform/core/ProcessState.h"
 
+#include "platform/runtime/Random.h"
+
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,8 @@ void ProcessState::RegisterReset(std::string name, std::function<void()> reset) 
 }
 
 void ProcessState::ResetAll() {
+    // The runtime sits below this registry, so its default generator is reset here.
+    Random::SetDefault(nullptr);
     auto& entries = Entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (it->reset) {

@@ -18,12 +18,19 @@ void StageInit::OnEnter() {
     fen::Log::Information("NORMAL, Stage Init OnEnter");
     StartTaskSerial(StageHelper::CommonTasks::FinalizeChangeScene().Named("FinalizeChangeScene"));
     UtilManager::Instance().SetLogo(true);
+    StartTaskSerial(LoadTable().Named("LoadTable"))->SetCritical(true);
     StartTaskSerial(LoadUI().Named("LoadUI"));
     StartTaskSerial(InitLogo().Named("InitLogo"));
 }
 
 void StageInit::OnExit() {
     fen::Log::Information("====== OnExit StageName : StageInit");
+}
+
+fen::Routine StageInit::LoadTable() {
+    co_yield nullptr;
+    fen::Log::Information("NORMAL, LoadTable() Start");
+    LanguageManager::Instance().Init();
 }
 
 fen::Routine StageInit::LoadUI() {

@@ -15,6 +15,7 @@ class StageInit : public ORVO::Framework::Stage::AStage {
     void OnEnter() override;
     void OnExit() override;
 
+    fen::Routine LoadTable();
     fen::Routine LoadUI();
     fen::Routine InitLogo();
 };

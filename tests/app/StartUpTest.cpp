@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/GameSession.h"
+#include "framework/Stage/StageSystem.h"
+#include "gamedata/Define/DefineManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/services/AndroidBridge.h"
+#include "shell/Root/MainFrameWork.h"
+#include "shell/Services/UIManager.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using ORVO::Framework::Stage::StageSystem;
+
+// A popup registry that records what the shell asks of it.
+class FakeUI : public UIManager {
+  public:
+    bool HasMainUICamera() const override { return camera; }
+    bool Open(UI_POPUP kind, bool) override {
+        opened.push_back(kind);
+        ++open;
+        return true;
+    }
+    bool CloseLastPopUp() override {
+        if (open == 0) {
+            return false;
+        }
+        --open;
+        ++closed;
+        return true;
+    }
+    bool IsFogShown() override { return fog; }
+    void SetMsgBox(int title, int content, int ok, int cancel, Callback okCallback, Callback cancelCallback,
+                   MSGBOX_SORT sort) override {
+        texts = {title, content, ok, cancel};
+        onOk = std::move(okCallback);
+        onCancel = std::move(cancelCallback);
+        boxSort = sort;
+    }
+    void LoadMainUI(ORVO::Framework::Stage::Scene::Type type) override { loadedMain.push_back(type); }
+
+    bool camera = true;
+    bool fog = false;
+    int open = 0;
+    int closed = 0;
+    std::vector<UI_POPUP> opened;
+    std::vector<int> texts;
+    Callback onOk;
+    Callback onCancel;
+    MSGBOX_SORT boxSort = MSGBOX_SORT::OK;
+    std::vector<ORVO::Framework::Stage::Scene::Type> loadedMain;
+};
+
+class StartUpTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fen::ProcessState::ResetAll();
+        ui = std::make_shared<FakeUI>();
+        UIManager::Install(ui);
+    }
+    void Boot(fen::Platform platform = fen::Platform::Android, const std::string& country = "US") {
+        GameOptions options;
+        options.dataDir = m_dir.Path() / "data";
+        options.assetsDir = fen::test::SourceAssetsDir();
+        options.platform = platform;
+        options.country = country;
+        session = std::make_unique<GameSession>(std::move(options));
+        ASSERT_TRUE(session->Boot());
+    }
+    std::int64_t Frame() const { return fen::Engine::Get().GetTimeState().frameCount; }
+    // Runs until the main scene has loaded and returns the frame in which the root woke.
+    std::int64_t RunToRoot() {
+        while (MainFrameWork::GetMainFrameWork() == nullptr && Frame() < 200) {
+            session->RunFrames(1);
+        }
+        return Frame();
+    }
+
+    fen::test::TempDir m_dir;
+    std::shared_ptr<FakeUI> ui;
+    std::unique_ptr<GameSession> session;
+    fen::ScopedLogCapture capture;
+};
+
+TEST_F(StartUpTest, StartUpEventsHappenInTheirFrames) {
+    Boot();
+    EXPECT_EQ(capture->FrameOf("PLATFORM, Scene loaded: Logo (build index 0)"), 0);
+    const std::int64_t wake = RunToRoot();
+    EXPECT_EQ(wake, 46);  // the logo waits 1.5 s at 30 frames a second
+    EXPECT_EQ(capture->FrameOf("PLATFORM, Scene loaded: Main (build index 1)"), wake);
+    EXPECT_EQ(capture->FrameOf("NORMAL, Stage Init OnEnter"), wake);
+    EXPECT_EQ(StageSystem::GetCurrentStageName(), "StageInit");
+    EXPECT_FALSE(StageSystem::IsStable());
+
+    // Root frame 1: the version line and the start of the sign-in after the update.
+    session->RunFrames(1);
+    EXPECT_EQ(capture->FrameOf("App Version : "), wake + 1);
+    EXPECT_EQ(capture->FrameOf("NORMAL, PlatformLogin() Start"), wake + 1);
+    EXPECT_EQ(capture->FrameOf("NORMAL, PlatformLogin() End"), wake + 1);
+    session->RunFrames(1);  // frame 2: the runner picks the first load step
+    EXPECT_EQ(capture->FrameOf("Authenticated Success"), wake + 2);
+    EXPECT_FALSE(StageSystem::IsStable());
+    session->RunFrames(1);  // frame 3: the scene is marked stable
+    EXPECT_TRUE(StageSystem::IsStable());
+    session->RunFrames(2);
+    EXPECT_EQ(capture->FrameOf("NORMAL, LoadTable() Start"), wake + 4);
+    EXPECT_EQ(capture->FrameOf("NORMAL, LanguageManager, Init(), Default Lang : eng"), wake + 4);
+    EXPECT_EQ(capture->FrameOf("NORMAL, StageInit LoadUI()"), wake + 5);
+    ASSERT_EQ(ui->loadedMain.size(), 1u);
+    EXPECT_EQ(ui->loadedMain[0], ORVO::Framework::Stage::Scene::Type::INIT);
+}
+
+TEST_F(StartUpTest, RootSetsTheApplicationUpAndShowsTheLogoOfTheLanguage) {
+    Boot();
+    RunToRoot();
+    fen::App& app = fen::App::Get();
+    EXPECT_TRUE(app.RunInBackground());
+    EXPECT_EQ(app.SleepTimeout(), fen::App::kNeverSleep);
+    EXPECT_EQ(app.TargetFrameRate(), -1);
+    EXPECT_EQ(app.ScreenWidth(), 1280);
+    EXPECT_EQ(app.ScreenHeight(), 720);
+    EXPECT_FALSE(app.FullScreen());
+    EXPECT_EQ(DefineManager::Instance().NATIVE_RESOLUTION_X, static_cast<float>(app.CurrentResolution().width));
+    EXPECT_EQ(DefineManager::Instance().IN_GAME_STATE, IN_GAME_STATE::NONE);
+    fen::GameObject* logo = MainFrameWork::GetMainFrameWork()->GetLogo();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->ActiveSelf());
+    MainFrameWork::ApplySmartFPS();
+    EXPECT_EQ(app.TargetFrameRate(), 30);
+
+    session->RunFrames(10);
+    EXPECT_TRUE(logo->GetTransform().Find("LOGO_ENG")->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(logo->GetTransform().Find("LOGO_KOR")->GetGameObject().ActiveSelf());
+}
+
+TEST_F(StartUpTest, BackKeyClosesThePopupOrOpensTheQuitBox) {
+    Boot();
+    RunToRoot();
+    session->RunFrames(5);
+    ASSERT_TRUE(StageSystem::IsStable());
+
+    ui->open = 1;  // a popup is open: the key closes it and nothing else
+    fen::Engine::Get().GetInput().TapKey(fen::KeyCode::Escape);
+    session->RunFrames(1);
+    EXPECT_EQ(ui->closed, 1);
+    EXPECT_TRUE(ui->opened.empty());
+
+    fen::Engine::Get().GetInput().TapKey(fen::KeyCode::Escape);
+    session->RunFrames(2);
+    ASSERT_EQ(ui->opened.size(), 1u);
+    EXPECT_EQ(ui->opened[0], UI_POPUP::MESSAGE_BOX);
+    EXPECT_EQ(ui->texts, (std::vector<int>{5, 1, 2, 3}));
+    EXPECT_EQ(ui->boxSort, MSGBOX_SORT::OK_CANCEL);
+    EXPECT_EQ(DefineManager::Instance().IN_GAME_SUB_STATE, IN_GAME_SUB_STATE::PAUSE);
+
+    ui->onCancel();
+    EXPECT_EQ(DefineManager::Instance().IN_GAME_SUB_STATE, IN_GAME_SUB_STATE::PLAY);
+    EXPECT_TRUE(capture->Has("NORMAL, NrMainSystem, OnClick_Quit_MSGBOX_Cancel()"));
+    EXPECT_FALSE(fen::App::Get().QuitRequested());
+    ui->onOk();
+    EXPECT_TRUE(capture->Has("NORMAL, NrMainSystem, OnClick_Quit_MSGBOX_OK()"));
+    EXPECT_TRUE(fen::App::Get().QuitRequested());
+    EXPECT_EQ(session->RunFrames(5), 0);
+}
+
+TEST_F(StartUpTest, BackKeyDoesNothingOffAndroidWithoutCameraOrMidChange) {
+    struct Case {
+        fen::Platform platform;
+        bool camera;
+        bool fog;
+        bool unstable;
+    };
+    for (const Case& c :
+         {Case{fen::Platform::Desktop, true, false, false}, Case{fen::Platform::Android, false, false, false},
+          Case{fen::Platform::Android, true, true, false}, Case{fen::Platform::Android, true, false, true},
+          Case{fen::Platform::WindowsEditor, true, false, false}}) {
+        SetUp();
+        Boot(c.platform);
+        RunToRoot();
+        session->RunFrames(5);
+        ui->camera = c.camera;
+        ui->fog = c.fog;
+        if (c.unstable) {
+            StageSystem::SetIsStable(false);
+        }
+        fen::Engine::Get().GetInput().TapKey(fen::KeyCode::Escape);
+        session->RunFrames(2);
+        const bool acts = c.platform == fen::Platform::WindowsEditor;
+        EXPECT_EQ(ui->opened.size(), acts ? 1u : 0u) << static_cast<int>(c.platform);
+        EXPECT_EQ(DefineManager::Instance().IN_GAME_SUB_STATE,
+                  acts ? IN_GAME_SUB_STATE::PAUSE : IN_GAME_SUB_STATE::PLAY);
+        session.reset();
+    }
+}
+
+TEST_F(StartUpTest, FocusAndPauseAreLoggedAndRegainedFocusHidesTheSystemBars) {
+    Boot();
+    RunToRoot();
+    fen::Engine::Get().SendApplicationFocus(false);
+    EXPECT_TRUE(capture->Has("OnApplicationFocus : False"));
+    EXPECT_FALSE(fen::AndroidBridge::SystemUiVisibility().has_value());
+    fen::Engine::Get().SendApplicationFocus(true);
+    EXPECT_TRUE(capture->Has("OnApplicationFocus : True"));
+    EXPECT_EQ(fen::AndroidBridge::SystemUiVisibility(), 5894);
+    fen::Engine::Get().SendApplicationPause(true);
+    EXPECT_TRUE(capture->Has("OnApplicationPause  : True"));
+}
+
+TEST_F(StartUpTest, KoreanDeviceShowsTheKoreanLogo) {
+    Boot(fen::Platform::Android, "KR");
+    RunToRoot();
+    session->RunFrames(10);
+    fen::GameObject* logo = MainFrameWork::GetMainFrameWork()->GetLogo();
+    EXPECT_TRUE(logo->GetTransform().Find("LOGO_KOR")->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(logo->GetTransform().Find("LOGO_ENG")->GetGameObject().ActiveSelf());
+}
+
+}  // namespace
