@@ -69,9 +69,10 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
         } else if (kind == "tap") {
             std::string x;
             std::string y;
-            const auto px = (words >> x) ? fen::TryParseFloat(x) : std::nullopt;
-            const auto py = (words >> y) ? fen::TryParseFloat(y) : std::nullopt;
-            if (!px || !py) {
+            words >> x >> y;
+            const std::optional<float> px = fen::TryParseFloat(x);
+            const std::optional<float> py = fen::TryParseFloat(y);
+            if (!px.has_value() || !py.has_value()) {
                 error = "script line " + std::to_string(number) + ": tap needs x and y";
                 return std::nullopt;
             }
