@@ -64,7 +64,7 @@ TEST(CellConversionTest, Int32Getter) {
         {"1e3", false, 0},
         {"0x10", false, 0},
         {"1,000", false, 0},
-        {"\xD9\xA3", false, 0},  // an Arabic-Indic digit
+        {"\xD9\xA3", false, 0},      // an Arabic-Indic digit
         {"\xEF\xBC\x91", false, 0},  // a full-width digit
     });
 }
@@ -74,8 +74,8 @@ TEST(CellConversionTest, OtherIntegerGetters) {
                                   {"-9223372036854775808", true, INT64_MIN},
                                   {"9223372036854775808", false, 0}});
     RunGetterTable<std::uint64_t>({{"18446744073709551615", true, UINT64_MAX}, {"18446744073709551616", false, 0}});
-    RunGetterTable<std::uint32_t>({{"4294967295", true, 4294967295u}, {"4294967296", false, 0}, {"-1", false, 0},
-                                   {"-0", true, 0}});
+    RunGetterTable<std::uint32_t>(
+        {{"4294967295", true, 4294967295u}, {"4294967296", false, 0}, {"-1", false, 0}, {"-0", true, 0}});
     RunGetterTable<std::int16_t>({{"-32768", true, -32768}, {"32768", false, 0}});
     RunGetterTable<std::uint16_t>({{"65535", true, 65535}, {"65536", false, 0}});
     RunGetterTable<std::uint8_t>({{"255", true, 255}, {"256", false, 0}, {"300", false, 0}});
@@ -84,34 +84,16 @@ TEST(CellConversionTest, OtherIntegerGetters) {
 
 TEST(CellConversionTest, FloatGetter) {
     RunGetterTable<float>({
-        {"1.5", true, 1.5f},
-        {" 2.5 ", true, 2.5f},
-        {"-0.25", true, -0.25f},
-        {"+.5e1", true, 5.0f},
-        {".5", true, 0.5f},
-        {"5.", true, 5.0f},
-        {"1e3", true, 1000.0f},
-        {"1E-2", true, 0.01f},
-        {"1,000.5", true, 1000.5f},
+        {"1.5", true, 1.5f},    {" 2.5 ", true, 2.5f},      {"-0.25", true, -0.25f},
+        {"+.5e1", true, 5.0f},  {".5", true, 0.5f},         {"5.", true, 5.0f},
+        {"1e3", true, 1000.0f}, {"1E-2", true, 0.01f},      {"1,000.5", true, 1000.5f},
         {"1,5", true, 15.0f},  // "," is the digit-group separator, never a decimal point
-        {"1e-50", true, 0.0f},
-        {"3.4e39", false, 0},
-        {"inf", false, 0},
-        {"-inf", false, 0},
-        {"nan", false, 0},
-        {"NaN", false, 0},
-        {"Infinity", false, 0},
-        {"\xE2\x88\x9E", false, 0},
-        {"", false, 0},
-        {".", false, 0},
-        {",5", false, 0},
-        {"1.5,0", false, 0},
-        {"1e", false, 0},
-        {"1e+", false, 0},
-        {"e5", false, 0},
-        {"1.2.3", false, 0},
-        {"0x1p3", false, 0},
-        {"1.5f", false, 0},
+        {"1e-50", true, 0.0f},  {"3.4e39", false, 0},       {"inf", false, 0},
+        {"-inf", false, 0},     {"nan", false, 0},          {"NaN", false, 0},
+        {"Infinity", false, 0}, {"\xE2\x88\x9E", false, 0}, {"", false, 0},
+        {".", false, 0},        {",5", false, 0},           {"1.5,0", false, 0},
+        {"1e", false, 0},       {"1e+", false, 0},          {"e5", false, 0},
+        {"1.2.3", false, 0},    {"0x1p3", false, 0},        {"1.5f", false, 0},
     });
 }
 
@@ -268,8 +250,8 @@ TEST(CellValueTest, Decimals) {
         EXPECT_EQ(static_cast<DataFile::Decimal>(value).ToString(), shown) << text;
     }
     for (const char* bad : {"1e5", "79228162514264337593543950336", "--1", "-1-", "", ".", "1.2.3", "inf"}) {
-        ExpectCastFails<DataFile::Decimal>(std::string(bad), "InvalidCastException: NDataStr(" + std::string(bad) +
-                                                                  ") to DataFile::Decimal.");
+        ExpectCastFails<DataFile::Decimal>(
+            std::string(bad), "InvalidCastException: NDataStr(" + std::string(bad) + ") to DataFile::Decimal.");
     }
 }
 
@@ -283,8 +265,8 @@ TEST(CellValueTest, DatesAndTimes) {
     value.str = "2024-02-29T23:59";
     EXPECT_EQ(static_cast<DataFile::DateTime>(value), (DataFile::DateTime{2024, 2, 29, 23, 59, 0, 0}));
     for (const char* bad : {"2023-02-29", "2024-13-01", "2024-03-01 24:00", "2024-03-01 12", "tomorrow", ""}) {
-        ExpectCastFails<DataFile::DateTime>(std::string(bad), "InvalidCastException: NDataStr(" + std::string(bad) +
-                                                                   ") to DataFile::DateTime.");
+        ExpectCastFails<DataFile::DateTime>(
+            std::string(bad), "InvalidCastException: NDataStr(" + std::string(bad) + ") to DataFile::DateTime.");
     }
 }
 

@@ -11,7 +11,9 @@
 
 namespace DataFile {
 // Failure messages name the kind.
-inline void PrintTo(LineKind kind, std::ostream* out) { *out << LineKindName(kind); }
+inline void PrintTo(LineKind kind, std::ostream* out) {
+    *out << LineKindName(kind);
+}
 }  // namespace DataFile
 
 namespace DataFileTest {
@@ -52,7 +54,11 @@ inline const std::vector<LineCase>& LineCases() {
         {"IndentedSection", "  [Table]", Kind::LINE_SECTION, {"[Table]"}},
         {"SectionWithSpaceText", "[Table] x", Kind::LINE_SECTION, {"[Table] x"}},
         {"SectionWithTabComment", "[Table]\t// c", Kind::LINE_SECTION, {"[Table]", "// c"}},
-        {"MarkAtLineStart", "\xEF\xBB\xBF" "a\tb", Kind::LINE_DATA, {"a", "b"}},
+        {"MarkAtLineStart",
+         "\xEF\xBB\xBF"
+         "a\tb",
+         Kind::LINE_DATA,
+         {"a", "b"}},
         {"SpaceMarkSpace", " \xEF\xBB\xBF x", Kind::LINE_DATA, {"x"}},
         {"OnlyMark", "\xEF\xBB\xBF", Kind::LINE_DATA, {""}},
         {"MarkInsideKept", "a\xEF\xBB\xBF", Kind::LINE_DATA, {"a\xEF\xBB\xBF"}},

@@ -15,8 +15,12 @@ namespace {
 __extension__ typedef unsigned __int128 Uint128;
 
 // The white space the number parses allow around a number: TAB to CR and SPACE.
-bool IsNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNumberSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::size_t SkipNumberSpace(std::string_view text, std::size_t pos) {
     while (pos < text.size() && IsNumberSpace(text[pos])) {
@@ -180,8 +184,12 @@ template bool ParseInteger<std::uint32_t>(std::string_view, std::uint32_t*);
 template bool ParseInteger<std::int64_t>(std::string_view, std::int64_t*);
 template bool ParseInteger<std::uint64_t>(std::string_view, std::uint64_t*);
 
-bool ParseReal(std::string_view text, float* value) { return ParseRealImpl(text, value); }
-bool ParseReal(std::string_view text, double* value) { return ParseRealImpl(text, value); }
+bool ParseReal(std::string_view text, float* value) {
+    return ParseRealImpl(text, value);
+}
+bool ParseReal(std::string_view text, double* value) {
+    return ParseRealImpl(text, value);
+}
 
 bool ParseDecimal(std::string_view text, Decimal* value) {
     std::size_t pos = SkipNumberSpace(text, 0);

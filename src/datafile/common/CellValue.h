@@ -18,7 +18,7 @@ namespace DataFile {
 
 // The invalid-cast error of the cell conversions.
 class InvalidCastError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

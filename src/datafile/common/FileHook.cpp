@@ -67,7 +67,9 @@ bool IsContainerHeader(std::string_view head, std::uint64_t totalLength) {
     return NLibCs::NEncrypt::_Default().IsForwarded(args);
 }
 
-bool IsContainer(std::string_view bytes) { return IsContainerHeader(bytes.substr(0, 24), bytes.size()); }
+bool IsContainer(std::string_view bytes) {
+    return IsContainerHeader(bytes.substr(0, 24), bytes.size());
+}
 
 std::string Unscramble(std::string bytes) {
     if (!IsContainer(bytes)) {

@@ -11,7 +11,7 @@ namespace DataFile {
 
 // A container that bears the mark but does not unscramble.
 class UnscrambleError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

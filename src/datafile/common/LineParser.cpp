@@ -7,7 +7,9 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool IsMarkAt(std::string_view line, std::size_t pos) { return line.compare(pos, 3, kByteOrderMark) == 0; }
+bool IsMarkAt(std::string_view line, std::size_t pos) {
+    return line.compare(pos, 3, kByteOrderMark) == 0;
+}
 
 // Skips SPACE and U+FEFF. Returns the offset of the first significant character; `line.size()` when all was
 // skipped.
@@ -46,8 +48,7 @@ bool SplitColumns(std::string_view rest, std::string_view separator, std::vector
     bool allEmpty = true;
     std::size_t start = 0;
     while (true) {
-        const std::size_t pos =
-            separator.size() == 1 ? rest.find(separator[0], start) : rest.find(separator, start);
+        const std::size_t pos = separator.size() == 1 ? rest.find(separator[0], start) : rest.find(separator, start);
         if (pos == std::string_view::npos) {
             if (start < rest.size()) {
                 allEmpty = false;

@@ -13,11 +13,11 @@ namespace DataFile {
 
 // A column separator character in its UTF-8 form.
 class Separator {
-public:
+  public:
     explicit Separator(char16_t character);
     std::string_view View() const { return std::string_view(m_bytes, m_size); }
 
-private:
+  private:
     char m_bytes[4] = {};
     std::size_t m_size = 0;
 };

@@ -10,7 +10,7 @@
 namespace DataFile {
 
 class RowData {
-public:
+  public:
     RowData() = default;
     RowData(const RowData&) = default;
     RowData& operator=(const RowData&) = default;

@@ -11,7 +11,7 @@ namespace DataFile {
 
 template <class RowT>
 class RowEnumerator {
-public:
+  public:
     explicit RowEnumerator(SectionCursor* cursor) : m_cursor(cursor) {}
 
     // Moves to the next data row of the section; false at its end and on every later call.
@@ -43,7 +43,7 @@ public:
     }
 
     class Iterator {
-    public:
+      public:
         using value_type = RowT;
         using difference_type = std::ptrdiff_t;
 
@@ -59,7 +59,7 @@ public:
         void operator++(int) { ++*this; }
         friend bool operator==(const Iterator& it, std::default_sentinel_t) { return !it.m_more; }
 
-    private:
+      private:
         RowEnumerator m_enumerator{nullptr};
         bool m_more = false;
     };
@@ -67,7 +67,7 @@ public:
     Iterator begin() { return Iterator(*this); }
     std::default_sentinel_t end() { return {}; }
 
-private:
+  private:
     SectionCursor* m_cursor;
     const RowT* m_current = nullptr;
     bool m_started = false;

@@ -12,8 +12,8 @@
 
 namespace DataFile {
 
-using Sample = std::variant<std::monostate, std::string, std::int32_t, double, float, std::uint32_t, std::int64_t,
-                            std::uint64_t, std::int16_t, std::uint16_t, bool, glm::vec2, glm::vec3, glm::vec4,
-                            std::int8_t, std::uint8_t>;
+using Sample =
+    std::variant<std::monostate, std::string, std::int32_t, double, float, std::uint32_t, std::int64_t, std::uint64_t,
+                 std::int16_t, std::uint16_t, bool, glm::vec2, glm::vec3, glm::vec4, std::int8_t, std::uint8_t>;
 
 }  // namespace DataFile

@@ -105,17 +105,21 @@ int SectionCursor::NextDataLine(bool bSubSection) {
         }
         NextLine();
         const RowData* row = CurrentRowData();
-        if (row != nullptr && (row->LineType == LineKind::LINE_SECTION ||
-                               row->LineType == LineKind::LINE_SUBSECTION || row->LineType == LineKind::LINE_DATA)) {
+        if (row != nullptr && (row->LineType == LineKind::LINE_SECTION || row->LineType == LineKind::LINE_SUBSECTION ||
+                               row->LineType == LineKind::LINE_DATA)) {
             break;
         }
     }
     return _currentRow;
 }
 
-bool SectionCursor::IsEOF() { return _currentRow > _rowsCount; }
+bool SectionCursor::IsEOF() {
+    return _currentRow > _rowsCount;
+}
 
-bool SectionCursor::IsPastLastRow() const { return _currentRow > static_cast<int>(m_rows->size()); }
+bool SectionCursor::IsPastLastRow() const {
+    return _currentRow > static_cast<int>(m_rows->size());
+}
 
 bool SectionCursor::IsEndOfSubSection() {
     if (!*m_useSubSection) {
@@ -228,7 +232,9 @@ const RowData* SectionCursor::EnumerateStep(bool first) {
     return nullptr;
 }
 
-void SectionCursor::BeginKeyLookup() { FirstLine(_sectionName.empty() ? 0 : 1); }
+void SectionCursor::BeginKeyLookup() {
+    FirstLine(_sectionName.empty() ? 0 : 1);
+}
 
 bool SectionCursor::ReadFieldNames(std::unordered_map<std::string, int>& names) {
     if (!FindSection("[FieldNames]") && !FindSection("[FiledNames]")) {

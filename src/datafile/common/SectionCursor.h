@@ -11,7 +11,7 @@
 namespace DataFile {
 
 class SectionCursor {
-public:
+  public:
     // A cursor over `rows`; `useSubSection` is the owner's switch that lets subsection rows end a subsection walk.
     SectionCursor(const RowList& rows, const bool& useSubSection, std::string_view sectionName);
 
@@ -75,7 +75,7 @@ public:
     int CurrentRowAtSection() const { return _currentRowAtSection; }
     int RowsCount() const { return _rowsCount; }
 
-protected:
+  protected:
     void TakeRowsCount();
     bool IsDataRow(const RowData* row) const { return row != nullptr && row->LineType == LineKind::LINE_DATA; }
 

@@ -29,7 +29,20 @@ std::string ReadToEnd(std::istream& stream, std::string* partial) {
     std::string bytes;
     char buffer[65536];
     while (true) {
-        stream.read(buffer, sizeof buffer);
+        // Take what is buffered first, so a device that fails on its next fill cannot take those bytes with it.
+        std::streamsize want = sizeof buffer;
+        if (std::streambuf* source = stream.rdbuf(); source != nullptr && stream.good()) {
+            std::streamsize available = 0;
+            try {
+                available = source->in_avail();
+            } catch (...) {
+                available = 0;
+            }
+            if (available > 0 && available < want) {
+                want = available;
+            }
+        }
+        stream.read(buffer, want);
         const std::streamsize got = stream.gcount();
         if (got > 0) {
             bytes.append(buffer, static_cast<std::size_t>(got));

@@ -13,7 +13,7 @@ namespace DataFile {
 
 // A stream or file that could not be read.
 class ReadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -38,7 +38,7 @@ void ReportMissingFile(std::string_view path);
 
 // A stream the loaders read: either the caller's own stream or one they made (a file, decoded bytes).
 class HookedStream {
-public:
+  public:
     explicit HookedStream(std::istream& borrowed) : m_stream(&borrowed) {}
     explicit HookedStream(std::unique_ptr<std::istream> owned) : m_owned(std::move(owned)), m_stream(m_owned.get()) {}
 
@@ -46,7 +46,7 @@ public:
     // True when the stream is not the caller's own.
     bool IsOwned() const { return m_owned != nullptr; }
 
-private:
+  private:
     std::unique_ptr<std::istream> m_owned;
     std::istream* m_stream;
 };

@@ -5,7 +5,9 @@
 namespace DataFile {
 namespace {
 
-void AppendReplacement(std::string& out) { out += "\xEF\xBF\xBD"; }
+void AppendReplacement(std::string& out) {
+    out += "\xEF\xBF\xBD";
+}
 
 void DecodeUtf8(std::string_view bytes, std::string& out) {
     out.reserve(out.size() + bytes.size());

@@ -24,7 +24,7 @@ inline constexpr TextEncoding kDefaultEncoding = TextEncoding::Utf8;
 
 // Raised for an encoding the loaders cannot read or write.
 class UnsupportedEncodingError : public std::exception {
-public:
+  public:
     const char* what() const noexcept override { return "the text encoding is not supported"; }
 };
 

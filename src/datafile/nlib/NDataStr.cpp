@@ -5,8 +5,12 @@
 
 namespace NLibCs {
 
-std::string NDataStr::ToLower() const { return DataFile::ToLower(str.value_or("")); }
+std::string NDataStr::ToLower() const {
+    return DataFile::ToLower(str.value_or(""));
+}
 
-std::vector<std::string> NDataStr::__SplitCoord(std::string_view data) { return DataFile::SplitCoord(data); }
+std::vector<std::string> NDataStr::__SplitCoord(std::string_view data) {
+    return DataFile::SplitCoord(data);
+}
 
 }  // namespace NLibCs

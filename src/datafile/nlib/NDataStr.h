@@ -17,26 +17,27 @@
 namespace NLibCs {
 
 class NDataStr {
-public:
+  public:
     // The value without text.
     static NDataStr Empty() { return NDataStr(); }
 
-    operator std::string() const { return DataFile::ConvertCell<std::string>(str); }  // NOLINT
-    operator std::int32_t() const { return DataFile::ConvertCell<std::int32_t>(str); }  // NOLINT
-    operator std::uint32_t() const { return DataFile::ConvertCell<std::uint32_t>(str); }  // NOLINT
-    operator std::int16_t() const { return DataFile::ConvertCell<std::int16_t>(str); }  // NOLINT
-    operator std::uint16_t() const { return DataFile::ConvertCell<std::uint16_t>(str); }  // NOLINT
-    operator std::int64_t() const { return DataFile::ConvertCell<std::int64_t>(str); }  // NOLINT
-    operator std::uint64_t() const { return DataFile::ConvertCell<std::uint64_t>(str); }  // NOLINT
-    operator std::uint8_t() const { return DataFile::ConvertCell<std::uint8_t>(str); }  // NOLINT
-    operator DataFile::Decimal() const { return DataFile::ConvertCell<DataFile::Decimal>(str); }  // NOLINT
-    operator bool() const { return DataFile::ConvertCell<bool>(str); }  // NOLINT
-    operator float() const { return DataFile::ConvertCell<float>(str); }  // NOLINT
-    operator double() const { return DataFile::ConvertCell<double>(str); }  // NOLINT
-    operator DataFile::DateTime() const { return DataFile::ConvertCell<DataFile::DateTime>(str); }  // NOLINT
-    operator glm::vec2() const { return DataFile::ConvertCell<glm::vec2>(str); }  // NOLINT
-    operator glm::vec3() const { return DataFile::ConvertCell<glm::vec3>(str); }  // NOLINT
-    operator glm::vec4() const { return DataFile::ConvertCell<glm::vec4>(str); }  // NOLINT
+    // Implicit on purpose: a cell converts on assignment (`int hp = value;`) and raises when it does not fit.
+    operator std::string() const { return DataFile::ConvertCell<std::string>(str); }
+    operator std::int32_t() const { return DataFile::ConvertCell<std::int32_t>(str); }
+    operator std::uint32_t() const { return DataFile::ConvertCell<std::uint32_t>(str); }
+    operator std::int16_t() const { return DataFile::ConvertCell<std::int16_t>(str); }
+    operator std::uint16_t() const { return DataFile::ConvertCell<std::uint16_t>(str); }
+    operator std::int64_t() const { return DataFile::ConvertCell<std::int64_t>(str); }
+    operator std::uint64_t() const { return DataFile::ConvertCell<std::uint64_t>(str); }
+    operator std::uint8_t() const { return DataFile::ConvertCell<std::uint8_t>(str); }
+    operator DataFile::Decimal() const { return DataFile::ConvertCell<DataFile::Decimal>(str); }
+    operator bool() const { return DataFile::ConvertCell<bool>(str); }
+    operator float() const { return DataFile::ConvertCell<float>(str); }
+    operator double() const { return DataFile::ConvertCell<double>(str); }
+    operator DataFile::DateTime() const { return DataFile::ConvertCell<DataFile::DateTime>(str); }
+    operator glm::vec2() const { return DataFile::ConvertCell<glm::vec2>(str); }
+    operator glm::vec3() const { return DataFile::ConvertCell<glm::vec3>(str); }
+    operator glm::vec4() const { return DataFile::ConvertCell<glm::vec4>(str); }
 
     // The text lower-cased ("" for the value without text).
     std::string ToLower() const;

@@ -48,14 +48,18 @@ std::uint32_t SourceSize(const NEncrypt::enc_args& args) {
     return static_cast<std::uint32_t>(std::min<std::size_t>(args.nSrcSize, args.pSrcBuf->size()));
 }
 
-bool SizesFit(const NEncrypt::enc_args& args) { return args.pSrcBuf && args.nSrcSize <= args.pSrcBuf->size(); }
+bool SizesFit(const NEncrypt::enc_args& args) {
+    return args.pSrcBuf && args.nSrcSize <= args.pSrcBuf->size();
+}
 
 std::uint32_t ChainAddend(std::uint32_t i, std::uint8_t key) {
     return C::kContainerStartAddend - key - i * static_cast<std::uint32_t>(key);
 }
 
 // A line feed among bytes 20-63 decides whether the NIF kind touches the word at bytes 21-24.
-bool NifHasLineFeed(const Bytes& bytes) { return std::find(bytes.begin() + 20, bytes.begin() + 64, 10) != bytes.begin() + 64; }
+bool NifHasLineFeed(const Bytes& bytes) {
+    return std::find(bytes.begin() + 20, bytes.begin() + 64, 10) != bytes.begin() + 64;
+}
 
 NEncrypt::enc_type KindFromExtension(const std::string& filename) {
     const std::string extension = std::filesystem::path(filename).extension().string();
@@ -155,7 +159,9 @@ bool NEncrypt::Crypto::IsForwarded(const enc_args& args) {
                       [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
 }
 
-bool NEncrypt::Crypto::Verify_File_Format(std::span<const std::uint8_t>) { return true; }
+bool NEncrypt::Crypto::Verify_File_Format(std::span<const std::uint8_t>) {
+    return true;
+}
 
 std::unique_ptr<NEncrypt::Crypto> NEncrypt::Crypto::Create(enc_type type) {
     switch (type) {
@@ -537,13 +543,11 @@ bool NEncrypt::Enc_Dec_File(const std::string& filename, enc_type eType, process
     return ReplaceFile(filename, *args.pOutBuf);
 }
 
-bool NEncrypt::EncryptFile(const std::string& filename, enc_type eType, char16_t key,
-                           const std::string& newfilename) {
+bool NEncrypt::EncryptFile(const std::string& filename, enc_type eType, char16_t key, const std::string& newfilename) {
     return Enc_Dec_File(filename, eType, process_type::process_enc_type, key, newfilename);
 }
 
-bool NEncrypt::DecryptFile(const std::string& filename, enc_type eType, char16_t key,
-                           const std::string& newfilename) {
+bool NEncrypt::DecryptFile(const std::string& filename, enc_type eType, char16_t key, const std::string& newfilename) {
     return Enc_Dec_File(filename, eType, process_type::process_dec_type, key, newfilename);
 }
 
@@ -568,8 +572,12 @@ std::uint32_t NEncrypt::GetFileSize(const std::string& filename) {
     return error ? 0 : static_cast<std::uint32_t>(size);
 }
 
-bool NEncrypt::IsExistFile(const std::string& filename) { return DataFile::FileExists(filename); }
+bool NEncrypt::IsExistFile(const std::string& filename) {
+    return DataFile::FileExists(filename);
+}
 
-void NEncrypt::Swap(std::uint32_t& a, std::uint32_t& b) { std::swap(a, b); }
+void NEncrypt::Swap(std::uint32_t& a, std::uint32_t& b) {
+    std::swap(a, b);
+}
 
 }  // namespace NLibCs

@@ -14,8 +14,15 @@
 namespace NLibCs {
 
 class NEncrypt {
-public:
-    enum class enc_type : std::int32_t { ENC_NONE = 0, ENC_DEFAULT = 1, ENC_NIF = 2, ENC_DDS = 3, ENC_TGA = 4, ENC_END = 5 };
+  public:
+    enum class enc_type : std::int32_t {
+        ENC_NONE = 0,
+        ENC_DEFAULT = 1,
+        ENC_NIF = 2,
+        ENC_DDS = 3,
+        ENC_TGA = 4,
+        ENC_END = 5
+    };
     enum class PT : std::int32_t { PT_ENC = 0, PT_DEC = 1, PT_AUTO = 2 };
     enum class process_type : std::int32_t { process_enc_type = 0, process_dec_type = 1 };
 
@@ -41,7 +48,7 @@ public:
 
     // The container header.
     class Header {
-    public:
+      public:
         static constexpr std::uint32_t SIZE = 24;
 
         Header() = default;
@@ -68,7 +75,7 @@ public:
 
     // The scrambler of one kind.
     class Crypto {
-    public:
+      public:
         virtual ~Crypto() = default;
         // Does the source already carry this kind's scrambled form.
         virtual bool IsForwarded(const enc_args& args);
@@ -84,13 +91,13 @@ public:
         // A fresh scrambler of the kind; none for ENC_NONE, ENC_END and other values.
         static std::unique_ptr<Crypto> Create(enc_type type);
 
-    protected:
+      protected:
         explicit Crypto(enc_type type) : m_type(type) {}
         enc_type m_type;
     };
 
     class _Default : public Crypto {
-    public:
+      public:
         static constexpr std::uint32_t HEADER_SIZE = 24;
         _Default() : Crypto(enc_type::ENC_DEFAULT) {}
         bool IsForwarded(const enc_args& args) override;
@@ -107,7 +114,7 @@ public:
     };
 
     class _NIF : public Crypto {
-    public:
+      public:
         _NIF() : Crypto(enc_type::ENC_NIF) {}
         void Forward(enc_args& args, char16_t key) override;
         void Backward(enc_args& args, char16_t key) override;
@@ -117,7 +124,7 @@ public:
     };
 
     class _DDS : public Crypto {
-    public:
+      public:
         _DDS() : Crypto(enc_type::ENC_DDS) {}
         void Forward(enc_args& args, char16_t key) override;
         void Backward(enc_args& args, char16_t key) override;
@@ -127,7 +134,7 @@ public:
     };
 
     class _TGA : public Crypto {
-    public:
+      public:
         static constexpr std::uint32_t TGA_HEADER_SIZE = 18;
         // The TGA header's fields in file order (the transformation works on the raw bytes).
         struct _tga_header {
@@ -182,10 +189,8 @@ public:
     // `newfilename` is accepted and not used.
     static bool Enc_Dec_File(const std::string& filename, enc_type eType, process_type _process_type, char16_t key,
                              const std::string& newfilename);
-    static bool EncryptFile(const std::string& filename, enc_type eType, char16_t key,
-                            const std::string& newfilename);
-    static bool DecryptFile(const std::string& filename, enc_type eType, char16_t key,
-                            const std::string& newfilename);
+    static bool EncryptFile(const std::string& filename, enc_type eType, char16_t key, const std::string& newfilename);
+    static bool DecryptFile(const std::string& filename, enc_type eType, char16_t key, const std::string& newfilename);
     // Whether the file is a container that unscrambles; raises DataFile::ReadError when it cannot be read.
     static bool CheckCrypt(const std::string& filename);
     // The file's length, 0 when it does not exist.

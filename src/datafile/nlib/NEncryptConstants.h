@@ -16,8 +16,8 @@ inline constexpr std::uint32_t kKeyRange = 0x5D;
 // The container body's additive chain starts from this addend.
 inline constexpr std::uint32_t kContainerStartAddend = 0x6E5A3C1Bu;
 // The container body's word permutation: word j swaps with word (j + offset[j mod 19]) mod count.
-inline constexpr std::array<std::uint32_t, 19> kSwapOffsets = {7, 3, 11, 1, 17, 5, 13, 2, 19, 23,
-                                                                 4, 29, 9, 31, 6, 37, 14, 41, 8};
+inline constexpr std::array<std::uint32_t, 19> kSwapOffsets = {7, 3,  11, 1,  17, 5,  13, 2,  19, 23,
+                                                               4, 29, 9,  31, 6,  37, 14, 41, 8};
 
 // NIF kind: the marker that replaces the file's first 20 bytes, the text every plain file of the kind starts with,
 // and the addend of the word at bytes 21-24.

@@ -27,14 +27,24 @@ const TsDataReader::Row& TsDataReader::Row::EMPTY() {
     return *empty;
 }
 
-TsDataReader::TsDataReader() : _curSection(std::make_unique<TsDataSection>(this, "")) { _clear(); }
+TsDataReader::TsDataReader() : _curSection(std::make_unique<TsDataSection>(this, "")) {
+    _clear();
+}
 
 TsDataReader::~TsDataReader() = default;
 
-bool TsDataReader::UseOptimize() { return g_useOptimize; }
-void TsDataReader::SetUseOptimize(bool value) { g_useOptimize = value; }
-bool TsDataReader::EditorMode() { return g_editorMode; }
-void TsDataReader::SetEditorMode(bool value) { g_editorMode = value; }
+bool TsDataReader::UseOptimize() {
+    return g_useOptimize;
+}
+void TsDataReader::SetUseOptimize(bool value) {
+    g_useOptimize = value;
+}
+bool TsDataReader::EditorMode() {
+    return g_editorMode;
+}
+void TsDataReader::SetEditorMode(bool value) {
+    g_editorMode = value;
+}
 
 const std::vector<std::string>& TsDataReader::LineSeperators() {
     static const auto* separators = new std::vector<std::string>{"\r\n"};
@@ -46,7 +56,9 @@ void TsDataReader::_clear() {
     _curSection->Clear();
 }
 
-void TsDataReader::Dispose() { _clear(); }
+void TsDataReader::Dispose() {
+    _clear();
+}
 
 const TsDataReader::Row& TsDataReader::AsRow(const DataFile::RowData* row) const {
     return row != nullptr ? static_cast<const Row&>(*row) : Row::EMPTY();
@@ -76,7 +88,9 @@ bool TsDataReader::__parse_row_optimize(std::string_view line, int nStartLine, i
     return true;
 }
 
-bool TsDataReader::__parse_row_optimize(std::string_view line) { return __parse_row_optimize(line, 0, 0, nullptr); }
+bool TsDataReader::__parse_row_optimize(std::string_view line) {
+    return __parse_row_optimize(line, 0, 0, nullptr);
+}
 
 bool TsDataReader::LoadFromResources(std::istream& stream) {
     std::string bytes;
@@ -103,12 +117,20 @@ bool TsDataReader::LoadFromResources(std::istream& stream) {
     return complete;
 }
 
-bool TsDataReader::BeginSection(std::string_view sectionName) { return _curSection->FindSection(sectionName); }
+bool TsDataReader::BeginSection(std::string_view sectionName) {
+    return _curSection->FindSection(sectionName);
+}
 
-const TsDataReader::Row& TsDataReader::CurrentRow() { return _curSection->CurrentRow(); }
+const TsDataReader::Row& TsDataReader::CurrentRow() {
+    return _curSection->CurrentRow();
+}
 
-bool TsDataReader::IsEndOfSection() { return _curSection->IsEndOfSection(); }
+bool TsDataReader::IsEndOfSection() {
+    return _curSection->IsEndOfSection();
+}
 
-TsDataReader::Enumerator TsDataReader::GetEnumerator() { return Enumerator(_curSection.get()); }
+TsDataReader::Enumerator TsDataReader::GetEnumerator() {
+    return Enumerator(_curSection.get());
+}
 
 }  // namespace TsLibs

@@ -32,10 +32,10 @@ class TsDataSection;
 class TsDataStr;
 
 class TsDataReader {
-public:
+  public:
     // One line of a data file.
     class Row : public DataFile::RowData {
-    public:
+      public:
         using TYPE = DataFile::LineKind;
 
         // The shared row with no owner, no columns and LINE_NONE that the cursor yields outside the rows.
@@ -95,7 +95,7 @@ public:
         TsDataReader* _owner = nullptr;
         std::optional<std::vector<std::string>> arrValues;
 
-    private:
+      private:
         const std::string* ColumnText(int index, int which) const;
         template <class T>
         bool GetTyped(int index, T* output) const;
@@ -103,14 +103,14 @@ public:
 
     // Receives a whole reader once after a load.
     class IBindee {
-    public:
+      public:
         virtual ~IBindee() = default;
         virtual bool ReadFrom(TsDataReader& dr) = 0;
     };
 
     // Receives each data row of a binding load; the rows are not stored.
     class IRowBindee {
-    public:
+      public:
         virtual ~IRowBindee() = default;
         virtual bool ReadFrom(const Row& tsRow) = 0;
     };
@@ -122,7 +122,7 @@ public:
 
     // A second row enumerator over the reader's cursor (nothing in the library creates one).
     class _RowEnum {
-    public:
+      public:
         explicit _RowEnum(TsDataReader* dr) : _dr(dr) {}
         // One row on; whether the section goes on.
         bool MoveNext();
@@ -283,7 +283,7 @@ public:
     // The row list (tests look at its capacity).
     const DataFile::RowList& Rows() const { return m_list_Rows; }
 
-private:
+  private:
     friend class TsDataSection;
 
     void _clear();

@@ -26,15 +26,25 @@ TsDataSection& TsDataReader::operator[](std::string_view sectionName) {
     return *m_missingSectionReader->_curSection;
 }
 
-void TsDataReader::FirstLine() { _curSection->FirstLine(0); }
+void TsDataReader::FirstLine() {
+    _curSection->FirstLine(0);
+}
 
-int TsDataReader::NextLine() { return _curSection->NextLine(); }
+int TsDataReader::NextLine() {
+    return _curSection->NextLine();
+}
 
-int TsDataReader::NextDataLine(bool bSubSection) { return _curSection->NextDataLine(bSubSection); }
+int TsDataReader::NextDataLine(bool bSubSection) {
+    return _curSection->NextDataLine(bSubSection);
+}
 
-bool TsDataReader::IsEOF() { return _curSection->IsPastLastRow(); }
+bool TsDataReader::IsEOF() {
+    return _curSection->IsPastLastRow();
+}
 
-bool TsDataReader::IsEndOfSubSection() { return _curSection->IsEndOfSubSection(); }
+bool TsDataReader::IsEndOfSubSection() {
+    return _curSection->IsEndOfSubSection();
+}
 
 TsDataSection* TsDataReader::GetFirstSection() {
     return _curSection->MoveToFirstSection() ? _curSection.get() : nullptr;
@@ -145,11 +155,13 @@ bool TsDataReader::ReadTypedKey(std::string_view keyName, T* value, T defaultVal
     }
 }
 
-#define FEN_TYPED_KEY(T)                                                                                    \
-    bool TsDataReader::ReadKeyData(std::string_view keyName, T* value, T defalut_value) {                 \
-        return ReadTypedKey(keyName, value, defalut_value);                                                 \
-    }                                                                                                       \
-    bool TsDataReader::ReadKeyData(std::string_view keyName, T* value) { return ReadTypedKey(keyName, value, T{}); }
+#define FEN_TYPED_KEY(T)                                                                  \
+    bool TsDataReader::ReadKeyData(std::string_view keyName, T* value, T defalut_value) { \
+        return ReadTypedKey(keyName, value, defalut_value);                               \
+    }                                                                                     \
+    bool TsDataReader::ReadKeyData(std::string_view keyName, T* value) {                  \
+        return ReadTypedKey(keyName, value, T{});                                         \
+    }
 
 FEN_TYPED_KEY(std::int32_t)
 FEN_TYPED_KEY(std::uint32_t)
@@ -163,7 +175,9 @@ FEN_TYPED_KEY(bool)
 
 #undef FEN_TYPED_KEY
 
-bool TsDataReader::ReadFieldNames() { return _curSection->ReadFieldNames(m_dic_FieldIndex); }
+bool TsDataReader::ReadFieldNames() {
+    return _curSection->ReadFieldNames(m_dic_FieldIndex);
+}
 
 int TsDataReader::GetFieldIndex(std::string_view fieldName) {
     const auto it = m_dic_FieldIndex.find(DataFile::ToLower(fieldName));
@@ -175,9 +189,13 @@ bool TsDataReader::_RowEnum::MoveNext() {
     return !_dr->IsEndOfSection();
 }
 
-void TsDataReader::_RowEnum::Reset() { _dr->FirstLine(); }
+void TsDataReader::_RowEnum::Reset() {
+    _dr->FirstLine();
+}
 
-const TsDataReader::Row& TsDataReader::_RowEnum::Current() const { return _dr->CurrentRow(); }
+const TsDataReader::Row& TsDataReader::_RowEnum::Current() const {
+    return _dr->CurrentRow();
+}
 
 // --- the section ---
 

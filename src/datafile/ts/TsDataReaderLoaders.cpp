@@ -11,7 +11,9 @@
 namespace TsLibs {
 namespace {
 
-std::string AsString(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsString(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // The whole stream from its start (the hook has rewound a seekable one), unscrambled when it holds a container.
 std::string ReadHooked(std::istream& stream) {
@@ -88,9 +90,8 @@ void TsDataReader::__parse_row_optimize_immediate(std::string_view line, std::st
 
 void TsDataReader::__parse_line_optimize_immediate(std::string_view strContext, std::string_view strSection,
                                                    const RowDataCallback& dataCallback) {
-    DataFile::ForEachLineCrLf(strContext, [&](std::string_view line) {
-        __parse_row_optimize_immediate(line, strSection, dataCallback);
-    });
+    DataFile::ForEachLineCrLf(
+        strContext, [&](std::string_view line) { __parse_row_optimize_immediate(line, strSection, dataCallback); });
 }
 
 void TsDataReader::__parse_line(std::string_view strContext) {
@@ -235,8 +236,7 @@ bool TsDataReader::LoadFrom(std::istream& stream, std::string_view strSection, I
     return LoadFrom(text, strSection, rowBindee);
 }
 
-bool TsDataReader::LoadFrom(const std::vector<std::uint8_t>& bytes, std::string_view strSection,
-                            IRowBindee* bindee) {
+bool TsDataReader::LoadFrom(const std::vector<std::uint8_t>& bytes, std::string_view strSection, IRowBindee* bindee) {
     std::istringstream stream(AsString(bytes));
     return LoadFrom(stream, strSection, bindee);
 }
@@ -277,13 +277,17 @@ std::unique_ptr<TsDataReader> TsDataReader::FromContext(std::string_view context
     return reader;
 }
 
-bool TsDataReader::ReadTo(IBindee* bindee) { return bindee != nullptr && bindee->ReadFrom(*this); }
+bool TsDataReader::ReadTo(IBindee* bindee) {
+    return bindee != nullptr && bindee->ReadFrom(*this);
+}
 
 bool TsDataReader::ReadToCurrentRow(IRowBindee* rowBindee) {
     return rowBindee != nullptr && rowBindee->ReadFrom(CurrentRow());
 }
 
-std::string TsDataReader::GetMD5(std::string_view str) { return DataFile::HashedFileName(str); }
+std::string TsDataReader::GetMD5(std::string_view str) {
+    return DataFile::HashedFileName(str);
+}
 
 DataFile::HookedStream TsDataReader::GetFileStream(std::string_view filename) {
     std::string bytes = DataFile::ReadFileBytes(std::string(filename));

@@ -43,19 +43,43 @@ bool TsDataReader::Row::GetTyped(int index, T* output) const {
     return false;
 }
 
-bool TsDataReader::Row::GetColumn(int index, std::int32_t* output) const { return GetTyped(index, output); }
-bool TsDataReader::Row::GetColumn(int index, std::uint32_t* output) const { return GetTyped(index, output); }
-bool TsDataReader::Row::GetColumn(int index, std::int64_t* output) const { return GetTyped(index, output); }
-bool TsDataReader::Row::GetColumn(int index, std::uint64_t* output) const { return GetTyped(index, output); }
-bool TsDataReader::Row::GetColumn(int index, std::int16_t* output) const { return GetTyped(index, output); }
-bool TsDataReader::Row::GetColumn(int index, std::uint16_t* output) const { return GetTyped(index, output); }
-bool TsDataReader::Row::GetColumn(int index, std::uint8_t* output) const { return GetTyped(index, output); }
-bool TsDataReader::Row::GetColumn(int index, std::int8_t* output) const { return GetTyped(index, output); }
-bool TsDataReader::Row::GetColumn(int index, float* output) const { return GetTyped(index, output); }
-bool TsDataReader::Row::GetColumn(int index, double* output) const { return GetTyped(index, output); }
-bool TsDataReader::Row::GetColumn(int index, bool* output) const { return GetTyped(index, output); }
+bool TsDataReader::Row::GetColumn(int index, std::int32_t* output) const {
+    return GetTyped(index, output);
+}
+bool TsDataReader::Row::GetColumn(int index, std::uint32_t* output) const {
+    return GetTyped(index, output);
+}
+bool TsDataReader::Row::GetColumn(int index, std::int64_t* output) const {
+    return GetTyped(index, output);
+}
+bool TsDataReader::Row::GetColumn(int index, std::uint64_t* output) const {
+    return GetTyped(index, output);
+}
+bool TsDataReader::Row::GetColumn(int index, std::int16_t* output) const {
+    return GetTyped(index, output);
+}
+bool TsDataReader::Row::GetColumn(int index, std::uint16_t* output) const {
+    return GetTyped(index, output);
+}
+bool TsDataReader::Row::GetColumn(int index, std::uint8_t* output) const {
+    return GetTyped(index, output);
+}
+bool TsDataReader::Row::GetColumn(int index, std::int8_t* output) const {
+    return GetTyped(index, output);
+}
+bool TsDataReader::Row::GetColumn(int index, float* output) const {
+    return GetTyped(index, output);
+}
+bool TsDataReader::Row::GetColumn(int index, double* output) const {
+    return GetTyped(index, output);
+}
+bool TsDataReader::Row::GetColumn(int index, bool* output) const {
+    return GetTyped(index, output);
+}
 
-bool TsDataReader::Row::GetColumn(int index, std::string* output) const { return GetColumn(index, output, true); }
+bool TsDataReader::Row::GetColumn(int index, std::string* output) const {
+    return GetColumn(index, output, true);
+}
 
 bool TsDataReader::Row::GetColumn(int index, std::string* output, bool bAutoReplace) const {
     *output = "(null)";
@@ -73,7 +97,9 @@ bool TsDataReader::Row::GetColumn(int index, std::string* output, bool bAutoRepl
     return true;
 }
 
-std::string TsDataReader::Row::GetColumn(int index) const { return GetColumn(index, false); }
+std::string TsDataReader::Row::GetColumn(int index) const {
+    return GetColumn(index, false);
+}
 
 std::string TsDataReader::Row::GetColumn(int index, bool bAutoReplace) const {
     std::string text;
@@ -96,7 +122,9 @@ void TsDataReader::Row::__parse_from(std::string_view line, int nStartLine, int 
     LineType = DataFile::ParseLine(line, DataFile::Separator(seperator).View(), values);
 }
 
-void TsDataReader::Row::__parse_from(std::string_view line) { __parse_from(line, 0, 0, u'\t'); }
+void TsDataReader::Row::__parse_from(std::string_view line) {
+    __parse_from(line, 0, 0, u'\t');
+}
 
 void TsDataReader::Row::__parse_from_immediate(std::string_view line, char16_t seperator) {
     LineType = DataFile::ParseLineImmediate(line, DataFile::Separator(seperator).View(), values, arrValues);

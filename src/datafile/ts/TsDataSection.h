@@ -13,7 +13,7 @@ namespace TsLibs {
 class TsDataStr;
 
 class TsDataSection : public DataFile::SectionCursor {
-public:
+  public:
     TsDataSection(TsDataReader* owner, std::string_view sectionName);
 
     // Puts the cursor on the named section; a repeated search for the section last found rewinds it.

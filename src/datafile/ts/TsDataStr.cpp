@@ -5,8 +5,12 @@
 
 namespace TsLibs {
 
-std::string TsDataStr::ToLower() const { return DataFile::ToLower(str.value_or("")); }
+std::string TsDataStr::ToLower() const {
+    return DataFile::ToLower(str.value_or(""));
+}
 
-std::vector<std::string> TsDataStr::__SplitCoord(std::string_view data) { return DataFile::SplitCoord(data); }
+std::vector<std::string> TsDataStr::__SplitCoord(std::string_view data) {
+    return DataFile::SplitCoord(data);
+}
 
 }  // namespace TsLibs

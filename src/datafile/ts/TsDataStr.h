@@ -13,23 +13,24 @@
 namespace TsLibs {
 
 class TsDataStr {
-public:
+  public:
     // The value without text.
     static TsDataStr Empty() { return TsDataStr(); }
 
-    operator std::string() const { return DataFile::ConvertCell<std::string>(str); }  // NOLINT
-    operator std::int32_t() const { return DataFile::ConvertCell<std::int32_t>(str); }  // NOLINT
-    operator std::uint32_t() const { return DataFile::ConvertCell<std::uint32_t>(str); }  // NOLINT
-    operator std::int16_t() const { return DataFile::ConvertCell<std::int16_t>(str); }  // NOLINT
-    operator std::uint16_t() const { return DataFile::ConvertCell<std::uint16_t>(str); }  // NOLINT
-    operator std::int64_t() const { return DataFile::ConvertCell<std::int64_t>(str); }  // NOLINT
-    operator std::uint64_t() const { return DataFile::ConvertCell<std::uint64_t>(str); }  // NOLINT
-    operator std::uint8_t() const { return DataFile::ConvertCell<std::uint8_t>(str); }  // NOLINT
-    operator float() const { return DataFile::ConvertCell<float>(str); }  // NOLINT
-    operator double() const { return DataFile::ConvertCell<double>(str); }  // NOLINT
-    operator DataFile::Decimal() const { return DataFile::ConvertCell<DataFile::Decimal>(str); }  // NOLINT
-    operator bool() const { return DataFile::ConvertCell<bool>(str); }  // NOLINT
-    operator DataFile::DateTime() const { return DataFile::ConvertCell<DataFile::DateTime>(str); }  // NOLINT
+    // Implicit on purpose: a cell converts on assignment (`int hp = value;`) and raises when it does not fit.
+    operator std::string() const { return DataFile::ConvertCell<std::string>(str); }
+    operator std::int32_t() const { return DataFile::ConvertCell<std::int32_t>(str); }
+    operator std::uint32_t() const { return DataFile::ConvertCell<std::uint32_t>(str); }
+    operator std::int16_t() const { return DataFile::ConvertCell<std::int16_t>(str); }
+    operator std::uint16_t() const { return DataFile::ConvertCell<std::uint16_t>(str); }
+    operator std::int64_t() const { return DataFile::ConvertCell<std::int64_t>(str); }
+    operator std::uint64_t() const { return DataFile::ConvertCell<std::uint64_t>(str); }
+    operator std::uint8_t() const { return DataFile::ConvertCell<std::uint8_t>(str); }
+    operator float() const { return DataFile::ConvertCell<float>(str); }
+    operator double() const { return DataFile::ConvertCell<double>(str); }
+    operator DataFile::Decimal() const { return DataFile::ConvertCell<DataFile::Decimal>(str); }
+    operator bool() const { return DataFile::ConvertCell<bool>(str); }
+    operator DataFile::DateTime() const { return DataFile::ConvertCell<DataFile::DateTime>(str); }
 
     // The text lower-cased ("" for the value without text).
     std::string ToLower() const;
