@@ -7,6 +7,7 @@
 
 #include "datafile/common/Streams.h"
 #include "datafile/nlib/NEncryptConstants.h"
+#include "platform/runtime/Random.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -92,7 +93,13 @@ Bytes ExpectedBody(const Bytes& plain, std::uint8_t key) {
     return body;
 }
 
-TEST(NEncryptTest, ContainerRoundTripsEverySizeFromZeroToForty) {
+// Random keys come from the process's default generator: seeded here, so no test depends on the clock.
+class NEncryptTest : public ::testing::Test {
+  protected:
+    void SetUp() override { fen::Random::SetDefault(std::make_unique<fen::Random>(20240601)); }
+};
+
+TEST_F(NEncryptTest, ContainerRoundTripsEverySizeFromZeroToForty) {
     for (std::size_t size = 0; size <= 40; ++size) {
         for (char16_t key : {u'\0', u'\x05', u'\xF0', C::kRandomKeySentinel}) {
             const Bytes plain = Sequence(size, static_cast<std::uint8_t>(size));
@@ -109,7 +116,7 @@ TEST(NEncryptTest, ContainerRoundTripsEverySizeFromZeroToForty) {
     }
 }
 
-TEST(NEncryptTest, ContainerHeaderBytes) {
+TEST_F(NEncryptTest, ContainerHeaderBytes) {
     const Bytes plain = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'};
     const Bytes scrambled = Scramble(Kind::ENC_DEFAULT, plain, u'\x05');
     const Bytes header(scrambled.begin(), scrambled.begin() + 24);
@@ -124,7 +131,7 @@ TEST(NEncryptTest, ContainerHeaderBytes) {
     EXPECT_EQ(h.encodeType, 3);
 }
 
-TEST(NEncryptTest, KeySelection) {
+TEST_F(NEncryptTest, KeySelection) {
     EXPECT_EQ(Scramble(Kind::ENC_DEFAULT, Sequence(8), u'\x10')[12], C::kKeyBase + 0x10);
     EXPECT_EQ(Scramble(Kind::ENC_DEFAULT, Sequence(8), u'\xF0')[12], static_cast<std::uint8_t>(C::kKeyBase + 0xF0));
     for (int i = 0; i < 50; ++i) {
@@ -140,7 +147,7 @@ TEST(NEncryptTest, KeySelection) {
     EXPECT_EQ(args.nOutSize, 12u);
 }
 
-TEST(NEncryptTest, ImageKindsRoundTripAndRefuseShortOrForeignFiles) {
+TEST_F(NEncryptTest, ImageKindsRoundTripAndRefuseShortOrForeignFiles) {
     for (Kind kind : {Kind::ENC_NIF, Kind::ENC_DDS, Kind::ENC_TGA}) {
         const std::size_t minimum = kind == Kind::ENC_NIF ? 65 : kind == Kind::ENC_DDS ? 32 : 18;
         for (std::size_t size = 0; size <= 40 + minimum; ++size) {
@@ -163,7 +170,7 @@ TEST(NEncryptTest, ImageKindsRoundTripAndRefuseShortOrForeignFiles) {
     }
 }
 
-TEST(NEncryptTest, ImageKindsCheckTheirFormatBeforeScrambling) {
+TEST_F(NEncryptTest, ImageKindsCheckTheirFormatBeforeScrambling) {
     Bytes notDds = PlainImage(Kind::ENC_DDS, 40);
     notDds[3] = 'X';
     auto dds = Args(Kind::ENC_DDS, notDds);
@@ -193,7 +200,7 @@ TEST(NEncryptTest, ImageKindsCheckTheirFormatBeforeScrambling) {
     EXPECT_FALSE(NEncrypt::Encrypt(container, u'\0'));
 }
 
-TEST(NEncryptTest, RecordsThatDoNotFitTheirBufferAreRefused) {
+TEST_F(NEncryptTest, RecordsThatDoNotFitTheirBufferAreRefused) {
     NEncrypt::enc_args args(Kind::ENC_DEFAULT, std::make_shared<Bytes>(Sequence(8)), 9, nullptr, false);
     args.uiSrcFileSize = 9;
     EXPECT_FALSE(NEncrypt::Encrypt(args, u'\0'));
@@ -211,7 +218,7 @@ TEST(NEncryptTest, RecordsThatDoNotFitTheirBufferAreRefused) {
     }
 }
 
-TEST(NEncryptTest, RecognitionFromTheFirstBytes) {
+TEST_F(NEncryptTest, RecognitionFromTheFirstBytes) {
     const Bytes container = Scramble(Kind::ENC_DEFAULT, Sequence(10));
     EXPECT_EQ(NEncrypt::IsForwarded(container, static_cast<std::uint32_t>(container.size())), Kind::ENC_DEFAULT);
     Bytes nif = PlainImage(Kind::ENC_NIF, 70);
@@ -239,7 +246,7 @@ TEST(NEncryptTest, RecognitionFromTheFirstBytes) {
     EXPECT_EQ(NEncrypt::IsForwarded(shortStream), Kind::ENC_NONE);
 }
 
-TEST(NEncryptTest, ADataSizeBeyondTheBodyIsCaughtOnlyWhereTheSizeIsKnown) {
+TEST_F(NEncryptTest, ADataSizeBeyondTheBodyIsCaughtOnlyWhereTheSizeIsKnown) {
     Bytes container = Scramble(Kind::ENC_DEFAULT, Sequence(10));
     container[8] = 200;
     std::istringstream stream(std::string(container.begin(), container.end()));
@@ -249,7 +256,7 @@ TEST(NEncryptTest, ADataSizeBeyondTheBodyIsCaughtOnlyWhereTheSizeIsKnown) {
     EXPECT_FALSE(NEncrypt::Decrypt(args, u'\0'));
 }
 
-TEST(NEncryptTest, EncodeTypesOneAndTwoHandBackTheWholeInput) {
+TEST_F(NEncryptTest, EncodeTypesOneAndTwoHandBackTheWholeInput) {
     for (std::uint8_t type : {1, 2}) {
         Bytes container = Scramble(Kind::ENC_DEFAULT, Sequence(16));
         container[6] = type;
@@ -263,6 +270,7 @@ TEST(NEncryptTest, EncodeTypesOneAndTwoHandBackTheWholeInput) {
 
 class NEncryptFileTest : public ::testing::Test {
   protected:
+    void SetUp() override { fen::Random::SetDefault(std::make_unique<fen::Random>(7)); }
     std::string Write(const std::string& name, const Bytes& bytes) {
         const auto path = m_dir / name;
         fen::test::WriteFile(path, std::string(bytes.begin(), bytes.end()));

@@ -1,18 +1,13 @@
 #include "datafile/nlib/NEncrypt.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "datafile/common/Streams.h"
 #include "datafile/nlib/NEncryptConstants.h"
+#include "platform/runtime/AtomicFile.h"
+#include "platform/runtime/Random.h"
 
 namespace NLibCs {
 namespace {
@@ -83,35 +78,14 @@ bool ReplaceFile(const std::string& filename, const Bytes& bytes) {
     if (error) {
         return false;
     }
-    struct stat info {};
-    const bool haveMode = ::stat(filename.c_str(), &info) == 0;
-    const std::string temp = filename + ".ncr-tmp-" + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    const auto permissions = std::filesystem::status(filename, error).permissions();
+    if (error ||
+        !fen::WriteFileAtomic(filename, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
         return false;
     }
-    bool ok = true;
-    std::size_t written = 0;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            ok = errno == EINTR;
-        } else {
-            written += static_cast<std::size_t>(n);
-        }
-    }
-    ok = ok && (!haveMode || ::fchmod(fd, info.st_mode & 07777) == 0) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) {
-        std::filesystem::last_write_time(temp, lastWrite, error);
-        ok = !error && ::rename(temp.c_str(), filename.c_str()) == 0;
-    }
-    if (!ok) {
-        std::filesystem::remove(temp, error);
-        return false;
-    }
+    std::filesystem::permissions(filename, permissions, error);
     std::filesystem::last_write_time(filename, lastWrite, error);
-    return true;
+    return !error;
 }
 
 }  // namespace
@@ -200,8 +174,7 @@ bool NEncrypt::_Default::IsForwarded(const enc_args& args) {
 std::uint8_t NEncrypt::_Default::SelectKey(char16_t key) {
     std::uint32_t value = key;
     if (key == C::kRandomKeySentinel) {
-        std::random_device device;
-        value = device() % C::kKeyRange;
+        value = static_cast<std::uint32_t>(fen::Random::Default().NextInt(static_cast<int>(C::kKeyRange)));
     }
     return static_cast<std::uint8_t>(C::kKeyBase + value);
 }
