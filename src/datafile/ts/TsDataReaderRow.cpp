@@ -1,13 +1,19 @@
+#include "datafile/ts/TsDataReaderRow.h"
+
 #include <algorithm>
-#include <limits>
+#include <type_traits>
 
 #include "datafile/common/CellParse.h"
 #include "datafile/common/LineParser.h"
-#include "datafile/ts/TsDataReader.h"
 
 namespace TsLibs {
 
-const std::string* TsDataReader::Row::ColumnText(int index, int which) const {
+const TsDataReaderRow& TsDataReaderRow::EMPTY() {
+    static const auto* empty = new TsDataReaderRow();
+    return *empty;
+}
+
+const std::string* TsDataReaderRow::ColumnText(int index, int which) const {
     if (index < 0) {
         return nullptr;
     }
@@ -19,7 +25,7 @@ const std::string* TsDataReader::Row::ColumnText(int index, int which) const {
 }
 
 template <class T>
-bool TsDataReader::Row::GetTyped(int index, T* output) const {
+bool TsDataReaderRow::GetTyped(int index, T* output) const {
     for (int which = 0; which < 2; ++which) {
         const std::string* text = ColumnText(index, which);
         if (text == nullptr) {
@@ -43,45 +49,45 @@ bool TsDataReader::Row::GetTyped(int index, T* output) const {
     return false;
 }
 
-bool TsDataReader::Row::GetColumn(int index, std::int32_t* output) const {
+bool TsDataReaderRow::GetColumn(int index, std::int32_t* output) const {
     return GetTyped(index, output);
 }
-bool TsDataReader::Row::GetColumn(int index, std::uint32_t* output) const {
+bool TsDataReaderRow::GetColumn(int index, std::uint32_t* output) const {
     return GetTyped(index, output);
 }
-bool TsDataReader::Row::GetColumn(int index, std::int64_t* output) const {
+bool TsDataReaderRow::GetColumn(int index, std::int64_t* output) const {
     return GetTyped(index, output);
 }
-bool TsDataReader::Row::GetColumn(int index, std::uint64_t* output) const {
+bool TsDataReaderRow::GetColumn(int index, std::uint64_t* output) const {
     return GetTyped(index, output);
 }
-bool TsDataReader::Row::GetColumn(int index, std::int16_t* output) const {
+bool TsDataReaderRow::GetColumn(int index, std::int16_t* output) const {
     return GetTyped(index, output);
 }
-bool TsDataReader::Row::GetColumn(int index, std::uint16_t* output) const {
+bool TsDataReaderRow::GetColumn(int index, std::uint16_t* output) const {
     return GetTyped(index, output);
 }
-bool TsDataReader::Row::GetColumn(int index, std::uint8_t* output) const {
+bool TsDataReaderRow::GetColumn(int index, std::uint8_t* output) const {
     return GetTyped(index, output);
 }
-bool TsDataReader::Row::GetColumn(int index, std::int8_t* output) const {
+bool TsDataReaderRow::GetColumn(int index, std::int8_t* output) const {
     return GetTyped(index, output);
 }
-bool TsDataReader::Row::GetColumn(int index, float* output) const {
+bool TsDataReaderRow::GetColumn(int index, float* output) const {
     return GetTyped(index, output);
 }
-bool TsDataReader::Row::GetColumn(int index, double* output) const {
+bool TsDataReaderRow::GetColumn(int index, double* output) const {
     return GetTyped(index, output);
 }
-bool TsDataReader::Row::GetColumn(int index, bool* output) const {
+bool TsDataReaderRow::GetColumn(int index, bool* output) const {
     return GetTyped(index, output);
 }
 
-bool TsDataReader::Row::GetColumn(int index, std::string* output) const {
+bool TsDataReaderRow::GetColumn(int index, std::string* output) const {
     return GetColumn(index, output, true);
 }
 
-bool TsDataReader::Row::GetColumn(int index, std::string* output, bool bAutoReplace) const {
+bool TsDataReaderRow::GetColumn(int index, std::string* output, bool bAutoReplace) const {
     *output = "(null)";
     const std::string* text = ColumnText(index, 0);
     if (text == nullptr) {
@@ -97,24 +103,24 @@ bool TsDataReader::Row::GetColumn(int index, std::string* output, bool bAutoRepl
     return true;
 }
 
-std::string TsDataReader::Row::GetColumn(int index) const {
+std::string TsDataReaderRow::GetColumn(int index) const {
     return GetColumn(index, false);
 }
 
-std::string TsDataReader::Row::GetColumn(int index, bool bAutoReplace) const {
+std::string TsDataReaderRow::GetColumn(int index, bool bAutoReplace) const {
     std::string text;
     GetColumn(index, &text, bAutoReplace);
     return text;
 }
 
-int TsDataReader::Row::ColumnCount() const {
+int TsDataReaderRow::ColumnCount() const {
     if (arrValues && !arrValues->empty()) {
         return static_cast<int>(arrValues->size());
     }
     return static_cast<int>(values.size());
 }
 
-void TsDataReader::Row::__parse_from(std::string_view line, int nStartLine, int nLineLength, char16_t seperator) {
+void TsDataReaderRow::__parse_from(std::string_view line, int nStartLine, int nLineLength, char16_t seperator) {
     if (!(nStartLine == 0 && nLineLength == 0)) {
         const std::size_t start = std::min(static_cast<std::size_t>(std::max(nStartLine, 0)), line.size());
         line = line.substr(start, static_cast<std::size_t>(std::max(nLineLength, 0)));
@@ -122,11 +128,11 @@ void TsDataReader::Row::__parse_from(std::string_view line, int nStartLine, int 
     LineType = DataFile::ParseLine(line, DataFile::Separator(seperator).View(), values);
 }
 
-void TsDataReader::Row::__parse_from(std::string_view line) {
+void TsDataReaderRow::__parse_from(std::string_view line) {
     __parse_from(line, 0, 0, u'\t');
 }
 
-void TsDataReader::Row::__parse_from_immediate(std::string_view line, char16_t seperator) {
+void TsDataReaderRow::__parse_from_immediate(std::string_view line, char16_t seperator) {
     LineType = DataFile::ParseLineImmediate(line, DataFile::Separator(seperator).View(), values, arrValues);
 }
 
