@@ -1,0 +1,140 @@
+// The line parser and everything that walks its rows, on arbitrary bytes. Besides crashes it checks that a row's
+// columns joined again give back the line from its first significant character.
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "datafile/nlib/NDataStr.h"
+#include "datafile/ts/TsDataReader.h"
+#include "datafile/ts/TsDataSection.h"
+#include "datafile/ts/TsDataStr.h"
+#include "datafile/ts/TsLibsExceptions.h"
+
+namespace {
+
+class CountRows : public TsLibs::TsDataReader::IRowBindee {
+  public:
+    bool ReadFrom(const TsLibs::TsDataReader::Row& row) override {
+        rows += row.ColumnCount();
+        return true;
+    }
+    long rows = 0;
+};
+
+void Check(bool condition) {
+    if (!condition) {
+        __builtin_trap();
+    }
+}
+
+// The line from its first character that is neither SPACE nor U+FEFF.
+std::string_view Significant(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ') {
+            ++i;
+        } else if (line.compare(i, 3, "\xEF\xBB\xBF") == 0) {
+            i += 3;
+        } else {
+            break;
+        }
+    }
+    return line.substr(i);
+}
+
+void CheckRowRebuildsItsLine(std::string_view line) {
+    TsLibs::TsDataReader::Row row;
+    row.__parse_from(line);
+    Check(!row.values.empty());
+    const std::string_view rest = Significant(line);
+    if (line.empty() || (!rest.empty() && rest[0] == '\0')) {
+        Check(row.LineType == DataFile::LineKind::LINE_BLANK && row.ToDataString().empty());
+        return;
+    }
+    Check(row.ToDataString() == rest);
+}
+
+void Walk(TsLibs::TsDataReader& reader) {
+    for (const char* name : {"[Table]", "Table", "", "[FieldNames]"}) {
+        reader.BeginSection(name);
+        for (const auto& row : reader) {
+            std::int32_t i = 0;
+            std::int64_t l = 0;
+            float f = 0;
+            double d = 0;
+            bool b = false;
+            std::string s;
+            for (int c = -1; c <= row.ColumnCount(); ++c) {
+                row.GetColumn(c, &i);
+                row.GetColumn(c, &l);
+                row.GetColumn(c, &f);
+                row.GetColumn(c, &d);
+                row.GetColumn(c, &b);
+                row.GetColumn(c, &s);
+            }
+            Check(!row.ToString().empty());
+        }
+    }
+    reader.BeginSection("[Table]");
+    auto& section = reader.CurrentSection();
+    (void)section.DataCount();
+    (void)section.SectionString();
+    for (int n = -2; n < 6; ++n) {
+        (void)section[n];
+    }
+    (void)reader.ReadKeyData("key");
+    std::string value;
+    reader.ReadKeyDataNoException("k", &value, "");
+    try {
+        std::int32_t number = 0;
+        reader.ReadKeyData("n", &number);
+    } catch (const TsLibs::NoKeyDataException&) {
+    }
+    reader.ReadFieldNames();
+    for (auto* s = reader.GetFirstSection(); s != nullptr; s = reader.GetNextSection()) {
+        (void)s->SectionName();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+    std::size_t start = 0;
+    while (start <= bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            end = bytes.size();
+        }
+        CheckRowRebuildsItsLine(std::string_view(bytes).substr(start, end - start));
+        start = end + 1;
+    }
+
+    TsLibs::TsDataReader resources;
+    std::istringstream in(bytes);
+    Check(resources.LoadFromResources(in));
+    Walk(resources);
+
+    TsLibs::TsDataReader text;
+    text.LoadFrom(bytes);
+    Walk(text);
+
+    TsLibs::TsDataReader stream;
+    std::istringstream again(bytes);
+    stream.LoadFrom(again);
+    Walk(stream);
+
+    CountRows binder;
+    TsLibs::TsDataReader bound;
+    bound.LoadFrom(bytes, "[Table]", &binder);
+    long immediate = 0;
+    bound.LoadFromImmediate(bytes, "[Table]", [&](const TsLibs::TsDataReader::Row& row) {
+        immediate += row.ColumnCount();
+        return true;
+    });
+    return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The number, bool, decimal and date parses of cell texts. They never look at the process locale: the decimal point
+// is ".", the digit-group separator ",". "inf", "nan" and their kin are not numbers.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafile/common/CellTypes.h"
+
+namespace DataFile {
+
+// Integer: optional white space around, an optional leading sign, decimal digits, within T's range.
+// T is one of the 8-, 16-, 32- and 64-bit integers, signed or not.
+template <class T>
+bool ParseInteger(std::string_view text, T* value);
+
+// Real: as an integer plus a decimal point, digit-group separators in the integer part and an exponent.
+bool ParseReal(std::string_view text, float* value);
+bool ParseReal(std::string_view text, double* value);
+
+// Decimal: optional white space around, a leading or a trailing sign, digits with group separators, a decimal
+// point; no exponent.
+bool ParseDecimal(std::string_view text, Decimal* value);
+
+// The words true and false in any letter case, white space around allowed; digits are not accepted.
+bool ParseBoolWord(std::string_view text, bool* value);
+
+// The cell getters' bool: exactly "1" or "true" give true, exactly "0" or "false" give false.
+bool ParseBoolCell(std::string_view text, bool* value);
+
+// Date and time: "yyyy-MM-dd", "yyyy/MM/dd" or "MM/dd/yyyy", optionally followed by a space or "T" and "HH:mm",
+// "HH:mm:ss" or "HH:mm:ss.fffffff"; white space around allowed.
+bool ParseDateTime(std::string_view text, DateTime* value);
+
+// The vector text form: the span between the last "(" before the first ")" and that ")" (from the start without
+// "(", to the end without ")"), cut at every ","; the parts are not trimmed.
+std::vector<std::string> SplitCoord(std::string_view data);
+
+// `count` reals from the vector text form; false unless there are exactly `count` parts that all parse.
+bool ParseVector(std::string_view text, int count, float* components);
+
+}  // namespace DataFile

@@ -1,0 +1,182 @@
+#include "datafile/common/LineParser.h"
+
+#include "datafile/common/TextUtil.h"
+
+namespace DataFile {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsMarkAt(std::string_view line, std::size_t pos) {
+    return line.compare(pos, 3, kByteOrderMark) == 0;
+}
+
+// Skips SPACE and U+FEFF. Returns the offset of the first significant character; `line.size()` when all was
+// skipped.
+std::size_t SkipLeading(std::string_view line) {
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        if (line[pos] == ' ') {
+            ++pos;
+        } else if (static_cast<unsigned char>(line[pos]) == 0xEF && IsMarkAt(line, pos)) {
+            pos += 3;
+        } else {
+            break;
+        }
+    }
+    return pos;
+}
+
+LineKind KindOf(std::string_view line, std::size_t first) {
+    switch (line[first]) {
+        case '/':
+            return first + 1 < line.size() && line[first + 1] == '/' ? LineKind::LINE_COMMENT : LineKind::LINE_DATA;
+        case '#':
+        case ';':
+            return LineKind::LINE_COMMENT;
+        case '<':
+            return LineKind::LINE_SUBSECTION;
+        case '[':
+            return LineKind::LINE_SECTION;
+        default:
+            return LineKind::LINE_DATA;
+    }
+}
+
+// Appends the columns of `rest`; true when every column is empty.
+bool SplitColumns(std::string_view rest, std::string_view separator, std::vector<std::string>& out) {
+    bool allEmpty = true;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t pos = separator.size() == 1 ? rest.find(separator[0], start) : rest.find(separator, start);
+        if (pos == std::string_view::npos) {
+            if (start < rest.size()) {
+                allEmpty = false;
+            }
+            out.emplace_back(rest.substr(start));
+            return allEmpty;
+        }
+        if (pos > start) {
+            allEmpty = false;
+        }
+        out.emplace_back(rest.substr(start, pos - start));
+        start = pos + separator.size();
+    }
+}
+
+}  // namespace
+
+Separator::Separator(char16_t character) {
+    char32_t c = character;
+    if (c >= 0xD800 && c <= 0xDFFF) {
+        c = 0xFFFD;  // half of a surrogate pair is no character of its own
+    }
+    if (c < 0x80) {
+        m_bytes[0] = static_cast<char>(c);
+        m_size = 1;
+    } else if (c < 0x800) {
+        m_bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+        m_bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+        m_size = 2;
+    } else {
+        m_bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+        m_bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        m_bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+        m_size = 3;
+    }
+}
+
+LineKind ParseLine(std::string_view line, std::string_view separator, std::vector<std::string>& values) {
+    if (line.empty()) {
+        values.emplace_back();
+        return LineKind::LINE_BLANK;
+    }
+    const std::size_t first = SkipLeading(line);
+    if (first == line.size()) {
+        // Only spaces and marks: the last of them counts as the first significant character, nothing remains.
+        values.emplace_back();
+        return LineKind::LINE_DATA;
+    }
+    if (line[first] == '\0') {
+        values.emplace_back();
+        return LineKind::LINE_BLANK;
+    }
+    LineKind kind = KindOf(line, first);
+    const bool allEmpty = SplitColumns(line.substr(first), separator, values);
+    if (line[first] == '\t' && allEmpty) {
+        kind = LineKind::LINE_BLANK;
+    }
+    return kind;
+}
+
+LineKind ParseLineImmediate(std::string_view line, std::string_view separator, std::vector<std::string>& values,
+                            std::optional<std::vector<std::string>>& arrValues) {
+    if (line.empty()) {
+        values.emplace_back();
+        return LineKind::LINE_BLANK;
+    }
+    const std::size_t first = SkipLeading(line);
+    if (first == line.size()) {
+        arrValues.emplace(1);
+        return LineKind::LINE_DATA;
+    }
+    if (line[first] == '\0') {
+        values.emplace_back();
+        return LineKind::LINE_BLANK;
+    }
+    arrValues.emplace();
+    SplitColumns(line.substr(first), separator, *arrValues);
+    return KindOf(line, first);
+}
+
+LineKind ParsePlainRow(std::string_view line, const std::vector<char16_t>& separators,
+                       std::vector<std::string>& values) {
+    std::vector<std::string> seps;
+    seps.reserve(separators.size());
+    for (char16_t c : separators) {
+        seps.push_back(EncodeUtf8(c));
+    }
+    std::size_t start = 0;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        std::size_t matched = 0;
+        for (const auto& sep : seps) {
+            if (!sep.empty() && line.compare(pos, sep.size(), sep) == 0) {
+                matched = sep.size();
+                break;
+            }
+        }
+        if (matched > 0) {
+            values.emplace_back(line.substr(start, pos - start));
+            pos += matched;
+            start = pos;
+        } else {
+            ++pos;
+        }
+    }
+    values.emplace_back(line.substr(start));
+    const std::string& first = values[0];
+    if (first.empty() || first[0] == ' ') {
+        return LineKind::LINE_BLANK;
+    }
+    if (StartsWith(first, "//") || first[0] == '#') {
+        return LineKind::LINE_COMMENT;
+    }
+    if (first[0] == '[') {
+        return LineKind::LINE_SECTION;
+    }
+    if (first[0] == '<') {
+        return LineKind::LINE_SUBSECTION;
+    }
+    return LineKind::LINE_DATA;
+}
+
+void ReplaceEscapes(std::string& text) {
+    if (text.find('{') == std::string::npos) {
+        return;
+    }
+    text = ReplaceAll(text, "{\\r\\n}", "\r\n");
+    text = ReplaceAll(text, "{\\t}", "\\t");
+}
+
+}  // namespace DataFile

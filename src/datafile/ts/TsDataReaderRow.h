@@ -1,0 +1,89 @@
+#pragma once
+// One line of a data file as the newer reader gives it (TsDataReader::Row).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafile/common/RowData.h"
+#include "datafile/common/Sample.h"
+
+namespace NLibCs {
+class NDataStr;
+}
+
+namespace TsLibs {
+
+class TsDataReader;
+
+class TsDataReaderRow : public DataFile::RowData {
+  public:
+    using TYPE = DataFile::LineKind;
+
+    // The shared row with no owner, no columns and LINE_NONE that the cursor yields outside the rows.
+    static const TsDataReaderRow& EMPTY();
+
+    TsDataReaderRow() = default;
+    explicit TsDataReaderRow(TsDataReader* owner) : _owner(owner) {}
+
+    // Typed cells: the immediate-mode columns first, then the column list; the first text that converts gives the
+    // value and true. Otherwise the output is zero (false for bool) and the result false; nothing raises or logs.
+    // Integers: white space around, a leading sign, decimal digits in range. Reals: also a decimal point, group
+    // separators and an exponent. bool: exactly "1"/"true" or "0"/"false".
+    bool GetColumn(int index, std::int32_t* output) const;
+    bool GetColumn(int index, std::uint32_t* output) const;
+    bool GetColumn(int index, std::int64_t* output) const;
+    bool GetColumn(int index, std::uint64_t* output) const;
+    bool GetColumn(int index, std::int16_t* output) const;
+    bool GetColumn(int index, std::uint16_t* output) const;
+    bool GetColumn(int index, std::uint8_t* output) const;
+    bool GetColumn(int index, std::int8_t* output) const;
+    bool GetColumn(int index, float* output) const;
+    bool GetColumn(int index, double* output) const;
+    bool GetColumn(int index, bool* output) const;
+    // The column's text with the escapes replaced; "(null)" and false past the last column.
+    bool GetColumn(int index, std::string* output) const;
+    // The column's text, with the escapes replaced when `bAutoReplace`; "(null)" and false past the last column.
+    bool GetColumn(int index, std::string* output, bool bAutoReplace) const;
+    // The column's text without replacement, "(null)" when absent.
+    std::string GetColumn(int index) const;
+    std::string GetColumn(int index, bool bAutoReplace) const;
+
+    const std::vector<std::string>& Values() const { return values; }
+    // The immediate-mode columns; null for rows of every other loader.
+    const std::vector<std::string>* ArrValues() const { return arrValues ? &*arrValues : nullptr; }
+    // The immediate-mode column count when it holds any column, else the column list's.
+    int ColumnCount() const;
+    // "LINE_DATA: X" (no columns), "LINE_DATA:\tcol" (one), "LINE_DATA:\ta|b|" (more).
+    std::string ToString() const { return Dump(); }
+
+    // Parses `nLineLength` characters from `nStartLine` of `line` (0 and 0: the whole line) into this row.
+    void __parse_from(std::string_view line, int nStartLine, int nLineLength, char16_t seperator);
+    void __parse_from(std::string_view line);
+    // The immediate-mode parse: the columns go to ArrValues.
+    void __parse_from_immediate(std::string_view line, char16_t seperator);
+
+    // The cell texts as values (no replacement; "(null)" past the last column).
+    NLibCs::NDataStr operator[](int columnInndex) const;
+    // By the owner's field names (read again at each call, moving its cursor); index 0 without an owner.
+    NLibCs::NDataStr operator[](std::string_view columnName) const;
+    // Replaces each sample by column i converted to the sample's type; false at the first missing column, failed
+    // conversion or sample without conversion here (vectors, 8-bit integers, absent); earlier samples keep their
+    // new values.
+    bool GetColumn(std::vector<DataFile::Sample>& args) const;
+    // LINE_NONE, no columns, no immediate-mode columns.
+    void Clear();
+    void _OutputDebug(std::string_view) const {}
+
+    TsDataReader* _owner = nullptr;
+    std::optional<std::vector<std::string>> arrValues;
+
+  private:
+    const std::string* ColumnText(int index, int which) const;
+    template <class T>
+    bool GetTyped(int index, T* output) const;
+};
+
+}  // namespace TsLibs

@@ -1,0 +1,74 @@
+#pragma once
+// One table of lines and the rows they must give. Every reader's tests run it, so a change to the common line
+// parser shows in all of them.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafile/common/LineKind.h"
+
+namespace DataFile {
+// Failure messages name the kind.
+inline void PrintTo(LineKind kind, std::ostream* out) {
+    *out << LineKindName(kind);
+}
+}  // namespace DataFile
+
+namespace DataFileTest {
+
+using namespace std::string_view_literals;
+using Kind = DataFile::LineKind;
+
+struct LineCase {
+    const char* name;
+    std::string_view line;  // without its line end; the loaders see it after a first line "x"
+    Kind kind;
+    std::vector<std::string> columns;
+};
+
+inline const std::vector<LineCase>& LineCases() {
+    static const auto* cases = new std::vector<LineCase>{
+        {"Empty", "", Kind::LINE_BLANK, {""}},
+        {"TwoColumns", "a\tb", Kind::LINE_DATA, {"a", "b"}},
+        {"EmptyColumnsKept", "a\t\tb\t", Kind::LINE_DATA, {"a", "", "b", ""}},
+        {"LeadingSpacesSkipped", "   x", Kind::LINE_DATA, {"x"}},
+        {"TrailingSpacesKept", "x   ", Kind::LINE_DATA, {"x   "}},
+        {"InnerSpacesKept", "a b\t c ", Kind::LINE_DATA, {"a b", " c "}},
+        {"LeadingTabIsAColumn", "\tx", Kind::LINE_DATA, {"", "x"}},
+        {"OnlySpaces", "   ", Kind::LINE_DATA, {""}},
+        {"OnlyTabs", "\t\t", Kind::LINE_BLANK, {"", "", ""}},
+        {"OneTab", "\t", Kind::LINE_BLANK, {"", ""}},
+        {"SpacesThenTabs", "  \t", Kind::LINE_BLANK, {"", ""}},
+        {"TabThenSpace", "\t ", Kind::LINE_DATA, {"", " "}},
+        {"TabThenHash", "\t#x", Kind::LINE_DATA, {"", "#x"}},
+        {"SlashThenText", "/x", Kind::LINE_DATA, {"/x"}},
+        {"LoneSlash", "/", Kind::LINE_DATA, {"/"}},
+        {"SlashesComment", "//c\td", Kind::LINE_COMMENT, {"//c", "d"}},
+        {"HashComment", "#c", Kind::LINE_COMMENT, {"#c"}},
+        {"SemicolonComment", ";c", Kind::LINE_COMMENT, {";c"}},
+        {"IndentedComment", "  // c", Kind::LINE_COMMENT, {"// c"}},
+        {"Subsection", "<sub>\tx", Kind::LINE_SUBSECTION, {"<sub>", "x"}},
+        {"Section", "[Table]", Kind::LINE_SECTION, {"[Table]"}},
+        {"IndentedSection", "  [Table]", Kind::LINE_SECTION, {"[Table]"}},
+        {"SectionWithSpaceText", "[Table] x", Kind::LINE_SECTION, {"[Table] x"}},
+        {"SectionWithTabComment", "[Table]\t// c", Kind::LINE_SECTION, {"[Table]", "// c"}},
+        {"MarkAtLineStart",
+         "\xEF\xBB\xBF"
+         "a\tb",
+         Kind::LINE_DATA,
+         {"a", "b"}},
+        {"SpaceMarkSpace", " \xEF\xBB\xBF x", Kind::LINE_DATA, {"x"}},
+        {"OnlyMark", "\xEF\xBB\xBF", Kind::LINE_DATA, {""}},
+        {"MarkInsideKept", "a\xEF\xBB\xBF", Kind::LINE_DATA, {"a\xEF\xBB\xBF"}},
+        {"NulFirst", "\0abc"sv, Kind::LINE_BLANK, {""}},
+        {"NulAfterSpaces", "  \0x\ty"sv, Kind::LINE_BLANK, {""}},
+        {"NulInside", "a\0b"sv, Kind::LINE_DATA, {std::string("a\0b", 3)}},
+        {"EscapesUntouched", "a{\\r\\n}b\t{\\t}", Kind::LINE_DATA, {"a{\\r\\n}b", "{\\t}"}},
+        {"Hangul", "\xED\x95\x9C\tx", Kind::LINE_DATA, {"\xED\x95\x9C", "x"}},
+    };
+    return *cases;
+}
+
+}  // namespace DataFileTest

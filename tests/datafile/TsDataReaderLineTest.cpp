@@ -1,0 +1,108 @@
+// The line format through every path of the newer reader: the line-by-line resource loader, the whole-text loader,
+// the stream loader and the row parser itself.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "LineCases.h"
+#include "datafile/ts/TsDataReader.h"
+#include "datafile/ts/TsDataSection.h"
+
+namespace {
+
+using DataFileTest::LineCase;
+using DataFileTest::LineCases;
+using TsLibs::TsDataReader;
+
+void ExpectRow(const TsDataReader::Row& row, const LineCase& c, const char* path) {
+    EXPECT_EQ(row.LineType, c.kind) << c.name << " via " << path;
+    EXPECT_EQ(row.values, c.columns) << c.name << " via " << path;
+}
+
+TEST(TsDataReaderLineTest, EveryLoaderGivesTheTableRows) {
+    for (const LineCase& c : LineCases()) {
+        {
+            TsDataReader reader;
+            std::istringstream in("x\n" + std::string(c.line) + "\n");
+            ASSERT_TRUE(reader.LoadFromResources(in));
+            ASSERT_EQ(reader.Rows().size(), 2u) << c.name;
+            ExpectRow(static_cast<const TsDataReader::Row&>(*reader.Rows()[1]), c, "LoadFromResources");
+        }
+        {
+            TsDataReader reader;
+            ASSERT_TRUE(reader.LoadFrom("x\r\n" + std::string(c.line)));
+            ASSERT_EQ(reader.Rows().size(), 2u) << c.name;
+            ExpectRow(static_cast<const TsDataReader::Row&>(*reader.Rows()[1]), c, "LoadFrom(text)");
+        }
+        {
+            TsDataReader reader;
+            std::istringstream in("x\r" + std::string(c.line) + "\r\n");
+            ASSERT_TRUE(reader.LoadFrom(in));
+            ASSERT_EQ(reader.Rows().size(), 2u) << c.name;
+            ExpectRow(static_cast<const TsDataReader::Row&>(*reader.Rows()[1]), c, "LoadFrom(stream)");
+        }
+        {
+            TsDataReader::Row row;
+            row.__parse_from(c.line);
+            ExpectRow(row, c, "Row.__parse_from");
+        }
+    }
+}
+
+TEST(TsDataReaderLineTest, ImmediateRowsKeepTheKindAndPutColumnsAside) {
+    for (const LineCase& c : LineCases()) {
+        TsDataReader::Row row;
+        row.__parse_from_immediate(c.line, u'\t');
+        const bool blankWithoutColumns =
+            c.kind == DataFile::LineKind::LINE_BLANK && c.columns == std::vector<std::string>{""};
+        if (blankWithoutColumns) {
+            EXPECT_EQ(row.ArrValues(), nullptr) << c.name;
+            EXPECT_EQ(row.values, std::vector<std::string>{""}) << c.name;
+            continue;
+        }
+        ASSERT_NE(row.ArrValues(), nullptr) << c.name;
+        EXPECT_TRUE(row.values.empty()) << c.name;
+        EXPECT_EQ(*row.ArrValues(), c.columns) << c.name;
+        // No tabs-only rule: such lines stay data rows.
+        const auto expected = c.kind == DataFile::LineKind::LINE_BLANK ? DataFile::LineKind::LINE_DATA : c.kind;
+        EXPECT_EQ(row.LineType, expected) << c.name;
+    }
+}
+
+// ASCII text in a wide encoding, written out by hand.
+std::string Wide(std::string_view ascii, int width, bool bigEndian) {
+    std::string out;
+    for (char c : ascii) {
+        std::string unit(static_cast<std::size_t>(width), '\0');
+        unit[bigEndian ? unit.size() - 1 : 0] = c;
+        out += unit;
+    }
+    return out;
+}
+
+TEST(TsDataReaderLineTest, ByteOrderMarksChooseTheEncodingAndAreDropped) {
+    const std::string text = "[Table]\r\n1\tone\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"none", text},
+        {"utf-8", "\xEF\xBB\xBF" + text},
+        {"utf-16 le", std::string("\xFF\xFE", 2) + Wide(text, 2, false)},
+        {"utf-16 be", std::string("\xFE\xFF", 2) + Wide(text, 2, true)},
+        {"utf-32 le", std::string("\xFF\xFE\0\0", 4) + Wide(text, 4, false)},
+        {"utf-32 be", std::string("\0\0\xFE\xFF", 4) + Wide(text, 4, true)},
+    };
+    for (const Case& c : cases) {
+        TsDataReader reader;
+        std::istringstream in(c.bytes);
+        ASSERT_TRUE(reader.LoadFromResources(in)) << c.name;
+        ASSERT_EQ(reader.Rows().size(), 2u) << c.name;
+        EXPECT_EQ(reader.Rows()[0]->values, std::vector<std::string>{"[Table]"}) << c.name;
+        EXPECT_EQ(reader.Rows()[1]->values, (std::vector<std::string>{"1", "one"})) << c.name;
+    }
+}
+
+}  // namespace
