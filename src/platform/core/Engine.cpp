@@ -206,6 +206,7 @@ Component& Engine::Attach(GameObject& object, std::unique_ptr<Component> compone
     c.m_object = &object;
     c.m_engineIndex = m_components.size();
     m_components.push_back(&c);
+    ++m_notStarted;
     object.m_components.push_back(std::move(component));
     if (object.m_activeInHierarchy && !object.m_constructing && !object.m_removing) {
         WakeComponent(c);
@@ -421,11 +422,15 @@ void Engine::RemoveObjectNow(GameObject& object) {
     for (GameObject* o : marked) {
         for (const auto& c : o->m_components) {
             c->m_removing = true;
+            if (c->IsAlive() && !c->m_started) {
+                --m_notStarted;
+            }
             c->MarkRemoved();
             if (c->m_engineIndex < m_components.size() && m_components[c->m_engineIndex] == c.get()) {
                 m_components[c->m_engineIndex] = nullptr;
             }
         }
+        m_removedSinceCompact = true;
         o->MarkRemoved();
         if (o->m_engineIndex < m_objects.size() && m_objects[o->m_engineIndex].get() == o) {
             m_deadObjects.push_back(std::move(m_objects[o->m_engineIndex]));
@@ -450,7 +455,11 @@ void Engine::RemoveComponentNow(Component& c) {
     if (!c.IsAlive()) {
         return;  // its object went first
     }
+    if (!c.m_started) {
+        --m_notStarted;
+    }
     c.MarkRemoved();
+    m_removedSinceCompact = true;
     if (c.m_engineIndex < m_components.size() && m_components[c.m_engineIndex] == &c) {
         m_components[c.m_engineIndex] = nullptr;
     }
@@ -502,6 +511,10 @@ void Engine::UnloadSceneObjects() {
 }
 
 void Engine::Compact() {
+    if (!m_removedSinceCompact) {
+        return;
+    }
+    m_removedSinceCompact = false;
     std::erase_if(m_objects, [](const auto& object) { return object == nullptr; });
     for (std::size_t i = 0; i < m_objects.size(); ++i) {
         m_objects[i]->m_engineIndex = i;

@@ -217,6 +217,7 @@ class Engine {
 
     // Frame parts (Frame.cpp).
     void RunHooks(HookPoint point);
+    static bool Updating(const Component& c);
     void StartPass();
     void FixedSteps();
     template <class Fn>
@@ -253,6 +254,8 @@ class Engine {
     std::vector<Hook> m_hooks;
     int m_nextHookId = 1;
     std::vector<std::unique_ptr<EngineModule>> m_modules;
+    std::size_t m_notStarted = 0;  // live components whose Start has not run
+    bool m_removedSinceCompact = false;
     FramePhase m_phase = FramePhase::Idle;
     bool m_shutDown = false;
     Engine* m_previous = nullptr;

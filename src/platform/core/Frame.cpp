@@ -8,11 +8,10 @@
 namespace fen {
 namespace {
 
-bool Updating(const Component& c, const GameObject& object) {
-    return c.IsAlive() && c.Enabled() && object.ActiveInHierarchy();
-}
-
 }  // namespace
+
+// Removed components leave the list (null) and are flagged while their removal runs, so no life token is read here.
+bool Engine::Updating(const Component& c) { return !c.m_removing && c.m_enabled && c.m_object->m_activeInHierarchy; }
 
 void Engine::Frame() {
     if (InFrame()) {
@@ -109,7 +108,7 @@ void Engine::ForEachUpdating(const char* hook, Fn&& fn) {
             own.push_back(c.get());
         }
         for (Component* c : own) {
-            if (c->m_started && Updating(*c, *first)) {
+            if (c->m_started && Updating(*c)) {
                 Guard(*c, hook, [&] { fn(*c); });
             }
         }
@@ -117,7 +116,7 @@ void Engine::ForEachUpdating(const char* hook, Fn&& fn) {
     const std::size_t count = m_components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = m_components[i];
-        if (c == nullptr || c->m_object == first || !c->m_started || !Updating(*c, *c->m_object)) {
+        if (c == nullptr || c->m_object == first || !c->m_started || !Updating(*c)) {
             continue;
         }
         Guard(*c, hook, [&] { fn(*c); });
@@ -125,11 +124,15 @@ void Engine::ForEachUpdating(const char* hook, Fn&& fn) {
 }
 
 void Engine::StartPass() {
+    if (m_notStarted == 0) {
+        return;
+    }
     auto start = [this](Component& c) {
-        if (c.m_started || !c.m_awake || !Updating(c, *c.m_object)) {
+        if (c.m_started || !c.m_awake || !Updating(c)) {
             return;
         }
         c.m_started = true;
+        --m_notStarted;
         Guard(c, "Start", [&] { c.Start(); });
     };
     GameObject* first = m_updateFirst.Get();

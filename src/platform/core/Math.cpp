@@ -32,6 +32,16 @@ float Wrap360(float degrees) {
     return r;
 }
 
+// Moves current towards target by at most maxDistanceDelta.
+glm::vec3 MoveTowards(glm::vec3 current, glm::vec3 target, float maxDistanceDelta) {
+    glm::vec3 d = target - current;
+    float sq = glm::dot(d, d);
+    if (sq == 0.0f || (maxDistanceDelta >= 0.0f && sq <= maxDistanceDelta * maxDistanceDelta)) {
+        return target;
+    }
+    return current + d / std::sqrt(sq) * maxDistanceDelta;
+}
+
 }  // namespace
 
 glm::vec3 Normalized(glm::vec3 v) {
@@ -65,15 +75,6 @@ float Angle(glm::vec3 from, glm::vec3 to) {
     }
     float cosine = std::clamp(glm::dot(from, to) / denominator, -1.0f, 1.0f);
     return std::acos(cosine) * kRad2Deg;
-}
-
-glm::vec3 MoveTowards(glm::vec3 current, glm::vec3 target, float maxDistanceDelta) {
-    glm::vec3 d = target - current;
-    float sq = glm::dot(d, d);
-    if (sq == 0.0f || (maxDistanceDelta >= 0.0f && sq <= maxDistanceDelta * maxDistanceDelta)) {
-        return target;
-    }
-    return current + d / std::sqrt(sq) * maxDistanceDelta;
 }
 
 glm::vec3 RotateTowards(glm::vec3 current, glm::vec3 target, float maxRadiansDelta, float maxMagnitudeDelta) {

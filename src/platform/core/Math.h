@@ -26,8 +26,6 @@ float Angle(glm::vec3 from, glm::vec3 to);
 
 // Turns current towards target by at most maxRadiansDelta and changes its length by at most maxMagnitudeDelta.
 glm::vec3 RotateTowards(glm::vec3 current, glm::vec3 target, float maxRadiansDelta, float maxMagnitudeDelta);
-// Moves current towards target by at most maxDistanceDelta.
-glm::vec3 MoveTowards(glm::vec3 current, glm::vec3 target, float maxDistanceDelta);
 
 // Linear interpolation with t clamped to [0, 1].
 float Lerp(float a, float b, float t);
