@@ -7,6 +7,8 @@
 //  - LoadSceneAsync: progress 0.5 after the scene-load phase of frame K, the swap (as above) in the scene-load phase
 //    of frame K+1, done (progress 1) from then on. A routine yielding it resumes in frame K+2.
 //  - UnloadUnusedAssets: done in the scene-load phase of frame K (engine modules drop assets nobody holds).
+// A request made outside a frame (other than a sync load) or after the scene-load phase (in an end-of-frame routine,
+// or by the hooks a swap runs) counts from the next frame's scene-load phase.
 // Scene names match without regard to case. A name or index not in the build list logs and loads nothing (the
 // async form then gives none). Each load logs "PLATFORM, Scene loaded: <name> (build index N)".
 
