@@ -7,10 +7,10 @@
 namespace {
 
 class Spinner : public fen::Component {
-public:
+  public:
     float angle = 0.0f;
 
-protected:
+  protected:
     void Update() override { angle += fen::Time::DeltaTime(); }
 };
 

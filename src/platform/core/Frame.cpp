@@ -6,12 +6,12 @@
 #include "platform/core/Log.h"
 
 namespace fen {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // Removed components leave the list (null) and are flagged while their removal runs, so no life token is read here.
-bool Engine::Updating(const Component& c) { return !c.m_removing && c.m_enabled && c.m_object->m_activeInHierarchy; }
+bool Engine::Updating(const Component& c) {
+    return !c.m_removing && c.m_enabled && c.m_object->m_activeInHierarchy;
+}
 
 void Engine::Frame() {
     if (InFrame()) {
