@@ -19,9 +19,9 @@
 //  13. WaitForEndOfFrame routines
 // In 4, 5, 6 and 8 the components of the update-first object (the game's root) come first, then every other
 // component in creation order.
-// Each phase walks a snapshot of the components present when it began; a component added meanwhile wakes at once
-// and takes part from the next frame on. Nothing a hook throws leaves the frame: it is logged with the component's
-// type and the hook's name.
+// Each phase walks a snapshot of the components present when it began; a component added during a frame (from its
+// frame-start hooks on) wakes at once and gets its Start and first updates in the next frame. Nothing a hook throws
+// leaves the frame: it is logged with the component's type and the hook's name.
 
 #include <cstdint>
 #include <exception>
@@ -218,7 +218,7 @@ class Engine {
     // Frame parts (Frame.cpp).
     void RunHooks(HookPoint point);
     static bool Updating(const Component& c);
-    void StartPass();
+    void StartPass(std::size_t count);
     void FixedSteps();
     template <class Fn>
     void ForEachUpdating(const char* hook, Fn&& fn);

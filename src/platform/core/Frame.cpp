@@ -20,6 +20,8 @@ void Engine::Frame() {
     }
 
     m_phase = FramePhase::FrameStart;
+    // Components added from here on, even before the start pass, wait for the next frame.
+    const std::size_t existing = m_components.size();
     ClockStep step = m_clock->Advance();
     m_time.frameCount += 1;
     m_time.deltaTicks = step.deltaTicks;
@@ -33,7 +35,7 @@ void Engine::Frame() {
     m_input.Collect();
 
     m_phase = FramePhase::Start;
-    StartPass();
+    StartPass(existing);
 
     FixedSteps();
 
@@ -123,7 +125,7 @@ void Engine::ForEachUpdating(const char* hook, Fn&& fn) {
     }
 }
 
-void Engine::StartPass() {
+void Engine::StartPass(std::size_t count) {
     if (m_notStarted == 0) {
         return;
     }
@@ -136,7 +138,6 @@ void Engine::StartPass() {
         Guard(c, "Start", [&] { c.Start(); });
     };
     GameObject* first = m_updateFirst.Get();
-    const std::size_t count = m_components.size();
     if (first != nullptr) {
         std::vector<Component*> own;
         for (const auto& c : first->Components()) {

@@ -184,6 +184,18 @@ TEST_F(FrameTest, ComponentAddedDuringUpdateWakesAtOnceAndUpdatesNextFrame) {
     EXPECT_EQ(awake->phase, FramePhase::Update);
 }
 
+TEST_F(FrameTest, ComponentAddedByAFrameStartHookAlsoWaitsForTheNextFrame) {
+    Engine& e = *engine;
+    e.AddHook(HookPoint::FrameStart, [&] {
+        if (Time::FrameCount() == 1) {
+            e.CreateObject("Early").AddComponent<Recorder>(log, "Early");
+        }
+    });
+    e.RunFrames(2);
+    EXPECT_THAT(log.Of("Early"), ElementsAre("Awake@1", "OnEnable@1", "Start@2", "FixedUpdate@2", "FixedUpdate@2",
+                                             "Update@2", "LateUpdate@2"));
+}
+
 TEST_F(FrameTest, DestroyInUpdateRemovesAtTheEndOfThatFrame) {
     Engine& e = *engine;
     Recorder& a = e.CreateObject("A").AddComponent<Recorder>(log, "A");
@@ -272,6 +284,32 @@ TEST_F(FrameTest, DestroyImmediateClearsHandlesAtOnce) {
                                            "LateUpdate@1", "OnDisable@1", "OnDestroy@1"));
     e.Frame();
     EXPECT_EQ(e.ObjectCount(), 0u);
+}
+
+TEST_F(FrameTest, RemovingObjectsInTheMiddleOfAPhaseIsSafe) {
+    Engine& e = *engine;
+    Recorder& a = e.CreateObject("A").AddComponent<Recorder>(log, "A");
+    GameObject& b = e.CreateObject("B");
+    b.AddComponent<Recorder>(log, "B");
+    Recorder& c = e.CreateObject("C").AddComponent<Recorder>(log, "C");
+    Ref<GameObject> bRef(&b);
+    e.SetUpdateFirst(&c.GetGameObject());
+    a.onUpdate = [&](Recorder&) {
+        if (Time::FrameCount() == 1) {
+            DestroyImmediate(bRef.Get());  // later in this walk: it must not update any more
+        }
+    };
+    c.onUpdate = [&](Recorder& self) {
+        if (Time::FrameCount() == 2) {
+            DestroyImmediate(&self.GetGameObject());  // the update-first object removes itself
+        }
+    };
+    e.RunFrames(3);
+    EXPECT_THAT(log.Of("B"),
+                ElementsAre("Awake@0", "OnEnable@0", "Start@1", "FixedUpdate@1", "OnDisable@1", "OnDestroy@1"));
+    EXPECT_THAT(log.Of("C"), ::testing::Contains("OnDestroy@2"));
+    EXPECT_EQ(e.UpdateFirst(), nullptr);
+    EXPECT_THAT(log.Of("A"), ::testing::Contains("LateUpdate@3"));
 }
 
 TEST_F(FrameTest, DestroyingOneComponentKeepsItsObject) {
