@@ -1,0 +1,56 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/resources/ComponentRegistry.h"
+#include "platform/resources/Resources.h"
+
+namespace fen {
+
+AudioSystem& AudioSystem::Install(Engine& engine) {
+    if (AudioSystem* existing = Find(engine)) {
+        return *existing;
+    }
+    AudioClip::RegisterKind(Resources::Install(engine));
+    ComponentRegistry::Register<AudioSource>("AudioSource");
+    return engine.AddModule(std::unique_ptr<AudioSystem>(new AudioSystem(engine)));
+}
+
+AudioSystem* AudioSystem::Find(const Engine& engine) {
+    return engine.FindModule<AudioSystem>();
+}
+
+AudioSystem::AudioSystem(Engine& engine) : m_engine(engine) {
+    // Frame start: the clock has just counted the time since the last frame, which is how far the sound ran.
+    m_hook = m_engine.AddHook(HookPoint::FrameStart, [this] { Advance(m_engine.GetTimeState().deltaTicks); });
+}
+
+AudioSystem::~AudioSystem() {
+    m_engine.RemoveHook(m_hook);
+}
+
+void AudioSystem::Track(AudioSource& source) {
+    source.m_tracked = true;
+    m_playing.emplace_back(&source);
+}
+
+void AudioSystem::Advance(std::int64_t ticks) {
+    for (const Ref<AudioSource>& source : m_playing) {
+        if (source) {
+            source->Advance(ticks);
+        }
+    }
+    std::erase_if(m_playing, [](const Ref<AudioSource>& source) {
+        if (!source) {
+            return true;
+        }
+        if (!source->IsPlaying()) {
+            source->m_tracked = false;
+            return true;
+        }
+        return false;
+    });
+}
+
+}  // namespace fen

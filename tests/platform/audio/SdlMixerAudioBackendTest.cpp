@@ -1,0 +1,141 @@
+// The SDL2_mixer back end on SDL's dummy driver: it opens once, decodes clips, and its sources keep the same clock
+// as headless ones.
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SoundFiles.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SdlMixerAudioBackend.h"
+#include "platform/core/Log.h"
+#include "platform/resources/Resources.h"
+#include "support/EngineHarness.h"
+
+namespace fen::test {
+namespace {
+
+struct Recording {
+    std::vector<float> times;
+    std::vector<bool> playing;
+};
+
+// Plays a short clip and a looping one for a while, moving and stopping them, and records what the game sees.
+Recording PlayScript(std::unique_ptr<AudioBackend> backend, const SdlMixerAudioBackend* device) {
+    EngineHarness h;
+    h.WriteAsset("Sound/Short.wav", MakeWavSeconds(0.3));
+    WavShape stereo;
+    stereo.channels = 2;
+    stereo.sampleRate = 44100;
+    stereo.frames = 22050;
+    h.WriteAsset("Sound/Loop.wav", MakeWav(stereo));
+    EngineOptions options;
+    options.audio = std::move(backend);
+    Engine& engine = h.Start(std::move(options));
+    AudioSystem::Install(engine);
+    AudioSource& shortOne = GameObject::Create("Short").AddComponent<AudioSource>();
+    shortOne.SetClip(Resources::Load<AudioClip>("Sound/Short"));
+    AudioSource& loop = GameObject::Create("Loop").AddComponent<AudioSource>();
+    loop.SetClip(Resources::Load<AudioClip>("Sound/Loop"));
+    loop.SetLoop(true);
+
+    Recording run;
+    auto record = [&] {
+        run.times.push_back(shortOne.Time());
+        run.times.push_back(loop.Time());
+        run.playing.push_back(shortOne.IsPlaying());
+        run.playing.push_back(loop.IsPlaying());
+    };
+    shortOne.Play();
+    loop.Play();
+    for (int frame = 0; frame < 40; ++frame) {
+        h.Step();
+        record();
+        if (frame == 5) {
+            loop.SetTime(0.45f);
+        }
+        if (frame == 20) {
+            shortOne.Play();
+        }
+        if (device != nullptr && frame == 7) {
+            EXPECT_EQ(device->Mixer().FrameOf(shortOne.GetInstanceID()) >= 0, shortOne.IsPlaying());
+            EXPECT_GE(device->Mixer().FrameOf(loop.GetInstanceID()), 0);
+        }
+    }
+    loop.Stop();
+    h.Step();
+    record();
+    if (device != nullptr) {
+        EXPECT_EQ(device->Mixer().FrameOf(loop.GetInstanceID()), -1);
+    }
+    return run;
+}
+
+TEST(SdlMixerAudioBackendTest, SourcesKeepTheHeadlessClockOnTheDevice) {
+    std::unique_ptr<SdlMixerAudioBackend> device = SdlMixerAudioBackend::Open("dummy");
+    if (!device) {
+        GTEST_SKIP() << "SDL's dummy sound driver is not available";
+    }
+    EXPECT_EQ(device->DriverName(), "dummy");
+    const SdlMixerAudioBackend* view = device.get();
+    Recording mixed = PlayScript(std::move(device), view);
+    Recording silent = PlayScript(MakeAudioBackend(AudioOutput::None), nullptr);
+    EXPECT_EQ(mixed.times, silent.times);
+    EXPECT_EQ(mixed.playing, silent.playing);
+    // The short clip ended (0.3 s = 9 frames) and started again.
+    EXPECT_FALSE(silent.playing[2 * 10]);
+    EXPECT_TRUE(silent.playing[2 * 21]);
+}
+
+TEST(SdlMixerAudioBackendTest, OnlyOneOpensAtATime) {
+    ScopedLogCapture capture;
+    std::unique_ptr<SdlMixerAudioBackend> first = SdlMixerAudioBackend::Open("dummy");
+    if (!first) {
+        GTEST_SKIP() << "SDL's dummy sound driver is not available";
+    }
+    EXPECT_FALSE(SdlMixerAudioBackend::Open("dummy"));
+    EXPECT_TRUE(capture->Has("PLATFORM, A sound output is open already"));
+    first.reset();
+    EXPECT_TRUE(SdlMixerAudioBackend::Open("dummy"));
+}
+
+TEST(SdlMixerAudioBackendTest, ShippedClipsDecodeAndBrokenOnesPlaySilently) {
+    ScopedLogCapture capture;
+    std::unique_ptr<SdlMixerAudioBackend> device = SdlMixerAudioBackend::Open("dummy");
+    if (!device) {
+        GTEST_SKIP() << "SDL's dummy sound driver is not available";
+    }
+    const SdlMixerAudioBackend* view = device.get();
+    EngineHarness h;
+    h.WriteAsset("Sound/UI/UIClick.wav", ReadFile(SourceAssetsDir() / "Sound/UI/UIClick.wav"));
+    h.WriteAsset("Sound/BGM/SceneInit.ogg", ReadFile(SourceAssetsDir() / "Sound/BGM/SceneInit.ogg"));
+    // A header we read over samples the device's decoder does not take (64-bit float).
+    WavShape wide;
+    wide.formatTag = 3;
+    wide.bitsPerSample = 64;
+    wide.frames = 1000;
+    h.WriteAsset("Sound/Odd.wav", MakeWav(wide));
+    EngineOptions options;
+    options.audio = std::move(device);
+    AudioSystem::Install(h.Start(std::move(options)));
+    std::vector<AudioSource*> sources;
+    for (const char* path : {"Sound/UI/UIClick", "Sound/BGM/SceneInit", "Sound/Odd"}) {
+        AudioSource& source = GameObject::Create(path).AddComponent<AudioSource>();
+        source.SetClip(Resources::Load<AudioClip>(path));
+        source.Play();
+        sources.push_back(&source);
+    }
+    h.Step();
+    EXPECT_GE(view->Mixer().FrameOf(sources[0]->GetInstanceID()), 0);
+    EXPECT_GE(view->Mixer().FrameOf(sources[1]->GetInstanceID()), 0);
+    ASSERT_TRUE(sources[2]->Clip());
+    EXPECT_EQ(view->Mixer().FrameOf(sources[2]->GetInstanceID()), -1);
+    EXPECT_TRUE(capture->Contains("PLATFORM, Sound Sound/Odd could not be decoded: "));
+    EXPECT_TRUE(sources[2]->IsPlaying());  // the game's clock goes on regardless
+}
+
+}  // namespace
+}  // namespace fen::test
