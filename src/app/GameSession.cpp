@@ -8,6 +8,8 @@
 
 #include "app/Script.h"
 #include "framework/CoTask/CoTask.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/SdlWindow.h"
@@ -103,6 +105,7 @@ bool GameSession::Boot() {
             fen::Log::Platform(fen::LogLevel::Warning, "No window; running headless");
         }
     }
+    engineOptions.audio = fen::MakeAudioBackend(m_window ? fen::AudioOutput::Device : fen::AudioOutput::None);
     if (m_window) {
         engineOptions.headless = false;
         engineOptions.clock = std::make_unique<fen::RealClock>();
@@ -115,6 +118,7 @@ bool GameSession::Boot() {
     app.SetVersion(FEN_VERSION);
 
     fen::Resources::Install(*m_engine);
+    fen::AudioSystem::Install(*m_engine);
     RegisterGameComponents();
 
     std::shared_ptr<InputScript> script;

@@ -12,6 +12,7 @@
 #include "platform/services/AndroidBridge.h"
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Services/UIManager.h"
+#include "shell/Sound/SoundManager.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -114,6 +115,11 @@ TEST_F(StartUpTest, StartUpEventsHappenInTheirFrames) {
     EXPECT_EQ(capture->FrameOf("NORMAL, StageInit LoadUI()"), wake + 5);
     ASSERT_EQ(ui->loadedMain.size(), 1u);
     EXPECT_EQ(ui->loadedMain[0], ORVO::Framework::Stage::Scene::Type::INIT);
+    EXPECT_EQ(SoundManager::Instance().GetBGMSound(), nullptr);
+    session->RunFrames(1);  // the title music
+    ASSERT_NE(SoundManager::Instance().GetBGMSound(), nullptr);
+    EXPECT_TRUE(SoundManager::Instance().GetBGMSound()->IsPlaying());
+    EXPECT_TRUE(SoundManager::Instance().GetBGMSound()->Loop());
 }
 
 TEST_F(StartUpTest, RootSetsTheApplicationUpAndShowsTheLogoOfTheLanguage) {

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Services/UIManager.h"
+#include "shell/Sound/SoundManager.h"
 #include "shell/Stage/StageHelper.h"
 #include "shell/Util/UtilManager.h"
 
@@ -20,6 +21,7 @@ void StageInit::OnEnter() {
     UtilManager::Instance().SetLogo(true);
     StartTaskSerial(LoadTable().Named("LoadTable"))->SetCritical(true);
     StartTaskSerial(LoadUI().Named("LoadUI"));
+    StartTaskSerial(PlaySound().Named("PlaySound"));
     StartTaskSerial(InitLogo().Named("InitLogo"));
 }
 
@@ -37,6 +39,11 @@ fen::Routine StageInit::LoadUI() {
     co_yield nullptr;
     fen::Log::Information("NORMAL, StageInit LoadUI()");
     UIManager::Instance().LoadMainUI(SceneType());
+}
+
+fen::Routine StageInit::PlaySound() {
+    co_yield nullptr;
+    SoundManager::Instance().PlayBGM("Sound/BGM/SceneInit");
 }
 
 fen::Routine StageInit::InitLogo() {

@@ -17,5 +17,6 @@ class StageInit : public ORVO::Framework::Stage::AStage {
 
     fen::Routine LoadTable();
     fen::Routine LoadUI();
+    fen::Routine PlaySound();
     fen::Routine InitLogo();
 };
