@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
     CLI::App cli{"FenBulwark: defend the castle against the waves from the sea"};
     GameOptions options;
+    options.headless = false;  // a window unless asked otherwise or there is no display
     std::string dataDir;
     std::string assetsDir;
     std::string logFile;
