@@ -2,12 +2,15 @@
 // One table of lines and the rows they must give. Every reader's tests run it, so a change to the common line
 // parser shows in all of them.
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "datafile/common/LineKind.h"
+#include "datafile/common/RowData.h"
 
 namespace DataFile {
 // Failure messages name the kind.
@@ -69,6 +72,23 @@ inline const std::vector<LineCase>& LineCases() {
         {"Hangul", "\xED\x95\x9C\tx", Kind::LINE_DATA, {"\xED\x95\x9C", "x"}},
     };
     return *cases;
+}
+
+inline void ExpectRowIs(const DataFile::RowData& row, const LineCase& c, const char* path) {
+    EXPECT_EQ(row.LineType, c.kind) << c.name << " via " << path;
+    EXPECT_EQ(row.values, c.columns) << c.name << " via " << path;
+}
+
+// Loads "<prefix><line><suffix>" for every case with `load(text)`, which gives the loaded rows; the case's row must
+// be the second (the prefix holds a first line, so a byte-order mark at the start of the data is no concern).
+template <class Load>
+void RunLineCasesThrough(const char* path, std::string_view prefix, std::string_view suffix, Load&& load) {
+    for (const LineCase& c : LineCases()) {
+        const std::string text = std::string(prefix) + std::string(c.line) + std::string(suffix);
+        const DataFile::RowList& rows = load(text);
+        ASSERT_EQ(rows.size(), 2u) << c.name << " via " << path;
+        ExpectRowIs(*rows[1], c, path);
+    }
 }
 
 }  // namespace DataFileTest

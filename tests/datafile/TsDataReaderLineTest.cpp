@@ -15,38 +15,30 @@ using DataFileTest::LineCase;
 using DataFileTest::LineCases;
 using TsLibs::TsDataReader;
 
-void ExpectRow(const TsDataReader::Row& row, const LineCase& c, const char* path) {
-    EXPECT_EQ(row.LineType, c.kind) << c.name << " via " << path;
-    EXPECT_EQ(row.values, c.columns) << c.name << " via " << path;
-}
-
 TEST(TsDataReaderLineTest, EveryLoaderGivesTheTableRows) {
+    TsDataReader reader;
+    DataFileTest::RunLineCasesThrough(
+        "LoadFromResources", "x\n", "\n", [&](const std::string& text) -> auto& {
+            reader.Dispose();
+            std::istringstream in(text);
+            EXPECT_TRUE(reader.LoadFromResources(in));
+            return reader.Rows();
+        });
+    DataFileTest::RunLineCasesThrough(
+        "LoadFrom(text)", "x\r\n", "", [&](const std::string& text) -> auto& {
+            EXPECT_TRUE(reader.LoadFrom(text));
+            return reader.Rows();
+        });
+    DataFileTest::RunLineCasesThrough(
+        "LoadFrom(stream)", "x\r", "\r\n", [&](const std::string& text) -> auto& {
+            std::istringstream in(text);
+            EXPECT_TRUE(reader.LoadFrom(in));
+            return reader.Rows();
+        });
     for (const LineCase& c : LineCases()) {
-        {
-            TsDataReader reader;
-            std::istringstream in("x\n" + std::string(c.line) + "\n");
-            ASSERT_TRUE(reader.LoadFromResources(in));
-            ASSERT_EQ(reader.Rows().size(), 2u) << c.name;
-            ExpectRow(static_cast<const TsDataReader::Row&>(*reader.Rows()[1]), c, "LoadFromResources");
-        }
-        {
-            TsDataReader reader;
-            ASSERT_TRUE(reader.LoadFrom("x\r\n" + std::string(c.line)));
-            ASSERT_EQ(reader.Rows().size(), 2u) << c.name;
-            ExpectRow(static_cast<const TsDataReader::Row&>(*reader.Rows()[1]), c, "LoadFrom(text)");
-        }
-        {
-            TsDataReader reader;
-            std::istringstream in("x\r" + std::string(c.line) + "\r\n");
-            ASSERT_TRUE(reader.LoadFrom(in));
-            ASSERT_EQ(reader.Rows().size(), 2u) << c.name;
-            ExpectRow(static_cast<const TsDataReader::Row&>(*reader.Rows()[1]), c, "LoadFrom(stream)");
-        }
-        {
-            TsDataReader::Row row;
-            row.__parse_from(c.line);
-            ExpectRow(row, c, "Row.__parse_from");
-        }
+        TsDataReader::Row row;
+        row.__parse_from(c.line);
+        DataFileTest::ExpectRowIs(row, c, "Row.__parse_from");
     }
 }
 
