@@ -7,7 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "datafile/nlib/NDataReader.h"
 #include "datafile/nlib/NDataStr.h"
+#include "datafile/nlib/NLibCsExceptions.h"
+#include "datafile/nlib/NParamString.h"
+#include "datafile/nlib/NTextManager.h"
 #include "datafile/ts/TsDataReader.h"
 #include "datafile/ts/TsDataSection.h"
 #include "datafile/ts/TsDataStr.h"
@@ -57,7 +61,8 @@ void CheckRowRebuildsItsLine(std::string_view line) {
     Check(row.ToDataString() == rest);
 }
 
-void Walk(TsLibs::TsDataReader& reader) {
+template <class Reader, class NoKey>
+void Walk(Reader& reader) {
     for (const char* name : {"[Table]", "Table", "", "[FieldNames]"}) {
         reader.BeginSection(name);
         for (const auto& row : reader) {
@@ -65,16 +70,16 @@ void Walk(TsLibs::TsDataReader& reader) {
             std::int64_t l = 0;
             float f = 0;
             double d = 0;
-            bool b = false;
             std::string s;
             for (int c = -1; c <= row.ColumnCount(); ++c) {
                 row.GetColumn(c, &i);
                 row.GetColumn(c, &l);
                 row.GetColumn(c, &f);
                 row.GetColumn(c, &d);
-                row.GetColumn(c, &b);
                 row.GetColumn(c, &s);
             }
+            std::vector<DataFile::Sample> samples = {std::string(), std::int32_t{0}, 0.0f, true, glm::vec3()};
+            row.GetColumn(samples);
             Check(!row.ToString().empty());
         }
     }
@@ -91,7 +96,7 @@ void Walk(TsLibs::TsDataReader& reader) {
     try {
         std::int32_t number = 0;
         reader.ReadKeyData("n", &number);
-    } catch (const TsLibs::NoKeyDataException&) {
+    } catch (const NoKey&) {
     }
     reader.ReadFieldNames();
     for (auto* s = reader.GetFirstSection(); s != nullptr; s = reader.GetNextSection()) {
@@ -117,16 +122,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TsLibs::TsDataReader resources;
     std::istringstream in(bytes);
     Check(resources.LoadFromResources(in));
-    Walk(resources);
+    Walk<TsLibs::TsDataReader, TsLibs::NoKeyDataException>(resources);
 
     TsLibs::TsDataReader text;
     text.LoadFrom(bytes);
-    Walk(text);
+    Walk<TsLibs::TsDataReader, TsLibs::NoKeyDataException>(text);
 
     TsLibs::TsDataReader stream;
     std::istringstream again(bytes);
     stream.LoadFrom(again);
-    Walk(stream);
+    Walk<TsLibs::TsDataReader, TsLibs::NoKeyDataException>(stream);
+
+    NLibCs::NDataReader older;
+    older.LoadFrom(bytes);
+    Walk<NLibCs::NDataReader, NLibCs::NoKeyDataException>(older);
+    glm::vec3 v;
+    try {
+        older.ReadKeyData("v", &v);
+    } catch (const NLibCs::NoKeyDataException&) {
+    }
+
+    NLibCs::NTextManager store;
+    store.RegistTextGroup("g", false);
+    store.LoadTextGroupFromContext("g", bytes);
+    store.LoadFromGroupListContext(bytes, "/nonexistent/", "");
+    (void)store.GetText(bytes);
+    (void)store.ToString();
+    NLibCs::NParamString message;
+    (void)message.ParseParamString(bytes, &store);
 
     CountRows binder;
     TsLibs::TsDataReader bound;
