@@ -90,7 +90,7 @@ Resources* Resources::Get() {
     return engine != nullptr ? engine->FindModule<Resources>() : nullptr;
 }
 
-Resources::Resources(Engine& engine) : m_engine(engine), m_root(engine.AssetsRoot()) {
+Resources::Resources(Engine& engine) : m_root(engine.AssetsRoot()) {
     RegisterKind<TextAsset>("TextAsset", {".txt"}, LoadText);
     RegisterKind<Template>("Template", {".json"}, LoadTemplate);
     BuildIndex();
