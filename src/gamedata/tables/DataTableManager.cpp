@@ -1,0 +1,116 @@
+#include "gamedata/tables/DataTableManager.h"
+
+#include <sstream>
+
+#include "gamedata/tables/SystemConstantTableManager.h"
+#include "gamedata/tables/TableBuffKingManager.h"
+#include "gamedata/tables/TableBuffManager.h"
+#include "gamedata/tables/TableEnemyMilitaryManager.h"
+#include "gamedata/tables/TableHeroManager.h"
+#include "gamedata/tables/TableMapManager.h"
+#include "gamedata/tables/TableRelicManager.h"
+#include "gamedata/tables/TableShopManager.h"
+#include "gamedata/tables/TableSoldierEnemyManager.h"
+#include "gamedata/tables/TableSoldierManager.h"
+#include "gamedata/tables/TableStageRewardManager.h"
+#include "gamedata/tables/TableStageSpawnManager.h"
+#include "gamedata/tables/TableTreasureStoargeManager.h"
+#include "gamedata/tables/TableTutorialManager.h"
+#include "gamedata/tables/TextTableManager.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+std::vector<std::unique_ptr<NrTableBase>> MakeLoaders() {
+    std::vector<std::unique_ptr<NrTableBase>> loaders;
+    loaders.push_back(std::make_unique<TableText>("Table_Text"));
+    loaders.push_back(std::make_unique<TableSystemConstant>("Table_SystemConstant"));
+    loaders.push_back(std::make_unique<TableSoldier>("Table_Soldier"));
+    loaders.push_back(std::make_unique<TableHero>("Table_Hero"));
+    loaders.push_back(std::make_unique<TableSoldierEnemy>("Table_SoldierEnemy"));
+    loaders.push_back(std::make_unique<TableEnemyMilitary>("Table_EnemyMilitary"));
+    loaders.push_back(std::make_unique<TableStageSpawn>("Table_StageSpawn"));
+    loaders.push_back(std::make_unique<TableShop>("Table_Shop"));
+    loaders.push_back(std::make_unique<TableStageReward>("Table_StageReward"));
+    loaders.push_back(std::make_unique<TableTreasureStoarge>("Table_TreasureStorage"));
+    loaders.push_back(std::make_unique<TableRelic>("Table_Relic"));
+    loaders.push_back(std::make_unique<TableBuff>("Table_Buff"));
+    loaders.push_back(std::make_unique<TableMap>("Table_Map"));
+    loaders.push_back(std::make_unique<TableTutorial>("Table_Tutorial"));
+    loaders.push_back(std::make_unique<TableBuffKing>("Table_Buff_King"));
+    return loaders;
+}
+
+// Disposes the reader on every way out.
+struct ReaderGuard {
+    TsLibs::TsDataReader& reader;
+    ~ReaderGuard() { reader.Dispose(); }
+};
+
+}  // namespace
+
+const std::vector<std::string>& DataTableManager::TableNames() {
+    static const auto* names = [] {
+        auto* made = new std::vector<std::string>();
+        for (const auto& loader : MakeLoaders()) {
+            made->push_back(loader->TableName());
+        }
+        return made;
+    }();
+    return *names;
+}
+
+bool DataTableManager::LoadTable() {
+    m_strLastError.clear();
+    for (const auto& loader : MakeLoaders()) {
+        try {
+            if (!LoadTableData(loader.get())) {
+                fen::Log::Error("ERROR, DataTableManager, LoadTable(), File : " + loader->FilePath());
+            }
+        } catch (const TableLoadError& error) {
+            m_strLastError = loader->TableName() + " (" + loader->FilePath() + ")" +
+                             (error.Line() > 0 ? ", line " + std::to_string(error.Line()) : std::string()) + ": " +
+                             error.Reason();
+        } catch (const std::exception& error) {
+            m_strLastError = loader->TableName() + " (" + loader->FilePath() + "): " + error.what();
+        }
+        if (!m_strLastError.empty()) {
+            fen::Log::Error("ERROR, DataTableManager, LoadTable(), " + m_strLastError);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DataTableManager::LoadTableData(NrTableBase* dataTable) {
+    if (dataTable == nullptr) {
+        fen::Log::Error("ERROR, TableDataLoad, LoadTableData(), dataTable is Null ");
+        return false;
+    }
+    TsLibs::TsDataReader reader;
+    ReaderGuard guard{reader};
+    reader.UseMD5 = false;
+
+    const std::string resource = dataTable->ResourcePath();
+    std::optional<std::string> text = LoadText(resource);
+    if (!text) {
+        throw TableLoadError("the resource " + resource + " is missing");
+    }
+    std::istringstream stream(std::move(*text));
+    if (!reader.LoadFromResources(stream)) {
+        fen::Log::Error("failed : " + dataTable->FilePath());
+        return false;
+    }
+    if (!reader.BeginSection("[Table]")) {
+        return false;
+    }
+    dataTable->ParseDataFromNDT(reader);
+    return true;
+}
+
+std::optional<std::string> DataTableManager::LoadText(const std::string& resourcePath) const {
+    if (!m_TextSource) {
+        return std::nullopt;
+    }
+    return m_TextSource(resourcePath);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Base of every table loader: it knows its resource and turns the rows of a reader's current section into row
+// objects for its manager.
+
+#include <memory>
+#include <string>
+
+#include "datafile/ts/TsDataReader.h"
+#include "gamedata/tables/NrTableData.h"
+#include "gamedata/tables/TableLoadError.h"
+
+class NrTableBase : public TsLibs::TsDataReader::IRowBindee, public TsLibs::TsDataReader::IBindee {
+  public:
+    using Row = TsLibs::TsDataReader::Row;
+
+    // `strFileName` is the table's resource name, such as "Table_Text".
+    explicit NrTableBase(std::string strFileName);
+
+    // Hands one row to ParseRowData; true.
+    bool ReadFrom(const Row& tsRow) override;
+    // ParseDataFromNDT over the reader.
+    bool ReadFrom(TsLibs::TsDataReader& dr) override;
+    virtual void Finish();
+    // Reads every data row of the reader's current section into the manager; raises TableLoadError (with the
+    // line) when a row breaks a rule that ends the load.
+    virtual bool ParseDataFromNDT(TsLibs::TsDataReader& dr);
+    // Logs that the loader reads no single rows.
+    virtual void ParseRowData(const Row& row);
+
+    // "gamedata/table_text.txt" for "Table_Text".
+    const std::string& FilePath() const { return m_strFilePath; }
+    // The file path without its extension: the resource to load.
+    std::string ResourcePath() const;
+    // The resource name the loader was made with.
+    const std::string& TableName() const { return m_strTableName; }
+
+    // The file path of a resource name: a name with an extension loses its folder and extension, then
+    // "GameData/" + name + ".txt", lower-cased.
+    static std::string MakeFilePath(const std::string& strFileName);
+
+  protected:
+    // Walks the data rows: each becomes a new RowT through SetData and goes to `store` unless its key cell
+    // failed. A TableLoadError from a row gets the row's line.
+    template <class RowT, class Store>
+    void ParseRows(TsLibs::TsDataReader& dr, Store&& store) {
+        for (const Row& row : dr) {
+            try {
+                auto data = std::make_unique<RowT>();
+                data->SetData(row);
+                if (!data->HasKey()) {
+                    RejectKeyless(dr);
+                    continue;
+                }
+                store(std::move(data));
+            } catch (const TableLoadError& error) {
+                throw TableLoadError(error.Reason(), LineOf(dr));
+            }
+        }
+    }
+
+    // The file line (from 1) of the row the reader's enumeration stands on.
+    static int LineOf(TsLibs::TsDataReader& dr);
+
+  private:
+    void RejectKeyless(TsLibs::TsDataReader& dr) const;
+
+    std::string m_strTableName;
+    std::string m_strFilePath;
+};

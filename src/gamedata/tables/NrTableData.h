@@ -1,0 +1,74 @@
+#pragma once
+// Base of every table row type, with the typed cell readers and the cell rules the row types share.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafile/ts/TsDataReader.h"
+#include "gamedata/Define/EnumInfo.h"
+#include "gamedata/tables/BuffDic.h"
+#include "gamedata/tables/TableLoadError.h"
+
+class NrTableData {
+  public:
+    using Row = TsLibs::TsDataReader::Row;
+
+    NrTableData() = default;
+    NrTableData(const NrTableData&) = default;
+    NrTableData& operator=(const NrTableData&) = default;
+    virtual ~NrTableData() = default;
+
+    // Fills the row's fields from a data row.
+    virtual void SetData(const Row& row) = 0;
+    // Fills a row that is keyed by its position; the base does nothing.
+    virtual void SetData(const Row& row, int iIndex);
+
+    // False when the key cell could not be read; such a row is not added to its table.
+    bool HasKey() const { return !m_bKeyFailed; }
+
+    // Reads column `dataIdx` into the field; on failure logs the cell-failure line, leaves the getter's fallback
+    // (0, "(null)", false) in the field and returns false.
+    static bool SetRowDataToInfoData(const Row& row, int dataIdx, std::int32_t& infoData);
+    static bool SetRowDataToInfoData(const Row& row, int dataIdx, std::int64_t& infoData);
+    static bool SetRowDataToInfoData(const Row& row, int dataIdx, std::string& infoData);
+    static bool SetRowDataToInfoData(const Row& row, int dataIdx, bool& infoData);
+    static bool SetRowDataToInfoData(const Row& row, int dataIdx, float& infoData);
+
+    // A flag cell: true exactly when the integer cell holds 1.
+    static bool ReadFlag(const Row& row, int dataIdx);
+
+    // An enumeration cell by exact member name; raises TableLoadError when it names no member.
+    template <class E>
+    static E ReadEnum(const Row& row, int dataIdx) {
+        std::string text;
+        SetRowDataToInfoData(row, dataIdx, text);
+        if (auto value = EnumFromName<E>(text)) {
+            return *value;
+        }
+        throw TableLoadError("column " + std::to_string(dataIdx) + ": \"" + text + "\" is not a member of " +
+                             std::string(EnumInfo<E>::kName));
+    }
+
+    // A buff list read by the lenient rule: quotes around it dropped, pieces without a bar skipped, the first pair
+    // of an id kept; a part that is not a number raises TableLoadError.
+    static BuffDic ReadBuffListLenient(const Row& row, int dataIdx);
+    // A buff list read by the strict rule: every piece an id, a bar and a value, no id twice, not empty; anything
+    // else raises TableLoadError.
+    static BuffDic ReadBuffListStrict(const Row& row, int dataIdx);
+    // A bar-joined list of integers with no empty piece; anything else raises TableLoadError.
+    static std::vector<std::int32_t> ReadIntList(const Row& row, int dataIdx);
+
+  protected:
+    // Reads a key column; a failure marks the row as keyless.
+    template <class T>
+    void ReadKey(const Row& row, int dataIdx, T& field) {
+        if (!SetRowDataToInfoData(row, dataIdx, field)) {
+            m_bKeyFailed = true;
+        }
+    }
+
+  private:
+    bool m_bKeyFailed = false;
+};

@@ -1,0 +1,87 @@
+#include "gamedata/tables/TableBuffKingManager.h"
+
+#include <algorithm>
+
+#include "gamedata/tables/GameUtil.h"
+#include "platform/core/Log.h"
+
+void TableBuffKingData::SetData(const Row& row) {
+    ReadKey(row, 0, iKingBuffID);
+    SetRowDataToInfoData(row, 1, strComment);
+    SetRowDataToInfoData(row, 2, iBufftxt);
+    ReadKey(row, 3, iBuffLevel);
+    SetBuff(row, 4);
+    SetRowDataToInfoData(row, 5, i64UpgradeNeedGem);
+    SetRowDataToInfoData(row, 6, i64UpgradeNeedGold);
+    SetRowDataToInfoData(row, 7, i32UIOrder);
+}
+
+void TableBuffKingData::SetBuff(const Row& row, int dataIdx) {
+    buffDic = ReadBuffListLenient(row, dataIdx);
+}
+
+float TableBuffKingData::GetBuffValue() const {
+    return buffDic.Empty() ? 0.0f : buffDic.begin()->second;
+}
+
+bool TableBuffKing::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
+    ParseRows<TableBuffKingData>(dr, [](auto data) { TableBuffKingManager::Instance().SetData(std::move(data)); });
+    return true;
+}
+
+void TableBuffKingManager::SetData(std::unique_ptr<TableBuffKingData> data) {
+    if (!data) {
+        return;
+    }
+    const std::int32_t id = data->iKingBuffID;
+    const std::int32_t level = data->iBuffLevel;
+    m_KingBuffDic.TryAdd(id, {});
+    if (!m_KingBuffDic.Find(id)->TryAdd(level, std::move(data))) {
+        throw TableLoadError("king buff " + std::to_string(id) + " has level " + std::to_string(level) + " twice");
+    }
+}
+
+const TableBuffKingData* TableBuffKingManager::GetData(std::int32_t i32BuffID, std::int32_t iLevel) const {
+    const auto* levels = m_KingBuffDic.Find(i32BuffID);
+    if (levels == nullptr) {
+        if (GameUtil::IsEditorMode()) {
+            fen::Log::Error("ERROR, TableBuffKingManager, SetData, BuffID is Not Contains : " +
+                            std::to_string(i32BuffID));
+        }
+        return nullptr;
+    }
+    const auto* data = levels->Find(iLevel);
+    if (data == nullptr) {
+        if (GameUtil::IsEditorMode()) {
+            fen::Log::Error("ERROR, TableBuffKingManager, SetData, iLevel is Not Contains : " + std::to_string(iLevel));
+        }
+        return nullptr;
+    }
+    return data->get();
+}
+
+std::vector<const TableBuffKingData*> TableBuffKingManager::GetDataList() const {
+    std::vector<const TableBuffKingData*> list;
+    for (const auto& [id, levels] : m_KingBuffDic) {
+        if (!levels.Empty()) {
+            list.push_back(levels.begin()->second.get());
+        }
+    }
+    return list;
+}
+
+std::vector<const TableBuffKingData*> TableBuffKingManager::GetDataListByUIOrder_LEVEL_1() const {
+    std::vector<const TableBuffKingData*> list;
+    for (const auto& [id, levels] : m_KingBuffDic) {
+        if (const auto* data = levels.Find(1)) {
+            list.push_back(data->get());
+        }
+    }
+    std::stable_sort(list.begin(), list.end(), [](const TableBuffKingData* a, const TableBuffKingData* b) {
+        if (a->i32UIOrder != b->i32UIOrder) {
+            return a->i32UIOrder < b->i32UIOrder;
+        }
+        return a->iKingBuffID < b->iKingBuffID;
+    });
+    return list;
+}

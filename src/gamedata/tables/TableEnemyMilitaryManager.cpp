@@ -1,0 +1,39 @@
+#include "gamedata/tables/TableEnemyMilitaryManager.h"
+
+#include "gamedata/Define/DefineManager.h"
+#include "platform/core/Log.h"
+
+void EnemyMilitaryData::SetData(const Row& row) {
+    ReadKey(row, 0, i64MilitaryID);
+    SetRowDataToInfoData(row, 1, strComment);
+    SetRowDataToInfoData(row, 2, i64CommanderID);
+    const int count = DefineManager::Instance().MILITARY_SOLDIER_MAX;
+    i64ArrSolID.assign(static_cast<std::size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
+        SetRowDataToInfoData(row, 3 + i, i64ArrSolID[static_cast<std::size_t>(i)]);
+    }
+}
+
+bool TableEnemyMilitary::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
+    ParseRows<EnemyMilitaryData>(dr, [](auto data) { TableEnemyMilitaryManager::Instance().SetData(std::move(data)); });
+    return true;
+}
+
+void TableEnemyMilitaryManager::SetData(std::unique_ptr<EnemyMilitaryData> data) {
+    if (!data) {
+        return;
+    }
+    const std::int64_t key = data->i64MilitaryID;
+    if (!m_SolEnemyDic.TryAdd(key, std::move(data))) {
+        fen::Log::Error("ERROR, TableEnemyMilitaryManager, SetData(), Duplicated Key : " + std::to_string(key));
+    }
+}
+
+const EnemyMilitaryData* TableEnemyMilitaryManager::GetMilitaryData(std::int64_t i64MilitaryID) const {
+    const auto* data = m_SolEnemyDic.Find(i64MilitaryID);
+    if (data == nullptr) {
+        fen::Log::Error("ERROR, GetSoldierData(), i64MilitaryID is null : " + std::to_string(i64MilitaryID));
+        return nullptr;
+    }
+    return data->get();
+}

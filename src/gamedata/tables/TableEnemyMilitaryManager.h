@@ -1,0 +1,45 @@
+#pragma once
+// Table_EnemyMilitary: enemy militaries, a commander kind and one enemy kind per formation spot.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Singleton.h"
+#include "gamedata/tables/KeyedRows.h"
+#include "gamedata/tables/NrTableBase.h"
+
+class EnemyMilitaryData : public NrTableData {
+  public:
+    std::int64_t i64MilitaryID = 0;
+    std::string strComment;
+    std::int64_t i64CommanderID = 0;
+    // One enemy soldier kind per formation spot (MILITARY_SOLDIER_MAX of them); 0 or below leaves a spot empty.
+    std::vector<std::int64_t> i64ArrSolID;
+
+    void SetData(const Row& row) override;
+};
+
+class TableEnemyMilitary : public NrTableBase {
+  public:
+    using NrTableBase::NrTableBase;
+    bool ParseDataFromNDT(TsLibs::TsDataReader& dr) override;
+};
+
+class TableEnemyMilitaryManager : public Singleton<TableEnemyMilitaryManager> {
+    friend class Singleton<TableEnemyMilitaryManager>;
+    TableEnemyMilitaryManager() = default;
+
+  public:
+    // Adds a new id; a repeated id keeps the first row and is logged. Null is ignored.
+    void SetData(std::unique_ptr<EnemyMilitaryData> data);
+    // The row of the id; null, always logged, when the table lacks it.
+    const EnemyMilitaryData* GetMilitaryData(std::int64_t i64MilitaryID) const;
+
+    // Every row by id, in file order (the content check walks them).
+    const KeyedRowStore<std::int64_t, EnemyMilitaryData>& Rows() const { return m_SolEnemyDic; }
+
+  private:
+    KeyedRowStore<std::int64_t, EnemyMilitaryData> m_SolEnemyDic;
+};

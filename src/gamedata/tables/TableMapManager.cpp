@@ -1,0 +1,56 @@
+#include "gamedata/tables/TableMapManager.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+void TableMapData::SetData(const Row& row) {
+    ReadKey(row, 0, iMapIdx);
+    SetRowDataToInfoData(row, 1, iMapTxtIdx);
+    SetRowDataToInfoData(row, 2, strMapSpriteName);
+    SetBuff(row, 3);
+    SetRowDataToInfoData(row, 4, iMapBuffTxtIdx);
+    SetRowDataToInfoData(row, 5, strBuffComment);
+    SetRowDataToInfoData(row, 6, iUIOrder);
+    SetRowDataToInfoData(row, 7, strPrefabPath);
+    SetRowDataToInfoData(row, 8, iPriceGem);
+}
+
+void TableMapData::SetBuff(const Row& row, int dataIdx) {
+    buffDic = ReadBuffListLenient(row, dataIdx);
+}
+
+bool TableMap::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
+    ParseRows<TableMapData>(dr, [](auto data) { TableMapManager::Instance().SetData(std::move(data)); });
+    return true;
+}
+
+void TableMapManager::SetData(std::unique_ptr<TableMapData> data) {
+    if (!data) {
+        return;
+    }
+    const std::int32_t key = data->iMapIdx;
+    if (!m_MapInfoDic.TryAdd(key, std::move(data))) {
+        fen::Log::Error("ERROR, already exist : " + std::to_string(key));
+    }
+}
+
+const TableMapData* TableMapManager::GetData(std::int32_t i32MapIdx) const {
+    const auto* data = m_MapInfoDic.Find(i32MapIdx);
+    return data == nullptr ? nullptr : data->get();
+}
+
+std::vector<const TableMapData*> TableMapManager::GetDataListByUIOrder() const {
+    std::vector<const TableMapData*> list;
+    list.reserve(m_MapInfoDic.Count());
+    for (const auto& [index, data] : m_MapInfoDic) {
+        list.push_back(data.get());
+    }
+    std::stable_sort(list.begin(), list.end(), [](const TableMapData* a, const TableMapData* b) {
+        if (a->iUIOrder != b->iUIOrder) {
+            return a->iUIOrder < b->iUIOrder;
+        }
+        return a->iMapIdx < b->iMapIdx;
+    });
+    return list;
+}

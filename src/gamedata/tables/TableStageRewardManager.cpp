@@ -1,0 +1,49 @@
+#include "gamedata/tables/TableStageRewardManager.h"
+
+#include "platform/core/Log.h"
+
+void TableStageRewardData::SetData(const Row& row) {
+    ReadKey(row, 0, iStageID);
+    SetRowDataToInfoData(row, 1, iUIPage);
+    SetRowDataToInfoData(row, 2, i64RewardGold_Star_1);
+    SetRowDataToInfoData(row, 3, i64RewardGold_Star_2);
+    SetRowDataToInfoData(row, 4, i64RewardGold_Star_3);
+    SetRowDataToInfoData(row, 5, i64RewardGemAccum);
+    SetRowDataToInfoData(row, 6, i64RewardClearWave);
+    SetRowDataToInfoData(row, 7, i32StageTitleIdx);
+}
+
+bool TableStageReward::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
+    ParseRows<TableStageRewardData>(dr,
+                                    [](auto data) { TableStageRewardManager::Instance().SetData(std::move(data)); });
+    return true;
+}
+
+void TableStageRewardManager::SetData(std::unique_ptr<TableStageRewardData> data) {
+    if (!data) {
+        return;
+    }
+    const std::int32_t key = data->iStageID;
+    if (!m_StageRewardDic.TryAdd(key, std::move(data))) {
+        fen::Log::Error("ERROR, TableStageRewardManager, SetData() data already Exist : " + std::to_string(key));
+    }
+}
+
+const TableStageRewardData* TableStageRewardManager::GetStageRewardData(std::int32_t iStageID) const {
+    const auto* data = m_StageRewardDic.Find(iStageID);
+    if (data == nullptr) {
+        fen::Log::Error("ERROR, GetStageRewardData(), i64StageID is null : " + std::to_string(iStageID));
+        return nullptr;
+    }
+    return data->get();
+}
+
+std::vector<const TableStageRewardData*> TableStageRewardManager::GetStageDataListByUIPage(std::int32_t iUIPage) const {
+    std::vector<const TableStageRewardData*> list;
+    for (const auto& [stage, data] : m_StageRewardDic) {
+        if (data->iUIPage == iUIPage) {
+            list.push_back(data.get());
+        }
+    }
+    return list;
+}

@@ -1,0 +1,31 @@
+#include "gamedata/tables/TableTreasureStoargeManager.h"
+
+#include "platform/core/Log.h"
+
+void TreasureStoargeData::SetData(const Row& row) {
+    ReadKey(row, 0, iLevel);
+    SetRowDataToInfoData(row, 1, i64GiveGem);
+    SetRowDataToInfoData(row, 2, i64UpgradeNeedGem);
+    SetRowDataToInfoData(row, 3, iGiveCoolTime);
+}
+
+bool TableTreasureStoarge::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
+    ParseRows<TreasureStoargeData>(dr,
+                                   [](auto data) { TableTreasureStoargeManager::Instance().SetData(std::move(data)); });
+    return true;
+}
+
+void TableTreasureStoargeManager::SetData(std::unique_ptr<TreasureStoargeData> data) {
+    if (!data) {
+        return;
+    }
+    const std::int32_t key = data->iLevel;
+    if (!m_TreasureStoargeDataDic.TryAdd(key, std::move(data))) {
+        fen::Log::Error("ERROR, TableTreasureStoarge, data already exist. : " + std::to_string(key));
+    }
+}
+
+const TreasureStoargeData* TableTreasureStoargeManager::GetTreasureStoargeData(std::int32_t iLevel) const {
+    const auto* data = m_TreasureStoargeDataDic.Find(iLevel);
+    return data == nullptr ? nullptr : data->get();
+}

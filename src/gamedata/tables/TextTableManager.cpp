@@ -1,0 +1,55 @@
+#include "gamedata/tables/TextTableManager.h"
+
+#include "gamedata/tables/GameUtil.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+void ReplaceLineBreaks(std::string& text) {
+    std::size_t at = 0;
+    while ((at = text.find("\\n", at)) != std::string::npos) {
+        text.replace(at, 2, "\n");
+        at += 1;
+    }
+}
+
+}  // namespace
+
+void TextData::SetData(const Row& row) {
+    ReadKey(row, 0, i32Index);
+    SetRowDataToInfoData(row, 1, strKorText);
+    ReplaceLineBreaks(strKorText);
+    SetRowDataToInfoData(row, 2, strEngText);
+    ReplaceLineBreaks(strEngText);
+}
+
+bool TableText::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
+    ParseRows<TextData>(dr, [](auto data) { TextTableManager::Instance().SetData(std::move(data)); });
+    return true;
+}
+
+void TextTableManager::SetData(std::unique_ptr<TextData> data) {
+    if (!data) {
+        return;
+    }
+    const std::int32_t key = data->i32Index;
+    if (!m_TextDic.TryAdd(key, std::move(data))) {
+        fen::Log::Error("ERROR, TextTableManager, SetData(), Duplicated Key : " + std::to_string(key));
+    }
+}
+
+const std::string& TextTableManager::GetTextByIndex(std::int32_t i32Index) const {
+    static const std::string* const empty = new std::string();
+    const auto* data = m_TextDic.Find(i32Index);
+    if (data == nullptr) {
+        return *empty;
+    }
+    const std::string& lang = GameUtil::CurrentLangType();
+    if (lang == "kor") {
+        return (*data)->strKorText;
+    }
+    if (lang == "eng") {
+        return (*data)->strEngText;
+    }
+    return *empty;
+}
