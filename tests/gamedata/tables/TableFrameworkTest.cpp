@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include "TableFixture.h"
+#include "gamedata/tables/SystemConstantTableManager.h"
+#include "gamedata/tables/TableBuffKingManager.h"
+#include "gamedata/tables/TableBuffManager.h"
+#include "gamedata/tables/TableEnemyMilitaryManager.h"
+#include "gamedata/tables/TableHeroManager.h"
+#include "gamedata/tables/TableMapManager.h"
+#include "gamedata/tables/TableRelicManager.h"
+#include "gamedata/tables/TableShopManager.h"
+#include "gamedata/tables/TableSoldierEnemyManager.h"
+#include "gamedata/tables/TableSoldierManager.h"
+#include "gamedata/tables/TableStageRewardManager.h"
+#include "gamedata/tables/TableStageSpawnManager.h"
+#include "gamedata/tables/TableTreasureStoargeManager.h"
+#include "gamedata/tables/TableTutorialManager.h"
+#include "gamedata/tables/TextTableManager.h"
+
+namespace fen::test {
+namespace {
+
+using TableFramework = TableTest;
+
+TEST(TablePath, NamesBecomeLowerCasePathsUnderGameData) {
+    struct Case {
+        std::string name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"Table_Text", "gamedata/table_text.txt"},
+        {"Some/Dir/Table_Text.txt", "gamedata/table_text.txt"},
+        {"Table_Text.bytes", "gamedata/table_text.txt"},
+        {"Sub/Table_Hero", "gamedata/sub/table_hero.txt"},
+    };
+    for (const Case& c : cases) {
+        NrTableBase table(c.name);
+        EXPECT_EQ(table.FilePath(), c.path) << c.name;
+        EXPECT_EQ(table.ResourcePath(), c.path.substr(0, c.path.size() - 4)) << c.name;
+    }
+}
+
+TEST(TablePath, LoadOrderRunsFromTextToKingBuffs) {
+    const std::vector<std::string> expected = {
+        "Table_Text",          "Table_SystemConstant", "Table_Soldier", "Table_Hero",        "Table_SoldierEnemy",
+        "Table_EnemyMilitary", "Table_StageSpawn",     "Table_Shop",    "Table_StageReward", "Table_TreasureStorage",
+        "Table_Relic",         "Table_Buff",           "Table_Map",     "Table_Tutorial",    "Table_Buff_King"};
+    EXPECT_EQ(DataTableManager::TableNames(), expected);
+}
+
+// One small valid file for every table.
+void SetAllTables(TableFramework& test, const std::function<void(const std::string&, const std::string&)>& set) {
+    (void)test;
+    set("Table_Text", TableFile({Line({"1", "하나", "one"})}));
+    set("Table_SystemConstant",
+        TableFile({Line({"A", "a"}), Line({"B", "b"}), Line({"C", "c"}), Line({"D", "d"}), Line({"E", "2"})}));
+    set("Table_Soldier", TableFile({RowWith(SoldierCells("3"), {})}));
+    set("Table_Hero", TableFile({RowWith(HeroCells("1", "1", "KING"), {})}));
+    set("Table_SoldierEnemy", TableFile({RowWith(EnemyCells("1001"), {})}));
+    set("Table_EnemyMilitary",
+        TableFile({Line({"5001", "c", "1001", "1001", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"})}));
+    set("Table_StageSpawn", TableFile({Line({"1", "c", "2", "5001", "0.1", "Ship"})}));
+    set("Table_Shop", TableFile({RowWith(ShopCells("1", "GOLD"), {})}));
+    set("Table_StageReward", TableFile({Line({"1", "1", "10", "20", "30", "2", "100", "3001", "0", "0"})}));
+    set("Table_TreasureStorage", TableFile({Line({"1", "5", "0", "600"})}));
+    set("Table_Relic", TableFile({RowWith(RelicCells("1", "1"), {{7, "100"}})}));
+    set("Table_Buff", TableFile({Line({"1", "SOLDIER_ATTACK_PLUS_VALUE", "c"})}));
+    set("Table_Map", TableFile({RowWith(MapCells("1"), {})}));
+    set("Table_Tutorial", TableFile({Line({"1", "King", "Icon", "64", "64", "43001", "43101"})}));
+    set("Table_Buff_King", TableFile({RowWith(KingBuffCells("1", "1"), {})}));
+}
+
+TEST_F(TableFramework, LoadTableFillsEveryManager) {
+    SetAllTables(*this, [this](const std::string& name, const std::string& text) { SetTable(name, text); });
+    ScopedLogCapture capture;
+    EXPECT_TRUE(DataTableManager::Instance().LoadTable());
+    EXPECT_TRUE(DataTableManager::Instance().LastError().empty());
+    EXPECT_TRUE(capture->Records().empty()) << capture->Texts().front();
+
+    EXPECT_EQ(TextTableManager::Instance().GetTextByIndex(1), "하나");
+    EXPECT_EQ(SystemConstantTableManager::Instance().KING_BASE_HERO_COUNT, 2);
+    EXPECT_NE(TableSoldierManager::Instance().GetSoldierData(3), nullptr);
+    EXPECT_NE(TableHeroManager::Instance().GetHeroData(1, 1), nullptr);
+    EXPECT_NE(TableSoldierEnemyManager::Instance().GetSoldierData(1001), nullptr);
+    EXPECT_NE(TableEnemyMilitaryManager::Instance().GetMilitaryData(5001), nullptr);
+    EXPECT_NE(TableStageSpawnManager::Instance().GetStageSpawnData(1), nullptr);
+    EXPECT_EQ(TableShopManager::Instance().GetShopDataList(SHOP_TYPE::GOLD).size(), 1u);
+    EXPECT_NE(TableStageRewardManager::Instance().GetStageRewardData(1), nullptr);
+    EXPECT_NE(TableTreasureStoargeManager::Instance().GetTreasureStoargeData(1), nullptr);
+    EXPECT_NE(TableRelicManager::Instance().GetRelicData(1, 1), nullptr);
+    EXPECT_NE(TableBuffManager::Instance().GetData(1), nullptr);
+    EXPECT_NE(TableMapManager::Instance().GetData(1), nullptr);
+    EXPECT_EQ(TableTutorialManager::Instance().GetMaxCount(), 1);
+    EXPECT_NE(TableBuffKingManager::Instance().GetData(1, 1), nullptr);
+}
+
+TEST_F(TableFramework, MissingResourceStopsTheLoadNamingTheTable) {
+    SetAllTables(*this, [this](const std::string& name, const std::string& text) { SetTable(name, text); });
+    m_texts.erase("gamedata/table_shop");
+    ScopedLogCapture capture;
+    EXPECT_FALSE(DataTableManager::Instance().LoadTable());
+    const std::string& error = DataTableManager::Instance().LastError();
+    EXPECT_NE(error.find("Table_Shop"), std::string::npos) << error;
+    EXPECT_NE(error.find("gamedata/table_shop"), std::string::npos) << error;
+    EXPECT_TRUE(capture->Has("ERROR, DataTableManager, LoadTable(), " + error));
+    // The seven tables before it are loaded, none after it.
+    EXPECT_NE(TableStageSpawnManager::Instance().GetStageSpawnData(1), nullptr);
+    EXPECT_EQ(TableStageRewardManager::Instance().Rows().Count(), 0u);
+    EXPECT_EQ(TableBuffKingManager::Instance().Rows().Count(), 0u);
+}
+
+TEST_F(TableFramework, TableWithoutSectionLogsOnceAndLoadingGoesOn) {
+    SetAllTables(*this, [this](const std::string& name, const std::string& text) { SetTable(name, text); });
+    SetTable("Table_Soldier", "// no section here\n3\tName\n");
+    ScopedLogCapture capture;
+    EXPECT_TRUE(DataTableManager::Instance().LoadTable());
+    ASSERT_EQ(capture->Records().size(), 1u);
+    EXPECT_EQ(capture->Records()[0].text, "ERROR, DataTableManager, LoadTable(), File : gamedata/table_soldier.txt");
+    EXPECT_EQ(TableSoldierManager::Instance().Rows().Count(), 0u);
+    EXPECT_NE(TableHeroManager::Instance().GetHeroData(1, 1), nullptr);
+}
+
+TEST_F(TableFramework, NullLoaderIsRefused) {
+    ScopedLogCapture capture;
+    EXPECT_FALSE(DataTableManager::Instance().LoadTableData(nullptr));
+    EXPECT_TRUE(capture->Has("ERROR, TableDataLoad, LoadTableData(), dataTable is Null "));
+}
+
+// Each rule that ends the load names the table, the file line of the row and the reason.
+TEST_F(TableFramework, RaisingRowsNameTableLineAndReason) {
+    struct Case {
+        std::string table;
+        std::string text;
+        int line;
+        std::string reason;
+    };
+    const std::string comment = "// a comment line\n";
+    const Case cases[] = {
+        {"Table_Hero", TableFile({comment, RowWith(HeroCells("2", "1", "HERO"), {{4, "Hero"}})}), 3,
+         "\"Hero\" is not a member of HERO_TYPE"},
+        {"Table_Hero", TableFile({RowWith(HeroCells("2", "1", "HERO"), {{5, "1||2"}})}), 2, "list item \"\""},
+        {"Table_Hero", TableFile({RowWith(HeroCells("2", "1", "HERO"), {{5, ""}})}), 2, "list item \"\""},
+        {"Table_Hero", TableFile({RowWith(HeroCells("2", "1", "HERO"), {{23, "1|x"}})}), 2, "\"x\" is not a number"},
+        {"Table_Hero", TableFile({RowWith(HeroCells("2", "1", "HERO"), {}), RowWith(HeroCells("2", "1", "HERO"), {})}),
+         3, "hero kind 2 has level 1 twice"},
+        {"Table_Hero", TableFile({RowWith(HeroCells("2", "1", "HERO"), {{30, "WALK_Infantry"}})}), 2,
+         "is not a member of SOUND_EFFECT_SORT"},
+        {"Table_Soldier", TableFile({RowWith(SoldierCells("3"), {{20, "infantry"}})}), 2,
+         "is not a member of DEFENDER_SORT"},
+        {"Table_SoldierEnemy", TableFile({RowWith(EnemyCells("1"), {{17, "ARCHERS"}})}), 2,
+         "is not a member of ENEMY_SORT"},
+        {"Table_Shop", TableFile({RowWith(ShopCells("1", "GEMS"), {})}), 2, "is not a member of SHOP_TYPE"},
+        {"Table_Relic", TableFile({RowWith(RelicCells("1", "1"), {{6, "LEGEND"}})}), 2,
+         "is not a member of RELIC_GRADE"},
+        {"Table_Relic", TableFile({RowWith(RelicCells("1", "1"), {{2, ""}})}), 2, "needs an id and a value"},
+        {"Table_Relic", TableFile({RowWith(RelicCells("1", "1"), {{2, "1|5&7"}})}), 2, "buff pair \"7\""},
+        {"Table_Relic", TableFile({RowWith(RelicCells("1", "1"), {{2, "1|5&1|6"}})}), 2, "buff id 1 appears twice"},
+        {"Table_Relic", TableFile({RowWith(RelicCells("1", "1"), {{2, "1|five"}})}), 2, "\"five\" is not a number"},
+        {"Table_Map", TableFile({comment, comment, RowWith(MapCells("1"), {{3, "1|inf"}})}), 4,
+         "\"inf\" is not a number"},
+        {"Table_Buff_King",
+         TableFile({RowWith(KingBuffCells("1", "1"), {}), RowWith(KingBuffCells("1", "2"), {}),
+                    RowWith(KingBuffCells("1", "2"), {})}),
+         4, "king buff 1 has level 2 twice"},
+        {"Table_SystemConstant",
+         TableFile({Line({"A", "a"}), Line({"B", "b"}), Line({"C", "c"}), Line({"D", "d"}), Line({"E", "two"})}), 6,
+         "KING_BASE_HERO_COUNT \"two\" is not an integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table + " / " + c.reason);
+        ProcessState::ResetAll();
+        SetUp();
+        SetAllTables(*this, [this](const std::string& name, const std::string& text) { SetTable(name, text); });
+        SetTable(c.table, c.text);
+        ScopedLogCapture capture;
+        EXPECT_FALSE(DataTableManager::Instance().LoadTable());
+        const std::string& error = DataTableManager::Instance().LastError();
+        EXPECT_NE(error.find(c.table + " ("), std::string::npos) << error;
+        EXPECT_NE(error.find(", line " + std::to_string(c.line) + ": "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_TRUE(capture->Has("ERROR, DataTableManager, LoadTable(), " + error));
+    }
+}
+
+TEST_F(TableFramework, ShortRowLogsEachMissingCellAndKeepsFallbacks) {
+    ScopedLogCapture capture;
+    ASSERT_TRUE(Load<TableTutorial>("Table_Tutorial", TableFile({Line({"4", "King"})})));
+    const TableTutorialData* page = TableTutorialManager::Instance().GetData(4);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->strKingSpriteName, "King");
+    EXPECT_EQ(page->strTitleIconName, "(null)");
+    EXPECT_EQ(page->iIconSizeX, 0);
+    EXPECT_EQ(page->iTitleTxtIdx, 0);
+    EXPECT_EQ(page->iCommentTxtIdx, 0);
+    EXPECT_EQ(capture->Count("Error, SetRowDataToInfoData(), row.GetColumn Fail. dataIdx : LINE_DATA:\t4|King|"), 5u);
+}
+
+TEST_F(TableFramework, RowWhoseKeyFailsIsRejected) {
+    ScopedLogCapture capture;
+    ASSERT_TRUE(Load<TableTreasureStoarge>("Table_TreasureStorage",
+                                           TableFile({Line({"x", "5", "0", "600"}), Line({"2", "8", "500", "600"})})));
+    EXPECT_EQ(TableTreasureStoargeManager::Instance().GetTreasureStoargeData(0), nullptr);
+    EXPECT_NE(TableTreasureStoargeManager::Instance().GetTreasureStoargeData(2), nullptr);
+    EXPECT_EQ(TableTreasureStoargeManager::Instance().Rows().Count(), 1u);
+    EXPECT_TRUE(capture->Has("ERROR, Table_TreasureStorage, key cell unreadable, row skipped. Line : 2"));
+}
+
+TEST_F(TableFramework, CommentBlankAndSubsectionRowsAreNeverRead) {
+    ScopedLogCapture capture;
+    ASSERT_TRUE(Load<TableTreasureStoarge>(
+        "Table_TreasureStorage", "// header\n[Table]\n# c\n; c\n\n\t\t\n<sub>\n1\t5\t0\t600\n[Other]\n9\t9\t9\t9\n"));
+    EXPECT_EQ(TableTreasureStoargeManager::Instance().Rows().Count(), 1u);
+    EXPECT_TRUE(capture->Records().empty());
+}
+
+TEST_F(TableFramework, FlagsAreTrueOnlyForOne) {
+    struct Case {
+        std::string cell;
+        bool expected;
+    };
+    const Case cases[] = {{"1", true}, {"0", false}, {"2", false}, {"-1", false}, {"true", false}, {" 1 ", true}};
+    int kind = 100;
+    std::string text = "[Table]\n";
+    for (const Case& c : cases) {
+        text += RowWith(SoldierCells(std::to_string(kind++)), {{9, c.cell}});
+    }
+    ASSERT_TRUE(Load<TableSoldier>("Table_Soldier", text));
+    kind = 100;
+    for (const Case& c : cases) {
+        const TableSoldierData* row = TableSoldierManager::Instance().GetSoldierData(kind++);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->bSearchMove, c.expected) << c.cell;
+    }
+}
+
+TEST_F(TableFramework, LenientBuffListSkipsBadPiecesAndKeepsFirstPair) {
+    struct Case {
+        std::string cell;
+        BuffDic expected;
+    };
+    auto dic = [](std::initializer_list<std::pair<int, float>> pairs) {
+        BuffDic buffs;
+        for (const auto& [id, value] : pairs) {
+            buffs.TryAdd(id, value);
+        }
+        return buffs;
+    };
+    const Case cases[] = {
+        {"\"1|0.5&2|3&1|9\"", dic({{1, 0.5f}, {2, 3.0f}})},
+        {"\"\"1|2\"", dic({{1, 2.0f}})},
+        {"", dic({})},
+        {"7&&8|1|99", dic({{8, 1.0f}})},
+        {"5|1.5&", dic({{5, 1.5f}})},
+    };
+    int index = 1;
+    std::string text = "[Table]\n";
+    for (const Case& c : cases) {
+        text += RowWith(MapCells(std::to_string(index++)), {{3, c.cell}});
+    }
+    ASSERT_TRUE(Load<TableMap>("Table_Map", text));
+    index = 1;
+    for (const Case& c : cases) {
+        const TableMapData* row = TableMapManager::Instance().GetData(index++);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->buffDic, c.expected) << c.cell;
+    }
+}
+
+TEST_F(TableFramework, StrictBuffListKeepsCellOrder) {
+    ASSERT_TRUE(Load<TableRelic>("Table_Relic", TableFile({RowWith(RelicCells("1", "1"), {{2, "9|1&3|2.5"}})})));
+    const TableRelicData* row = TableRelicManager::Instance().GetRelicData(1, 1);
+    ASSERT_NE(row, nullptr);
+    const std::vector<BuffDic::Pair> pairs(row->buffDic.begin(), row->buffDic.end());
+    EXPECT_EQ(pairs, (std::vector<BuffDic::Pair>{{9, 1.0f}, {3, 2.5f}}));
+}
+
+TEST_F(TableFramework, BuffSortNamingNoMemberLoadsAsNoneSilently) {
+    ScopedLogCapture capture;
+    ASSERT_TRUE(Load<TableBuff>(
+        "Table_Buff", TableFile({Line({"1", "NO_SUCH_SORT", "c"}), Line({"2"}), Line({"3", "KING_HERO_PLUS", "c"})})));
+    EXPECT_EQ(TableBuffManager::Instance().GetData(1)->eBUFF_SORT, BUFF_SORT::NONE);
+    EXPECT_EQ(TableBuffManager::Instance().GetData(2)->eBUFF_SORT, BUFF_SORT::NONE);
+    EXPECT_EQ(TableBuffManager::Instance().GetData(3)->eBUFF_SORT, BUFF_SORT::KING_HERO_PLUS);
+    EXPECT_EQ(TableBuffManager::Instance().GetData(4), nullptr);
+    // Only the missing cells of row 2 are logged, not the unknown name.
+    EXPECT_EQ(capture->Records().size(), 2u);
+}
+
+}  // namespace
+}  // namespace fen::test
