@@ -6,11 +6,20 @@
 namespace {
 
 void ReplaceLineBreaks(std::string& text) {
-    std::size_t at = 0;
-    while ((at = text.find("\\n", at)) != std::string::npos) {
-        text.replace(at, 2, "\n");
-        at += 1;
+    if (text.find("\\n") == std::string::npos) {
+        return;
     }
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out.push_back('\n');
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    text = std::move(out);
 }
 
 }  // namespace
