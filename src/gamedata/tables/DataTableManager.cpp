@@ -18,6 +18,7 @@
 #include "gamedata/tables/TableTutorialManager.h"
 #include "gamedata/tables/TextTableManager.h"
 #include "platform/core/Log.h"
+#include "platform/resources/Resources.h"
 
 namespace {
 
@@ -109,8 +110,12 @@ bool DataTableManager::LoadTableData(NrTableBase* dataTable) {
 }
 
 std::optional<std::string> DataTableManager::LoadText(const std::string& resourcePath) const {
-    if (!m_TextSource) {
+    if (m_TextSource) {
+        return m_TextSource(resourcePath);
+    }
+    const auto asset = fen::Resources::Load<fen::TextAsset>(resourcePath);
+    if (!asset) {
         return std::nullopt;
     }
-    return m_TextSource(resourcePath);
+    return asset->Bytes();
 }

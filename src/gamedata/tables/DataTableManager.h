@@ -30,7 +30,7 @@ class DataTableManager : public Singleton<DataTableManager> {
     // The message of the error that stopped the last LoadTable; empty when none did.
     const std::string& LastError() const { return m_strLastError; }
 
-    // Where table texts come from.
+    // Where table texts come from; without a source, the text resources of the engine.
     void SetTextSource(TextSource source) { m_TextSource = std::move(source); }
 
   private:

@@ -1,9 +1,5 @@
 #pragma once
-// What the tables ask of the game utilities and of the language choice. UtilManager and the language manager
-// live above the tables and forward to (or feed) these.
-
-#include <functional>
-#include <string>
+// What the game data asks of the game utilities; UtilManager above forwards to these.
 
 namespace GameUtil {
 
@@ -11,10 +7,5 @@ namespace GameUtil {
 inline bool IsEditorMode() {
     return false;
 }
-
-// The current game language ("kor" or "eng"), read at every call; empty until a source is set.
-const std::string& CurrentLangType();
-// Sets where the current language comes from; an empty function puts back the empty language.
-void SetLangTypeSource(std::function<const std::string&()> source);
 
 }  // namespace GameUtil

@@ -1,6 +1,6 @@
 #include "gamedata/tables/TextTableManager.h"
 
-#include "gamedata/tables/GameUtil.h"
+#include "framework/Language/LanguageManager.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -53,7 +53,7 @@ const std::string& TextTableManager::GetTextByIndex(std::int32_t i32Index) const
     if (data == nullptr) {
         return *empty;
     }
-    const std::string& lang = GameUtil::CurrentLangType();
+    const std::string& lang = LanguageManager::Instance().LangType();
     if (lang == "kor") {
         return (*data)->strKorText;
     }

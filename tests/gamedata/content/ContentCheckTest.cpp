@@ -11,9 +11,9 @@
 
 #include "datafile/ts/TsDataReader.h"
 #include "datafile/ts/TsDataSection.h"
+#include "framework/Language/LanguageManager.h"
 #include "gamedata/Define/DefineManager.h"
 #include "gamedata/tables/DataTableManager.h"
-#include "gamedata/tables/GameUtil.h"
 #include "gamedata/tables/SystemConstantTableManager.h"
 #include "gamedata/tables/TableBuffKingManager.h"
 #include "gamedata/tables/TableBuffManager.h"
@@ -125,8 +125,6 @@ class ContentCheck : public ::testing::Test {
   protected:
     void SetUp() override {
         ProcessState::ResetAll();
-        m_lang = "kor";
-        GameUtil::SetLangTypeSource([this]() -> const std::string& { return m_lang; });
         const auto source = MakeDirectoryTextSource(SourceAssetsDir());
         DataTableManager::Instance().SetTextSource(source);
         {
@@ -188,9 +186,9 @@ class ContentCheck : public ::testing::Test {
     }
 
     bool HasText(int id) {
-        m_lang = "kor";
+        LanguageManager::Instance().ChangeLang("kor");
         const bool korean = !TextTableManager::Instance().GetTextByIndex(id).empty();
-        m_lang = "eng";
+        LanguageManager::Instance().ChangeLang("eng");
         const bool english = !TextTableManager::Instance().GetTextByIndex(id).empty();
         return korean && english;
     }
@@ -211,7 +209,6 @@ class ContentCheck : public ::testing::Test {
     std::vector<std::string> m_loadLog;
     std::map<std::string, RawTable> m_raw;
     std::vector<std::string> m_failures;
-    std::string m_lang;
 };
 
 TEST_F(ContentCheck, EveryTableLoadsThroughTheGameLoadersWithoutALogLine) {

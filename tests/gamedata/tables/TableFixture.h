@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/Language/LanguageManager.h"
 #include "gamedata/tables/DataTableManager.h"
-#include "gamedata/tables/GameUtil.h"
 #include "gamedata/tables/TableRandom.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
@@ -72,7 +72,7 @@ class TableTest : public ::testing::Test {
             }
             return it->second;
         });
-        GameUtil::SetLangTypeSource([this]() -> const std::string& { return m_lang; });
+        LanguageManager::Instance().ChangeLang("kor");
     }
     void TearDown() override { ProcessState::ResetAll(); }
 
@@ -90,7 +90,6 @@ class TableTest : public ::testing::Test {
     }
 
     std::map<std::string, std::string> m_texts;
-    std::string m_lang = "kor";
 };
 
 }  // namespace fen::test

@@ -16,6 +16,7 @@
 #include "gamedata/tables/TableTreasureStoargeManager.h"
 #include "gamedata/tables/TableTutorialManager.h"
 #include "gamedata/tables/TextTableManager.h"
+#include "support/EngineHarness.h"
 
 namespace fen::test {
 namespace {
@@ -118,6 +119,20 @@ TEST_F(TableFramework, TableWithoutSectionLogsOnceAndLoadingGoesOn) {
     EXPECT_EQ(capture->Records()[0].text, "ERROR, DataTableManager, LoadTable(), File : gamedata/table_soldier.txt");
     EXPECT_EQ(TableSoldierManager::Instance().Rows().Count(), 0u);
     EXPECT_NE(TableHeroManager::Instance().GetHeroData(1, 1), nullptr);
+}
+
+TEST(TableResources, WithoutASourceTablesComeFromTheEngineResources) {
+    ProcessState::ResetAll();
+    EngineHarness harness;
+    harness.WriteAsset("GameData/Table_Tutorial.txt", "\xEF\xBB\xBF[Table]\r\n2\tKing\tIcon\t64\t64\t1\t2\r\n");
+    harness.Start();
+    TableTutorial loader("Table_Tutorial");
+    EXPECT_TRUE(DataTableManager::Instance().LoadTableData(&loader));
+    ASSERT_NE(TableTutorialManager::Instance().GetData(2), nullptr);
+    EXPECT_EQ(TableTutorialManager::Instance().GetData(2)->iCommentTxtIdx, 2);
+    TableText missing("Table_Text");
+    EXPECT_THROW(DataTableManager::Instance().LoadTableData(&missing), TableLoadError);
+    ProcessState::ResetAll();
 }
 
 TEST_F(TableFramework, NullLoaderIsRefused) {

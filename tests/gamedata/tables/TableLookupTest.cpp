@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TableFixture.h"
+#include "framework/Language/LanguageManager.h"
 #include "gamedata/tables/SystemConstantTableManager.h"
 #include "gamedata/tables/TableBuffKingManager.h"
 #include "gamedata/tables/TableEnemyMilitaryManager.h"
@@ -27,13 +28,13 @@ using OwnedTables = TableTest;
 
 TEST_F(TextTable, TextsFollowTheLanguageAndTurnEscapesIntoBreaks) {
     ASSERT_TRUE(Load<TableText>("Table_Text", TableFile({Line({"7", "가\\n나", "a{\\r\\n}b\\nc{\\t}d"})})));
-    m_lang = "kor";
+    ASSERT_TRUE(LanguageManager::Instance().ChangeLang("kor"));
     EXPECT_EQ(TextTableManager::Instance().GetTextByIndex(7), "가\n나");
-    m_lang = "eng";
+    ASSERT_TRUE(LanguageManager::Instance().ChangeLang("eng"));
     EXPECT_EQ(TextTableManager::Instance().GetTextByIndex(7), "a\r\nb\nc\\td");
-    m_lang = "Eng";
+    ASSERT_TRUE(LanguageManager::Instance().ChangeLang("Eng"));
     EXPECT_EQ(TextTableManager::Instance().GetTextByIndex(7), "");
-    m_lang = "eng";
+    ASSERT_TRUE(LanguageManager::Instance().ChangeLang("eng"));
     ScopedLogCapture capture;
     EXPECT_EQ(TextTableManager::Instance().GetTextByIndex(-1), "");
     EXPECT_EQ(TextTableManager::Instance().GetTextByIndex(8), "");
@@ -43,7 +44,7 @@ TEST_F(TextTable, TextsFollowTheLanguageAndTurnEscapesIntoBreaks) {
 TEST_F(TextTable, RepeatedIdKeepsTheFirstRow) {
     ScopedLogCapture capture;
     ASSERT_TRUE(Load<TableText>("Table_Text", TableFile({Line({"7", "a", "first"}), Line({"7", "b", "second"})})));
-    m_lang = "eng";
+    ASSERT_TRUE(LanguageManager::Instance().ChangeLang("eng"));
     EXPECT_EQ(TextTableManager::Instance().GetTextByIndex(7), "first");
     EXPECT_TRUE(capture->Has("ERROR, TextTableManager, SetData(), Duplicated Key : 7"));
 }
