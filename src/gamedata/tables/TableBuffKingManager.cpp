@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gamedata/tables/GameUtil.h"
+#include "gamedata/GameUtil.h"
 #include "platform/core/Log.h"
 
 void TableBuffKingData::SetData(const Row& row) {

@@ -1,6 +1,6 @@
 #include "gamedata/tables/TableHeroManager.h"
 
-#include "gamedata/tables/GameUtil.h"
+#include "gamedata/GameUtil.h"
 #include "platform/core/Log.h"
 
 void TableHeroData::SetData(const Row& row) {

@@ -1,6 +1,6 @@
 #include "gamedata/tables/TableSoldierEnemyManager.h"
 
-#include "gamedata/tables/GameUtil.h"
+#include "gamedata/GameUtil.h"
 #include "platform/core/Log.h"
 
 void TableSoldierEnemyData::SetData(const Row& row) {

@@ -1,0 +1,73 @@
+#include "gamedata/savedb/BuffSlotCount.h"
+
+#include <cstdint>
+
+#include "gamedata/Define/DefineManager.h"
+#include "gamedata/savedb/LocalDBHeroManager.h"
+#include "gamedata/savedb/LocalDBPlayerInfo.h"
+#include "gamedata/savedb/LocalDBRelicManager.h"
+#include "gamedata/tables/TableBuffManager.h"
+#include "gamedata/tables/TableHeroManager.h"
+#include "gamedata/tables/TableMapManager.h"
+#include "gamedata/tables/TableRelicManager.h"
+
+namespace BuffSlotCount {
+namespace {
+
+// The values of the list's entries whose Table_Buff kind is the one asked; ids without a row count for nothing.
+float SumOfKind(const BuffDic& buffs, BUFF_SORT buffSort) {
+    float sum = 0.0f;
+    for (const auto& [id, value] : buffs) {
+        const TableBuffData* buff = TableBuffManager::Instance().GetData(id);
+        if (buff != nullptr && buff->eBUFF_SORT == buffSort) {
+            sum += value;
+        }
+    }
+    return sum;
+}
+
+int Count(BUFF_SORT buffSort) {
+    return static_cast<std::int32_t>(RelicBuffSum(buffSort)) + static_cast<std::int32_t>(MapBuffSum(buffSort)) +
+           static_cast<std::int32_t>(HeroBuffSum(buffSort));
+}
+
+}  // namespace
+
+float RelicBuffSum(BUFF_SORT buffSort) {
+    float sum = 0.0f;
+    for (const DBTableRelicInfo* relic : LocalDBRelicManager::Instance().GetRelicInfoList()) {
+        if (const TableRelicData* row = TableRelicManager::Instance().GetRelicData(relic->RELIC_ID, relic->RELIC_COUNT)) {
+            sum += SumOfKind(row->buffDic, buffSort);
+        }
+    }
+    return sum;
+}
+
+float MapBuffSum(BUFF_SORT buffSort) {
+    const DBTablePlayerInfo* player = LocalDBPlayerInfo::Instance().DB_PLAYER_INFO();
+    if (player == nullptr) {
+        return 0.0f;
+    }
+    const TableMapData* map = TableMapManager::Instance().GetData(player->USER_MAP_IDX);
+    return map == nullptr ? 0.0f : SumOfKind(map->buffDic, buffSort);
+}
+
+float HeroBuffSum(BUFF_SORT buffSort) {
+    const std::int64_t king = DefineManager::Instance().KING_SOL_KIND;
+    float sum = 0.0f;
+    for (const DBTableHeroInfo* hero : LocalDBHeroManager::Instance().GetHeroInfoList()) {
+        if (hero->HERO_KIND != king && hero->HERO_UI_POS_IDX < 0) {
+            continue;
+        }
+        if (const TableHeroData* row = TableHeroManager::Instance().GetHeroData(hero->HERO_KIND, hero->HERO_LEVEL)) {
+            sum += SumOfKind(row->buffDic, buffSort);
+        }
+    }
+    return sum;
+}
+
+int GetKingAddSolBuffCount() { return Count(BUFF_SORT::KING_SOLDIER_PLUS); }
+int GetKingAddHeroBuffCount() { return Count(BUFF_SORT::KING_HERO_PLUS); }
+int GetHeroAddSolBuffCount() { return Count(BUFF_SORT::HERO_SOLDIER_PLUS); }
+
+}  // namespace BuffSlotCount

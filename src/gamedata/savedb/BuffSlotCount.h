@@ -1,0 +1,23 @@
+#pragma once
+// The extra slot counts that relics, the chosen map and the heroes on the field give: the sums the save and the
+// utilities need without the battle. The battle's BuffManager answers its slot counts through these.
+
+#include "gamedata/Define/Enums.h"
+
+namespace BuffSlotCount {
+
+// The sum of every buff of the kind in the owned relics' rows at their owned counts.
+float RelicBuffSum(BUFF_SORT buffSort);
+// The sum of every buff of the kind in the chosen map's row.
+float MapBuffSum(BUFF_SORT buffSort);
+// The sum of every buff of the kind in the rows of the king and of every placed hero at their levels.
+float HeroBuffSum(BUFF_SORT buffSort);
+
+// Extra soldiers of the king's military (KING_SOLDIER_PLUS).
+int GetKingAddSolBuffCount();
+// Extra heroes the king may lead (KING_HERO_PLUS).
+int GetKingAddHeroBuffCount();
+// Extra soldiers of each hero's military (HERO_SOLDIER_PLUS).
+int GetHeroAddSolBuffCount();
+
+}  // namespace BuffSlotCount

@@ -1,0 +1,8 @@
+#include "gamedata/savedb/LocalDBBase.h"
+
+void LocalDBBase::BindDatabase() {
+    m_dbManager = LocalDatabase::Current();
+    if (m_dbManager == nullptr) {
+        throw std::runtime_error("the save database is not open");
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+// What every save manager shares: the database it is bound to at load, the standard table statements, and the
+// checked writes that report a failure instead of raising it.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gamedata/savedb/DBTables.h"
+#include "gamedata/savedb/LocalDatabase.h"
+#include "platform/core/Log.h"
+#include "platform/storage/SqliteTransaction.h"
+
+class LocalDBBase {
+  protected:
+    LocalDBBase() = default;
+    ~LocalDBBase() = default;
+
+    // Binds the process's save database; throws std::runtime_error when none is open.
+    void BindDatabase();
+    bool IsBound() const { return m_dbManager != nullptr; }
+    fen::SqliteDatabase& Db() const { return *m_dbManager; }
+
+    template <class Row>
+    static const std::string& TableName() {
+        return Row::Describe().Name();
+    }
+    // Creates or completes the row type's table in a transaction of its own.
+    template <class Row>
+    void CreateTableOf() {
+        fen::SqliteTransaction transaction(Db());
+        Db().CreateTable<Row>();
+        transaction.Commit();
+    }
+    // Every stored row ("SELECT * FROM " and the table name).
+    template <class Row>
+    std::vector<Row> SelectAll() {
+        return Db().Query<Row>("SELECT * FROM " + TableName<Row>());
+    }
+    // Deletes every stored row; throws on failure.
+    template <class Row>
+    void DeleteAllRows() {
+        Db().Execute("delete from \"" + TableName<Row>() + "\"");
+    }
+    // Drops the table; false (logged) on failure.
+    template <class Row>
+    bool DropTableOf() {
+        return TryWrite("ERROR, DropTable(), " + TableName<Row>() + " : ",
+                       [&] { Db().Execute("DROP TABLE IF EXISTS \"" + TableName<Row>() + "\""); });
+    }
+
+    // Updates the stored row with the row's key; throws when the database has no such row.
+    template <class Row>
+    void UpdateStored(const Row& row) {
+        if (Db().Update(row) != 1) {
+            throw std::runtime_error("no stored row in " + TableName<Row>() + " has the key");
+        }
+    }
+
+    // Runs a write inside a transaction level of its own (a level of the caller's transaction when one is
+    // open, so that a failure fails the caller's whole transaction too). On failure the level rolls back, the
+    // prefix and the failure's message are logged, and the result is false.
+    template <class Write>
+    bool TryWrite(std::string_view logPrefix, Write&& write) {
+        if (!IsBound()) {
+            fen::Log::Error(std::string(logPrefix) + "the save database is not loaded");
+            return false;
+        }
+        try {
+            fen::SqliteTransaction transaction(Db());
+            write();
+            transaction.Commit();
+            return true;
+        } catch (const std::exception& error) {
+            fen::Log::Error(std::string(logPrefix) + error.what());
+            return false;
+        }
+    }
+
+    fen::SqliteDatabase* m_dbManager = nullptr;
+};

@@ -1,0 +1,192 @@
+#include "gamedata/savedb/LocalDBPlayerInfo.h"
+
+#include <algorithm>
+
+#include "gamedata/GameUtil.h"
+#include "gamedata/tables/TableTreasureStoargeManager.h"
+
+void LocalDBPlayerInfo::LoadPlayerInfo() {
+    BindDatabase();
+    CreateTableOf<DBTablePlayerInfo>();
+    InsertFirstData();
+    LoadTable();
+}
+
+bool LocalDBPlayerInfo::IsInitDataExist() {
+    const auto rows = SelectAll<DBTablePlayerInfo>();
+    fen::Log::Information(std::string("Table Exist : ") + (rows.empty() ? "False" : "True") +
+                          ", Column Count : " + std::to_string(rows.size()));
+    return !rows.empty();
+}
+
+DBTablePlayerInfo LocalDBPlayerInfo::NewRow() const {
+    DBTablePlayerInfo row;
+    row.USER_PRIMARY_KEY = iUserPrimaryKey;
+    row.USER_GEM = GameUtil::GetDefaultGem();
+    row.USER_GOLD = 0;
+    row.LAST_CLEAR_STAGE = 0;
+    row.TREASURE_STORAGE_LEVEL = 1;
+    row.TREASURE_STORAGE_ACCUM_GEM = 0;
+    row.TREASURE_STOARGE_ACCUM_TIME = 0;
+    row.USER_MAP_IDX = 1;
+    row.IS_SHOW_TUTORIAL = true;
+    row.MAXIMUM_CLEAR_STAGE = 0;
+    row.IS_PLAY_ADVERTISE = true;
+    return row;
+}
+
+void LocalDBPlayerInfo::InsertFirstData() {
+    if (IsInitDataExist()) {
+        return;
+    }
+    fen::SqliteTransaction transaction(Db());
+    Db().Insert(NewRow());
+    transaction.Commit();
+}
+
+void LocalDBPlayerInfo::LoadTable() {
+    auto row = Db().First<DBTablePlayerInfo>("SELECT * FROM " + TableName<DBTablePlayerInfo>());
+    if (!row) {
+        fen::Log::Error("ERROR, LocalDBPlayerInfo(), LoadTable()");
+        // A save without its player row would leave the game without gems or stages: start the row afresh.
+        InsertFirstData();
+        row = Db().First<DBTablePlayerInfo>("SELECT * FROM " + TableName<DBTablePlayerInfo>());
+        if (!row) {
+            throw std::runtime_error("the player row cannot be stored");
+        }
+    }
+    m_DBTablePlayerInfo = std::make_unique<DBTablePlayerInfo>(*row);
+}
+
+void LocalDBPlayerInfo::UpdateGem(std::int64_t i64PlusGem) {
+    if (auto* row = DB_PLAYER_INFO()) {
+        row->USER_GEM = std::max<std::int64_t>(0, row->USER_GEM + i64PlusGem);
+        MarkDirty();
+    }
+}
+
+void LocalDBPlayerInfo::UpdateGold(std::int64_t i64PlusGold) {
+    if (auto* row = DB_PLAYER_INFO()) {
+        row->USER_GOLD = std::max<std::int64_t>(0, row->USER_GOLD + i64PlusGold);
+        MarkDirty();
+    }
+}
+
+void LocalDBPlayerInfo::UpdateClearStage(std::int32_t iClearStage) {
+    auto* row = DB_PLAYER_INFO();
+    if (row == nullptr || row->LAST_CLEAR_STAGE >= iClearStage) {
+        return;
+    }
+    row->LAST_CLEAR_STAGE = iClearStage;
+    if (row->MAXIMUM_CLEAR_STAGE < iClearStage) {
+        row->MAXIMUM_CLEAR_STAGE = iClearStage;
+    }
+    MarkDirty();
+}
+
+void LocalDBPlayerInfo::OnTreasureStorage_LevelUP() {
+    auto* row = DB_PLAYER_INFO();
+    if (row == nullptr) {
+        return;
+    }
+    const TreasureStoargeData* next =
+        TableTreasureStoargeManager::Instance().GetTreasureStoargeData(row->TREASURE_STORAGE_LEVEL + 1);
+    if (next == nullptr || row->USER_GEM < next->i64UpgradeNeedGem) {
+        return;
+    }
+    UpdateGem(-next->i64UpgradeNeedGem);
+    row->TREASURE_STORAGE_LEVEL += 1;
+    MarkDirty();
+}
+
+void LocalDBPlayerInfo::OnTreasureStorage_AccumGemUpdate(std::int64_t i64PlusAccumGem) {
+    if (auto* row = DB_PLAYER_INFO()) {
+        row->TREASURE_STORAGE_ACCUM_GEM += i64PlusAccumGem;
+        MarkDirty();
+    }
+}
+
+std::int64_t LocalDBPlayerInfo::OnTreasureStorage_AcquireAccumGem() {
+    auto* row = DB_PLAYER_INFO();
+    if (row == nullptr || row->TREASURE_STORAGE_ACCUM_GEM <= 0) {
+        return 0;
+    }
+    const std::int64_t moved = row->TREASURE_STORAGE_ACCUM_GEM;
+    UpdateGem(moved);
+    row->TREASURE_STORAGE_ACCUM_GEM = 0;
+    MarkDirty();
+    return moved;
+}
+
+bool LocalDBPlayerInfo::OnTreasureStorage_SaveAccumTime(std::int64_t i64AccumTime) {
+    auto* row = DB_PLAYER_INFO();
+    if (row == nullptr) {
+        return false;
+    }
+    row->TREASURE_STOARGE_ACCUM_TIME = i64AccumTime;
+    return UpdateTable();
+}
+
+void LocalDBPlayerInfo::UpdateUserMapIdx(std::int32_t iUserMapIdx) {
+    if (auto* row = DB_PLAYER_INFO()) {
+        row->USER_MAP_IDX = iUserMapIdx;
+        MarkDirty();
+    }
+}
+
+void LocalDBPlayerInfo::SetTutorialShow(bool bShow) {
+    if (auto* row = DB_PLAYER_INFO()) {
+        row->IS_SHOW_TUTORIAL = bShow;
+        MarkDirty();
+    }
+}
+
+void LocalDBPlayerInfo::SetAdvertisePlay(bool bPlay) {
+    if (auto* row = DB_PLAYER_INFO()) {
+        row->IS_PLAY_ADVERTISE = bPlay;
+        MarkDirty();
+    }
+}
+
+void LocalDBPlayerInfo::OnReinCarnation() {
+    if (auto* row = DB_PLAYER_INFO()) {
+        row->USER_GOLD = 0;
+        row->LAST_CLEAR_STAGE = 0;
+        MarkDirty();
+    }
+}
+
+void LocalDBPlayerInfo::WriteRow(const DBTablePlayerInfo& row) {
+    if (Db().Update(row) == 0) {
+        Db().Insert(row);
+    }
+}
+
+bool LocalDBPlayerInfo::UpdateTable() {
+    const DBTablePlayerInfo* row = DB_PLAYER_INFO();
+    if (row == nullptr || !IsBound()) {
+        return false;
+    }
+    std::string error;
+    bool inTransaction = false;
+    try {
+        fen::SqliteTransaction transaction(Db());
+        try {
+            WriteRow(*row);
+            transaction.Commit();
+            m_bFailureLogged = false;
+            return true;
+        } catch (const std::exception& failure) {
+            error = failure.what();
+            inTransaction = Db().IsInTransaction();
+        }
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        inTransaction = Db().IsInTransaction();
+    }
+    if (!m_bFailureLogged) {
+        fen::Log::Error("ERROR : " + error + ", is Transaction : " + (inTransaction ? "True" : "False"));
+        m_bFailureLogged = true;
+    }
+    return false;
+}
