@@ -9,11 +9,17 @@ class TableHeroData;
 namespace GameUtil {
 
 // False: the game never runs inside the engine's editor, so editor-only logs stay silent.
-inline bool IsEditorMode() { return false; }
+inline bool IsEditorMode() {
+    return false;
+}
 
 // The gems and honor of a new save.
-inline std::int64_t GetDefaultGem() { return 1500; }
-inline std::int64_t GetDefaultHonor() { return 400; }
+inline std::int64_t GetDefaultGem() {
+    return 1500;
+}
+inline std::int64_t GetDefaultHonor() {
+    return 400;
+}
 
 // How many heroes the king may lead: the system constant plus the extra-hero buffs.
 int GetTotalKingHeroCount();

@@ -36,7 +36,8 @@ int Count(BUFF_SORT buffSort) {
 float RelicBuffSum(BUFF_SORT buffSort) {
     float sum = 0.0f;
     for (const DBTableRelicInfo* relic : LocalDBRelicManager::Instance().GetRelicInfoList()) {
-        if (const TableRelicData* row = TableRelicManager::Instance().GetRelicData(relic->RELIC_ID, relic->RELIC_COUNT)) {
+        if (const TableRelicData* row =
+                TableRelicManager::Instance().GetRelicData(relic->RELIC_ID, relic->RELIC_COUNT)) {
             sum += SumOfKind(row->buffDic, buffSort);
         }
     }
@@ -66,8 +67,14 @@ float HeroBuffSum(BUFF_SORT buffSort) {
     return sum;
 }
 
-int GetKingAddSolBuffCount() { return Count(BUFF_SORT::KING_SOLDIER_PLUS); }
-int GetKingAddHeroBuffCount() { return Count(BUFF_SORT::KING_HERO_PLUS); }
-int GetHeroAddSolBuffCount() { return Count(BUFF_SORT::HERO_SOLDIER_PLUS); }
+int GetKingAddSolBuffCount() {
+    return Count(BUFF_SORT::KING_SOLDIER_PLUS);
+}
+int GetKingAddHeroBuffCount() {
+    return Count(BUFF_SORT::KING_HERO_PLUS);
+}
+int GetHeroAddSolBuffCount() {
+    return Count(BUFF_SORT::HERO_SOLDIER_PLUS);
+}
 
 }  // namespace BuffSlotCount

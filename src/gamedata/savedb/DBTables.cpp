@@ -8,17 +8,15 @@ using fen::TableDescriptor;
 const TableDescriptor<DBTablePlayerInfo>& DBTablePlayerInfo::Describe() {
     using R = DBTablePlayerInfo;
     static const auto* table = new TableDescriptor<R>(
-        "DBTablePlayerInfo", {Column("USER_PRIMARY_KEY", &R::USER_PRIMARY_KEY, PrimaryKey),
-                              Column("USER_GEM", &R::USER_GEM),
-                              Column("USER_GOLD", &R::USER_GOLD),
-                              Column("LAST_CLEAR_STAGE", &R::LAST_CLEAR_STAGE),
-                              Column("TREASURE_STORAGE_LEVEL", &R::TREASURE_STORAGE_LEVEL, Default(1)),
-                              Column("TREASURE_STORAGE_ACCUM_GEM", &R::TREASURE_STORAGE_ACCUM_GEM, Default(0)),
-                              Column("TREASURE_STOARGE_ACCUM_TIME", &R::TREASURE_STOARGE_ACCUM_TIME),
-                              Column("USER_MAP_IDX", &R::USER_MAP_IDX, Default(1)),
-                              Column("IS_SHOW_TUTORIAL", &R::IS_SHOW_TUTORIAL),
-                              Column("MAXIMUM_CLEAR_STAGE", &R::MAXIMUM_CLEAR_STAGE),
-                              Column("IS_PLAY_ADVERTISE", &R::IS_PLAY_ADVERTISE, Default(true))});
+        "DBTablePlayerInfo",
+        {Column("USER_PRIMARY_KEY", &R::USER_PRIMARY_KEY, PrimaryKey), Column("USER_GEM", &R::USER_GEM),
+         Column("USER_GOLD", &R::USER_GOLD), Column("LAST_CLEAR_STAGE", &R::LAST_CLEAR_STAGE),
+         Column("TREASURE_STORAGE_LEVEL", &R::TREASURE_STORAGE_LEVEL, Default(1)),
+         Column("TREASURE_STORAGE_ACCUM_GEM", &R::TREASURE_STORAGE_ACCUM_GEM, Default(0)),
+         Column("TREASURE_STOARGE_ACCUM_TIME", &R::TREASURE_STOARGE_ACCUM_TIME),
+         Column("USER_MAP_IDX", &R::USER_MAP_IDX, Default(1)), Column("IS_SHOW_TUTORIAL", &R::IS_SHOW_TUTORIAL),
+         Column("MAXIMUM_CLEAR_STAGE", &R::MAXIMUM_CLEAR_STAGE),
+         Column("IS_PLAY_ADVERTISE", &R::IS_PLAY_ADVERTISE, Default(true))});
     return *table;
 }
 

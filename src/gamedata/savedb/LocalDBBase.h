@@ -47,7 +47,7 @@ class LocalDBBase {
     template <class Row>
     bool DropTableOf() {
         return TryWrite("ERROR, DropTable(), " + TableName<Row>() + " : ",
-                       [&] { Db().Execute("DROP TABLE IF EXISTS \"" + TableName<Row>() + "\""); });
+                        [&] { Db().Execute("DROP TABLE IF EXISTS \"" + TableName<Row>() + "\""); });
     }
 
     // Updates the stored row with the row's key; throws when the database has no such row.

@@ -141,7 +141,9 @@ bool LocalDBHeroManager::IsHeroExist() const {
     return !m_MilitaryInfoDic.Empty();
 }
 
-bool LocalDBHeroManager::IsExplore(const DBTableHeroInfo& hero) { return hero.IS_RELIC_EXPLORE || hero.IS_PROMOTION_EXPLORE; }
+bool LocalDBHeroManager::IsExplore(const DBTableHeroInfo& hero) {
+    return hero.IS_RELIC_EXPLORE || hero.IS_PROMOTION_EXPLORE;
+}
 
 bool LocalDBHeroManager::OnRelicExplore(std::int64_t targetHero) {
     const std::int32_t turns = DefineManager::Instance().RELIC_EXPLORE_TURN;
@@ -151,7 +153,9 @@ bool LocalDBHeroManager::OnRelicExplore(std::int64_t targetHero) {
     });
 }
 
-bool LocalDBHeroManager::OnRelicExploreEnd(std::int64_t targetHero) { return InitRelicExplore(targetHero, true); }
+bool LocalDBHeroManager::OnRelicExploreEnd(std::int64_t targetHero) {
+    return InitRelicExplore(targetHero, true);
+}
 
 bool LocalDBHeroManager::IsRelicExplore(std::int64_t targetHero) const {
     const DBTableHeroInfo* row = GetHeroInfo(targetHero);

@@ -41,9 +41,13 @@ void LocalDBInfoManager::Update() {
     }
 }
 
-bool LocalDBInfoManager::OnReinCarnation() { return ReinCarnate(true); }
+bool LocalDBInfoManager::OnReinCarnation() {
+    return ReinCarnate(true);
+}
 
-bool LocalDBInfoManager::OnReinCarnation_HIGH_CLASS() { return ReinCarnate(false); }
+bool LocalDBInfoManager::OnReinCarnation_HIGH_CLASS() {
+    return ReinCarnate(false);
+}
 
 bool LocalDBInfoManager::ReinCarnate(bool bNormal) {
     auto& player = LocalDBPlayerInfo::Instance();

@@ -13,8 +13,7 @@ void LocalDBUserMapManager::LoadDBTable() {
 }
 
 bool LocalDBUserMapManager::DeleteTableData() {
-    if (!TryWrite("ERROR, LocalDBUserMapManager, DeleteTableData() : ",
-                  [&] { DeleteAllRows<DBTableUserMapInfo>(); })) {
+    if (!TryWrite("ERROR, LocalDBUserMapManager, DeleteTableData() : ", [&] { DeleteAllRows<DBTableUserMapInfo>(); })) {
         return false;
     }
     m_UserOwnMapInfoDic.Clear();

@@ -21,6 +21,10 @@ fen::SqliteDatabase& LocalDatabase::Open(const std::filesystem::path& folder, st
     return *Slot();
 }
 
-fen::SqliteDatabase* LocalDatabase::Current() { return Slot().get(); }
+fen::SqliteDatabase* LocalDatabase::Current() {
+    return Slot().get();
+}
 
-void LocalDatabase::Close() { Slot().reset(); }
+void LocalDatabase::Close() {
+    Slot().reset();
+}
