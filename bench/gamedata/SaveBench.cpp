@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
@@ -14,7 +15,7 @@
 #include "gamedata/savedb/LocalDBStageInfo.h"
 #include "gamedata/savedb/LocalDatabase.h"
 #include "platform/core/ProcessState.h"
-#include "support/TempDir.h"
+#include "platform/storage/SqliteTransaction.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr int kStages = 150;
 
 // A loaded save in a fresh folder.
 struct Save {
-    fen::test::TempDir dir;
+    fen::bench::BenchFolder dir;
     Save() {
         fen::ProcessState::ResetAll();
         LocalDatabase::Open(dir.Path());
@@ -35,6 +36,8 @@ struct Save {
 
 // Heroes with full squads and every stage cleared, as at the end of a long run.
 void FillProgress() {
+    // One commit for the whole set-up, as the C API side does.
+    fen::SqliteTransaction transaction(*LocalDatabase::Current());
     auto& heroes = LocalDBHeroManager::Instance();
     auto& soldiers = LocalDBSoldierManager::Instance();
     for (int kind = 1; kind <= kHeroes; ++kind) {
@@ -50,6 +53,7 @@ void FillProgress() {
     LocalDBPlayerInfo::Instance().UpdateGold(1000);
     LocalDBPlayerInfo::Instance().UpdateClearStage(kStages);
     LocalDBInfoManager::Instance().Update();
+    transaction.Commit();
 }
 
 void BM_FrameWithoutChange(benchmark::State& state) {
@@ -119,7 +123,7 @@ class RawSave {
     }
 
   private:
-    fen::test::TempDir m_dir;
+    fen::bench::BenchFolder m_dir;
     sqlite3* m_db = nullptr;
     std::vector<sqlite3_stmt*> m_statements;
 };

@@ -4,15 +4,15 @@
 
 #include <map>
 
+#include "BenchSupport.h"
 #include "gamedata/tables/DataTableManager.h"
 #include "gamedata/tables/TableTextSource.h"
 #include "platform/core/ProcessState.h"
-#include "support/TempDir.h"
 
 namespace {
 
 void BM_LoadAllTables(benchmark::State& state) {
-    const auto disk = MakeDirectoryTextSource(fen::test::SourceAssetsDir());
+    const auto disk = MakeDirectoryTextSource(fen::bench::SourceAssetsDir());
     auto texts = std::make_shared<std::map<std::string, std::string>>();
     std::int64_t bytes = 0;
     for (const std::string& name : DataTableManager::TableNames()) {
