@@ -2,6 +2,7 @@
 // What every save manager shares: the database it is bound to at load, the standard table statements, and the
 // checked writes that report a failure instead of raising it.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,6 +39,39 @@ class LocalDBBase {
     std::vector<Row> SelectAll() {
         return Db().Query<Row>("SELECT * FROM " + TableName<Row>());
     }
+    // Whether the table holds a row, logged as "Table Exist : True, Column Count : 1".
+    template <class Row>
+    bool LogRowExists() {
+        const std::size_t count = SelectAll<Row>().size();
+        fen::Log::Information(std::string("Table Exist : ") + (count == 0 ? "False" : "True") +
+                              ", Column Count : " + std::to_string(count));
+        return count != 0;
+    }
+    // Inserts the row in a transaction of its own; throws on failure.
+    template <class Row>
+    void InsertCommitted(const Row& row) {
+        fen::SqliteTransaction transaction(Db());
+        Db().Insert(row);
+        transaction.Commit();
+    }
+    // The stored row of a single-row table. When it is missing, `missingLog` is logged and `insertFirst` stores
+    // it afresh; throws when that fails too.
+    template <class Row, class InsertFirst>
+    std::unique_ptr<Row> LoadSingleRow(std::string_view missingLog, InsertFirst&& insertFirst) {
+        const std::string query = "SELECT * FROM " + TableName<Row>();
+        auto row = Db().First<Row>(query);
+        if (!row) {
+            fen::Log::Error(missingLog);
+            // A save without this row would leave the game without its gems, stages or honor: start it afresh.
+            insertFirst();
+            row = Db().First<Row>(query);
+            if (!row) {
+                throw std::runtime_error("the row of " + TableName<Row>() + " cannot be stored");
+            }
+        }
+        return std::make_unique<Row>(std::move(*row));
+    }
+
     // Deletes every stored row; throws on failure.
     template <class Row>
     void DeleteAllRows() {

@@ -11,37 +11,20 @@ void LocalDBHonorInfo::LoadHonorInfo() {
     LoadTable();
 }
 
-bool LocalDBHonorInfo::IsInitDataExist() {
-    const auto rows = SelectAll<DBTableHonorInfo>();
-    fen::Log::Information(std::string("Table Exist : ") + (rows.empty() ? "False" : "True") +
-                          ", Column Count : " + std::to_string(rows.size()));
-    return !rows.empty();
-}
-
 void LocalDBHonorInfo::InsertFirstData() {
-    if (IsInitDataExist()) {
+    if (LogRowExists<DBTableHonorInfo>()) {
         return;
     }
     DBTableHonorInfo row;
     row.USER_PRIMARY_KEY = iUserPrimaryKey;
     row.USER_HONOR = GameUtil::GetDefaultHonor();
     row.USER_ACCUM_HONOR = 0;
-    fen::SqliteTransaction transaction(Db());
-    Db().Insert(row);
-    transaction.Commit();
+    InsertCommitted(row);
 }
 
 void LocalDBHonorInfo::LoadTable() {
-    auto row = Db().First<DBTableHonorInfo>("SELECT * FROM " + TableName<DBTableHonorInfo>());
-    if (!row) {
-        fen::Log::Error("ERROR, LocalDBHonorInfo(), LoadTable()");
-        InsertFirstData();
-        row = Db().First<DBTableHonorInfo>("SELECT * FROM " + TableName<DBTableHonorInfo>());
-        if (!row) {
-            throw std::runtime_error("the honor row cannot be stored");
-        }
-    }
-    m_DBTableHonorInfo = std::make_unique<DBTableHonorInfo>(*row);
+    m_DBTableHonorInfo =
+        LoadSingleRow<DBTableHonorInfo>("ERROR, LocalDBHonorInfo(), LoadTable()", [this] { InsertFirstData(); });
 }
 
 void LocalDBHonorInfo::UpdateHonor(std::int64_t i64PlusHonor) {

@@ -31,7 +31,6 @@ class LocalDBHonorInfo : public Singleton<LocalDBHonorInfo>, private LocalDBBase
     bool IsDirty() const { return m_bUpdateDB; }
 
   private:
-    bool IsInitDataExist();
     void InsertFirstData();
     void LoadTable();
 

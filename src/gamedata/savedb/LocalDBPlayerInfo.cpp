@@ -12,13 +12,6 @@ void LocalDBPlayerInfo::LoadPlayerInfo() {
     LoadTable();
 }
 
-bool LocalDBPlayerInfo::IsInitDataExist() {
-    const auto rows = SelectAll<DBTablePlayerInfo>();
-    fen::Log::Information(std::string("Table Exist : ") + (rows.empty() ? "False" : "True") +
-                          ", Column Count : " + std::to_string(rows.size()));
-    return !rows.empty();
-}
-
 DBTablePlayerInfo LocalDBPlayerInfo::NewRow() const {
     DBTablePlayerInfo row;
     row.USER_PRIMARY_KEY = iUserPrimaryKey;
@@ -36,26 +29,14 @@ DBTablePlayerInfo LocalDBPlayerInfo::NewRow() const {
 }
 
 void LocalDBPlayerInfo::InsertFirstData() {
-    if (IsInitDataExist()) {
-        return;
+    if (!LogRowExists<DBTablePlayerInfo>()) {
+        InsertCommitted(NewRow());
     }
-    fen::SqliteTransaction transaction(Db());
-    Db().Insert(NewRow());
-    transaction.Commit();
 }
 
 void LocalDBPlayerInfo::LoadTable() {
-    auto row = Db().First<DBTablePlayerInfo>("SELECT * FROM " + TableName<DBTablePlayerInfo>());
-    if (!row) {
-        fen::Log::Error("ERROR, LocalDBPlayerInfo(), LoadTable()");
-        // A save without its player row would leave the game without gems or stages: start the row afresh.
-        InsertFirstData();
-        row = Db().First<DBTablePlayerInfo>("SELECT * FROM " + TableName<DBTablePlayerInfo>());
-        if (!row) {
-            throw std::runtime_error("the player row cannot be stored");
-        }
-    }
-    m_DBTablePlayerInfo = std::make_unique<DBTablePlayerInfo>(*row);
+    m_DBTablePlayerInfo =
+        LoadSingleRow<DBTablePlayerInfo>("ERROR, LocalDBPlayerInfo(), LoadTable()", [this] { InsertFirstData(); });
 }
 
 void LocalDBPlayerInfo::UpdateGem(std::int64_t i64PlusGem) {

@@ -47,7 +47,6 @@ class LocalDBPlayerInfo : public Singleton<LocalDBPlayerInfo>, private LocalDBBa
     bool IsDirty() const { return m_bUpdateDB; }
 
   private:
-    bool IsInitDataExist();
     void InsertFirstData();
     void LoadTable();
     DBTablePlayerInfo NewRow() const;

@@ -3,9 +3,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/core/Log.h"
 
 template <class K, class V>
 class KeyedRows {
@@ -43,4 +47,18 @@ class KeyedRows {
 
 // Rows owned by the manager, by key.
 template <class K, class Row>
-using KeyedRowStore = KeyedRows<K, std::unique_ptr<Row>>;
+class KeyedRowStore : public KeyedRows<K, std::unique_ptr<Row>> {
+  public:
+    // The row of the key, or null.
+    const Row* FindRow(const K& key) const {
+        const auto* row = this->Find(key);
+        return row == nullptr ? nullptr : row->get();
+    }
+    // Adds the row under a new key; a key already present keeps its row, and `duplicateLog` followed by the key
+    // is logged as an error.
+    void AddFirst(const K& key, std::unique_ptr<Row> row, std::string_view duplicateLog) {
+        if (!this->TryAdd(key, std::move(row))) {
+            fen::Log::Error(std::string(duplicateLog) + std::to_string(key));
+        }
+    }
+};

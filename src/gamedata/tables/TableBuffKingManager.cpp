@@ -50,14 +50,14 @@ const TableBuffKingData* TableBuffKingManager::GetData(std::int32_t i32BuffID, s
         }
         return nullptr;
     }
-    const auto* data = levels->Find(iLevel);
+    const auto* data = levels->FindRow(iLevel);
     if (data == nullptr) {
         if (GameUtil::IsEditorMode()) {
             fen::Log::Error("ERROR, TableBuffKingManager, SetData, iLevel is Not Contains : " + std::to_string(iLevel));
         }
         return nullptr;
     }
-    return data->get();
+    return data;
 }
 
 std::vector<const TableBuffKingData*> TableBuffKingManager::GetDataList() const {
@@ -73,8 +73,8 @@ std::vector<const TableBuffKingData*> TableBuffKingManager::GetDataList() const 
 std::vector<const TableBuffKingData*> TableBuffKingManager::GetDataListByUIOrder_LEVEL_1() const {
     std::vector<const TableBuffKingData*> list;
     for (const auto& [id, levels] : m_KingBuffDic) {
-        if (const auto* data = levels.Find(1)) {
-            list.push_back(data->get());
+        if (const auto* data = levels.FindRow(1)) {
+            list.push_back(data);
         }
     }
     std::stable_sort(list.begin(), list.end(), [](const TableBuffKingData* a, const TableBuffKingData* b) {

@@ -24,12 +24,9 @@ void TableBuffManager::SetData(std::unique_ptr<TableBuffData> data) {
         return;
     }
     const std::int32_t key = data->iBuffID;
-    if (!m_BuffDataDic.TryAdd(key, std::move(data))) {
-        fen::Log::Error("ERROR, TableBuff, data already exist. : " + std::to_string(key));
-    }
+    m_BuffDataDic.AddFirst(key, std::move(data), "ERROR, TableBuff, data already exist. : ");
 }
 
 const TableBuffData* TableBuffManager::GetData(std::int32_t iBuffID) const {
-    const auto* data = m_BuffDataDic.Find(iBuffID);
-    return data == nullptr ? nullptr : data->get();
+    return m_BuffDataDic.FindRow(iBuffID);
 }

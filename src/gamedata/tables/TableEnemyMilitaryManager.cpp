@@ -24,16 +24,14 @@ void TableEnemyMilitaryManager::SetData(std::unique_ptr<EnemyMilitaryData> data)
         return;
     }
     const std::int64_t key = data->i64MilitaryID;
-    if (!m_SolEnemyDic.TryAdd(key, std::move(data))) {
-        fen::Log::Error("ERROR, TableEnemyMilitaryManager, SetData(), Duplicated Key : " + std::to_string(key));
-    }
+    m_SolEnemyDic.AddFirst(key, std::move(data), "ERROR, TableEnemyMilitaryManager, SetData(), Duplicated Key : ");
 }
 
 const EnemyMilitaryData* TableEnemyMilitaryManager::GetMilitaryData(std::int64_t i64MilitaryID) const {
-    const auto* data = m_SolEnemyDic.Find(i64MilitaryID);
+    const auto* data = m_SolEnemyDic.FindRow(i64MilitaryID);
     if (data == nullptr) {
         fen::Log::Error("ERROR, GetSoldierData(), i64MilitaryID is null : " + std::to_string(i64MilitaryID));
         return nullptr;
     }
-    return data->get();
+    return data;
 }

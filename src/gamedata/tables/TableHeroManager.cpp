@@ -79,14 +79,14 @@ const TableHeroData* TableHeroManager::GetHeroData(std::int64_t i64Kind, std::in
     if (levels == nullptr) {
         return nullptr;
     }
-    const auto* data = levels->Find(iLevel);
+    const auto* data = levels->FindRow(iLevel);
     if (data == nullptr) {
         if (GameUtil::IsEditorMode()) {
             fen::Log::Error("ERROR, TableHeroManager, SetData, iLevel is Not Contains : " + std::to_string(iLevel));
         }
         return nullptr;
     }
-    return data->get();
+    return data;
 }
 
 std::vector<const TableHeroData*> TableHeroManager::GetHeroDataList() const {

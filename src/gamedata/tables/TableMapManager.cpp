@@ -30,14 +30,11 @@ void TableMapManager::SetData(std::unique_ptr<TableMapData> data) {
         return;
     }
     const std::int32_t key = data->iMapIdx;
-    if (!m_MapInfoDic.TryAdd(key, std::move(data))) {
-        fen::Log::Error("ERROR, already exist : " + std::to_string(key));
-    }
+    m_MapInfoDic.AddFirst(key, std::move(data), "ERROR, already exist : ");
 }
 
 const TableMapData* TableMapManager::GetData(std::int32_t i32MapIdx) const {
-    const auto* data = m_MapInfoDic.Find(i32MapIdx);
-    return data == nullptr ? nullptr : data->get();
+    return m_MapInfoDic.FindRow(i32MapIdx);
 }
 
 std::vector<const TableMapData*> TableMapManager::GetDataListByUIOrder() const {

@@ -43,8 +43,7 @@ void TableRelicManager::SetData(std::unique_ptr<TableRelicData> data) {
 }
 
 const TableRelicData* TableRelicManager::GetRelicData(std::int32_t iItemID, std::int32_t iStarCount) const {
-    const auto* data = m_RelicDataDic.Find(RelicKey{iItemID, iStarCount});
-    return data == nullptr ? nullptr : data->get();
+    return m_RelicDataDic.FindRow(RelicKey{iItemID, iStarCount});
 }
 
 std::vector<const TableRelicData*> TableRelicManager::GetRelicDataListByUIOrder_LEVEL_1() const {

@@ -30,9 +30,7 @@ void TableShopManager::SetData(std::unique_ptr<TableShopData> data) {
         return;
     }
     const std::int32_t key = data->iShopIdx;
-    if (!m_ShopDataDic.TryAdd(key, std::move(data))) {
-        fen::Log::Error("ERROR, TableShop, data already exist. : " + std::to_string(key));
-    }
+    m_ShopDataDic.AddFirst(key, std::move(data), "ERROR, TableShop, data already exist. : ");
 }
 
 std::vector<const TableShopData*> TableShopManager::GetShopDataList(SHOP_TYPE type) const {

@@ -45,18 +45,16 @@ void TableSoldierEnemyManager::SetData(std::unique_ptr<TableSoldierEnemyData> da
         return;
     }
     const std::int64_t key = data->i64Kind;
-    if (!m_SolEnemyDic.TryAdd(key, std::move(data))) {
-        fen::Log::Error("ERROR, TableSoldierEnemyManager, SetData(), Duplicated Key : " + std::to_string(key));
-    }
+    m_SolEnemyDic.AddFirst(key, std::move(data), "ERROR, TableSoldierEnemyManager, SetData(), Duplicated Key : ");
 }
 
 const TableSoldierEnemyData* TableSoldierEnemyManager::GetSoldierData(std::int64_t i64Kind) const {
-    const auto* data = m_SolEnemyDic.Find(i64Kind);
+    const auto* data = m_SolEnemyDic.FindRow(i64Kind);
     if (data == nullptr) {
         if (GameUtil::IsEditorMode()) {
             fen::Log::Error("ERROR, GetSoldierData(), i64Kind is null : " + std::to_string(i64Kind));
         }
         return nullptr;
     }
-    return data->get();
+    return data;
 }

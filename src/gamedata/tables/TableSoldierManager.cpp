@@ -49,16 +49,14 @@ void TableSoldierManager::SetData(std::unique_ptr<TableSoldierData> data) {
         return;
     }
     const std::int64_t key = data->i64Kind;
-    if (!m_SolDic.TryAdd(key, std::move(data))) {
-        fen::Log::Error("ERROR, TableSoldierManager, SetData(), Duplicated Key : " + std::to_string(key));
-    }
+    m_SolDic.AddFirst(key, std::move(data), "ERROR, TableSoldierManager, SetData(), Duplicated Key : ");
 }
 
 const TableSoldierData* TableSoldierManager::GetSoldierData(std::int64_t i64Kind) const {
-    const auto* data = m_SolDic.Find(i64Kind);
+    const auto* data = m_SolDic.FindRow(i64Kind);
     if (data == nullptr) {
         fen::Log::Error("ERROR, GetSoldierData(), i64Kind is null : " + std::to_string(i64Kind));
         return nullptr;
     }
-    return data->get();
+    return data;
 }

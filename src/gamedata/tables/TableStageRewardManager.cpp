@@ -24,18 +24,16 @@ void TableStageRewardManager::SetData(std::unique_ptr<TableStageRewardData> data
         return;
     }
     const std::int32_t key = data->iStageID;
-    if (!m_StageRewardDic.TryAdd(key, std::move(data))) {
-        fen::Log::Error("ERROR, TableStageRewardManager, SetData() data already Exist : " + std::to_string(key));
-    }
+    m_StageRewardDic.AddFirst(key, std::move(data), "ERROR, TableStageRewardManager, SetData() data already Exist : ");
 }
 
 const TableStageRewardData* TableStageRewardManager::GetStageRewardData(std::int32_t iStageID) const {
-    const auto* data = m_StageRewardDic.Find(iStageID);
+    const auto* data = m_StageRewardDic.FindRow(iStageID);
     if (data == nullptr) {
         fen::Log::Error("ERROR, GetStageRewardData(), i64StageID is null : " + std::to_string(iStageID));
         return nullptr;
     }
-    return data->get();
+    return data;
 }
 
 std::vector<const TableStageRewardData*> TableStageRewardManager::GetStageDataListByUIPage(std::int32_t iUIPage) const {

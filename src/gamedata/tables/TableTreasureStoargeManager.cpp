@@ -20,12 +20,9 @@ void TableTreasureStoargeManager::SetData(std::unique_ptr<TreasureStoargeData> d
         return;
     }
     const std::int32_t key = data->iLevel;
-    if (!m_TreasureStoargeDataDic.TryAdd(key, std::move(data))) {
-        fen::Log::Error("ERROR, TableTreasureStoarge, data already exist. : " + std::to_string(key));
-    }
+    m_TreasureStoargeDataDic.AddFirst(key, std::move(data), "ERROR, TableTreasureStoarge, data already exist. : ");
 }
 
 const TreasureStoargeData* TableTreasureStoargeManager::GetTreasureStoargeData(std::int32_t iLevel) const {
-    const auto* data = m_TreasureStoargeDataDic.Find(iLevel);
-    return data == nullptr ? nullptr : data->get();
+    return m_TreasureStoargeDataDic.FindRow(iLevel);
 }

@@ -22,12 +22,9 @@ void TableTutorialManager::SetData(std::unique_ptr<TableTutorialData> data) {
         return;
     }
     const std::int32_t key = data->iIdx;
-    if (!m_TutorialDataDic.TryAdd(key, std::move(data))) {
-        fen::Log::Error("ERROR, TableTutorialData, data already exist. : " + std::to_string(key));
-    }
+    m_TutorialDataDic.AddFirst(key, std::move(data), "ERROR, TableTutorialData, data already exist. : ");
 }
 
 const TableTutorialData* TableTutorialManager::GetData(std::int32_t iIdx) const {
-    const auto* data = m_TutorialDataDic.Find(iIdx);
-    return data == nullptr ? nullptr : data->get();
+    return m_TutorialDataDic.FindRow(iIdx);
 }

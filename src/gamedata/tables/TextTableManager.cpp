@@ -42,9 +42,7 @@ void TextTableManager::SetData(std::unique_ptr<TextData> data) {
         return;
     }
     const std::int32_t key = data->i32Index;
-    if (!m_TextDic.TryAdd(key, std::move(data))) {
-        fen::Log::Error("ERROR, TextTableManager, SetData(), Duplicated Key : " + std::to_string(key));
-    }
+    m_TextDic.AddFirst(key, std::move(data), "ERROR, TextTableManager, SetData(), Duplicated Key : ");
 }
 
 const std::string& TextTableManager::GetTextByIndex(std::int32_t i32Index) const {
