@@ -174,6 +174,16 @@ TEST_F(SaveSchema, AMissingSingleRowIsStoredAgain) {
     EXPECT_EQ(LocalDBHonorInfo::Instance().DB_HONOR_INFO()->USER_HONOR, 400);
 }
 
+TEST_F(SaveSchema, DroppingTheTablesLeavesMemoryAlone) {
+    LoadTables();
+    OpenAndLoad();
+    ASSERT_TRUE(LocalDBRelicManager::Instance().AddRelic(3));
+    LocalDBInfoManager::Instance().DropTable();
+    EXPECT_EQ(RawDb(DbFile()).One("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "0");
+    EXPECT_EQ(LocalDBRelicManager::Instance().GetRelicCount(3), 1);
+    EXPECT_NE(LocalDBPlayerInfo::Instance().DB_PLAYER_INFO(), nullptr);
+}
+
 TEST_F(SaveSchema, LoadingWithoutAnOpenDatabaseFails) {
     ScopedLogCapture capture;
     EXPECT_FALSE(LocalDBInfoManager::Instance().LoadLocalDBInfo());
