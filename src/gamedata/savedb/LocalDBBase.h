@@ -94,7 +94,9 @@ class LocalDBBase {
 
     // Runs a write inside a transaction level of its own (a level of the caller's transaction when one is
     // open, so that a failure fails the caller's whole transaction too). On failure the level rolls back, the
-    // prefix and the failure's message are logged, and the result is false.
+    // prefix and the failure's message are logged, and the result is false. The managers change memory once
+    // this returns true; a caller that wraps several writes in its own transaction and then fails to commit has
+    // to load the save again.
     template <class Write>
     bool TryWrite(std::string_view logPrefix, Write&& write) {
         if (!IsBound()) {
