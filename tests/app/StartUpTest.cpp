@@ -6,6 +6,10 @@
 #include "app/GameSession.h"
 #include "framework/Stage/StageSystem.h"
 #include "gamedata/Define/DefineManager.h"
+#include "gamedata/savedb/LocalDBHonorInfo.h"
+#include "gamedata/savedb/LocalDBPlayerInfo.h"
+#include "gamedata/savedb/LocalDBUserMapManager.h"
+#include "gamedata/tables/TextTableManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
@@ -115,6 +119,10 @@ TEST_F(StartUpTest, StartUpEventsHappenInTheirFrames) {
     EXPECT_EQ(capture->FrameOf("NORMAL, StageInit LoadUI()"), wake + 5);
     ASSERT_EQ(ui->loadedMain.size(), 1u);
     EXPECT_EQ(ui->loadedMain[0], ORVO::Framework::Stage::Scene::Type::INIT);
+    EXPECT_FALSE(LocalDBPlayerInfo::Instance().DB_PLAYER_INFO());  // the title screen is up before the save
+    session->RunFrames(1);
+    EXPECT_EQ(capture->FrameOf("NORMAL, LoadLocalDB() Start"), wake + 6);
+    ASSERT_TRUE(LocalDBPlayerInfo::Instance().DB_PLAYER_INFO());
     EXPECT_EQ(SoundManager::Instance().GetBGMSound(), nullptr);
     session->RunFrames(1);  // the title music
     ASSERT_NE(SoundManager::Instance().GetBGMSound(), nullptr);
@@ -216,6 +224,46 @@ TEST_F(StartUpTest, FocusAndPauseAreLoggedAndRegainedFocusHidesTheSystemBars) {
     EXPECT_EQ(fen::AndroidBridge::SystemUiVisibility(), 5894);
     fen::Engine::Get().SendApplicationPause(true);
     EXPECT_TRUE(capture->Has("OnApplicationPause  : True"));
+}
+
+TEST_F(StartUpTest, FirstStartMakesTheNewSaveAndALaterStartLoadsItUnchanged) {
+    Boot();
+    RunToRoot();
+    session->RunFrames(10);
+    ASSERT_FALSE(session->Failed()) << session->FatalError();
+    const DBTablePlayerInfo* player = LocalDBPlayerInfo::Instance().DB_PLAYER_INFO();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->USER_GEM, 1500);
+    EXPECT_EQ(LocalDBHonorInfo::Instance().DB_HONOR_INFO()->USER_HONOR, 400);
+    ASSERT_EQ(LocalDBUserMapManager::Instance().GetOwnMapList().size(), 1u);
+    EXPECT_EQ(LocalDBUserMapManager::Instance().GetOwnMapList()[0]->OWN_MAP_ID, 1);
+    EXPECT_FALSE(TextTableManager::Instance().GetTextByIndex(5).empty());  // the quit box's title
+
+    LocalDBPlayerInfo::Instance().UpdateGem(-250);
+    session->RunFrames(1);  // flushed by the main system after the stage system
+    session.reset();
+    SetUp();
+    Boot();
+    RunToRoot();
+    session->RunFrames(10);
+    EXPECT_EQ(LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()->USER_GEM, 1250);
+    EXPECT_EQ(LocalDBUserMapManager::Instance().GetOwnMapList().size(), 1u);
+}
+
+TEST_F(StartUpTest, AMissingTableEndsStartUpWithTheTableNamed) {
+    const auto assets = m_dir.Path() / "assets";
+    std::filesystem::copy(fen::test::SourceAssetsDir(), assets, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(assets / "GameData" / "table_shop.txt");
+    GameOptions options;
+    options.dataDir = m_dir.Path() / "data";
+    options.assetsDir = assets;
+    session = std::make_unique<GameSession>(std::move(options));
+    ASSERT_TRUE(session->Boot());
+    EXPECT_EQ(session->Run(), 2);
+    EXPECT_TRUE(session->Failed());
+    EXPECT_NE(session->FatalError().find("Table_Shop"), std::string::npos) << session->FatalError();
+    EXPECT_TRUE(capture->Contains("ERROR, The game cannot start : LoadTable: "));
+    EXPECT_EQ(capture->FrameOf("NORMAL, StageInit LoadUI()"), -1);  // nothing runs behind the failed step
 }
 
 TEST_F(StartUpTest, KoreanDeviceShowsTheKoreanLogo) {

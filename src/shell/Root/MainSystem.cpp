@@ -2,6 +2,7 @@
 
 #include "framework/Stage/StageSystem.h"
 #include "gamedata/Define/DefineManager.h"
+#include "gamedata/savedb/LocalDBInfoManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "shell/Camera/CameraManager.h"
@@ -30,7 +31,10 @@ void MainSystem::QuitGame() {
     SaveOnSuspend();
 }
 
-void MainSystem::SaveOnSuspend() {}
+void MainSystem::SaveOnSuspend() {
+    // The changed player and honor rows would otherwise wait for the next frame, which may never come.
+    LocalDBInfoManager::Instance().Update();
+}
 
 void MainSystem::UpdateClosePopUpBackButton() {
     const fen::Platform platform = fen::App::Get().GetPlatform();

@@ -1,8 +1,14 @@
 #include "shell/Stage/StageInit.h"
 
+#include <stdexcept>
+
 #include "framework/Language/LanguageManager.h"
 #include "framework/Stage/Scene.h"
 #include "gamedata/Define/DefineManager.h"
+#include "gamedata/savedb/LocalDBInfoManager.h"
+#include "gamedata/savedb/LocalDatabase.h"
+#include "gamedata/tables/DataTableManager.h"
+#include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "shell/Root/MainFrameWork.h"
@@ -21,6 +27,7 @@ void StageInit::OnEnter() {
     UtilManager::Instance().SetLogo(true);
     StartTaskSerial(LoadTable().Named("LoadTable"))->SetCritical(true);
     StartTaskSerial(LoadUI().Named("LoadUI"));
+    StartTaskSerial(LoadLocalDB().Named("LoadLocalDB"))->SetCritical(true);
     StartTaskSerial(PlaySound().Named("PlaySound"));
     StartTaskSerial(InitLogo().Named("InitLogo"));
 }
@@ -33,6 +40,19 @@ fen::Routine StageInit::LoadTable() {
     co_yield nullptr;
     fen::Log::Information("NORMAL, LoadTable() Start");
     LanguageManager::Instance().Init();
+    // The game cannot run without its tables: the failure ends start-up with the table, line and reason.
+    if (!DataTableManager::Instance().LoadTable()) {
+        throw std::runtime_error(DataTableManager::Instance().LastError());
+    }
+}
+
+fen::Routine StageInit::LoadLocalDB() {
+    co_yield nullptr;
+    fen::Log::Information("NORMAL, LoadLocalDB() Start");
+    LocalDatabase::Open(fen::App::Get().DataPath());
+    if (!LocalDBInfoManager::Instance().LoadLocalDBInfo()) {
+        throw std::runtime_error(LocalDBInfoManager::Instance().LastError());
+    }
 }
 
 fen::Routine StageInit::LoadUI() {

@@ -17,6 +17,7 @@ class StageInit : public ORVO::Framework::Stage::AStage {
 
     fen::Routine LoadTable();
     fen::Routine LoadUI();
+    fen::Routine LoadLocalDB();
     fen::Routine PlaySound();
     fen::Routine InitLogo();
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -11,6 +12,7 @@
 
 #include "framework/Singleton.h"
 #include "gamedata/Define/Enums.h"
+#include "gamedata/GameUtil.h"
 
 class UtilManager : public Singleton<UtilManager> {
     friend class Singleton<UtilManager>;
@@ -31,8 +33,17 @@ class UtilManager : public Singleton<UtilManager> {
     void OnResume();
 
     // The gems and honor of a new save.
-    std::int64_t GetDefaultGem() const { return 1500; }
-    std::int64_t GetDefaultHonor() const { return 400; }
+    std::int64_t GetDefaultGem() const { return GameUtil::GetDefaultGem(); }
+    std::int64_t GetDefaultHonor() const { return GameUtil::GetDefaultHonor(); }
+    // The soldier slots of a hero's military; 0 for no hero.
+    int GetTotalHeroSoldierCount(const TableHeroData* heroData) const {
+        return GameUtil::GetTotalHeroSoldierCount(heroData);
+    }
+    // How many heroes the king may lead.
+    int GetTotalKingHeroCount() const { return GameUtil::GetTotalKingHeroCount(); }
+    // Reports the accumulated honor to the leaderboard when signed in.
+    void ReportScore() const { GameUtil::ReportScore(); }
+    const std::string& GetLeaderBoardID() const { return GameUtil::GetLeaderBoardID(); }
 
     glm::vec4 GetRelicColor(RELIC_GRADE eGRADE) const;
     void AddNewRlicID(int iRelicID);
@@ -42,7 +53,7 @@ class UtilManager : public Singleton<UtilManager> {
     // Shows or hides the root object's start-up logo; nothing without a root object.
     void SetLogo(bool bActive);
     // Always false: there is no editor.
-    static bool IsEditorMode() { return false; }
+    static bool IsEditorMode() { return GameUtil::IsEditorMode(); }
 
     // The angle from fwd to targetDir in degrees, 0 up to (not including) 360, turning about the up axis.
     static float GetContAngle(const glm::vec3& fwd, const glm::vec3& targetDir);
