@@ -8,6 +8,7 @@
 
 #include "app/Script.h"
 #include "framework/CoTask/CoTask.h"
+#include "gamedata/cloudsave/GoogleCloudManager.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -18,6 +19,7 @@
 #include "platform/services/GameServices.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/storage/PreferenceStore.h"
+#include "shell/Services/UIManager.h"
 
 namespace {
 
@@ -145,6 +147,9 @@ bool GameSession::Boot() {
                 ReportFatal(step + ": " + what);
             }
         });
+
+    GoogleCloudManager::SetNotifier(
+        [](const std::string& text, float seconds) { UIManager::Instance().ShowNotify(text, seconds); });
 
     fen::SceneManager::Get().LoadScene(0);
     return true;

@@ -1,5 +1,10 @@
 #include "gamedata/savedb/LocalDBInfoManager.h"
 
+#include <algorithm>
+
+#include "gamedata/GameUtil.h"
+#include "platform/runtime/Guid.h"
+
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBHonorInfo.h"
 #include "gamedata/savedb/LocalDBKingBuffManager.h"
@@ -91,6 +96,118 @@ bool LocalDBInfoManager::ReinCarnate(bool bNormal) {
     if (bNormal) {
         soldiers.ClearRows();
         heroes.ApplyRows(heroRows);
+    }
+    return true;
+}
+
+bool LocalDBInfoManager::ApplyCloudRestore(const CloudRestore& restore) {
+    auto& player = LocalDBPlayerInfo::Instance();
+    auto& honor = LocalDBHonorInfo::Instance();
+    auto& heroes = LocalDBHeroManager::Instance();
+    auto& relics = LocalDBRelicManager::Instance();
+    auto& kingBuffs = LocalDBKingBuffManager::Instance();
+    auto& maps = LocalDBUserMapManager::Instance();
+    if (player.DB_PLAYER_INFO() == nullptr || honor.DB_HONOR_INFO() == nullptr || !player.IsBound()) {
+        fen::Log::Error("ERROR, LocalDBInfoManager, ApplyCloudRestore() : the save database is not loaded");
+        return false;
+    }
+
+    DBTablePlayerInfo playerRow = *player.DB_PLAYER_INFO();
+    if (restore.gem) {
+        playerRow.USER_GEM = std::max<std::int64_t>(0, *restore.gem);
+    }
+    if (restore.gold) {
+        playerRow.USER_GOLD = std::max<std::int64_t>(0, *restore.gold);
+    }
+    if (std::find(restore.maps.begin(), restore.maps.end(), playerRow.USER_MAP_IDX) == restore.maps.end()) {
+        playerRow.USER_MAP_IDX = 1;
+    }
+    DBTableHonorInfo honorRow = *honor.DB_HONOR_INFO();
+    bool honorEarned = false;
+    if (restore.honor) {
+        const std::int64_t saved = std::max<std::int64_t>(0, *restore.honor);
+        honorRow.USER_HONOR = saved;
+        if (saved >= 1) {
+            honorRow.USER_ACCUM_HONOR += saved;
+            honorEarned = true;
+        }
+    }
+    std::vector<DBTableHeroInfo> heroRows;
+    for (std::int64_t kind : restore.keptHeroes) {
+        if (const DBTableHeroInfo* held = heroes.GetHeroInfo(kind)) {
+            heroRows.push_back(*held);
+        }
+    }
+    for (const auto& [kind, level] : restore.heroes) {
+        auto kept = std::find_if(heroRows.begin(), heroRows.end(), [&](const auto& r) { return r.HERO_KIND == kind; });
+        if (kept != heroRows.end()) {
+            kept->HERO_LEVEL = level;
+            continue;
+        }
+        DBTableHeroInfo row;
+        row.HERO_UNIQUE_ID = fen::NewGuidText();
+        row.MILITARY_ID = kind;
+        row.HERO_KIND = kind;
+        row.HERO_LEVEL = level;
+        row.HERO_UI_POS_IDX = -1;
+        row.IS_EMPLOYED = true;
+        heroRows.push_back(row);
+    }
+
+    try {
+        fen::SqliteTransaction transaction(player.Db());
+        player.WriteRow(playerRow);
+        if (player.Db().Update(honorRow) == 0) {
+            player.Db().Insert(honorRow);
+        }
+        relics.DeleteAllRows<DBTableRelicInfo>();
+        for (const DBTableRelicInfo& row : restore.relics) {
+            player.Db().Insert(row);
+        }
+        heroes.DeleteAllRows<DBTableHeroInfo>();
+        for (const DBTableHeroInfo& row : heroRows) {
+            player.Db().Insert(row);
+        }
+        kingBuffs.DeleteAllRows<DBTableKingBuffInfo>();
+        for (const DBTableKingBuffInfo& row : restore.kingBuffs) {
+            player.Db().Insert(row);
+        }
+        maps.DeleteAllRows<DBTableUserMapInfo>();
+        for (std::int32_t map : restore.maps) {
+            DBTableUserMapInfo row;
+            row.OWN_MAP_ID = map;
+            player.Db().Insert(row);
+        }
+        transaction.Commit();
+    } catch (const std::exception& error) {
+        fen::Log::Error(std::string("ERROR, LocalDBInfoManager, ApplyCloudRestore() : ") + error.what());
+        return false;
+    }
+
+    *player.DB_PLAYER_INFO() = playerRow;
+    player.m_bUpdateDB = false;
+    *honor.DB_HONOR_INFO() = honorRow;
+    honor.m_bUpdateDB = false;
+    relics.m_RelicInfoDic.Clear();
+    for (const DBTableRelicInfo& row : restore.relics) {
+        relics.m_RelicInfoDic.Add(row.RELIC_ID, std::make_unique<DBTableRelicInfo>(row));
+    }
+    heroes.m_MilitaryInfoDic.Clear();
+    for (const DBTableHeroInfo& row : heroRows) {
+        heroes.m_MilitaryInfoDic.Add(row.MILITARY_ID, std::make_unique<DBTableHeroInfo>(row));
+    }
+    kingBuffs.m_KingBuffDic.Clear();
+    for (const DBTableKingBuffInfo& row : restore.kingBuffs) {
+        kingBuffs.m_KingBuffDic.Add(row.BUFF_ID, std::make_unique<DBTableKingBuffInfo>(row));
+    }
+    maps.m_UserOwnMapInfoDic.Clear();
+    for (std::int32_t map : restore.maps) {
+        auto row = std::make_unique<DBTableUserMapInfo>();
+        row->OWN_MAP_ID = map;
+        maps.m_UserOwnMapInfoDic.Add(map, std::move(row));
+    }
+    if (honorEarned) {
+        GameUtil::ReportScore();
     }
     return true;
 }

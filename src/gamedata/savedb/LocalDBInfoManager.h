@@ -2,9 +2,28 @@
 // The whole save database: loads the nine tables in order, flushes the player and honor rows once per frame and
 // performs the two reincarnation resets.
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "gamedata/savedb/DBTables.h"
 
 #include "framework/Singleton.h"
+
+// The part of the progress a cloud backup restores, already checked against the tables.
+struct CloudRestore {
+    std::optional<std::int64_t> gem;
+    std::optional<std::int64_t> gold;
+    std::optional<std::int64_t> honor;
+    std::vector<DBTableRelicInfo> relics;
+    // Kinds with their levels; a kind that has a row keeps it (with the new level), others get a new row.
+    std::vector<std::pair<std::int64_t, std::int32_t>> heroes;
+    // Kinds whose present rows stay although the backup lacks them (the king).
+    std::vector<std::int64_t> keptHeroes;
+    std::vector<DBTableKingBuffInfo> kingBuffs;
+    std::vector<std::int32_t> maps;
+};
 
 class LocalDBInfoManager : public Singleton<LocalDBInfoManager> {
     friend class Singleton<LocalDBInfoManager>;
@@ -23,6 +42,11 @@ class LocalDBInfoManager : public Singleton<LocalDBInfoManager> {
     // The high-class reset: gold and the last cleared stage 0, no stage cleared; one transaction. False (logged,
     // nothing changed) when it fails.
     bool OnReinCarnation_HIGH_CLASS();
+    // Replaces gems, gold, honor, relics, heroes, king buffs and owned maps with the backup's in one transaction;
+    // memory follows only once it is committed. A restored honor above 0 is also earned (accumulated and
+    // reported). The map in use moves to map 1 when it is no longer owned. False (logged, nothing changed) when
+    // it fails.
+    bool ApplyCloudRestore(const CloudRestore& restore);
     // Drops the nine tables; memory is left as it is.
     void DropTable();
 

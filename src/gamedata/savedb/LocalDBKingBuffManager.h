@@ -11,6 +11,7 @@
 
 class LocalDBKingBuffManager : public Singleton<LocalDBKingBuffManager>, private LocalDBBase {
     friend class Singleton<LocalDBKingBuffManager>;
+    friend class LocalDBInfoManager;
     LocalDBKingBuffManager() = default;
 
   public:

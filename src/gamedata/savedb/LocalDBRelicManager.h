@@ -11,6 +11,7 @@
 
 class LocalDBRelicManager : public Singleton<LocalDBRelicManager>, private LocalDBBase {
     friend class Singleton<LocalDBRelicManager>;
+    friend class LocalDBInfoManager;
     LocalDBRelicManager() = default;
 
   public:

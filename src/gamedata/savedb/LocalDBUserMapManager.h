@@ -11,6 +11,7 @@
 
 class LocalDBUserMapManager : public Singleton<LocalDBUserMapManager>, private LocalDBBase {
     friend class Singleton<LocalDBUserMapManager>;
+    friend class LocalDBInfoManager;
     LocalDBUserMapManager() = default;
 
   public:

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "framework/Stage/Scene.h"
 #include "gamedata/Define/Enums.h"
@@ -42,6 +43,11 @@ class UIManager {
     }
     // A fog covers the screen (a stage-change fog, registered or not).
     virtual bool IsFogShown() { return false; }
+    // Opens the toast (UI_NOTI) with the text for the given seconds (UINotification.SetNotify).
+    virtual void ShowNotify(const std::string& strContent, float fDuration) {
+        (void)strContent;
+        (void)fDuration;
+    }
     // Sets up the open message box (UIMessageBox_Custom.SetMsgBox).
     virtual void SetMsgBox(int iTitleKey, int iContentKey, int iOKTextKey, int iCancelTextKey, Callback Ok,
                            Callback Cancel, MSGBOX_SORT sort) {
