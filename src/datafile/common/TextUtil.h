@@ -5,11 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/Text.h"
+
 namespace DataFile {
 
 // Lower-cases A to Z; every other byte stays (UTF-8 sequences pass through).
-std::string ToLower(std::string_view text);
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+inline std::string ToLower(std::string_view text) {
+    return fen::ToLowerAscii(text);
+}
+inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return fen::EqualsIgnoreCaseAscii(a, b);
+}
 bool StartsWith(std::string_view text, std::string_view prefix);
 
 // White space as the platform's character classes count it (TAB to CR, SPACE, NEL, NBSP, the Unicode spaces and

@@ -1,6 +1,7 @@
 #pragma once
 // Text helpers with the invariant, ASCII-only rules the game's data and texts use.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,14 @@ std::string Trim(std::string_view text, std::string_view characters);
 
 // A-Z lowered, every other byte unchanged.
 std::string ToLowerAscii(std::string_view text);
+// Equal when A-Z and a-z are taken as the same; every other byte must match.
+bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b);
+
+// A field of a line-based file: backslash, tab, line ends and NUL become two-character escapes, so the field
+// holds no separator of its own.
+std::string EscapeField(std::string_view text);
+// The field's text again; none for an unknown escape or a lone backslash at the end.
+std::optional<std::string> UnescapeField(std::string_view text);
 
 // The game's message placeholders.
 namespace Placeholder {

@@ -7,6 +7,8 @@
 #include "platform/core/ProcessState.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Md5.h"
+#include "platform/runtime/Parse.h"
+#include "platform/runtime/Text.h"
 
 namespace fen {
 namespace {
@@ -29,65 +31,6 @@ bool IsValidName(std::string_view name) {
         }
     }
     return true;
-}
-
-std::string Escape(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
-}
-
-std::optional<std::string> Unescape(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out.push_back(text[i]);
-            continue;
-        }
-        if (++i >= text.size()) {
-            return std::nullopt;
-        }
-        const char c = text[i];
-        if (c == '\\') {
-            out.push_back('\\');
-        } else if (c == 'n') {
-            out.push_back('\n');
-        } else if (c == 'r') {
-            out.push_back('\r');
-        } else if (c == 't') {
-            out.push_back('\t');
-        } else {
-            return std::nullopt;
-        }
-    }
-    return out;
-}
-
-template <class T>
-std::optional<T> ParseExact(std::string_view text) {
-    T value{};
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 // Takes the next line (without its '\n') from `bytes` at `at`; nothing when no line ends there.
@@ -431,7 +374,7 @@ std::optional<LocalGameServices::Version> LocalGameServices::LoadVersion(const s
         const auto dataLine = Field(NextLine(*bytes, at), "data");
         const std::size_t tab = dataLine ? dataLine->find('\t') : std::string_view::npos;
         const auto ticks = played ? ParseExact<std::int64_t>(*played) : std::nullopt;
-        const auto text = description ? Unescape(*description) : std::nullopt;
+        const auto text = description ? UnescapeField(*description) : std::nullopt;
         const auto size =
             tab != std::string_view::npos ? ParseExact<std::size_t>(dataLine->substr(0, tab)) : std::nullopt;
         if (ticks && text && size && *size == bytes->size() - at &&
@@ -455,7 +398,7 @@ bool LocalGameServices::StoreVersion(const std::string& name, const Version& ver
     }
     std::string bytes(kSavedGameHeader);
     bytes += "played\t" + std::to_string(version.playedTime.Ticks()) + "\n";
-    bytes += "description\t" + Escape(version.description) + "\n";
+    bytes += "description\t" + EscapeField(version.description) + "\n";
     bytes += "data\t" + std::to_string(version.data.size()) + "\t" + Md5Hex(AsText(version.data)) + "\n";
     bytes += AsText(version.data);
     std::string error;
@@ -481,7 +424,7 @@ void LocalGameServices::LoadScores() {
         const std::size_t tab = line ? line->rfind('\t') : std::string_view::npos;
         const auto score =
             tab != std::string_view::npos ? ParseExact<std::int64_t>(line->substr(tab + 1)) : std::nullopt;
-        const auto id = score ? Unescape(line->substr(0, tab)) : std::nullopt;
+        const auto id = score ? UnescapeField(line->substr(0, tab)) : std::nullopt;
         good = id.has_value();
         if (good) {
             scores[*id] = *score;
@@ -500,7 +443,7 @@ void LocalGameServices::StoreScores() {
     }
     std::string bytes(kScoresHeader);
     for (const auto& [id, score] : m_bestScores) {
-        bytes += Escape(id) + "\t" + std::to_string(score) + "\n";
+        bytes += EscapeField(id) + "\t" + std::to_string(score) + "\n";
     }
     std::string error;
     if (!WriteFileAtomic(m_folder / "leaderboard.txt", bytes, &error)) {

@@ -9,6 +9,8 @@
 #include "platform/core/ProcessState.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Md5.h"
+#include "platform/runtime/Parse.h"
+#include "platform/runtime/Text.h"
 
 namespace fen {
 namespace {
@@ -19,77 +21,6 @@ namespace {
 //   end\t<record count>\t<MD5 of every byte before this line>
 // so that truncation, garbling and hand edits are all detected.
 constexpr std::string_view kHeader = "FENPREFS 1\n";
-
-std::string Escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
-}
-
-std::optional<std::string> Unescape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out.push_back(text[i]);
-            continue;
-        }
-        if (++i >= text.size()) {
-            return std::nullopt;
-        }
-        switch (text[i]) {
-            case '\\':
-                out.push_back('\\');
-                break;
-            case 't':
-                out.push_back('\t');
-                break;
-            case 'n':
-                out.push_back('\n');
-                break;
-            case 'r':
-                out.push_back('\r');
-                break;
-            case '0':
-                out.push_back('\0');
-                break;
-            default:
-                return std::nullopt;
-        }
-    }
-    return out;
-}
-
-template <class T>
-std::optional<T> ParseExact(std::string_view text) {
-    T value{};
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || text.empty()) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 template <class T>
 std::string ExactText(T value) {
@@ -141,7 +72,7 @@ std::optional<Values> Decode(std::string_view bytes, std::string& reason) {
         const std::size_t end = body.find('\n', at);
         const auto fields = Fields(body.substr(at, end - at));
         at = end + 1;
-        const auto key = fields.size() == 3 ? Unescape(fields[1]) : std::nullopt;
+        const auto key = fields.size() == 3 ? UnescapeField(fields[1]) : std::nullopt;
         if (!key || values.contains(*key)) {
             reason = "bad record";
             return std::nullopt;
@@ -156,7 +87,7 @@ std::optional<Values> Decode(std::string_view bytes, std::string& reason) {
                 value = *v;
             }
         } else if (fields[0] == "s") {
-            if (auto v = Unescape(fields[2])) {
+            if (auto v = UnescapeField(fields[2])) {
                 value = std::move(*v);
             }
         }
@@ -178,11 +109,11 @@ std::string Encode(const Values& values) {
     std::string body(kHeader);
     for (const auto& [key, value] : values) {
         if (const auto* i = std::get_if<std::int32_t>(&value)) {
-            body += "i\t" + Escape(key) + "\t" + ExactText(*i) + "\n";
+            body += "i\t" + EscapeField(key) + "\t" + ExactText(*i) + "\n";
         } else if (const auto* f = std::get_if<float>(&value)) {
-            body += "f\t" + Escape(key) + "\t" + ExactText(*f) + "\n";
+            body += "f\t" + EscapeField(key) + "\t" + ExactText(*f) + "\n";
         } else {
-            body += "s\t" + Escape(key) + "\t" + Escape(std::get<std::string>(value)) + "\n";
+            body += "s\t" + EscapeField(key) + "\t" + EscapeField(std::get<std::string>(value)) + "\n";
         }
     }
     return body + "end\t" + std::to_string(values.size()) + "\t" + Md5Hex(body) + "\n";

@@ -1,5 +1,7 @@
 #include "platform/runtime/Text.h"
 
+#include "platform/runtime/Parse.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -51,6 +53,28 @@ TEST(TextTest, Placeholders) {
               "Hire @name@ for 1,000 gold (1,000)");
     EXPECT_EQ(ReplacePlaceholder("@name@: @comment@", Placeholder::Name, "Guard"), "Guard: @comment@");
     EXPECT_EQ(ReplacePlaceholder("@comment@", Placeholder::Comment, "[FF0000]hot[-]"), "[FF0000]hot[-]");
+}
+
+}  // namespace
+}  // namespace fen
+
+namespace fen {
+namespace {
+
+TEST(TextFieldTest, EscapedFieldsRoundTripAndBadEscapesAreRefused) {
+    const std::string texts[] = {"", "plain", "tab\there", "lines\r\nand\\slash", std::string("nul\0x", 5), "한글"};
+    for (const std::string& text : texts) {
+        const std::string escaped = EscapeField(text);
+        EXPECT_EQ(escaped.find_first_of(std::string("\t\r\n\0", 4)), std::string::npos);
+        EXPECT_EQ(UnescapeField(escaped), text);
+    }
+    EXPECT_EQ(UnescapeField("ends\\"), std::nullopt);
+    EXPECT_EQ(UnescapeField("\\q"), std::nullopt);
+    EXPECT_TRUE(EqualsIgnoreCaseAscii("Table_Text", "table_TEXT"));
+    EXPECT_FALSE(EqualsIgnoreCaseAscii("Table", "Tables"));
+    EXPECT_EQ(ParseExact<int>("42"), 42);
+    EXPECT_EQ(ParseExact<int>(" 42"), std::nullopt);
+    EXPECT_EQ(ParseExact<unsigned>("-1"), std::nullopt);
 }
 
 }  // namespace
