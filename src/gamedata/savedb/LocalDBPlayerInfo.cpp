@@ -105,7 +105,12 @@ bool LocalDBPlayerInfo::OnTreasureStorage_SaveAccumTime(std::int64_t i64AccumTim
         return false;
     }
     row->TREASURE_STOARGE_ACCUM_TIME = i64AccumTime;
-    return UpdateTable();
+    if (UpdateTable()) {
+        return true;
+    }
+    // The time must not wait for some later change of the row: the next flush writes it.
+    MarkDirty();
+    return false;
 }
 
 void LocalDBPlayerInfo::UpdateUserMapIdx(std::int32_t iUserMapIdx) {

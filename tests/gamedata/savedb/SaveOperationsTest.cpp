@@ -176,8 +176,16 @@ TEST_F(SaveOperations, SavingTheTreasureTimeWritesAtOnce) {
     EXPECT_TRUE(Player().OnTreasureStorage_SaveAccumTime(321));
     EXPECT_EQ(RawDb(DbFile()).Rows("SELECT USER_GEM, TREASURE_STOARGE_ACCUM_TIME FROM DBTablePlayerInfo"),
               (Rows{{"1503", "321"}}));
+    Flush();
+    ASSERT_FALSE(Player().IsDirty());
+
+    // A failed write is not forgotten: the row stays marked and the next flush stores the time.
     Db().FailNextWrites(1);
     EXPECT_FALSE(Player().OnTreasureStorage_SaveAccumTime(400));
+    EXPECT_TRUE(Player().IsDirty());
+    Flush();
+    EXPECT_FALSE(Player().IsDirty());
+    EXPECT_EQ(RawDb(DbFile()).One("SELECT TREASURE_STOARGE_ACCUM_TIME FROM DBTablePlayerInfo"), "400");
 }
 
 TEST_F(SaveOperations, HiringHeroesAndTheirWrites) {
