@@ -92,6 +92,7 @@ bool LocalDBInfoManager::ReinCarnate(bool bNormal) {
     // The whole player row went out with the reset, pending changes included.
     *player.DB_PLAYER_INFO() = playerRow;
     player.m_bUpdateDB = false;
+    player.m_bFailureLogged = false;
     stages.m_StageClearInfoDic.Clear();
     if (bNormal) {
         soldiers.ClearRows();
@@ -186,8 +187,10 @@ bool LocalDBInfoManager::ApplyCloudRestore(const CloudRestore& restore) {
 
     *player.DB_PLAYER_INFO() = playerRow;
     player.m_bUpdateDB = false;
+    player.m_bFailureLogged = false;
     *honor.DB_HONOR_INFO() = honorRow;
     honor.m_bUpdateDB = false;
+    honor.m_bFailureLogged = false;
     relics.m_RelicInfoDic.Clear();
     for (const DBTableRelicInfo& row : restore.relics) {
         relics.m_RelicInfoDic.Add(row.RELIC_ID, std::make_unique<DBTableRelicInfo>(row));

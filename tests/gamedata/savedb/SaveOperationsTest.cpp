@@ -539,5 +539,43 @@ TEST_F(Reincarnation, AFailedResetChangesNothing) {
     EXPECT_TRUE(LocalDBInfoManager::Instance().OnReinCarnation());
 }
 
+// A failed flush is logged once until the row is written again; a reset or a restore writes it too, so the next
+// failure is logged anew.
+TEST_F(Reincarnation, AWholeRowWriteEndsTheSilenceAfterAFailedFlush) {
+    struct Case {
+        std::string name;
+        std::function<bool()> write;
+    };
+    const Case cases[] = {
+        {"reincarnation", [] { return LocalDBInfoManager::Instance().OnReinCarnation_HIGH_CLASS(); }},
+        {"cloud restore",
+         [] {
+             CloudRestore restore;
+             restore.maps = {1};
+             return LocalDBInfoManager::Instance().ApplyCloudRestore(restore);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedLogCapture capture;
+        Player().UpdateGold(1);
+        LocalDBHonorInfo::Instance().UpdateHonor(-1);
+        Db().FailNextWrites(2);
+        Flush();
+        EXPECT_EQ(capture->Count("ERROR : "), 1u);
+        EXPECT_EQ(capture->Count("ERROR, HONOR : "), 1u);
+        ASSERT_TRUE(c.write());
+
+        Player().UpdateGold(1);
+        LocalDBHonorInfo::Instance().UpdateHonor(-1);
+        Db().FailNextWrites(2);
+        Flush();
+        EXPECT_EQ(capture->Count("ERROR : "), 2u);
+        EXPECT_EQ(capture->Count("ERROR, HONOR : "), c.name == "cloud restore" ? 2u : 1u);
+        Db().ClearFaults();
+        Flush();
+    }
+}
+
 }  // namespace
 }  // namespace fen::test
