@@ -375,6 +375,39 @@ TEST_F(SaveOperations, FailedWritesLeaveMemoryAndDiskAlike) {
     EXPECT_EQ(LocalDBKingBuffManager::Instance().GetKingBuffInfo(1)->BUFF_LEVEL, 1);
 }
 
+// An update that finds no stored row has written nothing: it fails, and memory keeps what the database had.
+TEST_F(SaveOperations, UpdatesOfRowsTheDatabaseLostFail) {
+    ASSERT_NE(Heroes().InsertHeroInfo(2, 2), nullptr);
+    DBTableSoldierInfo* soldier = Soldiers().InsertSoldierInfo(2, 3, 0, 0);
+    ASSERT_NE(soldier, nullptr);
+    auto& relics = LocalDBRelicManager::Instance();
+    auto& stages = LocalDBStageInfo::Instance();
+    auto& kingBuffs = LocalDBKingBuffManager::Instance();
+    ASSERT_TRUE(relics.AddRelic(1));
+    ASSERT_TRUE(stages.UpdateClearStageInfo(1, 1));
+    ASSERT_TRUE(kingBuffs.UpdageKingBuffLevelUP(1, -1));
+    RawDb raw(DbFile());
+    for (const char* table :
+         {"DBTableHeroInfo", "DBTableSoldierInfo", "DBTableRelicInfo", "DBTableStageInfo", "DBTableKingBuffInfo"}) {
+        raw.Exec(std::string("DELETE FROM ") + table);
+    }
+
+    ScopedLogCapture capture;
+    EXPECT_FALSE(Heroes().UpdateLevel(2, 5));
+    EXPECT_EQ(Heroes().GetHeroInfo(2)->HERO_LEVEL, 1);
+    EXPECT_FALSE(Heroes().UpdateTable());
+    EXPECT_TRUE(capture->Contains("ERROR, HERO UpdateTableData : "));
+    EXPECT_FALSE(Soldiers().UpdateSolPos(soldier->SOLDIER_UNIQUE_ID, 4));
+    EXPECT_EQ(soldier->MILITARY_POS_IDX, 0);
+    EXPECT_FALSE(relics.AddRelic(1));
+    EXPECT_EQ(relics.GetRelicCount(1), 1);
+    EXPECT_FALSE(stages.UpdateClearStageInfo(1, 3));
+    EXPECT_EQ(stages.GetClearStageInfo(1)->CLAER_STAR, 1);
+    EXPECT_FALSE(kingBuffs.UpdageKingBuffLevelUP(1, -1));
+    EXPECT_EQ(kingBuffs.GetKingBuffInfo(1)->BUFF_LEVEL, 1);
+    EXPECT_FALSE(Db().IsInTransaction());
+}
+
 TEST_F(SaveOperations, AReopenedDatabaseReadsEverythingBack) {
     Player().UpdateGem(250);
     Player().UpdateGold(999);
