@@ -9,11 +9,13 @@
 #include "gamedata/savedb/LocalDBHonorInfo.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDBUserMapManager.h"
+#include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/TextTableManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/services/AndroidBridge.h"
+#include "platform/storage/SqliteDatabase.h"
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Sound/SoundManager.h"
@@ -248,6 +250,27 @@ TEST_F(StartUpTest, FirstStartMakesTheNewSaveAndALaterStartLoadsItUnchanged) {
     session->RunFrames(10);
     EXPECT_EQ(LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()->USER_GEM, 1250);
     EXPECT_EQ(LocalDBUserMapManager::Instance().GetOwnMapList().size(), 1u);
+}
+
+TEST_F(StartUpTest, ChangedPlayerAndHonorRowsReachTheFileInTheFrameOfTheChange) {
+    Boot();
+    RunToRoot();
+    session->RunFrames(10);
+    ASSERT_NE(LocalDBPlayerInfo::Instance().DB_PLAYER_INFO(), nullptr);
+    // A second connection sees only what the game has written, while the game keeps running.
+    fen::SqliteDatabase file(m_dir.Path() / "data", LocalDatabase::kFileName);
+    const auto written = [&file] {
+        return std::make_pair(file.First<DBTablePlayerInfo>("SELECT * FROM DBTablePlayerInfo")->USER_GEM,
+                              file.First<DBTableHonorInfo>("SELECT * FROM DBTableHonorInfo")->USER_HONOR);
+    };
+    ASSERT_EQ(written(), std::make_pair(std::int64_t{1500}, std::int64_t{400}));
+    LocalDBPlayerInfo::Instance().UpdateGem(-250);
+    LocalDBHonorInfo::Instance().UpdateHonor(-100);
+    EXPECT_EQ(written(), std::make_pair(std::int64_t{1500}, std::int64_t{400}));  // changed in memory only
+    session->RunFrames(1);
+    EXPECT_EQ(written(), std::make_pair(std::int64_t{1250}, std::int64_t{300}));
+    EXPECT_FALSE(LocalDBPlayerInfo::Instance().IsDirty());
+    EXPECT_FALSE(LocalDBHonorInfo::Instance().IsDirty());
 }
 
 TEST_F(StartUpTest, AMissingTableEndsStartUpWithTheTableNamed) {

@@ -16,6 +16,7 @@ bool MainSystem::Init() {
 
 void MainSystem::Update() {
     UpdateClosePopUpBackButton();
+    LocalDBInfoManager::Instance().Update();
 }
 
 void MainSystem::FixedUpdate() {}
