@@ -24,6 +24,8 @@ class Receiver : public IDispatchTarget {
     std::shared_ptr<Payload> Make() { return std::make_shared<Payload>(Payload{5}); }
     bool Raise() { throw std::runtime_error("raised inside"); }
     bool MissingObject() { throw NullReferenceError(); }
+    // Raises something that is no standard exception.
+    bool RaiseOdd() { throw 7; }
     static bool StaticYes() { return true; }
 
     const HandlerType& DispatchType() const override { return Type(); }
@@ -37,7 +39,8 @@ class Receiver : public IDispatchTarget {
                 .Method("Number", &Receiver::Number)
                 .Method("Make", &Receiver::Make)
                 .Method("Raise", &Receiver::Raise)
-                .Method("MissingObject", &Receiver::MissingObject);
+                .Method("MissingObject", &Receiver::MissingObject)
+                .Method("RaiseOdd", &Receiver::RaiseOdd);
             return t;
         }();
         return *type;
@@ -71,6 +74,7 @@ TEST(DispatcherTest, DispatchOutcomesAndTheirLogLines) {
         {"Number", {}, true, false, invalidInvoke + "Number, Ex : Specified cast is not valid."},
         {"Accept", {}, true, false, invalidInvoke + "Accept, Ex : Parameter count mismatch."},
         {"Raise", {}, true, false, invalidInvoke + "Raise, Ex : raised inside"},
+        {"RaiseOdd", {}, true, false, invalidInvoke + "RaiseOdd, Ex : unknown error"},
         {"StaticYes", {}, true, true, ""},
         {"StaticYes", {}, false, true, ""},
         {"Accept", {5}, false, false, invalidInvoke + "Accept, Ex : Non-static method requires a target."},
@@ -113,6 +117,14 @@ TEST(DispatcherTest, TypedResults) {
     Dispatcher::DispatchRef<bool>(&receiver, nullptr, "MissingObject", {});
     EXPECT_TRUE(
         capture->Has("MSGHANDLE DispatchRef<T> --- Invalid return type! : Receiver, FunctionName : MissingObject"));
+    // Whatever the operation raises stays with the dispatcher.
+    EXPECT_FALSE(Dispatcher::DispatchRef<bool>(&receiver, nullptr, "RaiseOdd", {}));
+    EXPECT_TRUE(capture->Has(
+        "MSGHANDLE DispatchRef<T> --- Invalid invoke! type! : Receiver, FunctionName : RaiseOdd, Ex : unknown error"));
+    EXPECT_FALSE(Dispatcher::DispatchReturn<bool>(&receiver, nullptr, "RaiseOdd", {}));
+    EXPECT_TRUE(
+        capture->Has("MSGHANDLE DispatchReturn<T> --- Invalid invoke! type : Receiver, FunctionName : RaiseOdd, Ex : "
+                     "unknown error"));
     Dispatcher::DispatchRef<int>(nullptr, nullptr, "Number", {});
     EXPECT_TRUE(capture->Has("MSGHANDLE Parameter null null!"));
     EXPECT_TRUE(

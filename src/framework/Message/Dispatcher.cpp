@@ -96,6 +96,9 @@ std::any Dispatcher::DispatchRefAny(IDispatchTarget* objHandler, const HandlerTy
     } catch (const std::exception& error) {
         fen::Log::Error("MSGHANDLE DispatchRef<T> --- Invalid invoke! type! : " + type->Name() +
                         ", FunctionName : " + functionName + ", Ex : " + error.what());
+    } catch (...) {
+        fen::Log::Error("MSGHANDLE DispatchRef<T> --- Invalid invoke! type! : " + type->Name() +
+                        ", FunctionName : " + functionName + ", Ex : unknown error");
     }
     return {};
 }
@@ -125,6 +128,9 @@ std::any Dispatcher::DispatchReturnAny(IDispatchTarget* objHandler, const Handle
     } catch (const std::exception& error) {
         fen::Log::Error("MSGHANDLE DispatchReturn<T> --- Invalid invoke! type : " + type->Name() +
                         ", FunctionName : " + functionName + ", Ex : " + error.what());
+    } catch (...) {
+        fen::Log::Error("MSGHANDLE DispatchReturn<T> --- Invalid invoke! type : " + type->Name() +
+                        ", FunctionName : " + functionName + ", Ex : unknown error");
     }
     return {};
 }
