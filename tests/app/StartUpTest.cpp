@@ -273,6 +273,45 @@ TEST_F(StartUpTest, ChangedPlayerAndHonorRowsReachTheFileInTheFrameOfTheChange) 
     EXPECT_FALSE(LocalDBHonorInfo::Instance().IsDirty());
 }
 
+TEST_F(StartUpTest, QuitPauseAndFocusLossWriteTheChangedRowsAtOnce) {
+    enum class Event { Quit, Pause, Resume, FocusLost, FocusGained };
+    struct Case {
+        Event event;
+        bool written;
+    };
+    for (const Case& c : {Case{Event::Quit, true}, Case{Event::Pause, true}, Case{Event::FocusLost, true},
+                          Case{Event::Resume, false}, Case{Event::FocusGained, false}}) {
+        SetUp();
+        fen::test::TempDir dir;
+        GameOptions options;
+        options.dataDir = dir.Path();
+        options.assetsDir = fen::test::SourceAssetsDir();
+        session = std::make_unique<GameSession>(std::move(options));
+        ASSERT_TRUE(session->Boot());
+        RunToRoot();
+        session->RunFrames(10);
+        ASSERT_NE(LocalDBPlayerInfo::Instance().DB_PLAYER_INFO(), nullptr);
+        LocalDBPlayerInfo::Instance().UpdateGem(-250);  // no frame runs after the change
+        switch (c.event) {
+            case Event::Quit:
+                session->Engine().Shutdown();
+                break;
+            case Event::Pause:
+            case Event::Resume:
+                session->Engine().SendApplicationPause(c.event == Event::Pause);
+                break;
+            case Event::FocusLost:
+            case Event::FocusGained:
+                session->Engine().SendApplicationFocus(c.event == Event::FocusGained);
+                break;
+        }
+        fen::SqliteDatabase file(dir.Path(), LocalDatabase::kFileName);
+        EXPECT_EQ(file.First<DBTablePlayerInfo>("SELECT * FROM DBTablePlayerInfo")->USER_GEM, c.written ? 1250 : 1500)
+            << static_cast<int>(c.event);
+        session.reset();
+    }
+}
+
 TEST_F(StartUpTest, AMissingTableEndsStartUpWithTheTableNamed) {
     const auto assets = m_dir.Path() / "assets";
     std::filesystem::copy(fen::test::SourceAssetsDir(), assets, std::filesystem::copy_options::recursive);
