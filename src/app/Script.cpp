@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/core/App.h"
@@ -54,7 +55,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             continue;
         }
         const auto frame = fen::TryParseInt64(frameText);
-        if (!frame || *frame < 1 || !(words >> kind)) {
+        // A tap's release goes into the frame after, which must exist.
+        if (!frame || *frame < 1 || *frame == std::numeric_limits<std::int64_t>::max() || !(words >> kind)) {
             error = "script line " + std::to_string(number) + ": expected \"<frame> <event>\"";
             return std::nullopt;
         }
@@ -79,7 +81,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             event.kind = Event::Kind::Tap;
             event.x = *px;
             event.y = *py;
-            script.m_events[*frame + 1].push_back({Event::Kind::Release, {}, *px, *py});
+            // Releases go first in their frame, so a tap written on an earlier line for that frame still begins.
+            auto& next = script.m_events[*frame + 1];
+            next.insert(next.begin(), {Event::Kind::Release, {}, *px, *py});
         } else if (kind == "quit") {
             event.kind = Event::Kind::Quit;
         } else {
