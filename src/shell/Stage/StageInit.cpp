@@ -25,11 +25,18 @@ void StageInit::OnEnter() {
     fen::Log::Information("NORMAL, Stage Init OnEnter");
     StartTaskSerial(StageHelper::CommonTasks::FinalizeChangeScene().Named("FinalizeChangeScene"));
     UtilManager::Instance().SetLogo(true);
-    StartTaskSerial(LoadTable().Named("LoadTable"))->SetCritical(true);
+    StartCriticalStep(LoadTable().Named("LoadTable"));
     StartTaskSerial(LoadUI().Named("LoadUI"));
-    StartTaskSerial(LoadLocalDB().Named("LoadLocalDB"))->SetCritical(true);
+    StartCriticalStep(LoadLocalDB().Named("LoadLocalDB"));
     StartTaskSerial(PlaySound().Named("PlaySound"));
     StartTaskSerial(InitLogo().Named("InitLogo"));
+}
+
+void StageInit::StartCriticalStep(fen::Routine routine) {
+    // Nothing is queued on a stage that is not registered (the refusal is logged).
+    if (auto step = StartTaskSerial(std::move(routine))) {
+        step->SetCritical(true);
+    }
 }
 
 void StageInit::OnExit() {

@@ -20,4 +20,8 @@ class StageInit : public ORVO::Framework::Stage::AStage {
     fen::Routine LoadLocalDB();
     fen::Routine PlaySound();
     fen::Routine InitLogo();
+
+  private:
+    // Queues a step the game cannot run without: when it fails, start-up ends with its error.
+    void StartCriticalStep(fen::Routine routine);
 };
