@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"FenBulwark: defend the castle against the waves from the sea"};
     GameOptions options;
     options.headless = false;  // a window unless asked otherwise or there is no display
+    options.frames = -1;       // not given
     std::string dataDir;
     std::string assetsDir;
     std::string logFile;
@@ -37,8 +38,9 @@ int main(int argc, char** argv) {
     options.assetsDir = assetsDir;
     options.logFile = logFile;
     options.scriptFile = scriptFile;
-    if (options.headless && options.frames == 0 && scriptFile.empty()) {
-        options.frames = 300;  // ten seconds of start-up, then stop
+    if (options.frames < 0) {
+        // A headless run without a script plays ten seconds of start-up and stops; otherwise run until quit.
+        options.frames = options.headless && scriptFile.empty() ? 300 : 0;
     }
 
     GameSession session(std::move(options));
