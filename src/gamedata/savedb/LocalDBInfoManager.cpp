@@ -1,6 +1,7 @@
 #include "gamedata/savedb/LocalDBInfoManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "gamedata/GameUtil.h"
 #include "platform/runtime/Guid.h"
@@ -129,7 +130,10 @@ bool LocalDBInfoManager::ApplyCloudRestore(const CloudRestore& restore) {
         const std::int64_t saved = std::max<std::int64_t>(0, *restore.honor);
         honorRow.USER_HONOR = saved;
         if (saved >= 1) {
-            honorRow.USER_ACCUM_HONOR += saved;
+            // A damaged backup may hold any number; the total stops at the largest one.
+            if (__builtin_add_overflow(honorRow.USER_ACCUM_HONOR, saved, &honorRow.USER_ACCUM_HONOR)) {
+                honorRow.USER_ACCUM_HONOR = std::numeric_limits<std::int64_t>::max();
+            }
             honorEarned = true;
         }
     }

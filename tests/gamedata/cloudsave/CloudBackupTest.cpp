@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -217,11 +218,19 @@ TEST_F(CloudBackupTest, UnknownIdsAreIgnoredAndOutOfRangeValuesClamped) {
     ASSERT_NE(LocalDBHeroManager::Instance().InsertHeroInfo(1, 1), nullptr);
     ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateLevel(1, 4));
     ASSERT_NE(LocalDBHeroManager::Instance().InsertHeroInfo(3, 3), nullptr);
+    LocalDBHonorInfo::Instance().UpdateHonor(10);
+    LocalDBInfoManager::Instance().Update();
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
     const std::vector<Entry> payload = {
-        {"TH_GEM", -50, false},     {"TH_RELIC" + std::to_string(RelicId(1)), 9, true},
-        {"TH_RELIC99999", 2, true}, {"TH_HERO2", 1000, true},
-        {"TH_HERO404", 3, true},    {"TH_KING_BUFF" + std::to_string(KingBuffId(0)), 5000, true},
-        {"TH_MAP2", 2, true},       {"TH_MAP3", 77, true},
+        {"TH_GEM", -50, false},
+        {"TH_HONOR", kMost, false},
+        {"TH_RELIC" + std::to_string(RelicId(1)), 9, true},
+        {"TH_RELIC99999", 2, true},
+        {"TH_HERO2", 1000, true},
+        {"TH_HERO404", 3, true},
+        {"TH_KING_BUFF" + std::to_string(KingBuffId(0)), 5000, true},
+        {"TH_MAP2", 2, true},
+        {"TH_MAP3", 77, true},
         {"TH_SOMETHING", 1, false},
     };
     const auto bytes = fen::nrbf::EncodeDictionary(payload).bytes;
@@ -229,6 +238,8 @@ TEST_F(CloudBackupTest, UnknownIdsAreIgnoredAndOutOfRangeValuesClamped) {
     const Progress p = Snapshot();
     EXPECT_EQ(p.gem, 0);
     EXPECT_EQ(p.gold, 0);  // no gold key: unchanged
+    EXPECT_EQ(p.honor, kMost);
+    EXPECT_EQ(p.accum, kMost);  // the earned total stops at the largest number instead of wrapping
     EXPECT_EQ(p.relics, (std::map<int, int>{{RelicId(1), 3}}));
     EXPECT_EQ(p.heroes.at(2), 10);  // the top level of the table
     EXPECT_EQ(p.heroes.at(1), 4);   // the king stays although the backup lacks him
