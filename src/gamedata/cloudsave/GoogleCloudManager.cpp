@@ -64,19 +64,22 @@ bool GoogleCloudManager::IsLogin() const {
     return fen::GameServices::Current().IsAuthenticated();
 }
 
-void GoogleCloudManager::NotSignedIn(OnResultCallback& callback) {
+void GoogleCloudManager::NotSignedIn(const OnResultCallback& callback) {
     if (const Notifier& notify = InstalledNotifier()) {
         notify(TextTableManager::Instance().GetTextByIndex(2018), 3.0f);
     }
-    if (callback) {
-        callback(false);
-    }
+    Answer(callback, false);
 }
 
-void GoogleCloudManager::Finish(OnResultCallback& callback, bool result) {
+void GoogleCloudManager::Finish(const OnResultCallback& callback, bool result) {
     m_bBusy = false;
-    if (callback) {
-        callback(result);
+    Answer(callback, result);
+}
+
+void GoogleCloudManager::Answer(const OnResultCallback& callback, bool result) {
+    // A callback that starts the next request replaces the stored one while it runs: call a copy.
+    if (const OnResultCallback call = callback) {
+        call(result);
     }
 }
 
@@ -141,7 +144,13 @@ void GoogleCloudManager::OnSavedGameOpenedToSave(fen::SavedGameStatus status,
         Finish(m_OnCallbackSaveResult, false);
         return;
     }
-    SaveGame(metadata, GetLocalData(), PlayedTimeNow());
+    std::vector<std::uint8_t> payload = GetLocalData();
+    if (payload.empty()) {
+        // The progress could not be written out; an empty commit would wipe the last good backup.
+        Finish(m_OnCallbackSaveResult, false);
+        return;
+    }
+    SaveGame(metadata, std::move(payload), PlayedTimeNow());
 }
 
 void GoogleCloudManager::SaveGame(const fen::SavedGameMetadataPtr& metadata, std::vector<std::uint8_t> savedData,

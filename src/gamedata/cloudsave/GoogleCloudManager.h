@@ -34,7 +34,7 @@ class GoogleCloudManager : public Singleton<GoogleCloudManager> {
     // A request is waiting for the game services.
     bool IsBusy() const { return m_bBusy; }
 
-    // The backup of the current save, as written into the saved game.
+    // The backup of the current save, as written into the saved game; empty (logged) when it cannot be written.
     std::vector<std::uint8_t> GetLocalData() const;
     // Checks and applies a backup; false (nothing changed) for an empty, undecodable or malformed one.
     bool SaveCloudData(std::span<const std::uint8_t> cloudData);
@@ -64,8 +64,9 @@ class GoogleCloudManager : public Singleton<GoogleCloudManager> {
     static std::optional<std::vector<fen::nrbf::Entry>> ByteArrayToObject(std::span<const std::uint8_t> bytes);
     // The restore the pairs describe, checked against the tables; none (logged) when a value has the wrong width.
     std::optional<CloudRestore> ReadBackup(const std::vector<fen::nrbf::Entry>& entries) const;
-    void Finish(OnResultCallback& callback, bool result);
-    void NotSignedIn(OnResultCallback& callback);
+    void Finish(const OnResultCallback& callback, bool result);
+    void NotSignedIn(const OnResultCallback& callback);
+    static void Answer(const OnResultCallback& callback, bool result);
 
     OnResultCallback m_OnCallbackSaveResult;
     OnResultCallback m_OnCallbackLoadResult;

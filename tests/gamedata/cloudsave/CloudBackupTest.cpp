@@ -319,6 +319,42 @@ TEST_F(CloudBackupTest, FailuresOfTheServiceReportFalse) {
     }
 }
 
+TEST_F(CloudBackupTest, ABackupThatCannotBeWrittenFailsAndKeepsTheLastOne) {
+    MakeProgress();
+    ASSERT_EQ(Backup(), true);
+    // A damaged save with two rows of hero kind 2: a dictionary cannot hold the kind twice.
+    DBTableHeroInfo twin = *LocalDBHeroManager::Instance().GetHeroInfo(2);
+    twin.HERO_UNIQUE_ID = "twin";
+    twin.MILITARY_ID = 9;
+    LocalDatabase::Current()->Insert(twin);
+    LocalDBHeroManager::Instance().LoadDBTable();
+    ASSERT_EQ(LocalDBHeroManager::Instance().GetHeroInfoList().size(), 3u);
+    capture->Clear();
+    EXPECT_EQ(Backup(), false);
+    EXPECT_TRUE(capture->Contains("repeated key"));
+    EXPECT_FALSE(capture->Has("NORMAL, GoogleCloudManager, SaveGame"));
+    EXPECT_FALSE(GoogleCloudManager::Instance().IsBusy());
+
+    OpenSave("other");
+    ASSERT_EQ(Restore(), true);
+    EXPECT_EQ(Snapshot().gem, 3210);  // the last good backup is still there
+}
+
+TEST_F(CloudBackupTest, ACallbackMayStartTheNextRequest) {
+    // Long enough that the callback's copy of it lives outside the callback object.
+    const std::string label = "the first backup's own callback, still running";
+    std::vector<std::string> heard;
+    std::optional<bool> second;
+    GoogleCloudManager::Instance().SaveToCloud([&heard, &second, label](bool done) {
+        // Takes the place of the callback that is running now.
+        GoogleCloudManager::Instance().SaveToCloud([&second](bool ok) { second = ok; });
+        heard.push_back(label + (done ? ": done" : ": failed"));
+    });
+    Pump();
+    EXPECT_EQ(heard, (std::vector<std::string>{label + ": done"}));
+    EXPECT_EQ(second, true);
+}
+
 TEST_F(CloudBackupTest, NotSignedInShowsTheNoticeAndAStuckRequestRefusesTheNext) {
     std::vector<std::string> notices;
     GoogleCloudManager::SetNotifier([&](const std::string& text, float seconds) {
