@@ -211,7 +211,7 @@ std::optional<AudioClipInfo> AudioClip::ReadOggVorbis(std::string_view bytes, st
             break;  // end of stream
         }
     }
-    if (last > static_cast<std::uint64_t>(INT64_MAX)) {
+    if (last > static_cast<std::uint64_t>(kMaxFrames)) {
         error = "bad granule position";
         return std::nullopt;
     }

@@ -28,6 +28,10 @@ struct AudioClipInfo {
 
 class AudioClip : public Asset {
   public:
+    // Longest clip in frames (about 290 days at 44.1 kHz): the play clock counts positions of any shorter one
+    // without overflow.
+    static constexpr std::int64_t kMaxFrames = std::int64_t{1} << 40;
+
     AudioClip(std::string path, std::filesystem::path file, AudioClipInfo info)
         : Asset(std::move(path)), m_file(std::move(file)), m_info(info) {}
 
@@ -47,7 +51,8 @@ class AudioClip : public Asset {
     static std::optional<AudioClipInfo> ReadWav(std::string_view bytes, std::string& error);
     // Reads an Ogg Vorbis stream: the sample rate from the identification header on the first page, the length
     // from the granule position of the stream's last page. Pages must pass their checksum; reading stops at the
-    // first damaged or cut page. None, with the reason in error, when the first page holds no Vorbis header.
+    // first damaged or cut page. None, with the reason in error, when the first page holds no Vorbis header or the
+    // length is above kMaxFrames.
     static std::optional<AudioClipInfo> ReadOggVorbis(std::string_view bytes, std::string& error);
 
     // Reads a clip file of either kind (by its extension); null, logged, when it cannot.

@@ -120,6 +120,17 @@ TEST(AudioClipTest, OggLengthIsTheLastGranuleOverTheRate) {
     info = AudioClip::ReadOggVorbis(mixed, error);
     ASSERT_TRUE(info) << error;
     EXPECT_EQ(info->frames, 22050);
+
+    // A length the play clock cannot count is refused (the fuzzer's find had 0x0600000000000001).
+    info = AudioClip::ReadOggVorbis(OggStream(44100, AudioClip::kMaxFrames), error);
+    ASSERT_TRUE(info) << error;
+    EXPECT_EQ(info->frames, AudioClip::kMaxFrames);
+    for (std::uint64_t granule :
+         {std::uint64_t{AudioClip::kMaxFrames} + 1, std::uint64_t{0x0600000000000001}, std::uint64_t{1} << 63}) {
+        SCOPED_TRACE(granule);
+        EXPECT_FALSE(AudioClip::ReadOggVorbis(OggStream(44100, granule), error));
+        EXPECT_EQ(error, "bad granule position");
+    }
 }
 
 TEST(AudioClipTest, OggReadingStopsAtADamagedOrCutPage) {
