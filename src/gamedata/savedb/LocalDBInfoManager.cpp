@@ -144,7 +144,9 @@ bool LocalDBInfoManager::ApplyCloudRestore(const CloudRestore& restore) {
         }
     }
     for (const auto& [kind, level] : restore.heroes) {
-        auto kept = std::find_if(heroRows.begin(), heroRows.end(), [&](const auto& r) { return r.HERO_KIND == kind; });
+        // A copy: clang 14 cannot capture a structured binding.
+        auto kept = std::find_if(heroRows.begin(), heroRows.end(),
+                                 [heroKind = kind](const auto& r) { return r.HERO_KIND == heroKind; });
         if (kept != heroRows.end()) {
             kept->HERO_LEVEL = level;
             continue;
