@@ -104,19 +104,29 @@ TEST_F(GenericTableTest, GenericLoaderMakesOneObjectPerDataRow) {
 }
 
 TEST_F(GenericTableTest, AFactoryErrorReachesTheCallerAndKeepsWhatWasAdded) {
-    NDataReader reader;
-    ASSERT_TRUE(reader.LoadFrom("[Table]\na\t1\nb\t2\nc\t3\n"));
-    Items table;
-    int calls = 0;
-    EXPECT_THROW(NDataGenericLoader::CommonParse(reader, table,
-                                                 [&calls]() -> std::unique_ptr<ISetRow> {
-                                                     if (++calls == 2) {
-                                                         throw std::runtime_error("no more");
-                                                     }
-                                                     return std::make_unique<Item>();
-                                                 }),
-                 std::runtime_error);
-    EXPECT_EQ(table.items.size(), 1u);
+    // The second object fails: the factory raises, or it makes no object at all.
+    for (const bool raises : {true, false}) {
+        NDataReader reader;
+        ASSERT_TRUE(reader.LoadFrom("[Table]\na\t1\nb\t2\nc\t3\n"));
+        Items table;
+        int calls = 0;
+        const auto factory = [&calls, raises]() -> std::unique_ptr<ISetRow> {
+            if (++calls == 2) {
+                if (raises) {
+                    throw std::runtime_error("no more");
+                }
+                return nullptr;
+            }
+            return std::make_unique<Item>();
+        };
+        if (raises) {
+            EXPECT_THROW(NDataGenericLoader::CommonParse(reader, table, factory), std::runtime_error);
+        } else {
+            EXPECT_THROW(NDataGenericLoader::CommonParse(reader, table, factory), std::invalid_argument);
+        }
+        EXPECT_EQ(table.items.size(), 1u) << raises;
+        EXPECT_EQ(calls, 2) << raises;
+    }
 }
 
 class CountingTable : public NDataTable {

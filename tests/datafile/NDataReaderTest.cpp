@@ -263,6 +263,9 @@ TEST_F(NDataReaderTest, RowClear) {
     row.Clear();
     EXPECT_EQ(row.LineType, DataFile::LineKind::LINE_NONE);
     EXPECT_EQ(row.ColumnCount(), 0);
+    // The reader's shared empty row is such a row, without an owner.
+    EXPECT_EQ(NDataReader::EMPTY_ROW().ToString(), row.ToString());
+    EXPECT_EQ(NDataReader::EMPTY_ROW()._owner, nullptr);
 }
 
 TEST_F(NDataReaderTest, ExceptionsLogThemselvesWhenMade) {

@@ -199,6 +199,9 @@ TEST(TsDataReaderKeyTest, RowTextsAndClear) {
     TsDataReader::Row one;
     one.__parse_from("[Table]");
     EXPECT_EQ(one.ToString(), "LINE_SECTION:\t[Table]");
+    // The kind can be set to any number; one outside the enumeration shows as that number.
+    one.LineType = static_cast<DataFile::LineKind>(9);
+    EXPECT_EQ(one.ToString(), "9:\t[Table]");
     row.arrValues = std::vector<std::string>{"z"};
     row.Clear();
     EXPECT_EQ(row.LineType, DataFile::LineKind::LINE_NONE);

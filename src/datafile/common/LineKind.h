@@ -2,7 +2,7 @@
 // The kind of one line of a data file.
 
 #include <cstdint>
-#include <string_view>
+#include <string>
 
 namespace DataFile {
 
@@ -16,6 +16,6 @@ enum class LineKind : std::int32_t {
 };
 
 // The member name, such as "LINE_DATA"; the number for a value outside the enumeration.
-std::string_view LineKindName(LineKind kind);
+std::string LineKindName(LineKind kind);
 
 }  // namespace DataFile

@@ -4,7 +4,7 @@
 
 namespace DataFile {
 
-std::string_view LineKindName(LineKind kind) {
+std::string LineKindName(LineKind kind) {
     switch (kind) {
         case LineKind::LINE_NONE:
             return "LINE_NONE";
@@ -19,7 +19,8 @@ std::string_view LineKindName(LineKind kind) {
         case LineKind::LINE_DATA:
             return "LINE_DATA";
     }
-    return "?";
+    // A value set from outside the enumeration shows as its number.
+    return std::to_string(static_cast<std::int32_t>(kind));
 }
 
 std::string RowData::ToDataString() const {
@@ -45,12 +46,12 @@ std::string RowData::ToDataString() const {
 }
 
 std::string RowData::Dump() const {
-    const std::string_view kind = LineKindName(LineType);
+    const std::string kind = LineKindName(LineType);
     if (values.empty()) {
-        return std::string(kind) + ": X";
+        return kind + ": X";
     }
     if (values.size() == 1) {
-        return std::string(kind) + ":\t" + values[0];
+        return kind + ":\t" + values[0];
     }
     std::size_t total = 100;
     for (const auto& value : values) {

@@ -1,5 +1,7 @@
 #include "datafile/nlib/NDataGenericLoader.h"
 
+#include <stdexcept>
+
 namespace NLibCs {
 
 bool NDataGenericLoader::Load(std::string_view ndtfile, ITable& table, const DataCtor& factory,
@@ -19,6 +21,10 @@ void NDataGenericLoader::CommonParse(NDataReader& dr, ITable& table, const DataC
     }
     for (const auto& row : dr) {
         std::unique_ptr<ISetRow> data = factory();
+        if (!data) {
+            // A factory that makes nothing is the caller's error; it ends the walk like any other.
+            throw std::invalid_argument("NDataGenericLoader.CommonParse(), the factory made no object");
+        }
         data->SetData(row);
         table.Add(std::move(data));
     }

@@ -34,7 +34,8 @@ class NDataGenericLoader {
     // Loads the file (hashed name while `useFileNameEncryption`) and fills `table` from it; false only when the
     // file cannot be loaded. Errors of the factory, the objects and the table reach the caller.
     static bool Load(std::string_view ndtfile, ITable& table, const DataCtor& factory, bool useFileNameEncryption);
-    // One object per data row of section "[Table]", in file order; nothing without the section.
+    // One object per data row of section "[Table]", in file order; nothing without the section. A factory that
+    // gives no object raises std::invalid_argument.
     static void CommonParse(NDataReader& dr, ITable& table, const DataCtor& factory);
 };
 

@@ -25,6 +25,11 @@ std::vector<std::string> NDataReader::__SplitCoord(std::string_view data) {
     return DataFile::SplitCoord(data);
 }
 
+const NDataReader::Row& NDataReader::EMPTY_ROW() {
+    static const auto* row = new Row(nullptr);
+    return *row;
+}
+
 void NDataReader::Assert(bool) {
     throw DataFile::NotImplementedError("NDataReader.Assert is not implemented");
 }

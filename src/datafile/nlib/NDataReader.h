@@ -73,6 +73,8 @@ class NDataReader : public DataFile::BasicDataReader<NDataReader, NDataReaderRow
 
     // The vector text form (see DataFile::SplitCoord).
     static std::vector<std::string> __SplitCoord(std::string_view data);
+    // A row without owner, columns or kind, shared by every reader (no operation hands it out).
+    static const Row& EMPTY_ROW();
     // Declared and never implemented: raises DataFile::NotImplementedError whatever `p` is.
     [[noreturn]] static void Assert(bool p);
 
