@@ -1,6 +1,7 @@
 #include "platform/runtime/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,10 +45,20 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
         }
         return false;
     }
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh temporary name of our own (never someone else's file), private until it takes the file's mode.
+    std::string pattern = path.string() + ".XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
-        return Fail(error, "cannot create " + temporary.string());
+        return Fail(error, "cannot create a temporary file beside " + path.string());
+    }
+    const std::filesystem::path temporary = pattern;
+    struct stat existing {};
+    const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    if (::fchmod(fd, mode) != 0) {
+        const bool failed = Fail(error, "cannot set the mode of " + temporary.string());
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return failed;
     }
     if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
         const bool failed = Fail(error, "cannot write " + temporary.string());

@@ -1,6 +1,10 @@
 #include "platform/storage/PreferenceStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <optional>
 
 #include <cmath>
 #include <functional>
@@ -155,11 +159,29 @@ TEST_F(PreferenceStoreTest, DamagedFileRecovers) {
     }
 }
 
+// Files of the process cannot grow past the limit while it lives (writes then fail with EFBIG).
+class ScopedFileSizeLimit {
+  public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~ScopedFileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_saved); }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+  private:
+    rlimit m_saved{};
+};
+
 TEST_F(PreferenceStoreTest, FailedWritesAreLoggedOnceAndKeptInMemory) {
     PreferenceStore store(m_dir.Path());
     store.SetInt("a", 1);
-    // A folder where the temporary file goes makes every write fail.
-    std::filesystem::create_directories(File().string() + ".tmp");
+    // No file may grow past a few bytes, so every write fails.
+    std::optional<ScopedFileSizeLimit> limit(std::in_place, 4);
     ScopedLogCapture capture;
     store.SetInt("b", 2);
     store.SetInt("c", 3);
@@ -167,12 +189,12 @@ TEST_F(PreferenceStoreTest, FailedWritesAreLoggedOnceAndKeptInMemory) {
     EXPECT_EQ(store.GetInt("c"), 3);
     EXPECT_EQ(PreferenceStore(m_dir.Path()).GetInt("b", -1), -1);  // the file still holds the last good write
 
-    std::filesystem::remove(File().string() + ".tmp");
+    limit.reset();
     store.SetInt("d", 4);
     PreferenceStore reopened(m_dir.Path());
     EXPECT_EQ(reopened.GetInt("b"), 2);
     EXPECT_EQ(reopened.GetInt("d"), 4);
-    std::filesystem::create_directories(File().string() + ".tmp");
+    limit.emplace(4);
     store.SetInt("e", 5);
     EXPECT_EQ(capture->Count("PLATFORM, preferences not saved"), 2u);  // logged again after a success
 }
