@@ -83,13 +83,41 @@ void GoogleCloudManager::Answer(const OnResultCallback& callback, bool result) {
     }
 }
 
-void GoogleCloudManager::SaveToCloud(OnResultCallback callback) {
-    if (m_bBusy) {
+bool GoogleCloudManager::RefuseWhileBusy(const OnResultCallback& callback, const char* what) {
+    if (!m_bBusy) {
+        return false;
+    }
+    const std::int64_t waited = fen::WallClock::Current().UtcMilliseconds() - m_i64RequestStartMs;
+    if (waited < kStuckRequestMs) {
         // The running request owns the callbacks; this one is turned away at once.
-        fen::Log::Error("ERROR, GoogleCloudManager, SaveToCloud(), a backup or restore is still running");
-        if (callback) {
-            callback(false);
-        }
+        fen::Log::Error(std::string("ERROR, GoogleCloudManager, ") + what + ", a backup or restore is still running");
+        Answer(callback, false);
+        return true;
+    }
+    // A service that never answered must not block backups for the rest of the session: give that request up.
+    fen::Log::Warning("WARNING, GoogleCloudManager, a request that never answered is given up");
+    ++m_iRequestSerial;
+    Finish(m_bBusySave ? m_OnCallbackSaveResult : m_OnCallbackLoadResult, false);
+    return false;
+}
+
+void GoogleCloudManager::StartRequest(bool bSave) {
+    m_bBusy = true;
+    m_bBusySave = bSave;
+    m_i64RequestStartMs = fen::WallClock::Current().UtcMilliseconds();
+    ++m_iRequestSerial;
+}
+
+bool GoogleCloudManager::IsCurrent(std::uint64_t serial) const {
+    if (serial == m_iRequestSerial && m_bBusy) {
+        return true;
+    }
+    fen::Log::Warning("WARNING, GoogleCloudManager, the late answer of a given-up request is ignored");
+    return false;
+}
+
+void GoogleCloudManager::SaveToCloud(OnResultCallback callback) {
+    if (RefuseWhileBusy(callback, "SaveToCloud()")) {
         return;
     }
     if (callback) {
@@ -100,16 +128,12 @@ void GoogleCloudManager::SaveToCloud(OnResultCallback callback) {
         return;
     }
     fen::Log::Information("NORMAL, GoogleCloudManager, SaveToCloud");
-    m_bBusy = true;
+    StartRequest(true);
     OpenSavedGame(m_strFileName, true);
 }
 
 void GoogleCloudManager::LoadFromCloud(OnResultCallback callback) {
-    if (m_bBusy) {
-        fen::Log::Error("ERROR, GoogleCloudManager, LoadFromCloud(), a backup or restore is still running");
-        if (callback) {
-            callback(false);
-        }
+    if (RefuseWhileBusy(callback, "LoadFromCloud()")) {
         return;
     }
     if (callback) {
@@ -119,14 +143,17 @@ void GoogleCloudManager::LoadFromCloud(OnResultCallback callback) {
         NotSignedIn(m_OnCallbackLoadResult);
         return;
     }
-    m_bBusy = true;
+    StartRequest(false);
     OpenSavedGame(m_strFileName, false);
 }
 
 void GoogleCloudManager::OpenSavedGame(const std::string& filename, bool bSave) {
     fen::Log::Information(std::string("NORMAL, GoogleCloudManager, OpenSavedGame, Save ") + TrueFalse(bSave));
     fen::GameServices::Current().OpenSavedGame(
-        filename, [bSave](fen::SavedGameStatus status, fen::SavedGameMetadataPtr metadata) {
+        filename, [bSave, serial = m_iRequestSerial](fen::SavedGameStatus status, fen::SavedGameMetadataPtr metadata) {
+            if (!GoogleCloudManager::Instance().IsCurrent(serial)) {
+                return;
+            }
             if (bSave) {
                 GoogleCloudManager::Instance().OnSavedGameOpenedToSave(status, metadata);
             } else {
@@ -161,10 +188,13 @@ void GoogleCloudManager::SaveGame(const fen::SavedGameMetadataPtr& metadata, std
     fen::SavedGameUpdate update;
     update.playedTime = totalPlaytime;
     update.description = "Saved game at " + (when ? when->ToIsoText() : std::string());
-    fen::GameServices::Current().CommitUpdate(metadata, update, std::move(savedData),
-                                              [](fen::SavedGameStatus status, fen::SavedGameMetadataPtr result) {
-                                                  GoogleCloudManager::Instance().OnSavedGameResult(status, result);
-                                              });
+    fen::GameServices::Current().CommitUpdate(
+        metadata, update, std::move(savedData),
+        [serial = m_iRequestSerial](fen::SavedGameStatus status, fen::SavedGameMetadataPtr result) {
+            if (GoogleCloudManager::Instance().IsCurrent(serial)) {
+                GoogleCloudManager::Instance().OnSavedGameResult(status, result);
+            }
+        });
 }
 
 void GoogleCloudManager::OnSavedGameResult(fen::SavedGameStatus status, const fen::SavedGameMetadataPtr& metadata) {
@@ -198,10 +228,12 @@ void GoogleCloudManager::LoadGameData(const fen::SavedGameMetadataPtr& metadata)
         Finish(m_OnCallbackLoadResult, false);
         return;
     }
-    fen::GameServices::Current().ReadBinaryData(metadata,
-                                                [](fen::SavedGameStatus status, std::vector<std::uint8_t> data) {
-                                                    GoogleCloudManager::Instance().OnSavedGameDataRead(status, data);
-                                                });
+    fen::GameServices::Current().ReadBinaryData(
+        metadata, [serial = m_iRequestSerial](fen::SavedGameStatus status, std::vector<std::uint8_t> data) {
+            if (GoogleCloudManager::Instance().IsCurrent(serial)) {
+                GoogleCloudManager::Instance().OnSavedGameDataRead(status, data);
+            }
+        });
 }
 
 void GoogleCloudManager::OnSavedGameDataRead(fen::SavedGameStatus status, const std::vector<std::uint8_t>& data) {

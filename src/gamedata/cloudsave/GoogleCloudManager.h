@@ -68,7 +68,19 @@ class GoogleCloudManager : public Singleton<GoogleCloudManager> {
     void NotSignedIn(const OnResultCallback& callback);
     static void Answer(const OnResultCallback& callback, bool result);
 
+    // Turns the request away while another runs (true); gives up one that has waited too long (false).
+    bool RefuseWhileBusy(const OnResultCallback& callback, const char* what);
+    void StartRequest(bool bSave);
+    // The answer belongs to the running request; a late answer of a given-up one is ignored.
+    bool IsCurrent(std::uint64_t serial) const;
+
+    // A request the service has not answered in this long is given up by the next one.
+    static constexpr std::int64_t kStuckRequestMs = 60'000;
+
     OnResultCallback m_OnCallbackSaveResult;
     OnResultCallback m_OnCallbackLoadResult;
     bool m_bBusy = false;
+    bool m_bBusySave = false;
+    std::int64_t m_i64RequestStartMs = 0;
+    std::uint64_t m_iRequestSerial = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 #include <map>
 #include <memory>
@@ -383,6 +384,46 @@ TEST_F(CloudBackupTest, NotSignedInShowsTheNoticeAndAStuckRequestRefusesTheNext)
     EXPECT_FALSE(first.has_value());
     EXPECT_EQ(second, false);
     EXPECT_TRUE(GoogleCloudManager::Instance().IsBusy());
+}
+
+TEST_F(CloudBackupTest, ARequestTheServiceNeverAnswersIsGivenUpAfterAMinute) {
+    m_services->SetAnswering(false);
+    std::optional<bool> stuck;
+    GoogleCloudManager::Instance().LoadFromCloud([&](bool done) { stuck = done; });
+    Pump();
+    m_wall->Advance(std::chrono::seconds(59));
+    std::optional<bool> early;
+    GoogleCloudManager::Instance().SaveToCloud([&](bool done) { early = done; });
+    EXPECT_EQ(early, false);
+    EXPECT_FALSE(stuck.has_value());
+
+    m_wall->Advance(std::chrono::seconds(2));
+    m_services->SetAnswering(true);
+    std::optional<bool> later;
+    GoogleCloudManager::Instance().SaveToCloud([&](bool done) { later = done; });
+    EXPECT_EQ(stuck, false);  // the given-up restore hears that it failed
+    EXPECT_TRUE(capture->Contains("a request that never answered is given up"));
+    Pump();
+    EXPECT_EQ(later, true);
+    EXPECT_FALSE(GoogleCloudManager::Instance().IsBusy());
+}
+
+TEST_F(CloudBackupTest, TheLateAnswerOfAGivenUpRequestIsIgnored) {
+    MakeProgress();
+    m_services->SetAnswerDelayFrames(50);
+    std::optional<bool> slow;
+    GoogleCloudManager::Instance().LoadFromCloud([&](bool done) { slow = done; });
+    m_wall->Advance(std::chrono::seconds(61));
+    m_services->SetAnswerDelayFrames(1);
+    std::optional<bool> backup;
+    GoogleCloudManager::Instance().SaveToCloud([&](bool done) { backup = done; });
+    for (int i = 0; i < 60; ++i) {
+        m_services->Pump();
+    }
+    EXPECT_EQ(slow, false);
+    EXPECT_EQ(backup, true);
+    EXPECT_TRUE(capture->Contains("the late answer of a given-up request is ignored"));
+    EXPECT_FALSE(capture->Contains("OnSavedGameOpenedToRead Success"));
 }
 
 TEST_F(CloudBackupTest, TheNewestBackupWinsAConflictWhateverItsTimeOfDay) {
