@@ -29,9 +29,13 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
-std::filesystem::path SourceDir() { return FEN_SOURCE_DIR; }
+std::filesystem::path SourceDir() {
+    return FEN_SOURCE_DIR;
+}
 
-std::filesystem::path SourceAssetsDir() { return SourceDir() / "assets"; }
+std::filesystem::path SourceAssetsDir() {
+    return SourceDir() / "assets";
+}
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -75,7 +75,6 @@ class Resources : public EngineModule {
     void RegisterKind(std::type_index type, std::string name, std::vector<std::string> extensions, Loader loader);
     std::shared_ptr<const Asset> LoadKind(std::type_index type, std::string_view path);
 
-
     std::filesystem::path m_root;
     std::map<std::string, std::vector<IndexedFile>> m_index;  // lower-case path without extension
     std::map<std::type_index, Kind> m_kinds;
