@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchSupport.h"
+#include "support/BenchSupport.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"

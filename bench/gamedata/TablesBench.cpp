@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "BenchSupport.h"
+#include "support/BenchSupport.h"
 #include "gamedata/tables/DataTableManager.h"
 #include "gamedata/tables/TableTextSource.h"
 #include "platform/core/ProcessState.h"

@@ -13,6 +13,7 @@
 
 #include "platform/storage/SqliteDatabase.h"
 #include "platform/storage/SqliteTransaction.h"
+#include "support/BenchSupport.h"
 
 namespace {
 
@@ -75,27 +76,7 @@ std::string HeroId(int i) {
     return "00000000-0000-4000-8000-" + std::to_string(100000000000 + i);
 }
 
-// A fresh folder for one benchmark run, removed afterwards.
-class BenchFolder {
-  public:
-    BenchFolder() {
-        static int counter = 0;
-        m_path = std::filesystem::temp_directory_path() /
-                 ("fen-bench-storage-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-
-  private:
-    std::filesystem::path m_path;
-};
+using fen::bench::BenchFolder;
 
 // The layer's database with one player row and kTransactionRows hero rows.
 struct LayerSave {

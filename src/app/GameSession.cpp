@@ -53,7 +53,7 @@ GameSession::~GameSession() {
         fen::Log::RemoveSink(m_fileSink);
     }
     if (m_consoleSink) {
-        fen::Log::RemoveSink(std::static_pointer_cast<fen::LogSink>(m_consoleSink));
+        fen::Log::RemoveSink(m_consoleSink);
     }
 }
 
@@ -81,9 +81,8 @@ bool GameSession::Boot() {
         fen::Log::AddSink(m_fileSink);
     }
     if (m_options.consoleLog) {
-        auto console = std::make_shared<ConsoleLog>();
-        m_consoleSink = console;
-        fen::Log::AddSink(console);
+        m_consoleSink = std::make_shared<ConsoleLog>();
+        fen::Log::AddSink(m_consoleSink);
     }
     std::error_code error;
     std::filesystem::create_directories(m_options.dataDir, error);

@@ -14,6 +14,7 @@ namespace fen {
 class Engine;
 class SdlWindow;
 class FileSink;
+class LogSink;
 }  // namespace fen
 
 struct GameOptions {
@@ -61,7 +62,7 @@ class GameSession {
     std::shared_ptr<fen::SdlWindow> m_window;
     std::unique_ptr<fen::Engine> m_engine;
     std::shared_ptr<fen::FileSink> m_fileSink;
-    std::shared_ptr<void> m_consoleSink;
+    std::shared_ptr<fen::LogSink> m_consoleSink;
     std::string m_fatalError;
     int m_hook = 0;
 };

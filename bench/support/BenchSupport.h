@@ -1,5 +1,5 @@
 #pragma once
-// Folders for the game-data benchmarks: the shipped assets, and a fresh folder per run.
+// Folders for the benchmarks: the shipped assets, and a fresh folder per run.
 
 #include <unistd.h>
 
@@ -18,7 +18,7 @@ class BenchFolder {
     BenchFolder() {
         static int counter = 0;
         m_path = std::filesystem::temp_directory_path() /
-                 ("fen-bench-gamedata-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+                 ("fen-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
