@@ -78,11 +78,13 @@ Image Spark(int w, int h) {
         for (int x = 0; x < w; ++x) {
             const double dx = (x + 0.5 - w * 0.5) / (w * 0.5);
             const double dy = (y + 0.5 - h * 0.5) / (h * 0.5);
-            // A thin hot core inside a wider glow, both thinning towards the tips.
-            const double along = std::max(0.0, 1.0 - dx * dx);
+            // A thin hot core inside a wider glow, both thinning towards the tips and gone before the border, so
+            // the billboard's rectangle never shows.
+            const double along = std::max(0.0, 1.0 - (dx / 0.92) * (dx / 0.92));
+            const double across = 1.0 - Smooth(0.6, 0.92, std::fabs(dy));
             const double core = std::exp(-(dy * dy) / 0.015) * along * along;
             const double glow = std::exp(-(dy * dy) / 0.12) * along * 0.45;
-            Put(image, x, y, 1.0, std::min(1.0, core + glow * (1.0 - core)));
+            Put(image, x, y, 1.0, std::min(1.0, core + glow * (1.0 - core)) * across);
         }
     }
     return image;
