@@ -13,6 +13,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/SdlInput.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/resources/Resources.h"
 #include "platform/services/AndroidBridge.h"
@@ -111,7 +112,7 @@ bool GameSession::Boot() {
         engineOptions.headless = false;
         engineOptions.clock = std::make_unique<fen::RealClock>();
         engineOptions.render = m_window->MakeRenderBackend();
-        engineOptions.input = m_window->MakeInputBackend();
+        engineOptions.input = fen::MakeSdlInputBackend(*m_window);
     }
     m_engine = std::make_unique<fen::Engine>(std::move(engineOptions));
     fen::App& app = m_engine->GetApp();

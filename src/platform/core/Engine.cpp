@@ -47,6 +47,8 @@ const char* FramePhaseName(FramePhase phase) {
             return "FrameStart";
         case FramePhase::Input:
             return "Input";
+        case FramePhase::TouchRouting:
+            return "TouchRouting";
         case FramePhase::Start:
             return "Start";
         case FramePhase::FixedUpdate:

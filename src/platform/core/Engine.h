@@ -6,18 +6,20 @@
 // Engine::Frame() runs, in this fixed order (written once, in Frame.cpp):
 //   1. clock advance (frame count + 1, the log's frame stamp)
 //   2. frame-start hooks (HookPoint::FrameStart)
-//   3. input: the back end, then the queued events become this frame's state
-//   4. Start of every component not yet started
-//   5. fixed steps due (0..n): FixedUpdate, physics hooks, trigger hooks, WaitForFixedUpdate routines
-//   6. Update
-//   7. routines due this frame
-//   8. LateUpdate
-//   9. animation and tween hooks (HookPoint::Animation)
-//  10. render back end, then audio back end
-//  11. deferred destruction, repeated until nothing is pending
-//  12. scene loads that take effect this frame
-//  13. WaitForEndOfFrame routines
-// In 4, 5, 6 and 8 the components of the update-first object (the game's root) come first, then every other
+//   3. input: the back end, then the queued events become this frame's state, then the queued window events are
+//      applied (quit request, OnApplicationFocus, OnApplicationPause)
+//   4. touch routing hooks (HookPoint::TouchRouting): the input module hands the touches to their claimants
+//   5. Start of every component not yet started
+//   6. fixed steps due (0..n): FixedUpdate, physics hooks, trigger hooks, WaitForFixedUpdate routines
+//   7. Update
+//   8. routines due this frame
+//   9. LateUpdate
+//  10. animation and tween hooks (HookPoint::Animation)
+//  11. render back end, then audio back end
+//  12. deferred destruction, repeated until nothing is pending
+//  13. scene loads that take effect this frame
+//  14. WaitForEndOfFrame routines
+// In 5, 6, 7 and 9 the components of the update-first object (the game's root) come first, then every other
 // component in creation order.
 // Each phase walks a snapshot of the components present when it began; a component added during a frame (from its
 // frame-start hooks on) wakes at once and gets its Start and first updates in the next frame. Nothing a hook throws
@@ -50,6 +52,7 @@ enum class FramePhase : std::uint8_t {
     Idle,  // between frames
     FrameStart,
     Input,
+    TouchRouting,
     Start,
     FixedUpdate,
     Physics,
@@ -67,7 +70,7 @@ enum class FramePhase : std::uint8_t {
 const char* FramePhaseName(FramePhase phase);
 
 // Where other platform services plug into the frame.
-enum class HookPoint : std::uint8_t { FrameStart, Physics, Triggers, Animation };
+enum class HookPoint : std::uint8_t { FrameStart, TouchRouting, Physics, Triggers, Animation };
 
 enum class TriggerPhase : std::uint8_t { Enter, Stay, Exit };
 
@@ -217,6 +220,7 @@ class Engine {
 
     // Frame parts (Frame.cpp).
     void RunHooks(HookPoint point);
+    void ApplyWindowEvents();
     static bool Updating(const Component& c);
     void StartPass(std::size_t count);
     void FixedSteps();

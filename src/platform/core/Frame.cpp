@@ -33,6 +33,10 @@ void Engine::Frame() {
     m_phase = FramePhase::Input;
     m_inputBackend->Collect(m_input);
     m_input.Collect();
+    ApplyWindowEvents();
+
+    m_phase = FramePhase::TouchRouting;
+    RunHooks(HookPoint::TouchRouting);
 
     m_phase = FramePhase::Start;
     StartPass(existing);
@@ -71,6 +75,24 @@ void Engine::Frame() {
 
     m_phase = FramePhase::Idle;
     Compact();
+}
+
+void Engine::ApplyWindowEvents() {
+    for (WindowEvent event : m_input.TakeWindowEvents()) {
+        switch (event) {
+            case WindowEvent::Quit:
+                m_app.Quit();
+                break;
+            case WindowEvent::FocusGained:
+            case WindowEvent::FocusLost:
+                SendApplicationFocus(event == WindowEvent::FocusGained);
+                break;
+            case WindowEvent::Paused:
+            case WindowEvent::Resumed:
+                SendApplicationPause(event == WindowEvent::Paused);
+                break;
+        }
+    }
 }
 
 void Engine::RunHooks(HookPoint point) {

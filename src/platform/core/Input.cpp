@@ -1,6 +1,7 @@
 #include "platform/core/Input.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/core/Engine.h"
 
@@ -47,6 +48,20 @@ void InputState::CancelTouch(int fingerId) {
     m_queue.push_back({EventKind::TouchCancel, fingerId, {}});
 }
 
+void InputState::ScrollWheel(glm::vec2 position, int steps) {
+    m_queue.push_back({EventKind::Wheel, steps, position});
+}
+
+void InputState::QueueWindowEvent(WindowEvent event) {
+    m_windowEvents.push_back(event);
+}
+
+std::vector<WindowEvent> InputState::TakeWindowEvents() {
+    std::vector<WindowEvent> events;
+    events.swap(m_windowEvents);
+    return events;
+}
+
 Touch* InputState::FindTouch(int fingerId) {
     auto it = std::find_if(m_touches.begin(), m_touches.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
     return it == m_touches.end() ? nullptr : &*it;
@@ -57,6 +72,7 @@ void InputState::Collect() {
     m_up.clear();
     m_mouseDown.clear();
     m_mouseUp.clear();
+    m_wheelSteps = 0;
     // Touches that ended last frame are gone; the others stand still until moved.
     std::erase_if(m_touches,
                   [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
@@ -88,6 +104,13 @@ void InputState::Collect() {
             case EventKind::MouseMove:
                 m_mouse = event.position;
                 break;
+            case EventKind::Wheel: {
+                m_mouse = event.position;
+                // A script may ask for any count; the sum saturates rather than wraps.
+                const long long sum = static_cast<long long>(m_wheelSteps) + event.code;
+                m_wheelSteps = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+                break;
+            }
             case EventKind::ButtonDown:
                 if (m_mouseUp.contains(event.code)) {
                     wait = true;
@@ -173,6 +196,9 @@ bool Input::GetMouseButtonUp(int button) {
 }
 glm::vec2 Input::MousePosition() {
     return Engine::Get().GetInput().MousePosition();
+}
+int Input::WheelSteps() {
+    return Engine::Get().GetInput().WheelSteps();
 }
 int Input::TouchCount() {
     return static_cast<int>(Engine::Get().GetInput().Touches().size());

@@ -2,7 +2,8 @@
 // Input: this frame's keys, mouse buttons, pointer and touches. Events are queued between frames (by the window
 // back end, a script or a test) and become this frame's state when the frame collects input. An event that would
 // undo something that already happened in the same collection (a release after a press) waits for the next frame,
-// so every press is seen for at least one frame. Positions are in screen pixels, origin bottom left.
+// so every press is seen for at least one frame. Positions are in screen pixels, origin bottom left. Window events
+// (quit, focus, pause) wait in a queue of their own, which the engine applies right after the input is collected.
 
 #include <cstdint>
 #include <deque>
@@ -76,6 +77,10 @@ enum class KeyCode : std::uint16_t {
 
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
+// What the window reports besides input; the engine acts on it in the input phase, so it falls at the same point of
+// every frame.
+enum class WindowEvent : std::uint8_t { Quit, FocusGained, FocusLost, Paused, Resumed };
+
 struct Touch {
     int fingerId = 0;
     glm::vec2 position{0.0f};
@@ -98,6 +103,9 @@ class InputState {
     void MoveTouch(int fingerId, glm::vec2 position);
     void EndTouch(int fingerId, glm::vec2 position);
     void CancelTouch(int fingerId);
+    // Wheel steps at a pointer position (which becomes the mouse position); positive is away from the user.
+    void ScrollWheel(glm::vec2 position, int steps);
+    void QueueWindowEvent(WindowEvent event);
 
     // This frame's state.
     bool GetKeyDown(KeyCode key) const { return m_down.contains(key); }
@@ -108,9 +116,13 @@ class InputState {
     bool GetMouseButtonUp(int button) const { return m_mouseUp.contains(button); }
     glm::vec2 MousePosition() const { return m_mouse; }
     const std::vector<Touch>& Touches() const { return m_touches; }
+    // The wheel steps of this frame, summed (0 when the wheel did not turn).
+    int WheelSteps() const { return m_wheelSteps; }
 
     // The engine: turns the queued events into this frame's state.
     void Collect();
+    // The engine: the window events queued so far, oldest first; the queue is left empty.
+    std::vector<WindowEvent> TakeWindowEvents();
 
   private:
     enum class EventKind : std::uint8_t {
@@ -122,7 +134,8 @@ class InputState {
         TouchBegin,
         TouchMove,
         TouchEnd,
-        TouchCancel
+        TouchCancel,
+        Wheel
     };
     struct Event {
         EventKind kind;
@@ -136,6 +149,8 @@ class InputState {
     std::set<int> m_mouseDown, m_mouseHeld, m_mouseUp;
     glm::vec2 m_mouse{0.0f};
     std::vector<Touch> m_touches;
+    int m_wheelSteps = 0;
+    std::vector<WindowEvent> m_windowEvents;
 };
 
 // The current engine's input, for game code.
@@ -148,6 +163,7 @@ class Input {
     static bool GetMouseButton(int button);
     static bool GetMouseButtonUp(int button);
     static glm::vec2 MousePosition();
+    static int WheelSteps();
     static int TouchCount();
     // The index-th touch of this frame; a default touch when out of range.
     static Touch GetTouch(int index);

@@ -3,47 +3,10 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace fen {
 namespace {
-
-KeyCode MapKey(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return KeyCode::Escape;
-        case SDLK_RETURN:
-            return KeyCode::Return;
-        case SDLK_SPACE:
-            return KeyCode::Space;
-        case SDLK_BACKSPACE:
-            return KeyCode::Backspace;
-        case SDLK_TAB:
-            return KeyCode::Tab;
-        case SDLK_UP:
-            return KeyCode::UpArrow;
-        case SDLK_DOWN:
-            return KeyCode::DownArrow;
-        case SDLK_LEFT:
-            return KeyCode::LeftArrow;
-        case SDLK_RIGHT:
-            return KeyCode::RightArrow;
-        default:
-            break;
-    }
-    if (key >= SDLK_0 && key <= SDLK_9) {
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (key - SDLK_0));
-    }
-    if (key >= SDLK_a && key <= SDLK_z) {
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
-    }
-    if (key >= SDLK_F1 && key <= SDLK_F12) {
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - SDLK_F1));
-    }
-    return KeyCode::None;
-}
 
 class WindowRender : public RenderBackend {
   public:
@@ -59,80 +22,6 @@ class WindowRender : public RenderBackend {
 
   private:
     SdlWindow& m_window;
-};
-
-class WindowInput : public InputBackend {
-  public:
-    explicit WindowInput(SdlWindow& window) : m_window(window) {}
-    void Collect(InputState& input) override {
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) {
-            switch (event.type) {
-                case SDL_QUIT:
-                    App::Get().Quit();
-                    break;
-                case SDL_KEYDOWN:
-                    if (event.key.repeat == 0 && MapKey(event.key.keysym.sym) != KeyCode::None) {
-                        input.PressKey(MapKey(event.key.keysym.sym));
-                    }
-                    break;
-                case SDL_KEYUP:
-                    if (MapKey(event.key.keysym.sym) != KeyCode::None) {
-                        input.ReleaseKey(MapKey(event.key.keysym.sym));
-                    }
-                    break;
-                case SDL_MOUSEMOTION: {
-                    const glm::vec2 position = Flip(event.motion.x, event.motion.y);
-                    input.MoveMouse(position);
-                    if (m_touching) {
-                        input.MoveTouch(0, position);
-                    }
-                    break;
-                }
-                case SDL_MOUSEBUTTONDOWN: {
-                    const glm::vec2 position = Flip(event.button.x, event.button.y);
-                    input.MoveMouse(position);
-                    input.PressMouseButton(event.button.button - 1);
-                    if (event.button.button == SDL_BUTTON_LEFT) {
-                        m_touching = true;
-                        input.BeginTouch(0, position);
-                    }
-                    break;
-                }
-                case SDL_MOUSEBUTTONUP: {
-                    const glm::vec2 position = Flip(event.button.x, event.button.y);
-                    input.ReleaseMouseButton(event.button.button - 1);
-                    if (event.button.button == SDL_BUTTON_LEFT && m_touching) {
-                        m_touching = false;
-                        input.EndTouch(0, position);
-                    }
-                    break;
-                }
-                case SDL_WINDOWEVENT:
-                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                        Engine::Get().SendApplicationFocus(true);
-                    } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                        Engine::Get().SendApplicationFocus(false);
-                    } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                        Engine::Get().SendApplicationPause(true);
-                    } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
-                        Engine::Get().SendApplicationPause(false);
-                    }
-                    break;
-                default:
-                    break;
-            }
-        }
-    }
-
-  private:
-    // Screen positions have their origin at the bottom left.
-    glm::vec2 Flip(int x, int y) const {
-        return {static_cast<float>(x), static_cast<float>(m_window.Height() - 1 - y)};
-    }
-
-    SdlWindow& m_window;
-    bool m_touching = false;
 };
 
 }  // namespace
@@ -183,10 +72,6 @@ SdlWindow::~SdlWindow() {
 
 std::unique_ptr<RenderBackend> SdlWindow::MakeRenderBackend() {
     return std::make_unique<WindowRender>(*this);
-}
-
-std::unique_ptr<InputBackend> SdlWindow::MakeInputBackend() {
-    return std::make_unique<WindowInput>(*this);
 }
 
 void SdlWindow::Resize(int width, int height, bool fullScreen) {

@@ -1,6 +1,6 @@
 #pragma once
-// The window back end: an SDL2 window with an OpenGL 3.3 context. It draws each frame and turns window events
-// into input (mouse as touch, Escape as the back key) and the close button into a quit request.
+// The window back end: an SDL2 window with an OpenGL 3.3 context. It draws each frame; its events are read by the
+// input module's SDL back end (src/platform/input).
 
 #include <memory>
 #include <string>
@@ -17,9 +17,8 @@ class SdlWindow {
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Back ends to hand to the engine; they share this window.
+    // The back end to hand to the engine; it draws into this window.
     std::unique_ptr<RenderBackend> MakeRenderBackend();
-    std::unique_ptr<InputBackend> MakeInputBackend();
 
     void Resize(int width, int height, bool fullScreen);
     void Present();

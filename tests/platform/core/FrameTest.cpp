@@ -87,11 +87,13 @@ class FrameTest : public ::testing::Test {
 TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
     Engine& e = *engine;
     e.GetScenes().SetSource(std::make_shared<OneSceneSource>(log));
-    for (auto point : {HookPoint::FrameStart, HookPoint::Physics, HookPoint::Triggers, HookPoint::Animation}) {
-        const char* name = point == HookPoint::FrameStart ? "FrameStart"
-                           : point == HookPoint::Physics  ? "Physics"
-                           : point == HookPoint::Triggers ? "Triggers"
-                                                          : "Animation";
+    for (auto point : {HookPoint::FrameStart, HookPoint::TouchRouting, HookPoint::Physics, HookPoint::Triggers,
+                       HookPoint::Animation}) {
+        const char* name = point == HookPoint::FrameStart     ? "FrameStart"
+                           : point == HookPoint::TouchRouting ? "TouchRouting"
+                           : point == HookPoint::Physics      ? "Physics"
+                           : point == HookPoint::Triggers     ? "Triggers"
+                                                              : "Animation";
         e.AddHook(point, [this, name] { log.Add("hook", name, *engine); });
     }
     GameObject& a = e.CreateObject("A");
@@ -113,13 +115,14 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
 
     e.Frame();
     EXPECT_THAT(log.InFrame(1),
-                ElementsAre("hook.FrameStart", "backend.Input", "A.Start", "B.Start", "A.FixedUpdate", "B.FixedUpdate",
-                            "hook.Physics", "hook.Triggers", "routine.Fixed", "A.Update", "B.Update", "routine.Frame",
-                            "A.LateUpdate", "B.LateUpdate", "hook.Animation", "backend.Render", "routine.EndOfFrame"));
+                ElementsAre("hook.FrameStart", "backend.Input", "hook.TouchRouting", "A.Start", "B.Start",
+                            "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",
+                            "A.Update", "B.Update", "routine.Frame", "A.LateUpdate", "B.LateUpdate", "hook.Animation",
+                            "backend.Render", "routine.EndOfFrame"));
 
     e.Frame();
     EXPECT_THAT(log.InFrame(2),
-                ElementsAre("hook.FrameStart", "backend.Input",                                                  //
+                ElementsAre("hook.FrameStart", "backend.Input", "hook.TouchRouting",                             //
                             "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
                             "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
                             "A.Update", "B.Update", "routine.Frame", "A.LateUpdate", "B.LateUpdate", "hook.Animation",
@@ -133,6 +136,7 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
     }
     EXPECT_EQ(phases["hook.FrameStart"], FramePhase::FrameStart);
     EXPECT_EQ(phases["backend.Input"], FramePhase::Input);
+    EXPECT_EQ(phases["hook.TouchRouting"], FramePhase::TouchRouting);
     EXPECT_EQ(phases["A.Start"], FramePhase::Start);
     EXPECT_EQ(phases["A.FixedUpdate"], FramePhase::FixedUpdate);
     EXPECT_EQ(phases["hook.Physics"], FramePhase::Physics);
@@ -151,6 +155,34 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
     e.Frame();
     EXPECT_THAT(log.Of("S"), ElementsAre("Awake@2", "OnEnable@2", "Start@3", "FixedUpdate@3", "FixedUpdate@3",
                                          "Update@3", "LateUpdate@3"));
+}
+
+// Window events queued by the back end reach the components in the input phase, after the input and before routing.
+TEST_F(FrameTest, WindowEventsApplyAfterInputAndBeforeRouting) {
+    Engine& e = *engine;
+    e.CreateObject("A").AddComponent<Recorder>(log, "A");
+    e.AddHook(HookPoint::TouchRouting, [this] { log.Add("hook", "TouchRouting", *engine); });
+    e.Frame();
+    log.Clear();
+    for (WindowEvent event : {WindowEvent::FocusLost, WindowEvent::Paused, WindowEvent::Resumed,
+                              WindowEvent::FocusGained, WindowEvent::Quit}) {
+        e.GetInput().QueueWindowEvent(event);
+    }
+    EXPECT_FALSE(e.GetApp().QuitRequested());
+    e.Frame();
+    const std::vector<std::string> calls = log.InFrame(2);
+    ASSERT_GE(calls.size(), 6u);
+    EXPECT_THAT(std::vector<std::string>(calls.begin(), calls.begin() + 6),
+                ElementsAre("backend.Input", "A.Focus:false", "A.Pause:true", "A.Pause:false", "A.Focus:true",
+                            "hook.TouchRouting"));
+    for (const auto& call : log.All()) {
+        if (call.who == "A" && call.hook.starts_with("Focus")) {
+            EXPECT_EQ(call.phase, FramePhase::Input);
+        }
+    }
+    EXPECT_TRUE(e.GetApp().QuitRequested());
+    EXPECT_TRUE(e.GetApp().IsFocused());
+    EXPECT_FALSE(e.GetApp().IsPaused());
 }
 
 TEST_F(FrameTest, FixedStepsPerFrameRepeatOneTwoTwo) {

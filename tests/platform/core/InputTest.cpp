@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/core/Engine.h"
 
 namespace fen {
@@ -100,6 +102,23 @@ TEST(InputTest, TouchesGoThroughTheirPhases) {
     input.CancelTouch(1);
     engine.Frame();
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+}
+
+TEST(InputTest, WheelStepsSumWithinAFrameAndMoveThePointer) {
+    Engine engine;
+    InputState& input = engine.GetInput();
+    input.ScrollWheel({10, 20}, 2);
+    input.ScrollWheel({30, 40}, -5);
+    engine.Frame();
+    EXPECT_EQ(Input::WheelSteps(), -3);
+    EXPECT_EQ(Input::MousePosition(), glm::vec2(30, 40));
+    engine.Frame();
+    EXPECT_EQ(Input::WheelSteps(), 0);
+    // A scripted count as large as an int holds saturates instead of wrapping.
+    input.ScrollWheel({0, 0}, INT_MAX);
+    input.ScrollWheel({0, 0}, 1);
+    engine.Frame();
+    EXPECT_EQ(Input::WheelSteps(), INT_MAX);
 }
 
 class ScriptedInput : public InputBackend {

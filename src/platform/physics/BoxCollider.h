@@ -1,0 +1,45 @@
+#pragma once
+// BoxCollider: a box given in its object's space (centre and size, before the object's scale) and placed in the
+// world by the object's position, rotation and lossy scale. A disabled collider, or one on an inactive object, is
+// never hit; a trigger is hit only by casts that ask for triggers. Template fields: "center" and "size" (three
+// numbers each), "isTrigger" (true or false).
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/Component.h"
+
+namespace fen {
+
+// A box in world space: its centre, its rotation and half its size along each of its own axes.
+struct OrientedBox {
+    glm::vec3 center{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 halfExtents{0.0f};
+};
+
+class BoxCollider : public Component {
+  public:
+    glm::vec3 Center() const { return m_center; }
+    void SetCenter(glm::vec3 center) { m_center = center; }
+    glm::vec3 Size() const { return m_size; }
+    void SetSize(glm::vec3 size) { m_size = size; }
+    bool IsTrigger() const { return m_isTrigger; }
+    void SetIsTrigger(bool trigger) { m_isTrigger = trigger; }
+
+    // Where the box is now. A negative size or scale gives the same box as its positive.
+    OrientedBox WorldBox() const;
+
+    void ReadFields(const nlohmann::json& fields) override;
+
+  protected:
+    // Joins the engine's physics module, if one is installed.
+    void Awake() override;
+
+  private:
+    glm::vec3 m_center{0.0f};
+    glm::vec3 m_size{1.0f};
+    bool m_isTrigger = false;
+};
+
+}  // namespace fen
