@@ -17,11 +17,12 @@ using ::testing::ElementsAreArray;
 
 class RecordingRender : public RenderBackend {
   public:
-    explicit RecordingRender(CallLog& log) : m_log(log) {}
-    void Render(Engine& engine) override { m_log.Add("backend", "Render", engine); }
+    RecordingRender(CallLog& log, Engine*& engine) : m_log(log), m_engine(engine) {}
+    void Render(const RenderFrame*) override { m_log.Add("backend", "Render", *m_engine); }
 
   private:
     CallLog& m_log;
+    Engine*& m_engine;
 };
 
 class RecordingInput : public InputBackend {
@@ -73,7 +74,7 @@ class FrameTest : public ::testing::Test {
   protected:
     FrameTest() {
         EngineOptions options;
-        options.render = std::make_unique<RecordingRender>(log);
+        options.render = std::make_unique<RecordingRender>(log, enginePtr);
         options.input = std::make_unique<RecordingInput>(log, enginePtr);
         engine = std::make_unique<Engine>(std::move(options));
         enginePtr = engine.get();
@@ -87,11 +88,15 @@ class FrameTest : public ::testing::Test {
 TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
     Engine& e = *engine;
     e.GetScenes().SetSource(std::make_shared<OneSceneSource>(log));
-    for (auto point : {HookPoint::FrameStart, HookPoint::Physics, HookPoint::Triggers, HookPoint::Animation}) {
+    // Particles registered first still run after the other animation passes.
+    for (auto point : {HookPoint::Particles, HookPoint::FrameStart, HookPoint::Physics, HookPoint::Triggers,
+                       HookPoint::Animation}) {
         const char* name = point == HookPoint::FrameStart ? "FrameStart"
                            : point == HookPoint::Physics  ? "Physics"
                            : point == HookPoint::Triggers ? "Triggers"
-                                                          : "Animation";
+                           : point == HookPoint::Particles
+                               ? "Particles"
+                               : "Animation";
         e.AddHook(point, [this, name] { log.Add("hook", name, *engine); });
     }
     GameObject& a = e.CreateObject("A");
@@ -115,7 +120,8 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
     EXPECT_THAT(log.InFrame(1),
                 ElementsAre("hook.FrameStart", "backend.Input", "A.Start", "B.Start", "A.FixedUpdate", "B.FixedUpdate",
                             "hook.Physics", "hook.Triggers", "routine.Fixed", "A.Update", "B.Update", "routine.Frame",
-                            "A.LateUpdate", "B.LateUpdate", "hook.Animation", "backend.Render", "routine.EndOfFrame"));
+                            "A.LateUpdate", "B.LateUpdate", "hook.Animation", "hook.Particles", "backend.Render",
+                            "routine.EndOfFrame"));
 
     e.Frame();
     EXPECT_THAT(log.InFrame(2),
@@ -123,7 +129,7 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
                             "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
                             "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
                             "A.Update", "B.Update", "routine.Frame", "A.LateUpdate", "B.LateUpdate", "hook.Animation",
-                            "backend.Render", "B.OnDisable", "B.OnDestroy", "scene.Build:Second", "S.Awake",
+                            "hook.Particles", "backend.Render", "B.OnDisable", "B.OnDestroy", "scene.Build:Second", "S.Awake",
                             "S.OnEnable", "routine.EndOfFrame"));
 
     // The phase each call ran in.
@@ -142,6 +148,7 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
     EXPECT_EQ(phases["routine.Frame"], FramePhase::Routines);
     EXPECT_EQ(phases["A.LateUpdate"], FramePhase::LateUpdate);
     EXPECT_EQ(phases["hook.Animation"], FramePhase::Animation);
+    EXPECT_EQ(phases["hook.Particles"], FramePhase::Animation);
     EXPECT_EQ(phases["backend.Render"], FramePhase::Render);
     EXPECT_EQ(phases["B.OnDestroy"], FramePhase::Destroy);
     EXPECT_EQ(phases["S.Awake"], FramePhase::SceneLoad);
