@@ -73,7 +73,6 @@ class Camera : public Component {
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     void ClampPlanes();

@@ -21,7 +21,6 @@ class Light : public Component {
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     glm::vec3 m_color{1.0f};

@@ -86,7 +86,7 @@ struct FrameMaterial {
 };
 
 struct DrawItem {
-    std::uint64_t mesh = 0;   // FrameMesh id
+    std::uint64_t mesh = 0;  // FrameMesh id
     std::uint32_t submesh = 0;
     std::uint32_t material = 0;  // index into RenderFrame::materials
     int layer = 0;               // for projectors' ignored layers

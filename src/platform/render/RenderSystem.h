@@ -18,14 +18,18 @@ namespace fen {
 
 class Camera;
 class Light;
+class ParticleSystem;
 class Projector;
 class Renderer;
+class RenderSystem;
+class Texture;
 
-// Fills a camera's 2D batches; the UI toolkit installs one. Called once per camera pass, in drawing order.
+// Fills a camera's 2D batches; the UI toolkit installs one. Called once per camera pass, in drawing order; a batch
+// names its texture by system.UseTexture(texture).
 class BatchSource {
   public:
     virtual ~BatchSource() = default;
-    virtual void CollectBatches(const Camera& camera, std::vector<Batch2D>& out) = 0;
+    virtual void CollectBatches(const Camera& camera, RenderSystem& system, std::vector<Batch2D>& out) = 0;
 };
 
 class RenderSystem : public EngineModule, public RenderFrameSource {
@@ -46,8 +50,10 @@ class RenderSystem : public EngineModule, public RenderFrameSource {
     // Not owned; null removes it.
     void SetBatchSource(BatchSource* source) { m_batchSource = source; }
 
-    // Cameras awake and not removed, in creation order (some may be disabled or inactive).
+    // Cameras awake and not removed, in waking order (some may be disabled or inactive).
     std::vector<Camera*> Cameras() const;
+    // The first light active and enabled; null when none.
+    Light* MainLight() const;
     // Active and enabled cameras in drawing order: depth, then creation.
     std::vector<Camera*> DrawingCameras() const;
 
@@ -58,30 +64,32 @@ class RenderSystem : public EngineModule, public RenderFrameSource {
     // Advances every active and enabled particle system by ticks (the animation phase does it with the frame's).
     void AdvanceParticles(std::int64_t ticks);
 
+    // While a frame is built: lists the texture in the packet (once) and gives its id.
+    std::uint64_t UseTexture(const Texture& texture);
+
   private:
     friend class Camera;
     friend class Renderer;
     friend class Projector;
     friend class Light;
+    friend class ParticleSystem;
 
     explicit RenderSystem(Engine& engine);
-
-    template <class T>
-    struct Tracked {
-        std::vector<Ref<T>> items;
-        void Add(T& item) { items.emplace_back(&item); }
-        void Remove(const T& item);
-    };
 
     Engine& m_engine;
     int m_hook = 0;
     glm::vec3 m_ambient{0.2f, 0.2f, 0.2f};
     BatchSource* m_batchSource = nullptr;
-    Tracked<Camera> m_cameras;
-    Tracked<Renderer> m_renderers;
-    Tracked<Projector> m_projectors;
-    Tracked<Light> m_lights;
+    // Components that woke with the module installed, in waking order; removed ones are dropped lazily.
+    std::vector<Ref<Camera>> m_cameras;
+    std::vector<Ref<Renderer>> m_renderers;
+    std::vector<Ref<Projector>> m_projectors;
+    std::vector<Ref<Light>> m_lights;
+    std::vector<Ref<ParticleSystem>> m_particles;
     RenderFrame m_frame;
+    std::vector<std::pair<const void*, std::uint32_t>> m_materialIndex;  // this frame's, by material object
+    std::vector<std::uint64_t> m_meshIds;                                // this frame's
+    std::vector<std::uint64_t> m_textureIds;                             // this frame's
 };
 
 }  // namespace fen

@@ -44,7 +44,6 @@ class Renderer : public Component {
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     std::vector<std::shared_ptr<Material>> m_materials;
@@ -120,7 +119,6 @@ class Projector : public Component {
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     std::shared_ptr<Material> m_material;

@@ -35,8 +35,7 @@ struct AtlasFile {
 
 // Reads an .atlas file's text (within the JSON size and nesting limits) and checks it against a texture of that
 // size; none, with the reason in error.
-std::optional<AtlasFile> ReadAtlasFile(std::string_view text, int textureWidth, int textureHeight,
-                                       std::string& error);
+std::optional<AtlasFile> ReadAtlasFile(std::string_view text, int textureWidth, int textureHeight, std::string& error);
 // The texture path of an .atlas file's text (so its size can be known before the check); none, with the reason.
 std::optional<std::string> ReadAtlasTexturePath(std::string_view text, std::string& error);
 

@@ -89,14 +89,13 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
     Engine& e = *engine;
     e.GetScenes().SetSource(std::make_shared<OneSceneSource>(log));
     // Particles registered first still run after the other animation passes.
-    for (auto point : {HookPoint::Particles, HookPoint::FrameStart, HookPoint::Physics, HookPoint::Triggers,
-                       HookPoint::Animation}) {
-        const char* name = point == HookPoint::FrameStart ? "FrameStart"
-                           : point == HookPoint::Physics  ? "Physics"
-                           : point == HookPoint::Triggers ? "Triggers"
-                           : point == HookPoint::Particles
-                               ? "Particles"
-                               : "Animation";
+    for (auto point :
+         {HookPoint::Particles, HookPoint::FrameStart, HookPoint::Physics, HookPoint::Triggers, HookPoint::Animation}) {
+        const char* name = point == HookPoint::FrameStart  ? "FrameStart"
+                           : point == HookPoint::Physics   ? "Physics"
+                           : point == HookPoint::Triggers  ? "Triggers"
+                           : point == HookPoint::Particles ? "Particles"
+                                                           : "Animation";
         e.AddHook(point, [this, name] { log.Add("hook", name, *engine); });
     }
     GameObject& a = e.CreateObject("A");
@@ -129,8 +128,8 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
                             "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
                             "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
                             "A.Update", "B.Update", "routine.Frame", "A.LateUpdate", "B.LateUpdate", "hook.Animation",
-                            "hook.Particles", "backend.Render", "B.OnDisable", "B.OnDestroy", "scene.Build:Second", "S.Awake",
-                            "S.OnEnable", "routine.EndOfFrame"));
+                            "hook.Particles", "backend.Render", "B.OnDisable", "B.OnDestroy", "scene.Build:Second",
+                            "S.Awake", "S.OnEnable", "routine.EndOfFrame"));
 
     // The phase each call ran in.
     std::map<std::string, FramePhase> phases;
