@@ -13,6 +13,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/resources/Resources.h"
 #include "platform/services/AndroidBridge.h"
@@ -120,6 +121,7 @@ bool GameSession::Boot() {
 
     fen::Resources::Install(*m_engine);
     fen::AudioSystem::Install(*m_engine);
+    fen::RenderSystem::Install(*m_engine);
     RegisterGameComponents();
 
     std::shared_ptr<InputScript> script;
