@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -61,24 +62,24 @@ std::shared_ptr<Material> Renderer::SharedMaterial() const {
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     m_materials = std::move(materials);
-    m_own.assign(m_materials.size(), false);
+    m_ownCopies.clear();
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     if (m_materials.empty()) {
         m_materials.push_back(std::move(material));
-        m_own.push_back(false);
         return;
     }
+    std::erase(m_ownCopies, m_materials.front().get());
     m_materials.front() = std::move(material);
-    m_own.front() = false;
 }
 
 const std::vector<std::shared_ptr<Material>>& Renderer::Materials() {
     for (std::size_t i = 0; i < m_materials.size(); ++i) {
-        if (!m_own[i] && m_materials[i]) {
+        const bool own = std::find(m_ownCopies.begin(), m_ownCopies.end(), m_materials[i].get()) != m_ownCopies.end();
+        if (!own && m_materials[i]) {
             m_materials[i] = MakeInstance(m_materials[i]);
-            m_own[i] = true;
+            m_ownCopies.push_back(m_materials[i].get());
         }
     }
     return m_materials;

@@ -47,7 +47,8 @@ class Renderer : public Component {
 
   private:
     std::vector<std::shared_ptr<Material>> m_materials;
-    std::vector<bool> m_own;  // per slot: the material is this renderer's own copy
+    // The copies this renderer made (kept apart from the slots so a renderer never accessed allocates nothing).
+    std::vector<const Material*> m_ownCopies;
     bool m_reported = false;
 };
 
