@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
@@ -356,8 +357,16 @@ std::optional<MeshData> ReadGlb(std::string_view bytes, std::string& error) {
     tinygltf::Model model;
     std::string warning;
     std::string refusal;
-    if (!loader.LoadBinaryFromMemory(&model, &refusal, &warning, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                     static_cast<unsigned int>(bytes.size()))) {
+    bool loaded = false;
+    try {
+        loaded = loader.LoadBinaryFromMemory(&model, &refusal, &warning,
+                                             reinterpret_cast<const unsigned char*>(bytes.data()),
+                                             static_cast<unsigned int>(bytes.size()));
+    } catch (const std::exception& thrown) {
+        // Some damaged files make the library throw (a range check) instead of refusing them.
+        refusal = thrown.what();
+    }
+    if (!loaded) {
         error = "not a binary glTF file (" + (refusal.empty() ? std::string("refused") : refusal) + ")";
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <tiny_gltf.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -117,6 +118,19 @@ TEST(AssetReaderTest, DamagedGlbFilesAreRefused) {
         EXPECT_FALSE(ReadGlb(bytes, error));
         EXPECT_NE(error.find("not a binary glTF file"), std::string::npos) << error;
     }
+}
+
+TEST(AssetReaderTest, AFileThatMakesTheLibraryThrowIsRefused) {
+    const char* source = std::getenv("FEN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream in(std::filesystem::path(source) / "fuzz/render/corpus_mesh/crash_tinygltf_throws.glb",
+                     std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    ASSERT_FALSE(bytes.str().empty());
+    std::string error;
+    EXPECT_FALSE(ReadGlb(bytes.str(), error));
+    EXPECT_NE(error.find("not a binary glTF file"), std::string::npos) << error;
 }
 
 TEST(AssetReaderTest, MoreThanAMillionVerticesAreRefused) {
