@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/resources/Resources.h"
 #include "platform/services/AndroidBridge.h"
@@ -121,6 +122,7 @@ bool GameSession::Boot() {
 
     fen::Resources::Install(*m_engine);
     fen::AudioSystem::Install(*m_engine);
+    fen::RenderSystem::Install(*m_engine);
     RegisterGameComponents();
 
     std::shared_ptr<InputScript> script;

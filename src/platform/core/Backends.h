@@ -6,12 +6,17 @@ namespace fen {
 
 class Engine;
 class InputState;
+struct RenderFrame;  // the render module's packet (platform/render/RenderFrame.h)
 
-// Draws the scene once per frame (in the render phase).
+// Draws one frame from a plain packet, never from the scene.
 class RenderBackend {
   public:
     virtual ~RenderBackend() = default;
-    virtual void Render(Engine& engine) = 0;
+    // True when the back end draws, so the scene side builds a packet for it each frame.
+    virtual bool WantsFrame() const { return true; }
+    // Called once per frame in the render phase. frame is null when none was built (the back end wants none, or no
+    // render module is installed); a window still presents then.
+    virtual void Render(const RenderFrame* frame) = 0;
     // The game asked for a new screen size.
     virtual void SetResolution(int width, int height, bool fullScreen) {
         (void)width;
@@ -34,9 +39,19 @@ class InputBackend {
     virtual void Collect(InputState& input) = 0;
 };
 
+// Builds the packet a back end draws; the render module installs one.
+class RenderFrameSource {
+  public:
+    virtual ~RenderFrameSource() = default;
+    // The packet of this frame; it stays valid until the next call.
+    virtual const RenderFrame& BuildFrame() = 0;
+};
+
+// Asks for no packet, so nothing is built; the scene keeps the same state and timing.
 class HeadlessRenderBackend : public RenderBackend {
   public:
-    void Render(Engine& engine) override { (void)engine; }
+    bool WantsFrame() const override { return false; }
+    void Render(const RenderFrame* frame) override { (void)frame; }
 };
 
 class HeadlessAudioBackend : public AudioBackend {

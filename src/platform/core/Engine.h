@@ -14,8 +14,8 @@
 //   7. Update
 //   8. routines due this frame
 //   9. LateUpdate
-//  10. animation and tween hooks (HookPoint::Animation)
-//  11. render back end, then audio back end
+//  10. animation and tween hooks (HookPoint::Animation), then particles (HookPoint::Particles)
+//  11. render: the packet (when the back end wants one) and the back end, then the audio back end
 //  12. deferred destruction, repeated until nothing is pending
 //  13. scene loads that take effect this frame
 //  14. WaitForEndOfFrame routines
@@ -70,7 +70,7 @@ enum class FramePhase : std::uint8_t {
 const char* FramePhaseName(FramePhase phase);
 
 // Where other platform services plug into the frame.
-enum class HookPoint : std::uint8_t { FrameStart, TouchRouting, Physics, Triggers, Animation };
+enum class HookPoint : std::uint8_t { FrameStart, TouchRouting, Physics, Triggers, Animation, Particles };
 
 enum class TriggerPhase : std::uint8_t { Enter, Stay, Exit };
 
@@ -159,6 +159,8 @@ class Engine {
     WallClock& GetWallClock() { return *m_wallClock; }
     const TimeState& GetTimeState() const { return m_time; }
     RenderBackend& GetRender() { return *m_render; }
+    // The packet builder the render phase asks when the back end wants a frame (null: none). Not owned.
+    void SetRenderFrameSource(RenderFrameSource* source) { m_frameSource = source; }
     AudioBackend& GetAudio() { return *m_audio; }
 
     // Adds a module owned by the engine.
@@ -240,6 +242,7 @@ class Engine {
     std::unique_ptr<RenderBackend> m_render;
     std::unique_ptr<AudioBackend> m_audio;
     std::unique_ptr<InputBackend> m_inputBackend;
+    RenderFrameSource* m_frameSource = nullptr;
 
     TimeState m_time;
     App m_app;

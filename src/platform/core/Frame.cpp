@@ -54,10 +54,15 @@ void Engine::Frame() {
 
     m_phase = FramePhase::Animation;
     RunHooks(HookPoint::Animation);
+    RunHooks(HookPoint::Particles);  // last, whatever order the modules were installed in
 
     m_phase = FramePhase::Render;
     try {
-        m_render->Render(*this);
+        const RenderFrame* packet = nullptr;
+        if (m_frameSource != nullptr && m_render->WantsFrame()) {
+            packet = &m_frameSource->BuildFrame();
+        }
+        m_render->Render(packet);
         m_audio->Update(*this);
     } catch (const std::exception& error) {
         Log::Platform(LogLevel::Error, std::string("Exception in a back end: ") + error.what());

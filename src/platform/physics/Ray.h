@@ -1,23 +1,13 @@
 #pragma once
-// A ray and what a ray cast reports. World units throughout.
+// What a ray cast reports. World units throughout.
 
 #include <glm/glm.hpp>
+
+#include "platform/core/Ray.h"
 
 namespace fen {
 
 class BoxCollider;
-
-struct Ray {
-    Ray() = default;
-    // The direction is made unit length (a zero direction stays zero, and such a ray hits nothing).
-    Ray(glm::vec3 rayOrigin, glm::vec3 rayDirection);
-
-    // The point distance units along the ray.
-    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
-
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};
-};
 
 // The nearest hit of a ray cast. The collider is valid for the frame of the cast; keep a Ref to hold it longer.
 struct RaycastHit {

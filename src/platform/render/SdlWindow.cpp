@@ -11,8 +11,8 @@ namespace {
 class WindowRender : public RenderBackend {
   public:
     explicit WindowRender(SdlWindow& window) : m_window(window) {}
-    void Render(Engine& engine) override {
-        (void)engine;
+    void Render(const RenderFrame* frame) override {
+        (void)frame;
         glViewport(0, 0, m_window.Width(), m_window.Height());
         glClearColor(0.07f, 0.09f, 0.12f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -10,7 +10,7 @@ namespace {
 class SizeRecorder : public RenderBackend {
   public:
     explicit SizeRecorder(Resolution& seen) : m_seen(seen) {}
-    void Render(Engine&) override {}
+    void Render(const RenderFrame*) override {}
     void SetResolution(int width, int height, bool) override { m_seen = {width, height}; }
 
   private:

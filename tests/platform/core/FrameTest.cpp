@@ -17,11 +17,12 @@ using ::testing::ElementsAreArray;
 
 class RecordingRender : public RenderBackend {
   public:
-    explicit RecordingRender(CallLog& log) : m_log(log) {}
-    void Render(Engine& engine) override { m_log.Add("backend", "Render", engine); }
+    RecordingRender(CallLog& log, Engine*& engine) : m_log(log), m_engine(engine) {}
+    void Render(const RenderFrame*) override { m_log.Add("backend", "Render", *m_engine); }
 
   private:
     CallLog& m_log;
+    Engine*& m_engine;
 };
 
 class RecordingInput : public InputBackend {
@@ -73,7 +74,7 @@ class FrameTest : public ::testing::Test {
   protected:
     FrameTest() {
         EngineOptions options;
-        options.render = std::make_unique<RecordingRender>(log);
+        options.render = std::make_unique<RecordingRender>(log, enginePtr);
         options.input = std::make_unique<RecordingInput>(log, enginePtr);
         engine = std::make_unique<Engine>(std::move(options));
         enginePtr = engine.get();
@@ -87,12 +88,14 @@ class FrameTest : public ::testing::Test {
 TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
     Engine& e = *engine;
     e.GetScenes().SetSource(std::make_shared<OneSceneSource>(log));
-    for (auto point : {HookPoint::FrameStart, HookPoint::TouchRouting, HookPoint::Physics, HookPoint::Triggers,
-                       HookPoint::Animation}) {
+    // Particles registered first still run after the other animation passes.
+    for (auto point : {HookPoint::Particles, HookPoint::FrameStart, HookPoint::TouchRouting, HookPoint::Physics,
+                       HookPoint::Triggers, HookPoint::Animation}) {
         const char* name = point == HookPoint::FrameStart     ? "FrameStart"
                            : point == HookPoint::TouchRouting ? "TouchRouting"
                            : point == HookPoint::Physics      ? "Physics"
                            : point == HookPoint::Triggers     ? "Triggers"
+                           : point == HookPoint::Particles    ? "Particles"
                                                               : "Animation";
         e.AddHook(point, [this, name] { log.Add("hook", name, *engine); });
     }
@@ -118,7 +121,7 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
                 ElementsAre("hook.FrameStart", "backend.Input", "hook.TouchRouting", "A.Start", "B.Start",
                             "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",
                             "A.Update", "B.Update", "routine.Frame", "A.LateUpdate", "B.LateUpdate", "hook.Animation",
-                            "backend.Render", "routine.EndOfFrame"));
+                            "hook.Particles", "backend.Render", "routine.EndOfFrame"));
 
     e.Frame();
     EXPECT_THAT(log.InFrame(2),
@@ -126,8 +129,8 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
                             "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
                             "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
                             "A.Update", "B.Update", "routine.Frame", "A.LateUpdate", "B.LateUpdate", "hook.Animation",
-                            "backend.Render", "B.OnDisable", "B.OnDestroy", "scene.Build:Second", "S.Awake",
-                            "S.OnEnable", "routine.EndOfFrame"));
+                            "hook.Particles", "backend.Render", "B.OnDisable", "B.OnDestroy", "scene.Build:Second",
+                            "S.Awake", "S.OnEnable", "routine.EndOfFrame"));
 
     // The phase each call ran in.
     std::map<std::string, FramePhase> phases;
@@ -146,6 +149,7 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
     EXPECT_EQ(phases["routine.Frame"], FramePhase::Routines);
     EXPECT_EQ(phases["A.LateUpdate"], FramePhase::LateUpdate);
     EXPECT_EQ(phases["hook.Animation"], FramePhase::Animation);
+    EXPECT_EQ(phases["hook.Particles"], FramePhase::Animation);
     EXPECT_EQ(phases["backend.Render"], FramePhase::Render);
     EXPECT_EQ(phases["B.OnDestroy"], FramePhase::Destroy);
     EXPECT_EQ(phases["S.Awake"], FramePhase::SceneLoad);

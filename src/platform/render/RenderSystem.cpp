@@ -1,0 +1,278 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteAtlas.h"
+#include "platform/resources/ComponentRegistry.h"
+#include "platform/resources/Resources.h"
+
+namespace fen {
+namespace {
+
+// The module of the engine that asked last; components look it up when they wake, cameras on every Main().
+const Engine* g_cachedEngine = nullptr;
+RenderSystem* g_cachedSystem = nullptr;
+
+template <class T>
+void Compact(std::vector<Ref<T>>& items) {
+    std::erase_if(items, [](const Ref<T>& item) { return !item; });
+}
+
+}  // namespace
+
+RenderSystem& RenderSystem::Install(Engine& engine) {
+    if (RenderSystem* existing = Find(engine)) {
+        return *existing;
+    }
+    Resources& resources = Resources::Install(engine);
+    Texture::RegisterKind(resources);
+    MeshAsset::RegisterKind(resources);
+    MaterialAsset::RegisterKind(resources);
+    SpriteAtlas::RegisterKind(resources);
+    ComponentRegistry::Register<Camera>("Camera");
+    ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
+    ComponentRegistry::Register<LineRenderer>("LineRenderer");
+    ComponentRegistry::Register<Projector>("Projector");
+    ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
+    ComponentRegistry::Register<Light>("Light");
+    return engine.AddModule(std::unique_ptr<RenderSystem>(new RenderSystem(engine)));
+}
+
+RenderSystem* RenderSystem::Find(const Engine& engine) {
+    if (&engine == g_cachedEngine) {
+        return g_cachedSystem;
+    }
+    RenderSystem* found = engine.FindModule<RenderSystem>();
+    if (found != nullptr) {
+        g_cachedEngine = &engine;
+        g_cachedSystem = found;
+    }
+    return found;
+}
+
+RenderSystem::RenderSystem(Engine& engine) : m_engine(engine) {
+    m_hook = m_engine.AddHook(HookPoint::Particles, [this] { AdvanceParticles(m_engine.GetTimeState().deltaTicks); });
+    m_engine.SetRenderFrameSource(this);
+    g_cachedEngine = &engine;
+    g_cachedSystem = this;
+}
+
+RenderSystem::~RenderSystem() {
+    m_engine.RemoveHook(m_hook);
+    m_engine.SetRenderFrameSource(nullptr);
+    if (g_cachedSystem == this) {
+        g_cachedEngine = nullptr;
+        g_cachedSystem = nullptr;
+    }
+}
+
+std::vector<Camera*> RenderSystem::Cameras() const {
+    std::vector<Camera*> out;
+    for (const Ref<Camera>& camera : m_cameras) {
+        if (Camera* c = camera.Get()) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::vector<Camera*> RenderSystem::DrawingCameras() const {
+    std::vector<Camera*> out;
+    for (Camera* camera : Cameras()) {
+        if (camera->IsActiveAndEnabled()) {
+            out.push_back(camera);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+    return out;
+}
+
+Light* RenderSystem::MainLight() const {
+    for (const Ref<Light>& light : m_lights) {
+        if (light && light->IsActiveAndEnabled()) {
+            return light.Get();
+        }
+    }
+    return nullptr;
+}
+
+void RenderSystem::AdvanceParticles(std::int64_t ticks) {
+    Compact(m_particles);
+    // A snapshot: a system made while others advance waits for the next frame.
+    const std::vector<Ref<ParticleSystem>> systems = m_particles;
+    for (const Ref<ParticleSystem>& system : systems) {
+        if (system && system->IsActiveAndEnabled()) {
+            system->Advance(ticks);
+        }
+    }
+}
+
+std::uint64_t RenderSystem::UseTexture(const Texture& texture) {
+    if (std::find(m_textureIds.begin(), m_textureIds.end(), texture.Id()) == m_textureIds.end()) {
+        m_textureIds.push_back(texture.Id());
+        m_frame.textures.push_back({texture.Id(), texture.Data()});
+    }
+    return texture.Id();
+}
+
+const RenderFrame& RenderSystem::BuildFrame() {
+    m_frame = RenderFrame{};
+    m_materialIndex.clear();
+    m_meshIds.clear();
+    m_textureIds.clear();
+    Compact(m_cameras);
+    Compact(m_renderers);
+    Compact(m_projectors);
+    Compact(m_lights);
+
+    const App& app = m_engine.GetApp();
+    m_frame.frame = m_engine.GetTimeState().frameCount;
+    m_frame.screenWidth = app.ScreenWidth();
+    m_frame.screenHeight = app.ScreenHeight();
+    m_frame.ambient = m_ambient;
+    if (const Light* light = MainLight()) {
+        m_frame.light = {true, light->Direction(), light->Color(), light->Intensity()};
+    }
+
+    std::unordered_map<const Material*, std::uint32_t> materials;
+    auto useMaterial = [&](const Material& material) -> std::uint32_t {
+        auto [it, fresh] = materials.emplace(&material, static_cast<std::uint32_t>(m_frame.materials.size()));
+        if (fresh) {
+            FrameMaterial values;
+            values.name = material.Name();
+            values.shader = material.Shader();
+            values.blend = material.Blend();
+            values.color = material.Color();
+            if (material.GetTexture()) {
+                values.texture = UseTexture(*material.GetTexture());
+            }
+            values.floats.assign(material.Floats().begin(), material.Floats().end());
+            m_frame.materials.push_back(std::move(values));
+        }
+        return it->second;
+    };
+    auto useMesh = [&](const Mesh& mesh) {
+        if (std::find(m_meshIds.begin(), m_meshIds.end(), mesh.Id()) == m_meshIds.end()) {
+            m_meshIds.push_back(mesh.Id());
+            m_frame.meshes.push_back({mesh.Id(), mesh.Version(), mesh.Data()});
+        }
+        return mesh.Id();
+    };
+
+    for (Camera* camera : DrawingCameras()) {
+        CameraPass pass;
+        pass.view = camera->ViewMatrix();
+        pass.projection = camera->ProjectionMatrix();
+        pass.position = camera->GetTransform().Position();
+        pass.orthographic = camera->Orthographic();
+        const glm::vec4 pixels = camera->PixelRect();
+        pass.viewport = {static_cast<int>(std::lround(pixels.x)), static_cast<int>(std::lround(pixels.y)),
+                         static_cast<int>(std::lround(pixels.z)), static_cast<int>(std::lround(pixels.w))};
+        pass.clear = camera->Clear();
+        pass.clearColor = camera->BackgroundColor();
+        auto depthOf = [&pass](glm::vec3 world) { return (pass.view * glm::vec4(world, 1.0f)).z; };
+
+        std::vector<std::pair<float, ParticleBatch>> particleBatches;
+        for (const Ref<Renderer>& ref : m_renderers) {
+            Renderer* renderer = ref.Get();
+            if (renderer == nullptr || !renderer->IsActiveAndEnabled() ||
+                !camera->SeesLayer(renderer->GetGameObject().Layer())) {
+                continue;
+            }
+            const auto& slots = renderer->SharedMaterials();
+            const bool hasMaterial =
+                std::any_of(slots.begin(), slots.end(), [](const auto& m) { return m != nullptr; });
+            if (auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer)) {
+                const std::shared_ptr<Mesh>& mesh = meshRenderer->GetMesh();
+                if (!mesh || !hasMaterial) {
+                    renderer->ReportIncomplete(!mesh ? "it has no mesh" : "it has no material");
+                    continue;
+                }
+                const glm::mat4 model = renderer->GetTransform().LocalToWorldMatrix();
+                const float depth = depthOf(meshRenderer->WorldBounds().center);
+                const std::size_t count = std::min(slots.size(), mesh->SubMeshCount());
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (!slots[i]) {
+                        continue;
+                    }
+                    DrawItem item;
+                    item.mesh = useMesh(*mesh);
+                    item.submesh = static_cast<std::uint32_t>(i);
+                    item.material = useMaterial(*slots[i]);
+                    item.layer = renderer->GetGameObject().Layer();
+                    item.model = model;
+                    item.depth = depth;
+                    (slots[i]->Blend() == BlendMode::Opaque ? pass.opaque : pass.transparent).push_back(item);
+                }
+            } else if (auto* line = dynamic_cast<LineRenderer*>(renderer)) {
+                if (!hasMaterial) {
+                    renderer->ReportIncomplete("it has no material");
+                    continue;
+                }
+                if (line->Points().size() < 2) {
+                    continue;
+                }
+                pass.lines.push_back({line->WorldPoints(), line->Width(), line->Color(), useMaterial(*slots.front())});
+            } else if (auto* system = dynamic_cast<ParticleSystem*>(renderer)) {
+                if (!hasMaterial) {
+                    renderer->ReportIncomplete("it has no material");
+                    continue;
+                }
+                if (system->Particles().empty()) {
+                    continue;
+                }
+                ParticleBatch batch;
+                batch.material = useMaterial(*slots.front());
+                for (const Particle& particle : system->Particles()) {
+                    batch.particles.push_back({particle.position, system->SizeOf(particle), system->ColorOf(particle)});
+                }
+                std::stable_sort(
+                    batch.particles.begin(), batch.particles.end(),
+                    [&](const Billboard& a, const Billboard& b) { return depthOf(a.position) > depthOf(b.position); });
+                particleBatches.emplace_back(depthOf(system->GetTransform().Position()), std::move(batch));
+            }
+        }
+        std::stable_sort(particleBatches.begin(), particleBatches.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (auto& [depth, batch] : particleBatches) {
+            pass.particles.push_back(std::move(batch));
+        }
+
+        for (const Ref<Projector>& ref : m_projectors) {
+            Projector* projector = ref.Get();
+            if (projector == nullptr || !projector->IsActiveAndEnabled() || !projector->SharedMaterial()) {
+                continue;
+            }
+            pass.decals.push_back({projector->ViewMatrix(), projector->ProjectionMatrix(), projector->Orthographic(),
+                                   useMaterial(*projector->SharedMaterial()), projector->IgnoreLayers()});
+        }
+
+        auto key = [](const DrawItem& item) { return std::make_tuple(item.material, item.mesh, item.submesh); };
+        std::stable_sort(pass.opaque.begin(), pass.opaque.end(),
+                         [&](const DrawItem& a, const DrawItem& b) { return key(a) < key(b); });
+        for (std::size_t i = 0; i < pass.opaque.size(); ++i) {
+            if (i == 0 || key(pass.opaque[i]) != key(pass.opaque[i - 1])) {
+                pass.opaqueGroups.push_back({static_cast<std::uint32_t>(i), 0});
+            }
+            ++pass.opaqueGroups.back().count;
+        }
+        std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
+                         [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+
+        if (m_batchSource != nullptr) {
+            m_batchSource->CollectBatches(*camera, *this, pass.batches2D);
+        }
+        m_frame.cameras.push_back(std::move(pass));
+    }
+    return m_frame;
+}
+
+}  // namespace fen

@@ -1,0 +1,102 @@
+#include "platform/render/Texture.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/resources/Resources.h"
+
+namespace fen {
+namespace {
+
+std::atomic<std::uint64_t> g_nextTextureId{1};
+
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+}  // namespace
+
+Texture::Texture(std::string path, TextureData data)
+    : Asset(std::move(path)), m_data(std::make_shared<const TextureData>(std::move(data))), m_id(g_nextTextureId++) {}
+
+std::optional<TextureData> Texture::DecodePng(std::string_view bytes, std::string& error) {
+    if (bytes.size() < sizeof(kPngSignature) || std::memcmp(bytes.data(), kPngSignature, sizeof(kPngSignature)) != 0) {
+        error = "not a PNG file";
+        return std::nullopt;
+    }
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        error = "file too large";
+        return std::nullopt;
+    }
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    // The header first: a huge image is refused before any pixel memory is taken.
+    if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) {
+        error = std::string("refused by the PNG reader (") + stbi_failure_reason() + ")";
+        return std::nullopt;
+    }
+    if (width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize) {
+        error = "size " + std::to_string(width) + " x " + std::to_string(height) + " is outside 1 to " +
+                std::to_string(kMaxSize);
+        return std::nullopt;
+    }
+    stbi_set_flip_vertically_on_load_thread(1);
+    stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
+    if (pixels == nullptr) {
+        error = std::string("refused by the PNG reader (") + stbi_failure_reason() + ")";
+        return std::nullopt;
+    }
+    TextureData out;
+    out.width = width;
+    out.height = height;
+    out.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    stbi_image_free(pixels);
+    return out;
+}
+
+bool Texture::WritePng(const std::filesystem::path& file, const TextureData& data) {
+    if (data.width <= 0 || data.height <= 0 ||
+        data.pixels.size() != static_cast<std::size_t>(data.width) * static_cast<std::size_t>(data.height) * 4) {
+        Log::Platform(LogLevel::Error, "Cannot write " + file.string() + ": the pixels do not match the size");
+        return false;
+    }
+    stbi_flip_vertically_on_write(1);
+    const int ok =
+        stbi_write_png(file.string().c_str(), data.width, data.height, 4, data.pixels.data(), data.width * 4);
+    stbi_flip_vertically_on_write(0);
+    if (ok == 0) {
+        Log::Platform(LogLevel::Error, "Cannot write " + file.string());
+        return false;
+    }
+    return true;
+}
+
+void Texture::RegisterKind(Resources& resources) {
+    resources.RegisterKind<Texture>(
+        "Texture", {".png"}, [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Asset> {
+            std::ifstream in(file, std::ios::binary);
+            std::ostringstream buffer;
+            buffer << in.rdbuf();
+            if (!in) {
+                Log::Platform(LogLevel::Error, "Cannot read " + file.string());
+                return nullptr;
+            }
+            std::string error;
+            std::optional<TextureData> data = DecodePng(buffer.str(), error);
+            if (!data) {
+                Log::Platform(LogLevel::Error, "Texture " + file.string() + " refused: " + error);
+                return nullptr;
+            }
+            return std::make_shared<Texture>(path, std::move(*data));
+        });
+}
+
+}  // namespace fen

@@ -1,0 +1,44 @@
+#pragma once
+// Texture: RGBA8 pixels with a size and a stable id for the packet; loaded from PNG by resource path through
+// stb_image (no window needed). Rows are kept bottom first, as screen pixels and OpenGL count them.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/render/RenderFrame.h"
+#include "platform/resources/Asset.h"
+
+namespace fen {
+
+class Resources;
+
+class Texture : public Asset {
+  public:
+    static constexpr int kMaxSize = 4096;
+
+    Texture(std::string path, TextureData data);
+
+    int Width() const { return m_data->width; }
+    int Height() const { return m_data->height; }
+    const std::shared_ptr<const TextureData>& Data() const { return m_data; }
+    std::uint64_t Id() const { return m_id; }
+
+    // Decodes a PNG file's bytes; none, with the reason in error, when it is no PNG, stb refuses it, or a side is
+    // 0 or above kMaxSize.
+    static std::optional<TextureData> DecodePng(std::string_view bytes, std::string& error);
+    // Writes pixels (bottom row first) as a PNG file; false, logged, when it cannot.
+    static bool WritePng(const std::filesystem::path& file, const TextureData& data);
+
+    // Makes .png files loadable as Texture.
+    static void RegisterKind(Resources& resources);
+
+  private:
+    std::shared_ptr<const TextureData> m_data;
+    std::uint64_t m_id;
+};
+
+}  // namespace fen

@@ -1,0 +1,277 @@
+// The mesh, texture and atlas readers: sound files load, damaged ones are refused with the reason.
+
+#include <gtest/gtest.h>
+
+#include <tiny_gltf.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sstream>
+
+#include "RenderTestSupport.h"
+#include "platform/core/Log.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/SpriteAtlas.h"
+#include "platform/render/Texture.h"
+#include "support/TempDir.h"
+
+namespace fen::test {
+namespace {
+
+struct GlbSpec {
+    std::vector<glm::vec3> positions{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+    std::vector<std::uint32_t> indices{0, 1, 2, 2, 1, 3};
+    std::function<void(tinygltf::Model&)> damage;
+};
+
+// A one-primitive glb written by tinygltf, damaged afterwards when asked.
+std::string MakeGlb(const GlbSpec& spec) {
+    tinygltf::Model model;
+    tinygltf::Buffer buffer;
+    buffer.data.resize(spec.positions.size() * 12 + spec.indices.size() * 4);
+    std::memcpy(buffer.data.data(), spec.positions.data(), spec.positions.size() * 12);
+    std::memcpy(buffer.data.data() + spec.positions.size() * 12, spec.indices.data(), spec.indices.size() * 4);
+    model.buffers.push_back(buffer);
+    tinygltf::BufferView positions;
+    positions.buffer = 0;
+    positions.byteLength = spec.positions.size() * 12;
+    tinygltf::BufferView indices;
+    indices.buffer = 0;
+    indices.byteOffset = positions.byteLength;
+    indices.byteLength = spec.indices.size() * 4;
+    model.bufferViews = {positions, indices};
+    tinygltf::Accessor position;
+    position.bufferView = 0;
+    position.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+    position.type = TINYGLTF_TYPE_VEC3;
+    position.count = spec.positions.size();
+    tinygltf::Accessor index;
+    index.bufferView = 1;
+    index.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+    index.type = TINYGLTF_TYPE_SCALAR;
+    index.count = spec.indices.size();
+    model.accessors = {position, index};
+    tinygltf::Primitive primitive;
+    primitive.attributes["POSITION"] = 0;
+    primitive.indices = 1;
+    primitive.mode = TINYGLTF_MODE_TRIANGLES;
+    tinygltf::Mesh mesh;
+    mesh.primitives.push_back(primitive);
+    model.meshes.push_back(mesh);
+    model.asset.version = "2.0";
+    if (spec.damage) {
+        spec.damage(model);
+    }
+    std::ostringstream out;
+    tinygltf::TinyGLTF writer;
+    writer.WriteGltfSceneToStream(&model, out, false, true);
+    return out.str();
+}
+
+TEST(AssetReaderTest, GlbMeshLoads) {
+    std::string error;
+    std::optional<MeshData> data = ReadGlb(MakeGlb({}), error);
+    ASSERT_TRUE(data) << error;
+    EXPECT_EQ(data->positions.size(), 4u);
+    ASSERT_EQ(data->submeshes.size(), 1u);
+    EXPECT_EQ(data->submeshes[0].indices, (std::vector<std::uint32_t>{0, 1, 2, 2, 1, 3}));
+}
+
+TEST(AssetReaderTest, DamagedGlbFilesAreRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        GlbSpec spec;
+        const char* reason;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"index past the vertices", {.indices = {0, 1, 9}, .damage = {}}, "beyond the vertex count"});
+    cases.push_back(
+        {"NaN position", {.positions = {{0, 0, 0}, {nan, 1, 0}, {1, 0, 0}, {1, 1, 0}}, .damage = {}}, "finite"});
+    cases.push_back({"positions as VEC2",
+                     {.damage = [](tinygltf::Model& m) { m.accessors[0].type = TINYGLTF_TYPE_VEC2; }},
+                     "wrong type"});
+    cases.push_back(
+        {"indices as floats",
+         {.damage = [](tinygltf::Model& m) { m.accessors[1].componentType = TINYGLTF_COMPONENT_TYPE_FLOAT; }},
+         "wrong type"});
+    cases.push_back(
+        {"accessor longer than its view", {.damage = [](tinygltf::Model& m) { m.accessors[0].count = 1000; }}, ""});
+    cases.push_back(
+        {"view past its buffer", {.damage = [](tinygltf::Model& m) { m.bufferViews[1].byteOffset = 4000; }}, ""});
+    cases.push_back({"no mesh", {.damage = [](tinygltf::Model& m) { m.meshes.clear(); }}, "no mesh"});
+    cases.push_back({"lines, not triangles",
+                     {.damage = [](tinygltf::Model& m) { m.meshes[0].primitives[0].mode = TINYGLTF_MODE_LINE; }},
+                     "triangle list"});
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ReadGlb(MakeGlb(c.spec), error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << " gave " << error;
+    }
+    for (std::string bytes : {std::string(), std::string("glTF"), std::string(64, '\0'), MakeGlb({}).substr(0, 40)}) {
+        std::string error;
+        EXPECT_FALSE(ReadGlb(bytes, error));
+        EXPECT_NE(error.find("not a binary glTF file"), std::string::npos) << error;
+    }
+}
+
+TEST(AssetReaderTest, AFileThatMakesTheLibraryThrowIsRefused) {
+    const char* source = std::getenv("FEN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream in(std::filesystem::path(source) / "fuzz/render/corpus_mesh/crash_tinygltf_throws.glb",
+                     std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    ASSERT_FALSE(bytes.str().empty());
+    std::string error;
+    EXPECT_FALSE(ReadGlb(bytes.str(), error));
+    EXPECT_NE(error.find("not a binary glTF file"), std::string::npos) << error;
+}
+
+TEST(AssetReaderTest, MoreThanAMillionVerticesAreRefused) {
+    GlbSpec spec;
+    spec.positions.assign(Mesh::kMaxVertices + 1, glm::vec3(0.0f));
+    spec.indices = {0, 1, 2};
+    std::string error;
+    EXPECT_FALSE(ReadGlb(MakeGlb(spec), error));
+    EXPECT_NE(error.find("million"), std::string::npos) << error;
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+std::string MakePng(int width, int height) {
+    TempDir dir;
+    TextureData data;
+    data.width = width;
+    data.height = height;
+    data.pixels.assign(static_cast<std::size_t>(width * height * 4), 0);
+    data.pixels[0] = 255;  // bottom-left pixel red
+    data.pixels[3] = 255;
+    EXPECT_TRUE(Texture::WritePng(dir.Path() / "t.png", data));
+    return ReadAll(dir.Path() / "t.png");
+}
+
+TEST(AssetReaderTest, PngDecodesBottomRowFirstAndBadOnesAreRefused) {
+    std::string error;
+    std::optional<TextureData> data = Texture::DecodePng(MakePng(4, 2), error);
+    ASSERT_TRUE(data) << error;
+    EXPECT_EQ(data->width, 4);
+    EXPECT_EQ(data->height, 2);
+    EXPECT_EQ(data->pixels[0], 255);
+    EXPECT_EQ(data->pixels[4 * 4], 0);  // the row above
+
+    std::string png = MakePng(4, 2);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not a PNG", "GIF89a.....", "not a PNG"},
+        {"cut short", png.substr(0, 30), "refused by the PNG reader"},
+        {"too wide", MakePng(4097, 1), "outside 1 to 4096"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Texture::DecodePng(c.bytes, error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << " gave " << error;
+    }
+}
+
+TEST(AssetReaderTest, AtlasesAreCheckedAgainstTheirTexture) {
+    std::string error;
+    std::optional<AtlasFile> atlas = ReadAtlasFile(
+        R"({"texture": "UI/Atlas/Common", "sprites": [
+              {"name": "BtnOk", "rect": [0, 0, 32, 16], "border": [4, 4, 4, 4]},
+              {"name": "Icon", "rect": [32, 0, 32, 32], "padding": [1, 1, 1, 1]}]})",
+        64, 32, error);
+    ASSERT_TRUE(atlas) << error;
+    EXPECT_EQ(atlas->texture, "UI/Atlas/Common");
+    ASSERT_EQ(atlas->sprites.size(), 2u);
+    EXPECT_EQ(atlas->sprites[0].border, glm::ivec4(4));
+    EXPECT_EQ(atlas->sprites[1].padding, glm::ivec4(1));
+
+    struct Case {
+        const char* sprites;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {R"([{"name": "A", "rect": [40, 0, 32, 16]}])", "leaves its 64 x 32 texture"},
+        {R"([{"name": "A", "rect": [-1, 0, 8, 8]}])", "leaves its"},
+        {R"([{"name": "A", "rect": [0, 0, 0, 8]}])", "leaves its"},
+        {R"([{"name": "A", "rect": [2147483647, 0, 2147483647, 8]}])", "leaves its"},
+        {R"([{"name": "A", "rect": [0, 0, 8, 8]}, {"name": "A", "rect": [8, 0, 8, 8]}])", "named twice"},
+        {R"([{"name": "A", "rect": [0, 0, 8, 8], "border": [5, 0, 5, 0]}])", "border outside"},
+        {R"([{"name": "A", "rect": [0, 0, 8, 8], "padding": [0, -1, 0, 0]}])", "negative padding"},
+        {R"([{"name": "", "rect": [0, 0, 8, 8]}])", "empty name"},
+        {R"([{"rect": [0, 0, 8, 8]}])", "no name"},
+        {R"([{"name": "A", "rect": [0, 0, 8.5, 8]}])", "whole numbers"},
+        {R"([{"name": "A", "rect": [0, 0, 8, 8], "slice": 1}])", "unknown sprite field"},
+        {R"("none")", "not a list"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string(R"({"texture": "T", "sprites": )") + c.sprites + "}";
+        EXPECT_FALSE(ReadAtlasFile(text, 64, 32, error)) << c.sprites;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.sprites << " gave " << error;
+    }
+}
+
+TEST(AssetReaderTest, AssetsLoadThroughResourcesAndBadOnesLogTheFile) {
+    RenderHarness h;
+    h.WriteAsset("Models/Quad.glb", MakeGlb({}));
+    h.WriteAsset("Models/Broken.glb", MakeGlb({.indices = {0, 1, 7}, .damage = {}}));
+    h.WriteAsset("Textures/Icon.png", MakePng(64, 32));
+    h.WriteAsset("UI/Common.atlas",
+                 R"({"texture": "Textures/Icon", "sprites": [{"name": "A", "rect": [0, 0, 64, 32]}]})");
+    h.WriteAsset("UI/TooBig.atlas",
+                 R"({"texture": "Textures/Icon", "sprites": [{"name": "A", "rect": [0, 0, 65, 32]}]})");
+    h.StartRender();
+    auto sink = std::make_shared<CaptureSink>();
+    Log::AddSink(sink);
+    std::shared_ptr<Mesh> mesh = LoadMesh("Models/Quad");
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh.get(), LoadMesh("models/quad").get());
+    EXPECT_EQ(mesh->GetBounds().center, glm::vec3(0.5f, 0.5f, 0.0f));
+    EXPECT_FALSE(LoadMesh("Models/Broken"));
+    std::shared_ptr<const SpriteAtlas> atlas = Resources::Load<SpriteAtlas>("UI/Common");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->GetTexture()->Width(), 64);
+    ASSERT_NE(atlas->Find("A"), nullptr);
+    EXPECT_EQ(atlas->Find("B"), nullptr);
+    EXPECT_FALSE(Resources::Load<SpriteAtlas>("UI/TooBig"));
+    Log::RemoveSink(sink);
+    EXPECT_TRUE(sink->Contains("PLATFORM, Mesh "));
+    EXPECT_TRUE(sink->Contains("Broken.glb refused: an index is beyond the vertex count"));
+    EXPECT_TRUE(sink->Contains("TooBig.atlas refused: sprite \"A\" leaves its 64 x 32 texture"));
+}
+
+TEST(AssetReaderTest, MeshEditsMakeNewVersionsAndNormals) {
+    std::shared_ptr<Mesh> mesh = MakeMesh();
+    const std::uint64_t version = mesh->Version();
+    const std::shared_ptr<const MeshData> before = mesh->Data();
+    EXPECT_TRUE(mesh->SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}));
+    EXPECT_GT(mesh->Version(), version);
+    EXPECT_EQ(before->positions[1], glm::vec3(0, 1, 0));  // a packet holding the old snapshot keeps it
+    mesh->RecalculateNormals();
+    ASSERT_EQ(mesh->Normals().size(), 3u);
+    EXPECT_EQ(mesh->Normals()[0], glm::vec3(0, 1, 0));  // clockwise seen from above faces up
+    // Refused edits change nothing.
+    const std::uint64_t kept = mesh->Version();
+    EXPECT_FALSE(mesh->SetVertices({{0, 0, 0}}));
+    EXPECT_FALSE(mesh->SetTriangles({0, 1, 5}));
+    EXPECT_FALSE(mesh->SetNormals({{0, 1, 0}}));
+    EXPECT_FALSE(mesh->SetVertices({{0, 0, 0}, {std::nanf(""), 0, 0}, {1, 0, 0}}));
+    EXPECT_EQ(mesh->Version(), kept);
+}
+
+}  // namespace
+}  // namespace fen::test

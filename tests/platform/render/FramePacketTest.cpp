@@ -1,0 +1,189 @@
+// The recorded packet: what each camera draws, in which order, and what the headless back end builds.
+
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace fen::test {
+namespace {
+
+std::vector<std::string> MaterialNames(const RenderFrame& frame, const std::vector<DrawItem>& items) {
+    std::vector<std::string> out;
+    for (const DrawItem& item : items) {
+        out.push_back(frame.materials[item.material].name + "/" + std::to_string(item.submesh));
+    }
+    return out;
+}
+
+TEST(FramePacketTest, CamerasInDepthOrderDrawTheirLayersAndSkipWhatIsOff) {
+    RenderHarness h;
+    Engine& engine = h.StartRender();
+    Camera& ui = MakeCamera(engine, "UiCamera", {0, 0, -10});
+    ui.SetDepth(5.0f);
+    ui.SetClear(ClearMode::Depth);
+    ui.SetCullingMask(1u << 5);
+    Camera& main = MakeCamera(engine, "Main Camera", {0, 0, -10});
+    main.SetDepth(-1.0f);
+    main.SetCullingMask(1u << 0);
+    Camera& off = MakeCamera(engine, "Off", {0, 0, -10});
+    off.SetEnabled(false);
+
+    auto mesh = MakeMesh(2);
+    auto a = MakeMaterial("A");
+    auto b = MakeMaterial("B");
+    MakeMeshRenderer(engine, "World", {}, mesh, {a, b});
+    MeshRenderer& onUi = MakeMeshRenderer(engine, "Logo", {}, mesh, {b});
+    onUi.GetGameObject().SetLayer(5);
+    MakeMeshRenderer(engine, "Inactive", {}, mesh, {a}).GetGameObject().SetActive(false);
+    MakeMeshRenderer(engine, "Disabled", {}, mesh, {a}).SetEnabled(false);
+    h.Step();
+
+    const RenderFrame& frame = h.LastFrame();
+    ASSERT_EQ(frame.cameras.size(), 2u);
+    const CameraPass& first = frame.cameras[0];
+    const CameraPass& second = frame.cameras[1];
+    EXPECT_EQ(first.clear, ClearMode::Color);
+    EXPECT_EQ(second.clear, ClearMode::Depth);
+    EXPECT_EQ(first.viewport, glm::ivec4(0, 0, 1280, 720));
+    // Submesh i with material i; the UI layer only for the UI camera.
+    EXPECT_EQ(MaterialNames(frame, first.opaque), (std::vector<std::string>{"A/0", "B/1"}));
+    EXPECT_EQ(MaterialNames(frame, second.opaque), (std::vector<std::string>{"B/0"}));
+    ASSERT_EQ(frame.meshes.size(), 1u);
+    EXPECT_EQ(frame.meshes[0].id, mesh->Id());
+    EXPECT_EQ(frame.meshes[0].data, mesh->Data());
+}
+
+TEST(FramePacketTest, OpaqueItemsGroupByPairAndTransparentOnesGoBackToFront) {
+    RenderHarness h;
+    Engine& engine = h.StartRender();
+    MakeCamera(engine, "Main Camera", {0, 0, -10});
+    auto rock = MakeMesh();
+    auto tree = MakeMesh();
+    auto stone = MakeMaterial("Stone");
+    auto leaf = MakeMaterial("Leaf");
+    auto glass = MakeMaterial("Glass", BlendMode::Alpha);
+    auto glow = MakeMaterial("Glow", BlendMode::Additive);
+    MakeMeshRenderer(engine, "R1", {0, 0, 0}, rock, {stone});
+    MakeMeshRenderer(engine, "T1", {1, 0, 0}, tree, {leaf});
+    MakeMeshRenderer(engine, "R2", {2, 0, 0}, rock, {stone});
+    MakeMeshRenderer(engine, "T2", {3, 0, 0}, tree, {stone});
+    MakeMeshRenderer(engine, "Near", {0, 0, 1}, rock, {glass});
+    MakeMeshRenderer(engine, "Far", {0, 0, 20}, rock, {glow});
+    MakeMeshRenderer(engine, "Middle", {0, 0, 5}, tree, {glass});
+    h.Step();
+
+    const CameraPass& pass = h.LastFrame().cameras.at(0);
+    ASSERT_EQ(pass.opaque.size(), 4u);
+    ASSERT_EQ(pass.opaqueGroups.size(), 3u);  // (stone, rock) x2, (leaf, tree), (stone, tree)
+    std::size_t covered = 0;
+    for (const DrawGroup& group : pass.opaqueGroups) {
+        const DrawItem& head = pass.opaque[group.first];
+        for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
+            EXPECT_EQ(pass.opaque[i].mesh, head.mesh);
+            EXPECT_EQ(pass.opaque[i].material, head.material);
+        }
+        covered += group.count;
+    }
+    EXPECT_EQ(covered, pass.opaque.size());
+    EXPECT_EQ(MaterialNames(h.LastFrame(), pass.transparent),
+              (std::vector<std::string>{"Glow/0", "Glass/0", "Glass/0"}));
+    EXPECT_GT(pass.transparent[1].depth, pass.transparent[2].depth);
+}
+
+TEST(FramePacketTest, MaterialValuesLinesLightAndProjectorsReachThePacket) {
+    RenderHarness h;
+    Engine& engine = h.StartRender();
+    MakeCamera(engine, "Main Camera", {0, 0, -10});
+    RenderSystem::Find(engine)->SetAmbientColor({0.1f, 0.2f, 0.3f});
+    GameObject& sun = engine.CreateObject("LIGHT");
+    sun.GetTransform().SetEulerAngles({90.0f, 0.0f, 0.0f});
+    sun.AddComponent<Light>().SetIntensity(0.5f);
+    LineRenderer& line = engine.CreateObject("Line").AddComponent<LineRenderer>();
+    line.SetPoints({{0, 0, 0}, {1, 1, 0}});
+    line.SetSharedMaterial(MakeMaterial("MoveLineMaterial"));
+    Projector& projector = engine.CreateObject("Range").AddComponent<Projector>();
+    projector.SetSharedMaterial(MakeMaterial("Circle", BlendMode::Alpha));
+    projector.GetMaterial()->SetFloat("_Opacity", 0.5f);
+    projector.GetMaterial()->SetFloat("_MoveCirle", 2.0f);
+    projector.SetIgnoreLayers(1u << 5);
+    h.Step();
+
+    const RenderFrame& frame = h.LastFrame();
+    EXPECT_EQ(frame.ambient, glm::vec3(0.1f, 0.2f, 0.3f));
+    EXPECT_TRUE(frame.light.present);
+    EXPECT_NEAR(frame.light.direction.y, -1.0f, 1e-5f);
+    EXPECT_EQ(frame.light.intensity, 0.5f);
+    const CameraPass& pass = frame.cameras.at(0);
+    ASSERT_EQ(pass.lines.size(), 1u);
+    EXPECT_EQ(pass.lines[0].points.size(), 2u);
+    ASSERT_EQ(pass.decals.size(), 1u);
+    EXPECT_EQ(pass.decals[0].ignoreLayers, 1u << 5);
+    const FrameMaterial& circle = frame.materials[pass.decals[0].material];
+    EXPECT_EQ(circle.name, "Circle (Instance)");
+    EXPECT_EQ(circle.floats, (std::vector<std::pair<std::string, float>>{{"_MoveCirle", 2.0f}, {"_Opacity", 0.5f}}));
+}
+
+TEST(FramePacketTest, ARendererWithoutMeshOrMaterialDrawsNothingAndSaysSoOnce) {
+    RenderHarness h;
+    Engine& engine = h.StartRender();
+    MakeCamera(engine, "Main Camera", {0, 0, -10});
+    MakeMeshRenderer(engine, "NoMesh", {}, nullptr, {MakeMaterial("A")});
+    MakeMeshRenderer(engine, "NoMaterial", {}, MakeMesh(), {});
+    MakeMeshRenderer(engine, "NullMaterial", {}, MakeMesh(), {nullptr});
+    auto sink = std::make_shared<CaptureSink>();
+    Log::AddSink(sink);
+    h.Step(3);
+    Log::RemoveSink(sink);
+    EXPECT_TRUE(h.LastFrame().cameras.at(0).opaque.empty());
+    EXPECT_EQ(sink->Count("NoMesh draws nothing: it has no mesh"), 1u);
+    EXPECT_EQ(sink->Count("NoMaterial draws nothing: it has no material"), 1u);
+    EXPECT_EQ(sink->Count("NullMaterial draws nothing: it has no material"), 1u);
+}
+
+class OneQuad : public BatchSource {
+  public:
+    void CollectBatches(const Camera& camera, RenderSystem&, std::vector<Batch2D>& out) override {
+        seen.push_back(camera.Name());
+        Batch2D batch;
+        batch.clipped = true;
+        batch.clipRect = {0, 0, 10, 10};
+        batch.vertices.resize(4);
+        out.push_back(batch);
+    }
+    std::vector<std::string> seen;
+};
+
+TEST(FramePacketTest, BatchSourceFillsEachPassInDrawingOrder) {
+    RenderHarness h;
+    Engine& engine = h.StartRender();
+    MakeCamera(engine, "Second", {0, 0, -10}).SetDepth(2.0f);
+    MakeCamera(engine, "First", {0, 0, -10}).SetDepth(1.0f);
+    OneQuad source;
+    RenderSystem::Find(engine)->SetBatchSource(&source);
+    h.Step();
+    RenderSystem::Find(engine)->SetBatchSource(nullptr);
+    EXPECT_EQ(source.seen, (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(h.LastFrame().cameras.at(1).batches2D.size(), 1u);
+    EXPECT_TRUE(h.LastFrame().cameras.at(1).batches2D[0].clipped);
+}
+
+TEST(FramePacketTest, HeadlessBuildsNoPacketButKeepsTheState) {
+    EngineHarness h;
+    Engine& engine = h.Start();
+    RenderSystem& system = RenderSystem::Install(engine);
+    MakeCamera(engine, "Main Camera", {0, 0, -10});
+    MakeMeshRenderer(engine, "NoMesh", {}, nullptr, {});
+    auto sink = std::make_shared<CaptureSink>();
+    Log::AddSink(sink);
+    h.Step(2);
+    Log::RemoveSink(sink);
+    EXPECT_TRUE(system.LastFrame().cameras.empty());
+    EXPECT_FALSE(sink->Contains("draws nothing"));
+}
+
+}  // namespace
+}  // namespace fen::test
