@@ -1,46 +1,138 @@
-// Loading the fifteen shipped tables through the game's loaders, from texts already in memory.
+// Loading the fifteen shipped tables through the game's loaders, each beside the least any load must do: read the
+// same files and cut them into lines and tab-separated cells with memchr. Both are timed in the same iteration, so
+// the "ratio" counter (load time over split time) holds however busy the machine is.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "support/BenchSupport.h"
 #include "gamedata/tables/DataTableManager.h"
 #include "gamedata/tables/TableTextSource.h"
 #include "platform/core/ProcessState.h"
+#include "support/BenchSupport.h"
 
 namespace {
 
-void BM_LoadAllTables(benchmark::State& state) {
-    const auto disk = MakeDirectoryTextSource(fen::bench::SourceAssetsDir());
-    auto texts = std::make_shared<std::map<std::string, std::string>>();
-    std::int64_t bytes = 0;
+using Clock = std::chrono::steady_clock;
+
+// The shipped table files, by resource path.
+std::map<std::string, std::filesystem::path> TableFiles() {
+    std::map<std::string, std::filesystem::path> files;
+    const std::filesystem::path folder = fen::bench::SourceAssetsDir() / "GameData";
     for (const std::string& name : DataTableManager::TableNames()) {
-        const std::string path = NrTableBase(name).ResourcePath();
-        const std::optional<std::string> text = disk(path);
-        if (!text) {
-            state.SkipWithError(("missing " + path).c_str());
-            return;
-        }
-        bytes += static_cast<std::int64_t>(text->size());
-        texts->emplace(path, *text);
+        NrTableBase loader(name);
+        files[loader.ResourcePath()] = folder / std::filesystem::path(loader.FilePath()).filename();
     }
-    const DataTableManager::TextSource memory = [texts](const std::string& path) -> std::optional<std::string> {
-        auto it = texts->find(path);
-        return it == texts->end() ? std::nullopt : std::optional<std::string>(it->second);
-    };
+    return files;
+}
+
+std::string ReadWhole(const std::filesystem::path& path) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            bytes.append(buffer, got);
+        }
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// Lines and cells, nothing more; the count keeps the work from being optimised away.
+std::size_t SplitCells(const std::string& text) {
+    std::size_t cells = 0;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (lineEnd == nullptr) {
+            lineEnd = end;
+        }
+        const char* cell = at;
+        while (cell < lineEnd) {
+            const char* tab =
+                static_cast<const char*>(std::memchr(cell, '\t', static_cast<std::size_t>(lineEnd - cell)));
+            ++cells;
+            if (tab == nullptr) {
+                break;
+            }
+            cell = tab + 1;
+        }
+        at = lineEnd + 1;
+    }
+    return cells;
+}
+
+double Seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// Times `raw` and `load` in every iteration; the iteration's time is the load's.
+template <class Raw>
+void RunBesideRaw(benchmark::State& state, const DataTableManager::TextSource& source, Raw&& raw) {
+    double rawSeconds = 0;
+    double loadSeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
+        const Clock::time_point rawStart = Clock::now();
+        benchmark::DoNotOptimize(raw());
+        const Clock::time_point rawEnd = Clock::now();
+
         fen::ProcessState::ResetAll();
-        DataTableManager::Instance().SetTextSource(memory);
-        state.ResumeTiming();
-        if (!DataTableManager::Instance().LoadTable()) {
+        DataTableManager::Instance().SetTextSource(source);
+        const Clock::time_point loadStart = Clock::now();
+        const bool loaded = DataTableManager::Instance().LoadTable();
+        const Clock::time_point loadEnd = Clock::now();
+        if (!loaded) {
             state.SkipWithError(DataTableManager::Instance().LastError().c_str());
             return;
         }
+        rawSeconds += Seconds(rawStart, rawEnd);
+        loadSeconds += Seconds(loadStart, loadEnd);
+        state.SetIterationTime(Seconds(loadStart, loadEnd));
     }
-    state.SetBytesProcessed(state.iterations() * bytes);
+    fen::ProcessState::ResetAll();
+    state.counters["raw_us"] = benchmark::Counter(rawSeconds * 1e6 / static_cast<double>(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(rawSeconds > 0 ? loadSeconds / rawSeconds : 0);
 }
-BENCHMARK(BM_LoadAllTables)->Unit(benchmark::kMillisecond);
+
+void BM_LoadTableFromDisk(benchmark::State& state) {
+    const auto files = TableFiles();
+    const auto source = MakeDirectoryTextSource(fen::bench::SourceAssetsDir());
+    RunBesideRaw(state, source, [&files] {
+        std::size_t cells = 0;
+        for (const auto& [path, file] : files) {
+            cells += SplitCells(ReadWhole(file));
+        }
+        return cells;
+    });
+}
+BENCHMARK(BM_LoadTableFromDisk)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_LoadTableFromMemory(benchmark::State& state) {
+    auto texts = std::make_shared<std::map<std::string, std::string>>();
+    for (const auto& [path, file] : TableFiles()) {
+        (*texts)[path] = ReadWhole(file);
+    }
+    const DataTableManager::TextSource source = [texts](const std::string& path) -> std::optional<std::string> {
+        auto it = texts->find(path);
+        return it == texts->end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    RunBesideRaw(state, source, [&texts] {
+        std::size_t cells = 0;
+        for (const auto& [path, text] : *texts) {
+            cells += SplitCells(text);
+        }
+        return cells;
+    });
+}
+BENCHMARK(BM_LoadTableFromMemory)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,8 +1,14 @@
 // The line parser and everything that walks its rows, on arbitrary bytes. Besides crashes it checks that a row's
-// columns joined again give back the line from its first significant character.
+// columns joined again give back the line from its first significant character. Group lists point at a folder of
+// real group files, so the group-file reader runs too; the readers' console lines go nowhere.
+
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -104,7 +110,29 @@ void Walk(Reader& reader) {
     }
 }
 
+// A folder holding the group files "a.txt" and "b.txt" (the seed group lists name them), with a trailing slash.
+const std::string& GroupFolder() {
+    static const std::string* folder = [] {
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("fen-fuzz-groups-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        std::ofstream(path / "a.txt", std::ios::binary) << "[Table]\r\nhello\tworld\r\nkey\tline{\\r\\n}two\r\n";
+        std::ofstream(path / "b.txt", std::ios::binary) << "\xEF\xBB\xBF// b\r\n[Table]\r\nx\t1\r\n[Other]\r\ny\t2\r\n";
+        return new std::string(path.string() + "/");
+    }();
+    return *folder;
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // "{0} does not exist." lines would cost more than the parsing.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+        return 0;
+    }
+    GroupFolder();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -145,7 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NLibCs::NTextManager store;
     store.RegistTextGroup("g", false);
     store.LoadTextGroupFromContext("g", bytes);
-    store.LoadFromGroupListContext(bytes, "/nonexistent/", "");
+    store.LoadFromGroupListContext(bytes, GroupFolder(), "");
+    store.LoadFromGroupListContext(bytes, GroupFolder(), "[Groups]");
     (void)store.GetText(bytes);
     (void)store.ToString();
     NLibCs::NParamString message;

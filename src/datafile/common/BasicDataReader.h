@@ -206,14 +206,22 @@ class BasicDataReader {
 
     void _clear() {
         m_list_Rows.clear();
+        m_cells.Clear();
+        m_texts.clear();
         _curSection->Clear();
     }
-    // Parses one line into a row of this reader; stores it, or hands a data row to the binder.
-    void StoreParsed(std::string_view line, IRowBindee* binder);
+    // Parses one line into a row of this reader; stores it, or hands a data row to the binder. With `kept` the line
+    // lies in a text the reader keeps (KeepText), so the row's cells only point into it.
+    void StoreParsed(std::string_view line, IRowBindee* binder, bool kept = false);
+    // Keeps a text for as long as the rows that point into it; its view.
+    std::string_view KeepText(std::string text) {
+        m_texts.push_back(std::make_unique<std::string>(std::move(text)));
+        return *m_texts.back();
+    }
     // The plain parser's row (while UseOptimize is off).
     bool __parse_row(std::string_view line);
     // Lines read one by one (CR, LF or CR LF), capacity preset to 2000 rows.
-    void ParseLinesAnyEnd(std::string_view text, bool trimBothEnds);
+    void ParseLinesAnyEnd(std::string text, bool trimBothEnds);
     // The whole-text CR LF split.
     void __parse_line_optimize(std::string_view strContext);
     // The section-filtered CR LF split.
@@ -228,6 +236,9 @@ class BasicDataReader {
     bool ReadTyped(std::string_view keyName, T* value, T defaultValue, bool raising);
 
     RowList m_list_Rows;
+    CellArena m_cells;
+    std::vector<std::unique_ptr<std::string>> m_texts;
+    std::vector<std::string_view> m_scratchCells;
     std::unordered_map<std::string, int> m_dic_FieldIndex;
     std::unique_ptr<SectionT> _curSection;
     TextEncoding encoding = kDefaultEncoding;
@@ -243,14 +254,25 @@ class BasicDataReader {
 #define FEN_BASIC_READER_T BasicDataReader<Self, RowT, SectionT, StrT>
 
 FEN_BASIC_READER
-void FEN_BASIC_READER_T::StoreParsed(std::string_view line, IRowBindee* binder) {
+void FEN_BASIC_READER_T::StoreParsed(std::string_view line, IRowBindee* binder, bool kept) {
     auto row = std::make_unique<RowT>(static_cast<Self*>(this));
-    row->LineType = ParseLine(line, Separator(ColumnSeperator).View(), row->values);
+    m_scratchCells.clear();
+    row->LineType = ParseLine(line, Separator(ColumnSeperator).View(), m_scratchCells);
+    const auto count = static_cast<std::uint32_t>(m_scratchCells.size());
     if (binder != nullptr) {
         if (row->LineType == LineKind::LINE_DATA) {
+            // The line outlives the call; a binder that keeps the row copies it, and copies hold their own text.
+            row->values.Borrow(m_scratchCells.data(), count);
             binder->ReadFrom(*row);
         }
         return;
+    }
+    if (kept) {
+        row->values.Borrow(m_cells.Store(m_scratchCells), count);
+    } else {
+        for (std::string_view cell : m_scratchCells) {
+            row->values.emplace_back(cell);
+        }
     }
     StoreRow(m_list_Rows, std::move(row));
 }
@@ -277,12 +299,13 @@ bool FEN_BASIC_READER_T::__parse_row(std::string_view line) {
 }
 
 FEN_BASIC_READER
-void FEN_BASIC_READER_T::ParseLinesAnyEnd(std::string_view text, bool trimBothEnds) {
+void FEN_BASIC_READER_T::ParseLinesAnyEnd(std::string whole, bool trimBothEnds) {
     m_list_Rows.reserve(2000);
     const bool optimize = UseOptimize();
+    const std::string_view text = KeepText(std::move(whole));
     ForEachLineAnyEnd(text, [&](std::string_view line) {
         if (optimize) {
-            StoreParsed(line, nullptr);
+            StoreParsed(line, nullptr, true);
         } else {
             __parse_row(trimBothEnds ? Trim(line) : TrimStart(line));
         }

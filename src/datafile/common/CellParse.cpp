@@ -68,8 +68,49 @@ DigitRun ScanDigits(std::string_view text, std::size_t pos) {
     return run;
 }
 
+// The common form, digits with an optional point and more digits after an optional sign, read straight from the
+// text; the general parse below gives the same value for it. False when the text has any other form.
+template <class F>
+bool ParsePlainReal(std::string_view text, F* value) {
+    std::size_t pos = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        ++pos;
+    }
+    const std::size_t start = pos;
+    while (pos < text.size() && IsDigit(text[pos])) {
+        ++pos;
+    }
+    if (pos == start) {
+        return false;
+    }
+    if (pos < text.size() && text[pos] == '.') {
+        const std::size_t fraction = ++pos;
+        while (pos < text.size() && IsDigit(text[pos])) {
+            ++pos;
+        }
+        if (pos == fraction) {
+            return false;
+        }
+    }
+    if (pos != text.size()) {
+        return false;
+    }
+    F result{};
+    const auto [ptr, error] =
+        std::from_chars(text.data() + start, text.data() + text.size(), result, std::chars_format::fixed);
+    if (error != std::errc() || ptr != text.data() + text.size() || !std::isfinite(result)) {
+        return false;
+    }
+    *value = negative ? -result : result;
+    return true;
+}
+
 template <class F>
 bool ParseRealImpl(std::string_view text, F* value) {
+    if (ParsePlainReal(text, value)) {
+        return true;
+    }
     std::size_t pos = SkipNumberSpace(text, 0);
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
@@ -146,10 +187,11 @@ bool ParseInteger(std::string_view text, T* value) {
     bool overflow = false;
     while (pos < text.size() && IsDigit(text[pos])) {
         const auto digit = static_cast<std::uint64_t>(text[pos] - '0');
-        if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+        std::uint64_t next = 0;
+        if (__builtin_mul_overflow(magnitude, std::uint64_t{10}, &next) || __builtin_add_overflow(next, digit, &next)) {
             overflow = true;
         } else {
-            magnitude = magnitude * 10 + digit;
+            magnitude = next;
         }
         ++pos;
     }

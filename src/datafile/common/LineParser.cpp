@@ -44,11 +44,13 @@ LineKind KindOf(std::string_view line, std::size_t first) {
 }
 
 // Appends the columns of `rest`; true when every column is empty.
-bool SplitColumns(std::string_view rest, std::string_view separator, std::vector<std::string>& out) {
+template <class Out>
+bool SplitColumns(std::string_view rest, std::string_view separator, Out& out) {
     bool allEmpty = true;
     std::size_t start = 0;
+    const bool single = separator.size() == 1;
     while (true) {
-        const std::size_t pos = separator.size() == 1 ? rest.find(separator[0], start) : rest.find(separator, start);
+        const std::size_t pos = single ? rest.find(separator[0], start) : rest.find(separator, start);
         if (pos == std::string_view::npos) {
             if (start < rest.size()) {
                 allEmpty = false;
@@ -86,7 +88,7 @@ Separator::Separator(char16_t character) {
     }
 }
 
-LineKind ParseLine(std::string_view line, std::string_view separator, std::vector<std::string>& values) {
+LineKind ParseLine(std::string_view line, std::string_view separator, std::vector<std::string_view>& values) {
     if (line.empty()) {
         values.emplace_back();
         return LineKind::LINE_BLANK;
@@ -109,7 +111,7 @@ LineKind ParseLine(std::string_view line, std::string_view separator, std::vecto
     return kind;
 }
 
-LineKind ParseLineImmediate(std::string_view line, std::string_view separator, std::vector<std::string>& values,
+LineKind ParseLineImmediate(std::string_view line, std::string_view separator, CellList& values,
                             std::optional<std::vector<std::string>>& arrValues) {
     if (line.empty()) {
         values.emplace_back();
@@ -129,8 +131,7 @@ LineKind ParseLineImmediate(std::string_view line, std::string_view separator, s
     return KindOf(line, first);
 }
 
-LineKind ParsePlainRow(std::string_view line, const std::vector<char16_t>& separators,
-                       std::vector<std::string>& values) {
+LineKind ParsePlainRow(std::string_view line, const std::vector<char16_t>& separators, CellList& values) {
     std::vector<std::string> seps;
     seps.reserve(separators.size());
     for (char16_t c : separators) {

@@ -2,12 +2,14 @@
 // The line format of data files: one line into a kind and columns, and texts into lines.
 // Both readers parse with these functions; they differ only in which splitter each loader uses.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "datafile/common/LineKind.h"
+#include "datafile/common/RowData.h"
 
 namespace DataFile {
 
@@ -23,18 +25,17 @@ class Separator {
 };
 
 // Parses one line (without its line end): skips leading SPACE and U+FEFF, takes the kind from the first significant
-// character and appends the columns cut at `separator` to `values`. No quoting, no trimming.
-LineKind ParseLine(std::string_view line, std::string_view separator, std::vector<std::string>& values);
+// character and appends the columns cut at `separator` to `cells`, as views into `line`. No quoting, no trimming.
+LineKind ParseLine(std::string_view line, std::string_view separator, std::vector<std::string_view>& cells);
 
 // The same kinds, with the columns in `arrValues` and `values` left empty; an empty line and a line whose first
 // significant character is NUL give one empty column in `values` and no `arrValues`. No tabs-only rule.
-LineKind ParseLineImmediate(std::string_view line, std::string_view separator, std::vector<std::string>& values,
+LineKind ParseLineImmediate(std::string_view line, std::string_view separator, CellList& values,
                             std::optional<std::vector<std::string>>& arrValues);
 
 // The plain parser used while the optimised one is switched off: the line is cut at every one of `separators` and
 // the kind follows from column 0 ("" or a leading SPACE blank, "//" or "#" comment, "[" section, "<" subsection).
-LineKind ParsePlainRow(std::string_view line, const std::vector<char16_t>& separators,
-                       std::vector<std::string>& values);
+LineKind ParsePlainRow(std::string_view line, const std::vector<char16_t>& separators, CellList& values);
 
 // Replaces every "{\r\n}" by CR LF and then every "{\t}" by a backslash and the letter t.
 void ReplaceEscapes(std::string& text);
@@ -45,11 +46,18 @@ template <class Handle>
 void ForEachLineAnyEnd(std::string_view text, Handle&& handle) {
     std::size_t start = 0;
     const std::size_t size = text.size();
+    // The next CR and the next LF, each found again only once the walk has passed it, so the text is scanned
+    // once for each.
+    std::size_t nextCr = text.find('\r');
+    std::size_t nextLf = text.find('\n');
     while (start < size) {
-        std::size_t pos = start;
-        while (pos < size && text[pos] != '\r' && text[pos] != '\n') {
-            ++pos;
+        if (nextCr < start) {
+            nextCr = text.find('\r', start);
         }
+        if (nextLf < start) {
+            nextLf = text.find('\n', start);
+        }
+        const std::size_t pos = std::min(std::min(nextCr, nextLf), size);
         handle(text.substr(start, pos - start));
         if (pos >= size) {
             return;

@@ -24,48 +24,64 @@ std::string LineKindName(LineKind kind) {
 }
 
 std::string RowData::ToDataString() const {
-    if (values.empty()) {
+    const std::size_t count = values.size();
+    if (count == 0) {
         return "";
     }
-    if (values.size() == 1) {
-        return values[0];
+    if (count == 1) {
+        return std::string(values.View(0));
     }
     std::size_t total = 100;
-    for (const auto& value : values) {
-        total += value.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        total += values.View(i).size();
     }
     std::string text;
     text.reserve(total);
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (i > 0) {
             text.push_back('\t');
         }
-        text += values[i];
+        text += values.View(i);
     }
     return text;
 }
 
 std::string RowData::Dump() const {
     const std::string kind = LineKindName(LineType);
-    if (values.empty()) {
+    const std::size_t count = values.size();
+    if (count == 0) {
         return kind + ": X";
     }
-    if (values.size() == 1) {
-        return kind + ":\t" + values[0];
+    if (count == 1) {
+        return kind + ":\t" + std::string(values.View(0));
     }
     std::size_t total = 100;
-    for (const auto& value : values) {
-        total += value.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        total += values.View(i).size();
     }
     std::string text;
     text.reserve(total);
     text += kind;
     text += ":\t";
-    for (const auto& value : values) {
-        text += value;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += values.View(i);
         text.push_back('|');
     }
     return text;
+}
+
+const std::string_view* CellArena::Store(const std::vector<std::string_view>& cells) {
+    if (m_blocks.empty() || m_capacity - m_used < cells.size()) {
+        m_capacity = cells.size() > 4096 ? cells.size() : 4096;
+        m_blocks.push_back(std::make_unique<std::string_view[]>(m_capacity));
+        m_used = 0;
+    }
+    std::string_view* at = m_blocks.back().get() + m_used;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        at[i] = cells[i];
+    }
+    m_used += cells.size();
+    return at;
 }
 
 void StoreRow(RowList& rows, std::unique_ptr<RowData> row) {

@@ -1,13 +1,100 @@
 #pragma once
 // What every reader's row holds: its columns and its line kind.
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datafile/common/LineKind.h"
 
 namespace DataFile {
+
+// The columns of a row. A reader's own rows only point into the text it keeps (no string per cell); the first use
+// as strings (indexing, iterating, changing) turns them into strings of their own, so a row behaves like a list of
+// strings wherever one is wanted. A copy always holds strings of its own.
+class CellList {
+  public:
+    using value_type = std::string;
+    using const_iterator = std::vector<std::string>::const_iterator;
+    using iterator = const_iterator;
+
+    CellList() = default;
+    CellList(std::initializer_list<std::string> cells) : m_strings(cells) {}
+    CellList(const CellList& other) : m_strings(other.Strings()) {}
+    CellList& operator=(const CellList& other) {
+        if (this != &other) {
+            m_strings = other.Strings();
+            m_views = nullptr;
+            m_viewCount = 0;
+        }
+        return *this;
+    }
+    CellList(CellList&&) = default;
+    CellList& operator=(CellList&&) = default;
+    CellList& operator=(std::initializer_list<std::string> cells) {
+        m_views = nullptr;
+        m_viewCount = 0;
+        m_strings = cells;
+        return *this;
+    }
+
+    std::size_t size() const { return m_views != nullptr ? m_viewCount : m_strings.size(); }
+    bool empty() const { return size() == 0; }
+    // The cell's text without making strings; `index` must be below size().
+    std::string_view View(std::size_t index) const {
+        return m_views != nullptr ? m_views[index] : std::string_view(m_strings[index]);
+    }
+
+    const std::string& operator[](std::size_t index) const { return Strings()[index]; }
+    std::string& operator[](std::size_t index) { return Owned()[index]; }
+    const_iterator begin() const { return Strings().begin(); }
+    const_iterator end() const { return Strings().end(); }
+    operator const std::vector<std::string>&() const { return Strings(); }
+    const std::vector<std::string>& Strings() const {
+        Materialise();
+        return m_strings;
+    }
+
+    void push_back(std::string cell) { Owned().push_back(std::move(cell)); }
+    template <class... Args>
+    std::string& emplace_back(Args&&... args) {
+        return Owned().emplace_back(std::forward<Args>(args)...);
+    }
+    void clear() {
+        m_views = nullptr;
+        m_viewCount = 0;
+        m_strings.clear();
+    }
+    // Points the list at `count` views that outlive it (the reader's own text); drops any strings.
+    void Borrow(const std::string_view* views, std::uint32_t count) {
+        m_strings.clear();
+        m_views = views;
+        m_viewCount = count;
+    }
+
+    friend bool operator==(const CellList& a, const CellList& b) { return a.Strings() == b.Strings(); }
+    friend bool operator==(const CellList& a, const std::vector<std::string>& b) { return a.Strings() == b; }
+
+  private:
+    void Materialise() const {
+        if (m_views != nullptr) {
+            m_strings.assign(m_views, m_views + m_viewCount);
+            m_views = nullptr;
+            m_viewCount = 0;
+        }
+    }
+    std::vector<std::string>& Owned() {
+        Materialise();
+        return m_strings;
+    }
+
+    mutable const std::string_view* m_views = nullptr;
+    mutable std::uint32_t m_viewCount = 0;
+    mutable std::vector<std::string> m_strings;
+};
 
 class RowData {
   public:
@@ -23,8 +110,26 @@ class RowData {
     // One-line dump: "LINE_DATA: X", "LINE_DATA:\tcol" or "LINE_DATA:\ta|b|".
     std::string Dump() const;
 
-    std::vector<std::string> values;
+    CellList values;
     LineKind LineType = LineKind::LINE_NONE;
+};
+
+// Where a reader keeps the cell views of its rows: blocks that never move, so a row's views stay put while more
+// rows are added.
+class CellArena {
+  public:
+    // A lasting copy of `cells`.
+    const std::string_view* Store(const std::vector<std::string_view>& cells);
+    void Clear() {
+        m_blocks.clear();
+        m_used = 0;
+        m_capacity = 0;
+    }
+
+  private:
+    std::vector<std::unique_ptr<std::string_view[]>> m_blocks;
+    std::size_t m_used = 0;
+    std::size_t m_capacity = 0;
 };
 
 // The rows of a reader in file order; each row stays where it is while more rows are added.

@@ -32,7 +32,7 @@ bool SectionCursor::FindSection(std::string_view sectionName) {
         if (row.LineType != LineKind::LINE_SECTION || row.values.empty()) {
             continue;
         }
-        const std::string header = ToLower(row.values[0]);
+        const std::string header = ToLower(row.values.View(0));
         if (StartsWith(header, "[") && !StartsWith(wanted, "[")) {
             wanted = "[" + wanted + "]";
         }

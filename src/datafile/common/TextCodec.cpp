@@ -1,5 +1,7 @@
 #include "datafile/common/TextCodec.h"
 
+#include <cstring>
+
 #include "datafile/common/TextUtil.h"
 
 namespace DataFile {
@@ -31,6 +33,34 @@ void DecodeUtf8(std::string_view bytes, std::string& out) {
             out.append(bytes.substr(start, pos - start));
         }
     }
+}
+
+// True when DecodeUtf8 would give the bytes back unchanged.
+bool IsCleanUtf8(std::string_view bytes) {
+    std::size_t pos = 0;
+    const std::size_t size = bytes.size();
+    while (pos < size) {
+        // Eight ASCII bytes at a time; most data files are nothing else.
+        while (pos + 8 <= size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + pos, 8);
+            if ((word & 0x8080808080808080ULL) != 0) {
+                break;
+            }
+            pos += 8;
+        }
+        while (pos < size && static_cast<unsigned char>(bytes[pos]) < 0x80) {
+            ++pos;
+        }
+        if (pos >= size) {
+            break;
+        }
+        const std::size_t start = pos;
+        if (DecodeUtf8At(bytes, pos) == 0xFFFD && !(pos - start == 3 && bytes.substr(start, 3) == "\xEF\xBF\xBD")) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& out) {
@@ -138,6 +168,22 @@ std::string DecodeText(std::string_view bytes, TextEncoding encoding, bool detec
             throw UnsupportedEncodingError();
     }
     return out;
+}
+
+std::size_t DecodeTextInPlace(std::string& bytes, TextEncoding encoding, bool detectMark) {
+    std::size_t mark = 0;
+    if (detectMark) {
+        TextEncoding marked = encoding;
+        mark = DetectByteOrderMark(bytes, &marked);
+        if (mark > 0) {
+            encoding = marked;
+        }
+    }
+    if (encoding == TextEncoding::Utf8 && IsCleanUtf8(std::string_view(bytes).substr(mark))) {
+        return mark;
+    }
+    bytes = DecodeText(bytes, encoding, detectMark);
+    return 0;
 }
 
 std::string EncodeText(std::string_view text, TextEncoding encoding) {

@@ -36,6 +36,10 @@ std::size_t DetectByteOrderMark(std::string_view bytes, TextEncoding* encoding);
 // otherwise `encoding` is used. Invalid sequences become U+FFFD.
 std::string DecodeText(std::string_view bytes, TextEncoding encoding, bool detectMark);
 
+// DecodeText without a copy when the bytes are already clean UTF-8: gives the offset at which the text begins in
+// `bytes` (after a byte-order mark); otherwise `bytes` becomes the decoded text and the offset is 0.
+std::size_t DecodeTextInPlace(std::string& bytes, TextEncoding encoding, bool detectMark);
+
 // Encodes UTF-8 text into `encoding`, without a byte-order mark.
 std::string EncodeText(std::string_view text, TextEncoding encoding);
 

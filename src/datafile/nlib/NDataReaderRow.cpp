@@ -134,7 +134,11 @@ void NDataReaderRow::__parse_from(std::string_view line, int nStartLine, int nLi
         const std::size_t start = std::min(static_cast<std::size_t>(std::max(nStartLine, 0)), line.size());
         line = line.substr(start, static_cast<std::size_t>(std::max(nLineLength, 0)));
     }
-    LineType = DataFile::ParseLine(line, DataFile::Separator(seperator).View(), values);
+    std::vector<std::string_view> cells;
+    LineType = DataFile::ParseLine(line, DataFile::Separator(seperator).View(), cells);
+    for (std::string_view cell : cells) {
+        values.emplace_back(cell);
+    }
 }
 
 void NDataReaderRow::__parse_from(std::string_view line) {

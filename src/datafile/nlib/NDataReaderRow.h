@@ -52,7 +52,7 @@ class NDataReaderRow : public DataFile::RowData {
     std::string GetColumn(int index) const;
     std::string GetColumn(int index, bool bAutoReplace) const;
 
-    const std::vector<std::string>& Values() const { return values; }
+    const std::vector<std::string>& Values() const { return values.Strings(); }
     int ColumnCount() const { return static_cast<int>(values.size()); }
     // "LINE_DATA: X" (no columns), "LINE_DATA:\tcol" (one), "LINE_DATA:\ta|b|" (more).
     std::string ToString() const { return Dump(); }

@@ -32,14 +32,23 @@ bool TsDataReader::LoadFromResources(std::istream& stream) {
         complete = false;
         bytes = std::move(partial);
     }
+    return LoadResourceBytes(std::move(bytes), complete);
+}
+
+bool TsDataReader::LoadFromResources(std::string bytes) {
+    return LoadResourceBytes(std::move(bytes), true);
+}
+
+bool TsDataReader::LoadResourceBytes(std::string bytes, bool complete) {
     try {
-        std::string text = DataFile::DecodeText(bytes, DataFile::TextEncoding::Utf8, true);
+        const std::size_t start = DataFile::DecodeTextInPlace(bytes, DataFile::TextEncoding::Utf8, true);
+        std::string_view text = KeepText(std::move(bytes)).substr(start);
         if (!complete) {
             const std::size_t lastEnd = text.find_last_of("\r\n");
-            text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+            text = text.substr(0, lastEnd == std::string_view::npos ? 0 : lastEnd + 1);
         }
         m_list_Rows.reserve(2000);
-        DataFile::ForEachLineAnyEnd(text, [this](std::string_view line) { StoreParsed(line, nullptr); });
+        DataFile::ForEachLineAnyEnd(text, [this](std::string_view line) { StoreParsed(line, nullptr, true); });
     } catch (const std::exception&) {
         return false;
     }

@@ -31,6 +31,8 @@ class TsDataReader : public DataFile::BasicDataReader<TsDataReader, TsDataReader
     // Appends one row per line of the stream (UTF-8 unless a byte-order mark says otherwise; CR, LF or CR LF); true
     // when the whole stream was read. On a failure the rows before it stay. Does not clear, does not unscramble.
     bool LoadFromResources(std::istream& stream);
+    // The same over bytes already in memory, which the reader keeps: its rows point into them.
+    bool LoadFromResources(std::string bytes);
 
     using BasicDataReader::LoadFrom;
     // A whole text (written with the reader's encoding and read back, unscrambled when it holds a container);
@@ -64,6 +66,7 @@ class TsDataReader : public DataFile::BasicDataReader<TsDataReader, TsDataReader
     // same folder. Reports a missing file and gives none.
     std::optional<std::string> ResolveFileName(std::string_view strFileName);
     [[noreturn]] void ThrowNoKeyData(std::string_view keyName);
+    bool LoadResourceBytes(std::string bytes, bool complete);
     void __parse_line_optimize_immediate(std::string_view strContext, std::string_view strSection,
                                          const RowDataCallback& dataCallback);
     void __parse_row_optimize_immediate(std::string_view line, std::string_view strSection,

@@ -14,7 +14,7 @@ bool TsDataReader::ReadKeyDataNoException(std::string_view keyName, std::string*
         if (row.values.empty()) {
             continue;
         }
-        const std::string column = DataFile::ToLower(row.values[0]);
+        const std::string column = DataFile::ToLower(row.values.View(0));
         const std::size_t equals = column.find('=');
         if (equals == std::string::npos) {
             continue;

@@ -13,32 +13,40 @@ const TsDataReaderRow& TsDataReaderRow::EMPTY() {
     return *empty;
 }
 
-const std::string* TsDataReaderRow::ColumnText(int index, int which) const {
+bool TsDataReaderRow::ColumnText(int index, int which, std::string_view* text) const {
     if (index < 0) {
-        return nullptr;
+        return false;
     }
     const auto i = static_cast<std::size_t>(index);
     if (which == 0) {
-        return arrValues && i < arrValues->size() ? &(*arrValues)[i] : nullptr;
+        if (arrValues && i < arrValues->size()) {
+            *text = (*arrValues)[i];
+            return true;
+        }
+        return false;
     }
-    return i < values.size() ? &values[i] : nullptr;
+    if (i < values.size()) {
+        *text = values.View(i);
+        return true;
+    }
+    return false;
 }
 
 template <class T>
 bool TsDataReaderRow::GetTyped(int index, T* output) const {
-    for (int which = 0; which < 2; ++which) {
-        const std::string* text = ColumnText(index, which);
-        if (text == nullptr) {
+    for (int which = arrValues ? 0 : 1; which < 2; ++which) {
+        std::string_view text;
+        if (!ColumnText(index, which, &text)) {
             continue;
         }
         T value{};
         bool ok = false;
         if constexpr (std::is_same_v<T, bool>) {
-            ok = DataFile::ParseBoolCell(*text, &value);
+            ok = DataFile::ParseBoolCell(text, &value);
         } else if constexpr (std::is_integral_v<T>) {
-            ok = DataFile::ParseInteger(*text, &value);
+            ok = DataFile::ParseInteger(text, &value);
         } else {
-            ok = DataFile::ParseReal(*text, &value);
+            ok = DataFile::ParseReal(text, &value);
         }
         if (ok) {
             *output = value;
@@ -88,15 +96,12 @@ bool TsDataReaderRow::GetColumn(int index, std::string* output) const {
 }
 
 bool TsDataReaderRow::GetColumn(int index, std::string* output, bool bAutoReplace) const {
-    *output = "(null)";
-    const std::string* text = ColumnText(index, 0);
-    if (text == nullptr) {
-        text = ColumnText(index, 1);
-    }
-    if (text == nullptr) {
+    std::string_view text;
+    if (!ColumnText(index, 0, &text) && !ColumnText(index, 1, &text)) {
+        *output = "(null)";
         return false;
     }
-    *output = *text;
+    output->assign(text.data(), text.size());
     if (bAutoReplace) {
         DataFile::ReplaceEscapes(*output);
     }
@@ -125,7 +130,11 @@ void TsDataReaderRow::__parse_from(std::string_view line, int nStartLine, int nL
         const std::size_t start = std::min(static_cast<std::size_t>(std::max(nStartLine, 0)), line.size());
         line = line.substr(start, static_cast<std::size_t>(std::max(nLineLength, 0)));
     }
-    LineType = DataFile::ParseLine(line, DataFile::Separator(seperator).View(), values);
+    std::vector<std::string_view> cells;
+    LineType = DataFile::ParseLine(line, DataFile::Separator(seperator).View(), cells);
+    for (std::string_view cell : cells) {
+        values.emplace_back(cell);
+    }
 }
 
 void TsDataReaderRow::__parse_from(std::string_view line) {

@@ -51,7 +51,7 @@ class TsDataReaderRow : public DataFile::RowData {
     std::string GetColumn(int index) const;
     std::string GetColumn(int index, bool bAutoReplace) const;
 
-    const std::vector<std::string>& Values() const { return values; }
+    const std::vector<std::string>& Values() const { return values.Strings(); }
     // The immediate-mode columns; null for rows of every other loader.
     const std::vector<std::string>* ArrValues() const { return arrValues ? &*arrValues : nullptr; }
     // The immediate-mode column count when it holds any column, else the column list's.
@@ -81,7 +81,8 @@ class TsDataReaderRow : public DataFile::RowData {
     std::optional<std::vector<std::string>> arrValues;
 
   private:
-    const std::string* ColumnText(int index, int which) const;
+    // The text of column `index` from the immediate-mode columns (`which` 0) or the column list (1).
+    bool ColumnText(int index, int which, std::string_view* text) const;
     template <class T>
     bool GetTyped(int index, T* output) const;
 };

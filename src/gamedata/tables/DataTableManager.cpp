@@ -1,7 +1,5 @@
 #include "gamedata/tables/DataTableManager.h"
 
-#include <sstream>
-
 #include "gamedata/tables/SystemConstantTableManager.h"
 #include "gamedata/tables/TableBuffKingManager.h"
 #include "gamedata/tables/TableBuffManager.h"
@@ -97,8 +95,7 @@ bool DataTableManager::LoadTableData(NrTableBase* dataTable) {
     if (!text) {
         throw TableLoadError("the resource " + resource + " is missing");
     }
-    std::istringstream stream(std::move(*text));
-    if (!reader.LoadFromResources(stream)) {
+    if (!reader.LoadFromResources(std::move(*text))) {
         fen::Log::Error("failed : " + dataTable->FilePath());
         return false;
     }

@@ -10,7 +10,8 @@ bool ReadCell(const NrTableData::Row& row, int dataIdx, T& infoData) {
     if (row.GetColumn(dataIdx, &infoData)) {
         return true;
     }
-    fen::Log::Error("Error, SetRowDataToInfoData(), row.GetColumn Fail. dataIdx : " + row.ToString());
+    fen::Log::Error("Error, SetRowDataToInfoData(), row.GetColumn Fail. dataIdx : " +
+                    NrTableData::CutForLog(row.ToString()));
     return false;
 }
 
@@ -29,7 +30,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + NrTableData::CutForLog(text) + "\"";
 }
 
 std::int32_t ParseId(std::string_view text, int dataIdx) {
@@ -51,6 +52,17 @@ float ParseValue(std::string_view text, int dataIdx) {
 }  // namespace
 
 void NrTableData::SetData(const Row&, int) {}
+
+std::string NrTableData::CutForLog(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return std::string(text);
+    }
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;  // never split a UTF-8 sequence
+    }
+    return std::string(text.substr(0, cut)) + "... [" + std::to_string(text.size() - cut) + " bytes cut]";
+}
 
 bool NrTableData::SetRowDataToInfoData(const Row& row, int dataIdx, std::int32_t& infoData) {
     return ReadCell(row, dataIdx, infoData);

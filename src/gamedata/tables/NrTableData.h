@@ -36,6 +36,10 @@ class NrTableData {
     static bool SetRowDataToInfoData(const Row& row, int dataIdx, bool& infoData);
     static bool SetRowDataToInfoData(const Row& row, int dataIdx, float& infoData);
 
+    // A text for a log line: at most `limit` bytes (cut at a character boundary), with a marker of how many bytes
+    // were cut, so one huge cell cannot flood the log.
+    static std::string CutForLog(std::string_view text, std::size_t limit = 300);
+
     // A flag cell: true exactly when the integer cell holds 1.
     static bool ReadFlag(const Row& row, int dataIdx);
 
@@ -47,7 +51,7 @@ class NrTableData {
         if (auto value = EnumFromName<E>(text)) {
             return *value;
         }
-        throw TableLoadError("column " + std::to_string(dataIdx) + ": \"" + text + "\" is not a member of " +
+        throw TableLoadError("column " + std::to_string(dataIdx) + ": \"" + CutForLog(text) + "\" is not a member of " +
                              std::string(EnumInfo<E>::kName));
     }
 

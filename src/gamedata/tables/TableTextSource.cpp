@@ -1,8 +1,8 @@
 #include "gamedata/tables/TableTextSource.h"
 
-#include <fstream>
+#include <cstdio>
 #include <memory>
-#include <sstream>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -35,12 +35,27 @@ DataTableManager::TextSource MakeDirectoryTextSource(const std::filesystem::path
         if (it == index->end()) {
             return std::nullopt;
         }
-        std::ifstream file(it->second, std::ios::binary);
-        if (!file) {
+        // One read into a buffer of the file's size.
+        std::FILE* file = std::fopen(it->second.c_str(), "rb");
+        if (file == nullptr) {
             return std::nullopt;
         }
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
+        std::string text;
+        std::error_code sizeError;
+        const auto size = std::filesystem::file_size(it->second, sizeError);
+        text.resize(sizeError ? 0 : static_cast<std::size_t>(size));
+        std::size_t got = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), file);
+        text.resize(got);
+        // A file that grew since its size was taken is read to its end.
+        char more[4096];
+        while ((got = std::fread(more, 1, sizeof more, file)) > 0) {
+            text.append(more, got);
+        }
+        const bool failed = std::ferror(file) != 0;
+        std::fclose(file);
+        if (failed) {
+            return std::nullopt;
+        }
+        return text;
     };
 }

@@ -9,17 +9,17 @@ void ReplaceLineBreaks(std::string& text) {
     if (text.find("\\n") == std::string::npos) {
         return;
     }
-    std::string out;
-    out.reserve(text.size());
+    // In place: the text only gets shorter.
+    std::size_t out = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out.push_back('\n');
+            text[out++] = '\n';
             ++i;
         } else {
-            out.push_back(text[i]);
+            text[out++] = text[i];
         }
     }
-    text = std::move(out);
+    text.resize(out);
 }
 
 }  // namespace

@@ -210,6 +210,47 @@ TEST_F(TableFramework, ShortRowLogsEachMissingCellAndKeepsFallbacks) {
     EXPECT_EQ(capture->Count("Error, SetRowDataToInfoData(), row.GetColumn Fail. dataIdx : LINE_DATA:\t4|King|"), 5u);
 }
 
+TEST(TableCellLog, LongTextsAreCutWithAMarker) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::size_t limit;
+        std::string logged;
+    };
+    const std::string hangul = "\xED\x95\x9C";  // three bytes
+    const Case cases[] = {
+        {"short", "abc", 5, "abc"},
+        {"exactly the limit", "abcde", 5, "abcde"},
+        {"one byte over", "abcdef", 5, "abcde... [1 bytes cut]"},
+        {"never inside a character", "ab" + hangul + hangul, 4, "ab... [6 bytes cut]"},
+        {"on a character boundary", "ab" + hangul + "x", 5, "ab" + hangul + "... [1 bytes cut]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NrTableData::CutForLog(c.text, c.limit), c.logged) << c.name;
+    }
+}
+
+TEST_F(TableFramework, HugeUnreadableCellIsLoggedCut) {
+    const std::string huge(4 << 20, '7');
+    ScopedLogCapture capture;
+    ASSERT_TRUE(Load<TableTreasureStoarge>("Table_TreasureStorage", TableFile({Line({"2", "8", huge, "600"})})));
+    bool logged = false;
+    for (const std::string& line : capture->Texts()) {
+        if (line.starts_with("Error, SetRowDataToInfoData(), row.GetColumn Fail. dataIdx : LINE_DATA:\t2|8|77")) {
+            logged = true;
+            EXPECT_LT(line.size(), 500u);
+            EXPECT_TRUE(line.ends_with(" bytes cut]")) << line.substr(line.size() - 40);
+        }
+    }
+    EXPECT_TRUE(logged);
+    const std::string hugeEnum(1 << 20, 'X');
+    SetAllTables(*this, [this](const std::string& name, const std::string& text) { SetTable(name, text); });
+    SetTable("Table_Shop", TableFile({RowWith(ShopCells("1", hugeEnum), {})}));
+    EXPECT_FALSE(DataTableManager::Instance().LoadTable());
+    EXPECT_LT(DataTableManager::Instance().LastError().size(), 600u);
+    EXPECT_NE(DataTableManager::Instance().LastError().find(" bytes cut]"), std::string::npos);
+}
+
 TEST_F(TableFramework, RowWhoseKeyFailsIsRejected) {
     ScopedLogCapture capture;
     ASSERT_TRUE(Load<TableTreasureStoarge>("Table_TreasureStorage",
