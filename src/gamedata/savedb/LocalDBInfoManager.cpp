@@ -64,9 +64,9 @@ bool LocalDBInfoManager::LoadLocalDBInfo() {
         LocalDBUserMapManager::Instance().LoadDBTable();
         LocalDBHonorInfo::Instance().LoadHonorInfo();
         LocalDBKingBuffManager::Instance().LoadDBTable();
-        // A save that takes no write would lose every later change: writing the player row back as it is makes a
+        // A save that takes no write would lose every later change: a write that always reaches the file makes a
         // read-only file or folder, or a full disk, fail here, before the game starts.
-        player.WriteRow(*player.DB_PLAYER_INFO());
+        db->WriteHeader();
         transaction.Commit();
         return true;
     } catch (const fen::SqliteError& error) {

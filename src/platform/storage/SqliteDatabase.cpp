@@ -81,6 +81,9 @@ struct SqliteDatabase::CachedStatement {
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& folder, std::string_view fileName, Access access)
     : m_path(folder / fileName) {
     int flags = SQLITE_OPEN_READONLY;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(m_path, ec);
+    const bool empty = ec || size == 0;
     if (access == Access::ReadWrite) {
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
@@ -98,6 +101,11 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& folder, std::string_
         // WAL: one sync per commit. Where the file system cannot share memory SQLite keeps its rollback journal,
         // which is just as safe with synchronous=FULL.
         std::string mode;
+        if (empty && access == Access::ReadWrite) {
+            // A new file holds nothing a torn first page could lose: the switch to WAL writes that page without
+            // a rollback journal, one sync instead of four, so a first start costs about what a later one does.
+            RunInternal("PRAGMA journal_mode=OFF");
+        }
         {
             Use use(*this, "PRAGMA journal_mode=WAL", true);
             if (use.Step()) {
@@ -319,6 +327,18 @@ void SqliteDatabase::CreateTableOf(const SqliteTableShape& table) {
     for (const auto& name : added) {
         Log::Platform(LogLevel::Information, "SQLite added column " + name + " to " + table.Name());
     }
+}
+
+void SqliteDatabase::WriteHeader() {
+    std::int64_t version = 0;
+    {
+        Use use(*this, "PRAGMA user_version", true);
+        if (use.Step()) {
+            version = use.Statement().ColumnInt64(0);
+        }
+    }
+    // The version is only read and written back, but SQLite writes the header page for it all the same.
+    Execute("PRAGMA user_version = " + std::to_string(version));
 }
 
 void SqliteDatabase::BeginTransaction() {

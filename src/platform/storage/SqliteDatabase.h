@@ -149,6 +149,10 @@ class SqliteDatabase {
         return use.Changes();
     }
 
+    // Writes the file's header page back as it is (in the open transaction, or on its own): a write that always
+    // reaches the file, so a file, folder or disk that cannot take one fails here. Throws SqliteError.
+    void WriteHeader();
+
     // Opens a transaction, or counts one more level of the open one.
     void BeginTransaction();
     // Ends one level; the outermost commits, and throws when that fails or the transaction was rolled back.

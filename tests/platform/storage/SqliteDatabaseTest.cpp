@@ -146,8 +146,16 @@ TEST(SqliteOpen, AReadOnlyOpenRefusesEveryWrite) {
         EXPECT_EQ(error.Code() & 0xff, SQLITE_READONLY);
         EXPECT_EQ(std::string(error.what()), "attempt to write a readonly database");
     }
+    EXPECT_THROW(db.WriteHeader(), SqliteError);
     EXPECT_TRUE(db.Close());
     EXPECT_EQ(fen::test::ReadFile(dir / "save.db"), before);
+
+    // A writable file takes the header write: it reaches the log even though nothing changes.
+    SqliteDatabase writable(dir.Path(), "save.db");
+    writable.WriteHeader();
+    EXPECT_GT(std::filesystem::file_size(dir / "save.db-wal"), 0u);
+    writable.FailNextWrites(1);
+    EXPECT_THROW(writable.WriteHeader(), SqliteError);
     EXPECT_THROW(SqliteDatabase(dir.Path(), "missing.db", SqliteDatabase::Access::ReadOnly), SqliteError);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.db"));
 }
