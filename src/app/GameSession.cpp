@@ -9,6 +9,7 @@
 #include "app/Script.h"
 #include "framework/CoTask/CoTask.h"
 #include "gamedata/cloudsave/GoogleCloudManager.h"
+#include "gamedata/savedb/LocalDatabase.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -50,6 +51,7 @@ GameSession::~GameSession() {
         m_engine->Shutdown();
         m_engine.reset();
     }
+    LocalDatabase::Close();
     ORVO::Framework::CoTask::WaitSerialTasks::SetStepErrorHandler(nullptr);
     if (m_fileSink) {
         fen::Log::RemoveSink(m_fileSink);
@@ -200,5 +202,7 @@ int GameSession::Run() {
         }
     }
     m_engine->Shutdown();
+    // After the quit hooks wrote their last rows: the file alone then holds the whole save.
+    LocalDatabase::Close();
     return Failed() ? 2 : 0;
 }

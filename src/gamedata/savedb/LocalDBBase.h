@@ -2,6 +2,7 @@
 // What every save manager shares: the database it is bound to at load, the standard table statements, and the
 // checked writes that report a failure instead of raising it.
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -116,3 +117,13 @@ class LocalDBBase {
 
     fen::SqliteDatabase* m_dbManager = nullptr;
 };
+
+// a + b, stopping at the type's limits: a hand-edited or restored save may hold any number.
+template <class T>
+T AddSaturated(T a, T b) {
+    T sum{};
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+    }
+    return sum;
+}

@@ -19,13 +19,15 @@ void LogNotHeld(std::int64_t kind) {
 void LocalDBHeroManager::LoadDBTable() {
     BindDatabase();
     CreateTableOf<DBTableHeroInfo>();
+    m_MilitaryInfoDic.Clear();
+    // Every lookup is by kind, so the rows are held by kind; a valid save stores the kind as the military id too.
     for (DBTableHeroInfo& row : SelectAll<DBTableHeroInfo>()) {
-        if (m_MilitaryInfoDic.ContainsKey(row.MILITARY_ID)) {
-            fen::Log::Error("ERROR, Already Exist : " + std::to_string(row.MILITARY_ID));
+        if (m_MilitaryInfoDic.ContainsKey(row.HERO_KIND)) {
+            fen::Log::Error("ERROR, Already Exist : " + std::to_string(row.HERO_KIND));
             continue;
         }
         fen::Log::Information("HERO LoadTable, heroInfo.MILITARY_ID : " + std::to_string(row.MILITARY_ID));
-        const std::int64_t key = row.MILITARY_ID;
+        const std::int64_t key = row.HERO_KIND;
         m_MilitaryInfoDic.Add(key, std::make_unique<DBTableHeroInfo>(std::move(row)));
     }
 }

@@ -5,6 +5,9 @@
 #include "gamedata/GameUtil.h"
 
 void LocalDBHonorInfo::LoadHonorInfo() {
+    m_DBTableHonorInfo.reset();
+    m_bUpdateDB = false;
+    m_bFailureLogged = false;
     BindDatabase();
     CreateTableOf<DBTableHonorInfo>();
     InsertFirstData();
@@ -33,10 +36,10 @@ void LocalDBHonorInfo::UpdateHonor(std::int64_t i64PlusHonor) {
         return;
     }
     if (i64PlusHonor >= 1) {
-        row->USER_ACCUM_HONOR += i64PlusHonor;
+        row->USER_ACCUM_HONOR = AddSaturated(row->USER_ACCUM_HONOR, i64PlusHonor);
         GameUtil::ReportScore();
     }
-    row->USER_HONOR = std::max<std::int64_t>(0, row->USER_HONOR + i64PlusHonor);
+    row->USER_HONOR = std::max<std::int64_t>(0, AddSaturated(row->USER_HONOR, i64PlusHonor));
     m_bUpdateDB = true;
 }
 

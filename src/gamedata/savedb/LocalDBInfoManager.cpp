@@ -1,6 +1,9 @@
 #include "gamedata/savedb/LocalDBInfoManager.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "gamedata/GameUtil.h"
@@ -16,10 +19,43 @@
 #include "gamedata/savedb/LocalDBStagePageRewardInfo.h"
 #include "gamedata/savedb/LocalDBUserMapManager.h"
 
+namespace {
+
+// What the player can do about a save that cannot be used, by SQLite's reason.
+std::string SaveAdvice(int code) {
+    switch (code & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return "move it away to start a new save, or put back a copy of it";
+        case SQLITE_FULL:
+            return "free some disk space and start the game again";
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return "make the file and its folder writable and start the game again";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "close the other program that uses it and start the game again";
+        default:
+            return "check the disk and start the game again";
+    }
+}
+
+}  // namespace
+
 bool LocalDBInfoManager::LoadLocalDBInfo() {
     m_strLastError.clear();
+    m_iLastErrorCode = 0;
+    fen::SqliteDatabase* db = LocalDatabase::Current();
     try {
-        LocalDBPlayerInfo::Instance().LoadPlayerInfo();
+        if (db == nullptr) {
+            throw std::runtime_error("the save database is not open");
+        }
+        // One transaction for the whole load: a new save's tables and first rows cost one sync, like a later start.
+        fen::SqliteTransaction transaction(*db);
+        auto& player = LocalDBPlayerInfo::Instance();
+        player.LoadPlayerInfo();
         LocalDBSoldierManager::Instance().LoadDBTable();
         LocalDBHeroManager::Instance().LoadDBTable();
         LocalDBStageInfo::Instance().LoadDBTable();
@@ -28,12 +64,62 @@ bool LocalDBInfoManager::LoadLocalDBInfo() {
         LocalDBUserMapManager::Instance().LoadDBTable();
         LocalDBHonorInfo::Instance().LoadHonorInfo();
         LocalDBKingBuffManager::Instance().LoadDBTable();
+        // A save that takes no write would lose every later change: a write that always reaches the file makes a
+        // read-only file or folder, or a full disk, fail here, before the game starts.
+        db->WriteHeader();
+        transaction.Commit();
         return true;
+    } catch (const fen::SqliteError& error) {
+        m_iLastErrorCode = error.Code();
+        m_strLastError = error.what();
     } catch (const std::exception& error) {
         m_strLastError = error.what();
-        fen::Log::Error("ERROR, LocalDBInfoManager, LoadLocalDBInfo() : " + m_strLastError);
-        return false;
     }
+    fen::Log::Error("ERROR, LocalDBInfoManager, LoadLocalDBInfo() : " + m_strLastError);
+    return false;
+}
+
+bool LocalDBInfoManager::LoadLocalDB(const std::filesystem::path& folder, fen::SqliteDatabase::Access access) {
+    const std::filesystem::path file = folder / LocalDatabase::kFileName;
+    // The file and the companions SQLite makes beside it; only those this call made are removed on refusal.
+    const std::string companions[] = {"", "-wal", "-shm", "-journal"};
+    bool there[std::size(companions)] = {};
+    std::error_code ec;
+    for (std::size_t i = 0; i < std::size(companions); ++i) {
+        there[i] = std::filesystem::exists(file.string() + companions[i], ec);
+    }
+    const bool existed = there[0];
+    std::string reason;
+    int code = 0;
+    try {
+        LocalDatabase::Open(folder, LocalDatabase::kFileName, access);
+        if (LoadLocalDBInfo()) {
+            return true;
+        }
+        reason = m_strLastError;
+        code = m_iLastErrorCode;
+    } catch (const fen::SqliteError& error) {
+        reason = error.what();
+        code = error.Code();
+    } catch (const std::exception& error) {
+        reason = error.what();
+    }
+    LocalDatabase::Close();
+    // Nothing was committed, so what this start made holds nothing: a file that was there before is never touched.
+    for (std::size_t i = 0; i < std::size(companions); ++i) {
+        if (!there[i]) {
+            std::filesystem::remove(file.string() + companions[i], ec);
+        }
+    }
+    // SQLite's open failure already ends with the file's name.
+    const std::string tail = ": " + file.string();
+    if (reason.ends_with(tail)) {
+        reason.resize(reason.size() - tail.size());
+    }
+    m_strLastError = "the save " + file.string() + " cannot be used: " + reason + "; " +
+                     (existed ? "the file was left unchanged" : "no save file was made") + "; " + SaveAdvice(code);
+    m_iLastErrorCode = code;
+    return false;
 }
 
 void LocalDBInfoManager::Update() {
@@ -131,9 +217,7 @@ bool LocalDBInfoManager::ApplyCloudRestore(const CloudRestore& restore) {
         honorRow.USER_HONOR = saved;
         if (saved >= 1) {
             // A damaged backup may hold any number; the total stops at the largest one.
-            if (__builtin_add_overflow(honorRow.USER_ACCUM_HONOR, saved, &honorRow.USER_ACCUM_HONOR)) {
-                honorRow.USER_ACCUM_HONOR = std::numeric_limits<std::int64_t>::max();
-            }
+            honorRow.USER_ACCUM_HONOR = AddSaturated(honorRow.USER_ACCUM_HONOR, saved);
             honorEarned = true;
         }
     }
@@ -203,7 +287,7 @@ bool LocalDBInfoManager::ApplyCloudRestore(const CloudRestore& restore) {
     }
     heroes.m_MilitaryInfoDic.Clear();
     for (const DBTableHeroInfo& row : heroRows) {
-        heroes.m_MilitaryInfoDic.Add(row.MILITARY_ID, std::make_unique<DBTableHeroInfo>(row));
+        heroes.m_MilitaryInfoDic.Add(row.HERO_KIND, std::make_unique<DBTableHeroInfo>(row));
     }
     kingBuffs.m_KingBuffDic.Clear();
     for (const DBTableKingBuffInfo& row : restore.kingBuffs) {

@@ -3,11 +3,13 @@
 // performs the two reincarnation resets.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "gamedata/savedb/DBTables.h"
+#include "platform/storage/SqliteDatabase.h"
 
 #include "framework/Singleton.h"
 
@@ -33,6 +35,11 @@ class LocalDBInfoManager : public Singleton<LocalDBInfoManager> {
     // Loads every table (player, soldier, hero, stage, page reward, relic, map, honor, king buff) from the open
     // save database. False when one fails; the error is logged and kept in LastError().
     bool LoadLocalDBInfo();
+    // Opens the save in the folder and loads it: one that cannot be read or written is refused, closed again and
+    // left as it was (a file this call made is removed). False with a message in LastError() that names the file,
+    // gives SQLite's reason, what was kept and what the player can do.
+    bool LoadLocalDB(const std::filesystem::path& folder,
+                     fen::SqliteDatabase::Access access = fen::SqliteDatabase::Access::ReadWrite);
     // Writes the player row, then the honor row, when changed; a failed write keeps its row marked for the next
     // frame.
     void Update();
@@ -57,4 +64,5 @@ class LocalDBInfoManager : public Singleton<LocalDBInfoManager> {
     bool ReinCarnate(bool bNormal);
 
     std::string m_strLastError;
+    int m_iLastErrorCode = 0;
 };

@@ -3,6 +3,7 @@
 void LocalDBKingBuffManager::LoadDBTable() {
     BindDatabase();
     CreateTableOf<DBTableKingBuffInfo>();
+    m_KingBuffDic.Clear();
     for (DBTableKingBuffInfo& row : SelectAll<DBTableKingBuffInfo>()) {
         const std::int32_t key = row.BUFF_ID;
         m_KingBuffDic.Add(key, std::make_unique<DBTableKingBuffInfo>(row));

@@ -6,6 +6,9 @@
 #include "gamedata/tables/TableTreasureStoargeManager.h"
 
 void LocalDBPlayerInfo::LoadPlayerInfo() {
+    m_DBTablePlayerInfo.reset();
+    m_bUpdateDB = false;
+    m_bFailureLogged = false;
     BindDatabase();
     CreateTableOf<DBTablePlayerInfo>();
     InsertFirstData();
@@ -41,14 +44,14 @@ void LocalDBPlayerInfo::LoadTable() {
 
 void LocalDBPlayerInfo::UpdateGem(std::int64_t i64PlusGem) {
     if (auto* row = DB_PLAYER_INFO()) {
-        row->USER_GEM = std::max<std::int64_t>(0, row->USER_GEM + i64PlusGem);
+        row->USER_GEM = std::max<std::int64_t>(0, AddSaturated(row->USER_GEM, i64PlusGem));
         MarkDirty();
     }
 }
 
 void LocalDBPlayerInfo::UpdateGold(std::int64_t i64PlusGold) {
     if (auto* row = DB_PLAYER_INFO()) {
-        row->USER_GOLD = std::max<std::int64_t>(0, row->USER_GOLD + i64PlusGold);
+        row->USER_GOLD = std::max<std::int64_t>(0, AddSaturated(row->USER_GOLD, i64PlusGold));
         MarkDirty();
     }
 }
@@ -82,7 +85,7 @@ void LocalDBPlayerInfo::OnTreasureStorage_LevelUP() {
 
 void LocalDBPlayerInfo::OnTreasureStorage_AccumGemUpdate(std::int64_t i64PlusAccumGem) {
     if (auto* row = DB_PLAYER_INFO()) {
-        row->TREASURE_STORAGE_ACCUM_GEM += i64PlusAccumGem;
+        row->TREASURE_STORAGE_ACCUM_GEM = AddSaturated(row->TREASURE_STORAGE_ACCUM_GEM, i64PlusAccumGem);
         MarkDirty();
     }
 }

@@ -3,6 +3,7 @@
 void LocalDBRelicManager::LoadDBTable() {
     BindDatabase();
     CreateTableOf<DBTableRelicInfo>();
+    m_RelicInfoDic.Clear();
     for (DBTableRelicInfo& row : SelectAll<DBTableRelicInfo>()) {
         const std::int32_t key = row.RELIC_ID;
         m_RelicInfoDic.Add(key, std::make_unique<DBTableRelicInfo>(row));
@@ -28,7 +29,7 @@ bool LocalDBRelicManager::AddRelic(std::int32_t iRelicID) {
         return true;
     }
     DBTableRelicInfo next = **held;
-    next.RELIC_COUNT += 1;
+    next.RELIC_COUNT = AddSaturated(next.RELIC_COUNT, 1);
     if (!TryWrite("ERROR, LocalDBRelicManager, AddRelic() : ", [&] { UpdateStored(next); })) {
         return false;
     }

@@ -13,6 +13,7 @@ constexpr std::string_view kUpdateFailure = "ERROR, SOLDIER UpdateTableData : ";
 void LocalDBSoldierManager::LoadDBTable() {
     BindDatabase();
     CreateTableOf<DBTableSoldierInfo>();
+    ClearRows();
     std::vector<DBTableSoldierInfo*> loaded;
     for (DBTableSoldierInfo& row : SelectAll<DBTableSoldierInfo>()) {
         const std::string key = row.SOLDIER_UNIQUE_ID;

@@ -3,6 +3,7 @@
 void LocalDBStageInfo::LoadDBTable() {
     BindDatabase();
     CreateTableOf<DBTableStageInfo>();
+    m_StageClearInfoDic.Clear();
     for (DBTableStageInfo& row : SelectAll<DBTableStageInfo>()) {
         const std::int32_t key = row.CLEAR_STAGE_ID;
         m_StageClearInfoDic.Add(key, std::make_unique<DBTableStageInfo>(row));

@@ -3,6 +3,7 @@
 void LocalDBStagePageRewardInfo::LoadDBTable() {
     BindDatabase();
     CreateTableOf<DBTableStagePageRewardInfo>();
+    m_StagePageRewardInfoDic.Clear();
     for (DBTableStagePageRewardInfo& row : SelectAll<DBTableStagePageRewardInfo>()) {
         const std::int32_t key = row.STAGE_PAGE_ID;
         m_StagePageRewardInfoDic.Add(key, std::make_unique<DBTableStagePageRewardInfo>(row));

@@ -3,6 +3,7 @@
 void LocalDBUserMapManager::LoadDBTable() {
     BindDatabase();
     CreateTableOf<DBTableUserMapInfo>();
+    m_UserOwnMapInfoDic.Clear();
     for (DBTableUserMapInfo& row : SelectAll<DBTableUserMapInfo>()) {
         const std::int32_t key = row.OWN_MAP_ID;
         m_UserOwnMapInfoDic.Add(key, std::make_unique<DBTableUserMapInfo>(row));

@@ -15,9 +15,10 @@ std::unique_ptr<fen::SqliteDatabase>& Slot() {
 
 }  // namespace
 
-fen::SqliteDatabase& LocalDatabase::Open(const std::filesystem::path& folder, std::string_view fileName) {
-    Slot().reset();
-    Slot() = std::make_unique<fen::SqliteDatabase>(folder, fileName);
+fen::SqliteDatabase& LocalDatabase::Open(const std::filesystem::path& folder, std::string_view fileName,
+                                         fen::SqliteDatabase::Access access) {
+    Close();
+    Slot() = std::make_unique<fen::SqliteDatabase>(folder, fileName, access);
     return *Slot();
 }
 
@@ -25,6 +26,12 @@ fen::SqliteDatabase* LocalDatabase::Current() {
     return Slot().get();
 }
 
-void LocalDatabase::Close() {
-    Slot().reset();
+bool LocalDatabase::Close() {
+    auto& slot = Slot();
+    if (!slot) {
+        return true;
+    }
+    const bool whole = slot->Close();
+    slot.reset();
+    return whole;
 }

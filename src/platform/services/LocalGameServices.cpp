@@ -55,6 +55,54 @@ std::string_view AsText(const std::vector<std::uint8_t>& data) {
     return {reinterpret_cast<const char*>(data.data()), data.size()};
 }
 
+// Damaged copies kept of one file at most; the oldest goes first.
+constexpr int kMaxDamagedCopies = 5;
+
+std::filesystem::path DamagedCopy(const std::filesystem::path& file, int number) {
+    return file.string() + ".bad." + std::to_string(number);
+}
+
+// Keeps the damaged bytes beside the file before anything is written over it: "<file>.bad.1" is the oldest copy,
+// a new damage takes the next free number, and with all five taken the oldest is dropped and the others move down.
+// The same bytes as the newest copy are not kept twice. The copy that holds the bytes, or nothing when none could
+// be made.
+std::optional<std::filesystem::path> KeepDamagedCopy(const std::filesystem::path& file, std::string_view bytes) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        return std::nullopt;  // a folder or a device: no bytes of its own to keep
+    }
+    int count = 0;
+    while (count < kMaxDamagedCopies && std::filesystem::exists(DamagedCopy(file, count + 1), ec)) {
+        ++count;
+    }
+    if (count > 0) {
+        const auto newest = ReadWholeFile(DamagedCopy(file, count));
+        if (newest && *newest == bytes) {
+            return DamagedCopy(file, count);
+        }
+    }
+    if (count == kMaxDamagedCopies) {
+        std::filesystem::remove(DamagedCopy(file, 1), ec);
+        for (int number = 2; number <= kMaxDamagedCopies; ++number) {
+            std::filesystem::rename(DamagedCopy(file, number), DamagedCopy(file, number - 1), ec);
+            if (ec) {
+                return std::nullopt;
+            }
+        }
+        count = kMaxDamagedCopies - 1;
+    }
+    const std::filesystem::path copy = DamagedCopy(file, count + 1);
+    if (!WriteFileAtomic(copy, bytes, nullptr)) {
+        return std::nullopt;
+    }
+    return copy;
+}
+
+// The message of a damaged file: it says a copy was kept only when there is one.
+std::string DamagedNote(const std::optional<std::filesystem::path>& copy) {
+    return copy ? "; the damaged file is kept as " + copy->string() : "; no copy of the damaged file could be kept";
+}
+
 std::unique_ptr<GameServices>& CurrentSlot() {
     static auto* slot = [] {
         ProcessState::RegisterReset("GameServices", [] { CurrentSlot().reset(); });
@@ -384,10 +432,9 @@ std::optional<LocalGameServices::Version> LocalGameServices::LoadVersion(const s
             return version;
         }
     }
-    const std::filesystem::path damaged = path.string() + ".bad";
-    std::filesystem::copy_file(path, damaged, std::filesystem::copy_options::overwrite_existing, ec);
-    Log::Platform(LogLevel::Error, "game services: saved game " + path.string() +
-                                       " is damaged; treated as empty, the file is kept as " + damaged.string());
+    const auto copy = bytes ? KeepDamagedCopy(path, *bytes) : std::nullopt;
+    Log::Platform(LogLevel::Error,
+                  "game services: saved game " + path.string() + " is damaged; treated as empty" + DamagedNote(copy));
     return std::nullopt;
 }
 
@@ -431,7 +478,10 @@ void LocalGameServices::LoadScores() {
         }
     }
     if (!good) {
-        Log::Platform(LogLevel::Error, "game services: scores " + path.string() + " are damaged; starting afresh");
+        // Kept now: the next score written replaces the file.
+        const auto copy = bytes ? KeepDamagedCopy(path, *bytes) : std::nullopt;
+        Log::Platform(LogLevel::Error,
+                      "game services: scores " + path.string() + " are damaged; starting afresh" + DamagedNote(copy));
         return;
     }
     m_bestScores = std::move(scores);

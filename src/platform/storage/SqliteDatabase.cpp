@@ -78,21 +78,34 @@ struct SqliteDatabase::CachedStatement {
     std::vector<std::string> tables;
 };
 
-SqliteDatabase::SqliteDatabase(const std::filesystem::path& folder, std::string_view fileName)
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& folder, std::string_view fileName, Access access)
     : m_path(folder / fileName) {
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    const int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int flags = SQLITE_OPEN_READONLY;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(m_path, ec);
+    const bool empty = ec || size == 0;
+    if (access == Access::ReadWrite) {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    }
+    const int rc = sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
+        const int code = m_db != nullptr ? sqlite3_extended_errcode(m_db) : rc;
         const std::string message = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
-        Close();
-        throw SqliteError(rc, message + ": " + m_path.string());
+        Abandon();
+        throw SqliteError(code, message + ": " + m_path.string());
     }
     sqlite3_extended_result_codes(m_db, 1);
     try {
         // WAL: one sync per commit. Where the file system cannot share memory SQLite keeps its rollback journal,
         // which is just as safe with synchronous=FULL.
         std::string mode;
+        if (empty && access == Access::ReadWrite) {
+            // A new file holds nothing a torn first page could lose: the switch to WAL writes that page without
+            // a rollback journal, one sync instead of four, so a first start costs about what a later one does.
+            RunInternal("PRAGMA journal_mode=OFF");
+        }
         {
             Use use(*this, "PRAGMA journal_mode=WAL", true);
             if (use.Step()) {
@@ -104,21 +117,55 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& folder, std::string_
         }
         RunInternal("PRAGMA synchronous=FULL");
     } catch (...) {
-        Close();
+        Abandon();
         throw;
     }
+}
+
+void SqliteDatabase::Abandon() noexcept {
+    m_statements.clear();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
 }
 
 SqliteDatabase::~SqliteDatabase() {
     Close();
 }
 
-void SqliteDatabase::Close() noexcept {
-    m_statements.clear();
-    if (m_db != nullptr) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
+bool SqliteDatabase::Close() noexcept {
+    if (m_db == nullptr) {
+        return true;
     }
+    while (m_depth > 0) {
+        Rollback();
+    }
+    m_rolledBack = false;
+    m_statements.clear();
+    // The last connection to close moves the log into the file and deletes it; the checkpoint first tells whether
+    // that worked.
+    bool moved = true;
+    if (sqlite3_db_readonly(m_db, "main") == 0) {
+        const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            moved = false;
+            Log::Platform(LogLevel::Warning, "SQLite could not move the write-ahead log into " + m_path.string() +
+                                                 ": " + sqlite3_errmsg(m_db));
+        }
+    }
+    if (sqlite3_close(m_db) != SQLITE_OK) {
+        moved = false;
+        Log::Platform(LogLevel::Warning, "SQLite could not close " + m_path.string() + ": " + sqlite3_errmsg(m_db));
+        sqlite3_close_v2(m_db);
+    }
+    m_db = nullptr;
+    return moved;
+}
+
+sqlite3* SqliteDatabase::Handle() {
+    if (m_db == nullptr) {
+        throw SqliteError(SQLITE_MISUSE, "the database is closed: " + m_path.string());
+    }
+    return m_db;
 }
 
 SqliteDatabase::CachedStatement& SqliteDatabase::Prepare(std::string_view sql) {
@@ -134,9 +181,10 @@ SqliteDatabase::CachedStatement& SqliteDatabase::Prepare(std::string_view sql) {
             }
         }
     }
+    sqlite3* db = Handle();
     auto cached = std::make_unique<CachedStatement>();
     const char* tail = nullptr;
-    sqlite3_set_authorizer(m_db, CollectWrittenTables, &cached->tables);
+    sqlite3_set_authorizer(db, CollectWrittenTables, &cached->tables);
     const int rc = sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                                       &cached->statement, &tail);
     sqlite3_set_authorizer(m_db, nullptr, nullptr);
@@ -281,6 +329,18 @@ void SqliteDatabase::CreateTableOf(const SqliteTableShape& table) {
     }
 }
 
+void SqliteDatabase::WriteHeader() {
+    std::int64_t version = 0;
+    {
+        Use use(*this, "PRAGMA user_version", true);
+        if (use.Step()) {
+            version = use.Statement().ColumnInt64(0);
+        }
+    }
+    // The version is only read and written back, but SQLite writes the header page for it all the same.
+    Execute("PRAGMA user_version = " + std::to_string(version));
+}
+
 void SqliteDatabase::BeginTransaction() {
     if (m_depth == 0) {
         RunInternal("BEGIN");
@@ -325,7 +385,7 @@ void SqliteDatabase::Rollback() noexcept {
 }
 
 void SqliteDatabase::RollbackConnection() noexcept {
-    if (sqlite3_get_autocommit(m_db) != 0) {
+    if (m_db == nullptr || sqlite3_get_autocommit(m_db) != 0) {
         return;
     }
     try {

@@ -51,14 +51,25 @@ struct StringHash {
 
 class SqliteDatabase {
   public:
-    // Opens the database file `fileName` in `folder`, creating both when missing; throws SqliteError.
-    SqliteDatabase(const std::filesystem::path& folder, std::string_view fileName);
-    // Closes the connection; an open transaction is rolled back.
+    enum class Access : std::uint8_t {
+        ReadWrite,  // creates the folder and the file when missing
+        ReadOnly,   // the file must exist; every write fails with SQLITE_READONLY
+    };
+
+    // Opens the database file `fileName` in `folder`; throws SqliteError naming the file.
+    SqliteDatabase(const std::filesystem::path& folder, std::string_view fileName, Access access = Access::ReadWrite);
+    // Closes the connection as Close does.
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
     const std::filesystem::path& Path() const { return m_path; }
+
+    // Rolls back an open transaction, moves the write-ahead log into the file and closes the connection, so the
+    // file alone holds every commit and its -wal and -shm are gone. False (logged) when the log could not be
+    // moved; the commits are still safe in it. Later operations throw; closing again does nothing.
+    bool Close() noexcept;
+    bool IsOpen() const { return m_db != nullptr; }
 
     // Creates Row's table when missing, else adds each of its columns the table lacks (matched by name, with its
     // declaration and default, so stored rows read the default). Never drops, renames or retypes. Atomic.
@@ -138,6 +149,10 @@ class SqliteDatabase {
         return use.Changes();
     }
 
+    // Writes the file's header page back as it is (in the open transaction, or on its own): a write that always
+    // reaches the file, so a file, folder or disk that cannot take one fails here. Throws SqliteError.
+    void WriteHeader();
+
     // Opens a transaction, or counts one more level of the open one.
     void BeginTransaction();
     // Ends one level; the outermost commits, and throws when that fails or the transaction was rolled back.
@@ -203,7 +218,9 @@ class SqliteDatabase {
     [[noreturn]] void ThrowLastError(int rc);
     void RunInternal(std::string_view sql);
     void RollbackConnection() noexcept;
-    void Close() noexcept;
+    sqlite3* Handle();
+    // Closes a connection that never finished opening.
+    void Abandon() noexcept;
 
     std::filesystem::path m_path;
     sqlite3* m_db = nullptr;

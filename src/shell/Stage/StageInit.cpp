@@ -6,7 +6,6 @@
 #include "framework/Stage/Scene.h"
 #include "gamedata/Define/DefineManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
-#include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/DataTableManager.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
@@ -56,8 +55,8 @@ fen::Routine StageInit::LoadTable() {
 fen::Routine StageInit::LoadLocalDB() {
     co_yield nullptr;
     fen::Log::Information("NORMAL, LoadLocalDB() Start");
-    LocalDatabase::Open(fen::App::Get().DataPath());
-    if (!LocalDBInfoManager::Instance().LoadLocalDBInfo()) {
+    // A save that cannot be read or written ends start-up; the file is left as it was.
+    if (!LocalDBInfoManager::Instance().LoadLocalDB(fen::App::Get().DataPath())) {
         throw std::runtime_error(LocalDBInfoManager::Instance().LastError());
     }
 }

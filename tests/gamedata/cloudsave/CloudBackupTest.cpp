@@ -31,6 +31,7 @@
 #include "platform/runtime/NrbfEncoder.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/storage/SqliteTransaction.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -323,16 +324,18 @@ TEST_F(CloudBackupTest, FailuresOfTheServiceReportFalse) {
 TEST_F(CloudBackupTest, ABackupThatCannotBeWrittenFailsAndKeepsTheLastOne) {
     MakeProgress();
     ASSERT_EQ(Backup(), true);
-    // A damaged save with two rows of hero kind 2: a dictionary cannot hold the kind twice.
-    DBTableHeroInfo twin = *LocalDBHeroManager::Instance().GetHeroInfo(2);
-    twin.HERO_UNIQUE_ID = "twin";
-    twin.MILITARY_ID = 9;
-    LocalDatabase::Current()->Insert(twin);
-    LocalDBHeroManager::Instance().LoadDBTable();
-    ASSERT_EQ(LocalDBHeroManager::Instance().GetHeroInfoList().size(), 3u);
+    // A damaged save with more king buffs than a backup can hold.
+    {
+        fen::SqliteTransaction transaction(*LocalDatabase::Current());
+        for (std::int32_t id = 1000; id <= 1000 + static_cast<std::int32_t>(fen::nrbf::kMaxEntries); ++id) {
+            LocalDatabase::Current()->Insert(DBTableKingBuffInfo{id, 1});
+        }
+        transaction.Commit();
+    }
+    LocalDBKingBuffManager::Instance().LoadDBTable();
     capture->Clear();
     EXPECT_EQ(Backup(), false);
-    EXPECT_TRUE(capture->Contains("repeated key"));
+    EXPECT_TRUE(capture->Contains("pairs"));
     EXPECT_FALSE(capture->Has("NORMAL, GoogleCloudManager, SaveGame"));
     EXPECT_FALSE(GoogleCloudManager::Instance().IsBusy());
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/core/Log.h"
@@ -320,10 +322,49 @@ TEST_F(LocalGameServicesTest, DamagedSavedGameReadsAsNew) {
     EXPECT_EQ(opened.metadata->totalTimePlayed, TimeSpan());
     EXPECT_TRUE(Read(opened.metadata).data.empty());
     EXPECT_EQ(capture->Count("PLATFORM, game services: saved game"), 1u);
-    EXPECT_EQ(test::ReadFile(file.string() + ".bad"), bytes);
+    EXPECT_EQ(test::ReadFile(file.string() + ".bad.1"), bytes);
+    EXPECT_TRUE(capture->Contains("the damaged file is kept as " + file.string() + ".bad.1"));
     ASSERT_EQ(Commit(opened.metadata, {TimeSpan::FromMinutes(4), "new"}, ToBytes("fresh")).status,
               SavedGameStatus::Success);
     EXPECT_EQ(Read(Open("FenBulwark").metadata).data, ToBytes("fresh"));
+}
+
+TEST_F(LocalGameServicesTest, EachDamageIsKeptInANumberedCopy) {
+    SignIn();
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        // Reads the file as the game does, which finds it damaged.
+        std::function<void()> read;
+    };
+    const Case cases[] = {
+        {"saved game", m_dir / "GameServices" / "SavedGames" / "FenBulwark.sav", [this] { Open("FenBulwark"); }},
+        {"leaderboard", m_dir / "GameServices" / "leaderboard.txt", [this] { Restart(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(c.file.parent_path());
+        for (int damage = 1; damage <= 7; ++damage) {
+            test::WriteFile(c.file, "damage " + std::to_string(damage));
+            c.read();
+            c.read();  // the same damage read again is not kept twice
+        }
+        // The five newest, oldest first; the first two damages were dropped.
+        for (int number = 1; number <= 5; ++number) {
+            EXPECT_EQ(test::ReadFile(c.file.string() + ".bad." + std::to_string(number)),
+                      "damage " + std::to_string(number + 2));
+        }
+        EXPECT_FALSE(std::filesystem::exists(c.file.string() + ".bad.6"));
+
+        // A folder where the file should be: nothing can be copied, and the message does not claim a copy.
+        std::filesystem::remove(c.file);
+        std::filesystem::create_directory(c.file);
+        ScopedLogCapture capture;
+        c.read();
+        EXPECT_TRUE(capture->Contains("no copy of the damaged file could be kept"));
+        EXPECT_FALSE(capture->Contains("is kept as"));
+        EXPECT_EQ(test::ReadFile(c.file.string() + ".bad.5"), "damage 7");
+    }
 }
 
 TEST_F(LocalGameServicesTest, MemoryOnlyClientKeepsSavedGamesForTheSession) {

@@ -106,6 +106,60 @@ TEST(SqliteOpen, FailuresCarrySqlitesMessage) {
     }
 }
 
+TEST_F(SqliteDatabaseTest, ClosingLeavesOneFileThatHoldsEveryCommit) {
+    m_db.Insert(Hero{"kept", 3, true, 30});
+    m_db.BeginTransaction();
+    m_db.Insert(Hero{"open", 1, true, 0});
+    const std::string file = (m_dir / "save.db").string();
+    ASSERT_TRUE(std::filesystem::exists(file + "-wal"));
+    EXPECT_TRUE(m_db.Close());
+    EXPECT_FALSE(m_db.IsOpen());
+    EXPECT_FALSE(m_db.IsInTransaction());
+    EXPECT_FALSE(std::filesystem::exists(file + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(file + "-shm"));
+    EXPECT_TRUE(m_db.Close());  // again: nothing
+    EXPECT_THROW(m_db.Insert(Hero{"late", 1, true, 0}), SqliteError);
+    EXPECT_THROW(m_db.BeginTransaction(), SqliteError);
+
+    fen::test::TempDir elsewhere;
+    std::filesystem::copy_file(file, elsewhere / "copy.db");
+    SqliteDatabase copy(elsewhere.Path(), "copy.db", SqliteDatabase::Access::ReadOnly);
+    const auto heroes = copy.Query<Hero>("SELECT * FROM Hero");
+    ASSERT_EQ(heroes.size(), 1u);  // the open transaction was rolled back
+    EXPECT_EQ(heroes[0].ID, "kept");
+}
+
+TEST(SqliteOpen, AReadOnlyOpenRefusesEveryWrite) {
+    fen::test::TempDir dir;
+    {
+        SqliteDatabase made(dir.Path(), "save.db");
+        made.CreateTable<OwnedMap>();
+        made.Insert(OwnedMap{1});
+    }
+    const std::string before = fen::test::ReadFile(dir / "save.db");
+    SqliteDatabase db(dir.Path(), "save.db", SqliteDatabase::Access::ReadOnly);
+    EXPECT_EQ(db.Query<OwnedMap>("SELECT * FROM OwnedMap").size(), 1u);
+    try {
+        db.Insert(OwnedMap{2});
+        FAIL() << "wrote through a read-only open";
+    } catch (const SqliteError& error) {
+        EXPECT_EQ(error.Code() & 0xff, SQLITE_READONLY);
+        EXPECT_EQ(std::string(error.what()), "attempt to write a readonly database");
+    }
+    EXPECT_THROW(db.WriteHeader(), SqliteError);
+    EXPECT_TRUE(db.Close());
+    EXPECT_EQ(fen::test::ReadFile(dir / "save.db"), before);
+
+    // A writable file takes the header write: it reaches the log even though nothing changes.
+    SqliteDatabase writable(dir.Path(), "save.db");
+    writable.WriteHeader();
+    EXPECT_GT(std::filesystem::file_size(dir / "save.db-wal"), 0u);
+    writable.FailNextWrites(1);
+    EXPECT_THROW(writable.WriteHeader(), SqliteError);
+    EXPECT_THROW(SqliteDatabase(dir.Path(), "missing.db", SqliteDatabase::Access::ReadOnly), SqliteError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing.db"));
+}
+
 TEST_F(SqliteDatabaseTest, WritesByKeyReturnTheAffectedRows) {
     EXPECT_EQ(m_db.Insert(Hero{"a", 1, true, 10}), 1);
     EXPECT_EQ(m_db.Insert(Hero{"b", 2, false, 20}), 1);

@@ -1,0 +1,128 @@
+// The save as a player meets it through the real executable: one file after a normal exit, and a save that cannot
+// be used ends start-up with exit code 2, names the file and leaves it as it was.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/storage/SqliteDatabase.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using fen::test::ReadFile;
+using fen::test::TempDir;
+using fen::test::WriteFile;
+
+const std::string kSave = "FenBulwark.db";
+
+struct GameRun {
+    int exitCode;
+    std::string output;  // standard output and standard error together
+};
+
+std::string Quote(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+std::string GameCommand(const std::filesystem::path& data) {
+    return Quote(FEN_EXECUTABLE) + " --headless --frames 70 --data-dir " + Quote(data) + " --assets " +
+           Quote(fen::test::SourceAssetsDir());
+}
+
+// Runs a shell command line, its output into the folder.
+GameRun Shell(const TempDir& dir, const std::string& command) {
+    const std::string line = command + " > " + Quote(dir / "out.txt") + " 2>&1";
+    const int status = std::system(line.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir / "out.txt")};
+}
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+TEST(SaveE2ETest, ANormalExitLeavesOneFileThatHoldsTheSave) {
+    TempDir dir;
+    const GameRun run = Shell(dir, GameCommand(dir / "data"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto file = dir / "data" / kSave;
+    ASSERT_TRUE(Exists(file));
+    EXPECT_FALSE(Exists(file.string() + "-wal"));
+    EXPECT_FALSE(Exists(file.string() + "-shm"));
+
+    // Backed up as a player would: the file alone, elsewhere.
+    TempDir backup;
+    std::filesystem::copy_file(file, backup / kSave);
+    struct Count {
+        std::int64_t value = 0;
+        static const fen::TableDescriptor<Count>& Describe() {
+            static const auto* table =
+                new fen::TableDescriptor<Count>("Count", {fen::Column("value", &Count::value, fen::PrimaryKey)});
+            return *table;
+        }
+    };
+    fen::SqliteDatabase copy(backup.Path(), kSave, fen::SqliteDatabase::Access::ReadOnly);
+    EXPECT_EQ(copy.First<Count>("SELECT count(*) AS value FROM sqlite_master WHERE type = 'table'")->value, 9);
+    EXPECT_EQ(copy.First<Count>("SELECT USER_GEM AS value FROM DBTablePlayerInfo")->value, 1500);
+    EXPECT_EQ(copy.First<Count>("SELECT USER_HONOR AS value FROM DBTableHonorInfo")->value, 400);
+    EXPECT_EQ(copy.First<Count>("SELECT OWN_MAP_ID AS value FROM DBTableUserMapInfo")->value, 1);
+}
+
+TEST(SaveE2ETest, ADamagedSaveEndsStartUpAndIsLeftUnchanged) {
+    TempDir dir;
+    const auto file = dir / "data" / kSave;
+    std::filesystem::create_directories(file.parent_path());
+    const std::string garbage(8192, '\x5a');
+    WriteFile(file, garbage);
+    const GameRun run = Shell(dir, GameCommand(dir / "data"));
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("the save " + file.string() + " cannot be used: file is not a database"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("the file was left unchanged"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("move it away"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFile(file), garbage);
+    EXPECT_FALSE(Exists(file.string() + "-wal"));
+}
+
+// The data folder mounted read-only in a private mount namespace, where the machine allows one.
+std::string ReadOnlyMount(const std::filesystem::path& folder, const std::string& then) {
+    return "unshare -rm sh -c \"mount --bind " + Quote(folder) + " " + Quote(folder) + " && mount -o remount,bind,ro " +
+           Quote(folder) + " " + Quote(folder) + " && " + then + "\"";
+}
+
+TEST(SaveE2ETest, ASaveInAReadOnlyFolderIsRefused) {
+    TempDir probe;
+    if (Shell(probe, ReadOnlyMount(probe.Path(), "true")).exitCode != 0) {
+        GTEST_SKIP() << "no private read-only mount here (unshare -rm is not allowed)";
+    }
+    struct Case {
+        const char* name;
+        bool existingSave;
+    };
+    for (const Case c : {Case{"existing save", true}, Case{"first start", false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto data = dir / "data";
+        std::filesystem::create_directories(data);
+        if (c.existingSave) {
+            ASSERT_EQ(Shell(dir, GameCommand(data)).exitCode, 0);
+        }
+        const auto file = data / kSave;
+        const std::string before = c.existingSave ? ReadFile(file) : "";
+        const GameRun run = Shell(dir, ReadOnlyMount(data, GameCommand(data)));
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find("the save " + file.string() + " cannot be used: "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("writable"), std::string::npos) << run.output;
+        EXPECT_EQ(Exists(file), c.existingSave);
+        if (c.existingSave) {
+            EXPECT_EQ(ReadFile(file), before);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// Opening, loading and closing the save as a start-up does: one transaction, refused when it cannot be written,
+// closed whole, and every load starting from empty memory.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "SaveFixture.h"
+#include "gamedata/savedb/LocalDBHeroManager.h"
+#include "gamedata/savedb/LocalDBHonorInfo.h"
+#include "gamedata/savedb/LocalDBKingBuffManager.h"
+#include "gamedata/savedb/LocalDBPlayerInfo.h"
+#include "gamedata/savedb/LocalDBRelicManager.h"
+#include "gamedata/savedb/LocalDBSoldierManager.h"
+#include "gamedata/savedb/LocalDBStageInfo.h"
+#include "gamedata/savedb/LocalDBStagePageRewardInfo.h"
+#include "gamedata/savedb/LocalDBUserMapManager.h"
+
+namespace fen::test {
+namespace {
+
+using SaveLoad = SaveTest;
+using Access = SqliteDatabase::Access;
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+TEST_F(SaveLoad, ANewSaveIsMadeInOneTransaction) {
+    LoadTables();
+    LocalDatabase::Open(m_dir.Path());
+    Db().FailNextCommits(1);
+    EXPECT_FALSE(LocalDBInfoManager::Instance().LoadLocalDBInfo());
+    LocalDatabase::Close();
+    // Nothing of the nine tables or their first rows reached the file.
+    EXPECT_EQ(RawDb(DbFile()).One("SELECT count(*) FROM sqlite_master"), "0");
+}
+
+TEST_F(SaveLoad, AClosedSaveIsOneFileThatHoldsEverything) {
+    LoadTables();
+    ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_dir.Path()));
+    LocalDBPlayerInfo::Instance().UpdateGem(-250);
+    LocalDBInfoManager::Instance().Update();
+    ASSERT_TRUE(LocalDBRelicManager::Instance().AddRelic(4));
+    ASSERT_TRUE(Exists(DbFile().string() + "-wal"));
+    EXPECT_TRUE(LocalDatabase::Close());
+    EXPECT_FALSE(Exists(DbFile().string() + "-wal"));
+    EXPECT_FALSE(Exists(DbFile().string() + "-shm"));
+
+    // The file copied on its own, as a player backs it up.
+    TempDir elsewhere;
+    std::filesystem::copy_file(DbFile(), elsewhere / "copy.db");
+    RawDb copy(elsewhere / "copy.db");
+    EXPECT_EQ(copy.One("SELECT USER_GEM FROM DBTablePlayerInfo"), "1250");
+    EXPECT_EQ(copy.One("SELECT RELIC_COUNT FROM DBTableRelicInfo WHERE RELIC_ID = 4"), "1");
+    EXPECT_EQ(copy.One("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "9");
+}
+
+// A save made and closed, then opened again the way each case says.
+struct RefusedCase {
+    const char* name;
+    // Prepares the file (or its absence) in the folder.
+    void (*prepare)(const std::filesystem::path& file);
+    Access access;
+    const char* reason;
+    const char* kept;
+    const char* advice;
+};
+
+void MakeSave(const std::filesystem::path& file) {
+    LocalDatabase::Open(file.parent_path());
+    ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDBInfo());
+    ASSERT_TRUE(LocalDatabase::Close());
+}
+
+TEST_F(SaveLoad, ASaveThatCannotBeUsedIsRefusedAndLeftAlone) {
+    LoadTables();
+    const RefusedCase cases[] = {
+        {"read-only file", MakeSave, Access::ReadOnly, "attempt to write a readonly database",
+         "the file was left unchanged", "make the file and its folder writable"},
+        {"garbage bytes", [](const std::filesystem::path& file) { WriteFile(file, std::string(5000, 'x')); },
+         Access::ReadWrite, "file is not a database", "the file was left unchanged", "move it away"},
+        {"damaged pages",
+         [](const std::filesystem::path& file) {
+             MakeSave(file);
+             std::string bytes = ReadFile(file);
+             for (std::size_t i = 100; i < bytes.size(); i += 7) {
+                 bytes[i] = static_cast<char>(0xA5);
+             }
+             WriteFile(file, bytes);
+         },
+         Access::ReadWrite, "", "the file was left unchanged", "move it away"},
+        {"no file, read-only", [](const std::filesystem::path&) {}, Access::ReadOnly, "unable to open database file",
+         "no save file was made", "writable"},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::filesystem::path file = dir / std::string(LocalDatabase::kFileName);
+        c.prepare(file);
+        const bool existed = Exists(file);
+        const std::string before = existed ? ReadFile(file) : "";
+
+        ScopedLogCapture capture;
+        EXPECT_FALSE(LocalDBInfoManager::Instance().LoadLocalDB(dir.Path(), c.access));
+        const std::string& message = LocalDBInfoManager::Instance().LastError();
+        EXPECT_TRUE(message.starts_with("the save " + file.string() + " cannot be used: ")) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_NE(message.find(c.kept), std::string::npos) << message;
+        EXPECT_NE(message.find(c.advice), std::string::npos) << message;
+        EXPECT_EQ(LocalDatabase::Current(), nullptr);
+        ASSERT_EQ(Exists(file), existed);
+        if (existed) {
+            EXPECT_EQ(ReadFile(file), before);
+        }
+        EXPECT_FALSE(Exists(file.string() + "-wal"));
+    }
+}
+
+TEST_F(SaveLoad, AFullDiskAtTheFirstWriteIsRefused) {
+    LoadTables();
+    // A new save on a disk with room for one page.
+    LocalDatabase::Open(m_dir.Path());
+    Db().Execute("PRAGMA max_page_count = 1");
+    EXPECT_FALSE(LocalDBInfoManager::Instance().LoadLocalDBInfo());
+    EXPECT_EQ(LocalDBInfoManager::Instance().LastError(), "database or disk is full");
+    LocalDatabase::Close();
+
+    // An existing save whose first write fails: refused although every table reads.
+    TempDir dir;
+    const std::filesystem::path file = dir / std::string(LocalDatabase::kFileName);
+    MakeSave(file);
+    const std::string before = ReadFile(file);
+    LocalDatabase::Open(dir.Path());
+    Db().FailNextWrites(1);
+    EXPECT_FALSE(LocalDBInfoManager::Instance().LoadLocalDBInfo());
+    LocalDatabase::Close();
+    EXPECT_EQ(ReadFile(file), before);
+}
+
+TEST_F(SaveLoad, ASecondLoadReadsOnlyTheNewSave) {
+    LoadTables();
+    OpenAndLoad();
+    auto& heroes = LocalDBHeroManager::Instance();
+    ASSERT_NE(heroes.InsertHeroInfo(3, 3), nullptr);
+    ASSERT_NE(LocalDBSoldierManager::Instance().InsertSoldierInfo(3, 5, 0, 1), nullptr);
+    ASSERT_TRUE(LocalDBStageInfo::Instance().UpdateClearStageInfo(4, 2));
+    ASSERT_TRUE(LocalDBStagePageRewardInfo::Instance().AcquirePageReward(1));
+    ASSERT_TRUE(LocalDBRelicManager::Instance().AddRelic(6));
+    ASSERT_TRUE(LocalDBUserMapManager::Instance().UpdateUserMapInfo(2));
+    ASSERT_TRUE(LocalDBKingBuffManager::Instance().UpdageKingBuffLevelUP(2, 3));
+    LocalDBPlayerInfo::Instance().UpdateGem(5);
+    LocalDBHonorInfo::Instance().UpdateHonor(-1);
+
+    TempDir other;
+    ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(other.Path()));
+    EXPECT_TRUE(heroes.GetHeroInfoList().empty());
+    EXPECT_TRUE(LocalDBSoldierManager::Instance().GetDBSoldierInfoList(3).empty());
+    EXPECT_TRUE(LocalDBStageInfo::Instance().GetClearStageList().empty());
+    EXPECT_FALSE(LocalDBStagePageRewardInfo::Instance().IsRewardGetPage(1));
+    EXPECT_TRUE(LocalDBRelicManager::Instance().GetRelicInfoList().empty());
+    EXPECT_FALSE(LocalDBUserMapManager::Instance().IsOwnMap(2));
+    EXPECT_TRUE(LocalDBKingBuffManager::Instance().GetKingBuffList().empty());
+    EXPECT_EQ(LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()->USER_GEM, 1500);
+    EXPECT_FALSE(LocalDBPlayerInfo::Instance().IsDirty());
+    EXPECT_FALSE(LocalDBHonorInfo::Instance().IsDirty());
+}
+
+TEST_F(SaveLoad, HeroRowsAreFoundByTheirKind) {
+    LoadTables();
+    OpenAndLoad();
+    LocalDatabase::Close();
+    // A hand-edited row whose military id is not its kind.
+    RawDb(DbFile()).Exec("INSERT INTO DBTableHeroInfo VALUES ('h', 40, 7, 3, -1, 0, 0, 0, 0, 1)");
+    OpenAndLoad();
+    auto& heroes = LocalDBHeroManager::Instance();
+    ASSERT_NE(heroes.GetHeroInfo(7), nullptr);
+    EXPECT_EQ(heroes.GetHeroInfo(40), nullptr);
+    EXPECT_TRUE(heroes.UpdateLevel(7, 4));
+    EXPECT_TRUE(heroes.InitEmploy(7, true));
+    EXPECT_EQ(RawDb(DbFile()).One("SELECT HERO_LEVEL || IS_EMPLOYED FROM DBTableHeroInfo"), "40");
+}
+
+TEST_F(SaveLoad, AmountsStopAtTheColumnsLimits) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    LoadTables();
+    OpenAndLoad();
+    auto& player = LocalDBPlayerInfo::Instance();
+    auto& honor = LocalDBHonorInfo::Instance();
+    struct Case {
+        const char* name;
+        std::int64_t start;
+        std::int64_t add;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"up to the top", kMax - 5, 10, kMax},
+        {"from the top", kMax, kMax, kMax},
+        {"far below zero", 3, std::numeric_limits<std::int64_t>::min(), 0},
+        {"ordinary", 10, 5, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.DB_PLAYER_INFO()->USER_GEM = c.start;
+        player.UpdateGem(c.add);
+        EXPECT_EQ(player.DB_PLAYER_INFO()->USER_GEM, c.expected);
+        player.DB_PLAYER_INFO()->USER_GOLD = c.start;
+        player.UpdateGold(c.add);
+        EXPECT_EQ(player.DB_PLAYER_INFO()->USER_GOLD, c.expected);
+        honor.DB_HONOR_INFO()->USER_HONOR = c.start;
+        honor.DB_HONOR_INFO()->USER_ACCUM_HONOR = c.start;
+        honor.UpdateHonor(c.add);
+        EXPECT_EQ(honor.DB_HONOR_INFO()->USER_HONOR, c.expected);
+        EXPECT_EQ(honor.DB_HONOR_INFO()->USER_ACCUM_HONOR, c.add >= 1 ? c.expected : c.start);
+        player.DB_PLAYER_INFO()->TREASURE_STORAGE_ACCUM_GEM = c.start;
+        player.OnTreasureStorage_AccumGemUpdate(c.add);
+        EXPECT_EQ(player.DB_PLAYER_INFO()->TREASURE_STORAGE_ACCUM_GEM,
+                  c.add < 0 ? c.start + c.add : c.expected);  // no lower bound there
+    }
+    LocalDBInfoManager::Instance().Update();
+    EXPECT_EQ(RawDb(DbFile()).One("SELECT USER_GEM FROM DBTablePlayerInfo"), "15");
+}
+
+}  // namespace
+}  // namespace fen::test
