@@ -34,7 +34,11 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
         error = file.string() + " " + reason;
         return std::nullopt;
     }
-    return Parse(*text, error);
+    std::optional<InputScript> script = Parse(*text, error);
+    if (!script) {
+        error = file.string() + ": " + error;
+    }
+    return script;
 }
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error) {

@@ -166,7 +166,7 @@ TEST(StartUpE2ETest, SessionsThatCannotStartSayWhyOnStandardErrorAndInTheLog) {
          "Cannot make the data folder " + (dir / "file" / "data").string() + ": Not a directory", true},
         {"a script with an unknown event",
          "--data-dir " + Quoted(dir / "data") + " --script " + Quoted(dir / "bad.txt"),
-         "Input script: script line 2: unknown event \"jump\"", true},
+         "Input script: " + (dir / "bad.txt").string() + ": script line 2: unknown event \"jump\"", true},
         {"a script that is a device without end", "--data-dir " + Quoted(dir / "data") + " --script /dev/zero",
          "Input script: /dev/zero is larger than 1 MiB", true},
         {"a log file that cannot be made",
