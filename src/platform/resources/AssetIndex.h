@@ -29,7 +29,7 @@ class AssetIndex {
   private:
     struct IndexedFile {
         std::string extension;  // lower case, with the dot
-        std::filesystem::path file;
+        std::string file;
     };
 
     std::unordered_map<std::string, std::vector<IndexedFile>> m_paths;
