@@ -9,7 +9,7 @@ PACKAGES := build-essential cmake clang clang-format \
 LOCALES := de_DE.UTF-8 ko_KR.UTF-8
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test bench fuzz format build-debug build-release
+.PHONY: deps run test bench fuzz fuzz-run format build-debug build-release
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -43,9 +43,27 @@ test: build-debug
 bench: build-release
 	@for b in build/release/bench/fen_bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# Builds every libFuzzer target, then runs each for FUZZ_SECONDS on a scratch corpus seeded from the corpus
+# folder beside its source (deep nesting needs long inputs: the scene and template target reads up to 1 MiB);
+# FUZZ_TARGETS narrows the list. A crash stops the run and leaves its input in build/fuzz/.
+FUZZ_SECONDS ?= 60
+
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-run
+
+fuzz-run:
+	@for t in $(or $(FUZZ_TARGETS),$(notdir $(wildcard build/fuzz/fuzz/fen_fuzz_*))); do \
+	  area=$$(grep -l "fen_fuzz($$t " fuzz/*/CMakeLists.txt | head -n 1 | xargs -r dirname); \
+	  mkdir -p build/fuzz/corpus/$$t; \
+	  seeds=""; [ -n "$$area" ] && [ -d "$$area/corpus" ] && seeds="$$area/corpus"; \
+	  flags=""; case $$t in fen_fuzz_scene_template) flags="-max_len=1048576";; esac; \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	  (cd build/fuzz && ./fuzz/$$t corpus/$$t $${seeds:+../../$$seeds} -max_total_time=$(FUZZ_SECONDS) \
+	     $$flags -print_final_stats=1 > fuzz-$$t.log 2>&1) \
+	    || { echo "fuzz: $$t failed; see build/fuzz/fuzz-$$t.log"; exit 1; }; \
+	done
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -2,8 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 
 #include "app/Script.h"
@@ -34,6 +36,10 @@ class ConsoleLog : public fen::LogSink {
         std::fflush(stdout);
     }
 };
+
+std::string SystemReason() {
+    return errno != 0 ? std::error_code(errno, std::generic_category()).message() : "unknown reason";
+}
 
 }  // namespace
 
@@ -75,11 +81,24 @@ std::filesystem::path GameSession::DefaultAssetsDir() {
     return FEN_DEFAULT_ASSETS_DIR;
 }
 
+void GameSession::TellPlayer(const std::string& message) {
+    std::fprintf(stderr, "FenBulwark cannot start: %s\n", message.c_str());
+    std::fflush(stderr);
+}
+
+bool GameSession::RefuseBoot(const std::string& message) {
+    fen::Log::Platform(fen::LogLevel::Error, message);
+    TellPlayer(message);
+    return false;
+}
+
 bool GameSession::Boot() {
     if (!m_options.logFile.empty()) {
+        errno = 0;
         m_fileSink = std::make_shared<fen::FileSink>(m_options.logFile.string());
         if (!m_fileSink->IsOpen()) {
-            std::fprintf(stderr, "cannot write the log file %s\n", m_options.logFile.string().c_str());
+            TellPlayer("Cannot write the log file " + m_options.logFile.string() + ": " + SystemReason() +
+                       ". Nothing was changed; give --log a file in a folder you can write.");
             return false;
         }
         fen::Log::AddSink(m_fileSink);
@@ -90,9 +109,23 @@ bool GameSession::Boot() {
     }
     std::error_code error;
     std::filesystem::create_directories(m_options.dataDir, error);
-    if (error) {
-        fen::Log::Platform(fen::LogLevel::Error, "Cannot make the data folder " + m_options.dataDir.string());
-        return false;
+    const bool made = !error && std::filesystem::is_directory(m_options.dataDir, error);
+    if (!made) {
+        if (!error) {
+            error = std::make_error_code(std::errc::not_a_directory);
+        }
+        return RefuseBoot("Cannot make the data folder " + m_options.dataDir.string() + ": " + error.message() +
+                          ". Nothing was written; give --data-dir a folder the game can make and write.");
+    }
+    std::shared_ptr<InputScript> script;
+    if (!m_options.scriptFile.empty()) {
+        std::string scriptError;
+        auto loaded = InputScript::Load(m_options.scriptFile, scriptError);
+        if (!loaded) {
+            return RefuseBoot("Input script: " + scriptError +
+                              ". Nothing was played; mend the script or leave out --script.");
+        }
+        script = std::make_shared<InputScript>(std::move(*loaded));
     }
 
     fen::PreferenceStore::OpenShared(m_options.dataDir);
@@ -122,21 +155,10 @@ bool GameSession::Boot() {
     app.SetDataPath(m_options.dataDir);
     app.SetVersion(FEN_VERSION);
 
-    fen::Resources::Install(*m_engine);
+    fen::Resources& resources = fen::Resources::Install(*m_engine);
     fen::AudioSystem::Install(*m_engine);
     fen::RenderSystem::Install(*m_engine);
     RegisterGameComponents();
-
-    std::shared_ptr<InputScript> script;
-    if (!m_options.scriptFile.empty()) {
-        std::string scriptError;
-        auto loaded = InputScript::Load(m_options.scriptFile, scriptError);
-        if (!loaded) {
-            fen::Log::Platform(fen::LogLevel::Error, "Input script: " + scriptError);
-            return false;
-        }
-        script = std::make_shared<InputScript>(std::move(*loaded));
-    }
     fen::Engine* engine = m_engine.get();
     m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script] {
         fen::GameServices::Current().Pump();
@@ -155,6 +177,17 @@ bool GameSession::Boot() {
     GoogleCloudManager::SetNotifier(
         [](const std::string& text, float seconds) { UIManager::Instance().ShowNotify(text, seconds); });
 
+    // The start-up needs the logo scene (index 0), which loads the main scene (index 1); a scene that cannot be
+    // built leaves a session that never starts, so it ends the game like a failed vital step.
+    const std::string repair = ". The game's files were not changed; reinstall them or give --assets a good copy.";
+    resources.Scenes().SetFailureHandler([this, repair](const std::string& why) { ReportFatal(why + repair); });
+    if (fen::SceneManager::Get().SceneCountInBuildSettings() < 2) {
+        const std::string& why = resources.Scenes().LastError();
+        ReportFatal(
+            (why.empty() ? "Scenes/BuildSettings.json lists no logo and main scene (build index 0 and 1)" : why) +
+            repair);
+        return true;
+    }
     fen::SceneManager::Get().LoadScene(0);
     return true;
 }
@@ -165,6 +198,7 @@ void GameSession::ReportFatal(const std::string& error) {
     }
     m_fatalError = error;
     fen::Log::Error("ERROR, The game cannot start : " + error);
+    TellPlayer(error);
     if (m_window) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "FenBulwark cannot start", error.c_str(),
                                  static_cast<SDL_Window*>(m_window->Handle()));

@@ -39,7 +39,9 @@ class GameSession {
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Makes the engine and its services and loads the logo scene; false (logged) when that cannot be done.
+    // Makes the engine and its services and loads the logo scene; false when the session cannot start (the log
+    // file, the data folder or the script cannot be used: told on standard error and, where it can be, logged).
+    // A scene list without the logo and main scenes fails the session as a vital step does.
     bool Boot();
     // Runs frames until the game quits, the frame budget is spent or start-up fails; gives the process exit code.
     int Run();
@@ -47,7 +49,8 @@ class GameSession {
     int RunFrames(int count);
 
     fen::Engine& Engine() { return *m_engine; }
-    // A load step the game cannot run without failed; the game stops with this error.
+    // A load step or scene the game cannot run without failed; the game stops with this error, which is logged,
+    // written to standard error and, in the window, shown in a message box.
     bool Failed() const { return !m_fatalError.empty(); }
     const std::string& FatalError() const { return m_fatalError; }
 
@@ -57,6 +60,9 @@ class GameSession {
 
   private:
     void ReportFatal(const std::string& error);
+    bool RefuseBoot(const std::string& message);
+    // Standard error, whatever else gets the log: the person who started the game reads it there.
+    static void TellPlayer(const std::string& message);
 
     GameOptions m_options;
     std::shared_ptr<fen::SdlWindow> m_window;

@@ -1,11 +1,11 @@
 #include "app/Script.h"
 
-#include <fstream>
 #include <limits>
 #include <sstream>
 
 #include "platform/core/App.h"
 #include "platform/core/Input.h"
+#include "platform/resources/BoundedRead.h"
 #include "platform/runtime/Parse.h"
 
 namespace {
@@ -28,19 +28,25 @@ std::optional<fen::KeyCode> KeyByName(const std::string& name) {
 }  // namespace
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + file.string();
+    std::string reason;
+    const std::optional<std::string> text = fen::ReadFileBounded(file, kMaxBytes, reason);
+    if (!text) {
+        error = file.string() + " " + reason;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), error);
+    std::optional<InputScript> script = Parse(*text, error);
+    if (!script) {
+        error = file.string() + ": " + error;
+    }
+    return script;
 }
 
-std::optional<InputScript> InputScript::Parse(const std::string& text, std::string& error) {
+std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error) {
     InputScript script;
-    std::istringstream lines(text);
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
+    std::istringstream lines{std::string(text)};
     std::string line;
     int number = 0;
     while (std::getline(lines, line)) {

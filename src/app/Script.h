@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fen {
@@ -26,9 +27,13 @@ class InputScript {
         float y = 0.0f;
     };
 
-    // Reads the script; an error text names the line that cannot be read.
+    // Longest script file read; a longer one (or an endless source) is refused.
+    static constexpr std::size_t kMaxBytes = std::size_t{1} << 20;
+
+    // Reads the script; an error text names the file that cannot be read or the line that cannot be understood.
     static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);
-    static std::optional<InputScript> Parse(const std::string& text, std::string& error);
+    // A leading UTF-8 byte-order mark is skipped.
+    static std::optional<InputScript> Parse(std::string_view text, std::string& error);
 
     // Queues the events of the frame.
     void Feed(std::int64_t frame, fen::InputState& input, fen::App& app) const;

@@ -2,10 +2,31 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
+#include <string>
 
 #include "app/GameSession.h"
+
+namespace {
+
+// A frame count as a person writes it: digits only, within an int.
+std::string CheckFrameCount(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || stop != end || (error != std::errc() && error != std::errc::result_out_of_range)) {
+        return "\"" + text + "\" is not a number";
+    }
+    if (error == std::errc::result_out_of_range || value < 0) {
+        return "\"" + text + "\" is not a frame count from 0 to " + std::to_string(std::numeric_limits<int>::max());
+    }
+    return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"FenBulwark: defend the castle against the waves from the sea"};
@@ -18,13 +39,18 @@ int main(int argc, char** argv) {
     std::string scriptFile;
     cli.add_flag("--headless", options.headless, "Run without a window (the default when no display exists)");
     cli.add_option("--frames", options.frames, "Stop after N frames (0: run until the game quits)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Validator(CheckFrameCount, "N"));
     cli.add_option("--data-dir", dataDir, "Folder for preferences, the save and the saved games");
     cli.add_option("--assets", assetsDir, "Folder of the game's resources")->check(CLI::ExistingDirectory);
     cli.add_option("--country", options.country, "Two-letter country the device reports (e.g. KR)");
     cli.add_option("--log", logFile, "Write every log line with its frame number to FILE");
     cli.add_option("--script", scriptFile, "Feed timed input from FILE")->check(CLI::ExistingFile);
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help and version end well; every refused option ends with the parser's message and exit code 1.
+        return cli.exit(error) == 0 ? 0 : 1;
+    }
 
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -46,6 +47,46 @@ TEST(ScriptTest, EveryTapBeginsWhateverTheOrderOfItsLines) {
         }
         EXPECT_EQ(began, (std::vector<std::pair<float, float>>{{1.0f, 1.0f}, {5.0f, 5.0f}})) << text;
         EXPECT_TRUE(input.Touches().empty()) << text;
+    }
+}
+
+TEST(ScriptTest, AByteOrderMarkIsSkipped) {
+    std::string error;
+    const auto script = InputScript::Parse(
+        "\xEF\xBB\xBF"
+        "12 back\n",
+        error);
+    ASSERT_TRUE(script.has_value()) << error;
+    EXPECT_EQ(script->Count(), 1u);
+}
+
+TEST(ScriptTest, FilesThatCannotBeReadOrAreTooLargeAreRefusedWithTheFileAndReason) {
+    fen::test::TempDir dir;
+    fen::test::WriteFile(dir / "big.txt", std::string(InputScript::kMaxBytes + 1, '\n'));
+    fen::test::WriteFile(dir / "limit.txt", "1 back\n" + std::string(InputScript::kMaxBytes - 7, '\n'));
+    fen::test::WriteFile(dir / "file", "x");
+    std::filesystem::create_directories(dir / "folder");
+    const struct {
+        std::filesystem::path file;
+        const char* error;  // empty: read
+    } cases[] = {
+        {dir / "limit.txt", ""},
+        {dir / "big.txt", " is larger than 1 MiB"},
+        {"/dev/zero", " is larger than 1 MiB"},  // endless: read only up to the limit
+        {dir / "missing.txt", " cannot be read: No such file or directory"},
+        {dir / "file" / "under", " cannot be read: Not a directory"},
+        {dir / "folder", " cannot be read: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto script = InputScript::Load(c.file, error);
+        if (std::string(c.error).empty()) {
+            ASSERT_TRUE(script.has_value()) << c.file << ": " << error;
+            EXPECT_EQ(script->Count(), 1u);
+        } else {
+            EXPECT_FALSE(script.has_value()) << c.file;
+            EXPECT_EQ(error, c.file.string() + c.error);
+        }
     }
 }
 

@@ -337,4 +337,53 @@ TEST_F(StartUpTest, KoreanDeviceShowsTheKoreanLogo) {
     EXPECT_FALSE(logo->GetTransform().Find("LOGO_ENG")->GetGameObject().ActiveSelf());
 }
 
+TEST_F(StartUpTest, ScenesThatCannotStartTheGameEndItWithTheFileNamed) {
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) {
+        deep += R"({"name": "n", "children": [)";
+    }
+    for (int i = 0; i < 20000; ++i) {
+        deep += "]}";
+    }
+    const struct {
+        const char* what;
+        const char* file;     // under the copied assets
+        std::string content;  // empty: the file is removed
+        const char* error;    // what the fatal error begins with
+    } cases[] = {
+        {"no scene list", "Scenes/BuildSettings.json", "", "Scenes/BuildSettings.json is missing from "},
+        {"an empty scene list", "Scenes/BuildSettings.json", R"({"scenes": []})",
+         "Scenes/BuildSettings.json lists no logo and main scene"},
+        {"no logo scene file", "Scenes/Logo.json", "", "Scene file not found: Scenes/Logo.json"},
+        {"a main scene that is not JSON", "Scenes/Main.json", R"({"name": "Main", "roots": [)",
+         "Scene Scenes/Main is not valid JSON: "},
+        {"a main scene 20,000 nodes deep", "Scenes/Main.json", R"({"name": "Main", "roots": [)" + deep + "]}",
+         "Scene Scenes/Main nests deeper than "},
+    };
+    for (const auto& c : cases) {
+        fen::ProcessState::ResetAll();
+        UIManager::Install(ui);
+        fen::test::TempDir dir;
+        const auto assets = dir.Path() / "assets";
+        std::filesystem::copy(fen::test::SourceAssetsDir(), assets, std::filesystem::copy_options::recursive);
+        if (c.content.empty()) {
+            std::filesystem::remove(assets / c.file);
+        } else {
+            fen::test::WriteFile(assets / c.file, c.content);
+        }
+        GameOptions options;
+        options.dataDir = dir.Path() / "data";
+        options.assetsDir = assets;
+        session = std::make_unique<GameSession>(std::move(options));
+        ASSERT_TRUE(session->Boot()) << c.what;
+        EXPECT_EQ(session->Run(), 2) << c.what;
+        EXPECT_EQ(session->FatalError().rfind(c.error, 0), 0u) << c.what << ": " << session->FatalError();
+        EXPECT_NE(session->FatalError().find("reinstall"), std::string::npos) << session->FatalError();
+        EXPECT_TRUE(capture->Contains("ERROR, The game cannot start : " + std::string(c.error))) << c.what;
+        EXPECT_EQ(capture->FrameOf("NORMAL, Stage Init OnEnter"), -1) << c.what;
+        session.reset();
+        capture->Clear();
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Runs the real executable headless and reads the frame of each start-up event from its frame-stamped log.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -53,6 +54,35 @@ int RunGame(const fen::test::TempDir& dir, const std::string& extra) {
     return std::system(command.c_str());
 }
 
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the executable with exactly these arguments (no defaults but the folders' own), keeping its two streams apart.
+Outcome RunExecutable(const fen::test::TempDir& dir, const std::string& arguments) {
+    const std::string command = std::string("'") + FEN_EXECUTABLE + "' " + arguments + " > '" +
+                                (dir / "out.txt").string() + "' 2> '" + (dir / "err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    Outcome outcome;
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.out = fen::test::ReadFile(dir / "out.txt");
+    outcome.err = fen::test::ReadFile(dir / "err.txt");
+    return outcome;
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+// The shipped assets copied, so a test can break one file.
+std::filesystem::path CopyAssets(const fen::test::TempDir& dir) {
+    const auto assets = dir / "assets";
+    std::filesystem::copy(fen::test::SourceAssetsDir(), assets, std::filesystem::copy_options::recursive);
+    return assets;
+}
+
 TEST(StartUpE2ETest, HeadlessStartUpFromTheLogoScene) {
     fen::test::TempDir dir;
     ASSERT_EQ(RunGame(dir, "--country US"), 0) << fen::test::ReadFile(dir / "out.txt");
@@ -95,6 +125,111 @@ TEST(StartUpE2ETest, BadOptionsAreRefused) {
     EXPECT_NE(RunGame(dir, "--frames -3"), 0);
     fen::test::WriteFile(dir / "bad.txt", "12 jump\n");
     EXPECT_NE(RunGame(dir, "--script '" + (dir / "bad.txt").string() + "'"), 0);
+}
+
+TEST(StartUpE2ETest, BadOptionsExitOneWithTheParsersMessage) {
+    fen::test::TempDir dir;
+    const struct {
+        std::string arguments;
+        const char* message;
+    } cases[] = {
+        {"--frames abc", "--frames: \"abc\" is not a number"},
+        {"--frames 12x", "--frames: \"12x\" is not a number"},
+        {"--frames -3", "--frames: \"-3\" is not a frame count from 0 to 2147483647"},
+        {"--frames 99999999999", "--frames: \"99999999999\" is not a frame count from 0 to 2147483647"},
+        {"--no-such-option", "The following argument was not expected: --no-such-option"},
+        {"--frames", "--frames: 1 required INT:N missing"},
+        {"--assets " + Quoted(dir / "nowhere"), "--assets: Directory does not exist: "},
+        {"--script " + Quoted(dir / "nowhere.txt"), "--script: File does not exist: "},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = RunExecutable(dir, "--headless --data-dir " + Quoted(dir / "data") + " " + c.arguments);
+        EXPECT_EQ(outcome.exitCode, 1) << c.arguments << "\n" << outcome.err;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.arguments << "\n" << outcome.err;
+        EXPECT_EQ(outcome.out, "") << c.arguments;
+    }
+    EXPECT_EQ(RunExecutable(dir, "--help").exitCode, 0);
+}
+
+TEST(StartUpE2ETest, SessionsThatCannotStartSayWhyOnStandardErrorAndInTheLog) {
+    fen::test::TempDir dir;
+    fen::test::WriteFile(dir / "file", "a regular file");
+    fen::test::WriteFile(dir / "bad.txt", "# a typo\n12 jump\n");
+    const std::string common = "--headless --frames 70 --assets " + Quoted(fen::test::SourceAssetsDir());
+    const struct {
+        const char* what;
+        std::string arguments;
+        std::string message;  // on standard error and, with --log, in the log
+        bool logged;
+    } cases[] = {
+        {"a data folder under a regular file", "--data-dir " + Quoted(dir / "file" / "data"),
+         "Cannot make the data folder " + (dir / "file" / "data").string() + ": Not a directory", true},
+        {"a script with an unknown event",
+         "--data-dir " + Quoted(dir / "data") + " --script " + Quoted(dir / "bad.txt"),
+         "Input script: " + (dir / "bad.txt").string() + ": script line 2: unknown event \"jump\"", true},
+        {"a script that is a device without end", "--data-dir " + Quoted(dir / "data") + " --script /dev/zero",
+         "Input script: /dev/zero is larger than 1 MiB", true},
+        {"a log file that cannot be made",
+         "--data-dir " + Quoted(dir / "data") + " --script " + Quoted(dir / "bad.txt"),
+         "Cannot write the log file " + (dir / "file" / "game.log").string() + ": Not a directory", false},
+    };
+    for (const auto& c : cases) {
+        const bool logFileWorks = c.logged;
+        const auto log = logFileWorks ? dir / "game.log" : dir / "file" / "game.log";
+        std::filesystem::remove(dir / "game.log");
+        const Outcome outcome = RunExecutable(dir, common + " " + c.arguments + " --log " + Quoted(log));
+        EXPECT_EQ(outcome.exitCode, 1) << c.what << "\n" << outcome.err;
+        EXPECT_NE(outcome.err.find("FenBulwark cannot start: " + c.message), std::string::npos) << c.what << "\n"
+                                                                                                << outcome.err;
+        if (logFileWorks) {
+            EXPECT_NE(fen::test::ReadFile(log).find("ERROR\tPLATFORM, " + c.message), std::string::npos) << c.what;
+        }
+    }
+}
+
+TEST(StartUpE2ETest, ScenesThatCannotStartTheGameExitTwoNamingTheFile) {
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) {
+        deep += R"({"name": "n", "children": [)";
+    }
+    for (int i = 0; i < 20000; ++i) {
+        deep += "]}";
+    }
+    const struct {
+        const char* what;
+        const char* file;
+        std::string content;  // empty: removed
+        const char* message;
+        const char* names;  // the file as named in the message, under the assets
+    } cases[] = {
+        {"a main scene of 20,000 nested children", "Scenes/Main.json", R"({"name": "Main", "roots": [)" + deep + "]}",
+         "Scene Scenes/Main nests deeper than", "Scenes/Main.json"},
+        {"no scene list", "Scenes/BuildSettings.json", "", "Scenes/BuildSettings.json is missing from ", ""},
+        {"a logo scene that is not JSON", "Scenes/Logo.json", "{\"name\": ", "Scene Scenes/Logo is not valid JSON",
+         "Scenes/Logo.json"},
+    };
+    for (const auto& c : cases) {
+        fen::test::TempDir dir;
+        const auto assets = CopyAssets(dir);
+        if (c.content.empty()) {
+            std::filesystem::remove(assets / c.file);
+        } else {
+            fen::test::WriteFile(assets / c.file, c.content);
+        }
+        const Outcome outcome =
+            RunExecutable(dir, "--headless --frames 100 --data-dir " + Quoted(dir / "data") + " --assets " +
+                                   Quoted(assets) + " --log " + Quoted(dir / "game.log"));
+        EXPECT_EQ(outcome.exitCode, 2) << c.what << "\n" << outcome.err;
+        EXPECT_NE(outcome.err.find(std::string("FenBulwark cannot start: ") + c.message), std::string::npos)
+            << c.what << "\n"
+            << outcome.err;
+        const auto named = std::string(c.names).empty() ? assets : assets / c.names;
+        EXPECT_NE(outcome.err.find(named.string()), std::string::npos) << c.what << "\n" << outcome.err;
+        EXPECT_NE(outcome.err.find("reinstall"), std::string::npos) << outcome.err;
+        const std::string log = fen::test::ReadFile(dir / "game.log");
+        EXPECT_NE(log.find(std::string("ERROR, The game cannot start : ") + c.message), std::string::npos) << c.what;
+        EXPECT_EQ(log.find("NORMAL, Stage Init OnEnter"), std::string::npos) << c.what;
+    }
 }
 
 }  // namespace

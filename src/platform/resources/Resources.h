@@ -20,6 +20,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/resources/Asset.h"
+#include "platform/resources/AssetIndex.h"
+#include "platform/resources/SceneFiles.h"
 #include "platform/resources/Template.h"
 #include "platform/resources/TextAsset.h"
 
@@ -55,6 +57,8 @@ class Resources : public EngineModule {
     std::optional<std::filesystem::path> FindFile(std::string_view path,
                                                   const std::vector<std::string>& extensions) const;
     const std::filesystem::path& Root() const { return m_root; }
+    // The scene source installed with the module.
+    SceneFiles& Scenes() { return *m_scenes; }
 
     // Drops cached assets that nobody else holds.
     void OnUnloadUnusedAssets() override;
@@ -65,20 +69,15 @@ class Resources : public EngineModule {
         std::vector<std::string> extensions;
         Loader loader;
     };
-    struct IndexedFile {
-        std::string extension;  // lower case, with the dot
-        std::filesystem::path file;
-    };
-
     explicit Resources(Engine& engine);
-    void BuildIndex();
     void RegisterKind(std::type_index type, std::string name, std::vector<std::string> extensions, Loader loader);
     std::shared_ptr<const Asset> LoadKind(std::type_index type, std::string_view path);
 
     std::filesystem::path m_root;
-    std::map<std::string, std::vector<IndexedFile>> m_index;  // lower-case path without extension
+    AssetIndex m_index;
     std::map<std::type_index, Kind> m_kinds;
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<const Asset>> m_cache;
+    std::shared_ptr<SceneFiles> m_scenes;
 };
 
 template <class T>

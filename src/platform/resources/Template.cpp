@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/resources/ComponentRegistry.h"
+#include "platform/resources/JsonFile.h"
 
 namespace fen {
 namespace {
@@ -22,7 +23,10 @@ glm::vec3 ToVector3(const json& value) {
     return {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
 }
 
-std::string CheckNode(const json& node, const std::string& where) {
+std::string CheckNode(const json& node, const std::string& where, int depth) {
+    if (depth > kMaxNodeDepth) {
+        return where + " lies deeper than " + std::to_string(kMaxNodeDepth) + " levels";
+    }
     if (!node.is_object()) {
         return where + " is not an object";
     }
@@ -71,7 +75,7 @@ std::string CheckNode(const json& node, const std::string& where) {
             return at + ": \"children\" is not a list";
         }
         for (const json& child : *children) {
-            if (std::string problem = CheckNode(child, "a child of \"" + name->get<std::string>() + "\"");
+            if (std::string problem = CheckNode(child, "a child of \"" + name->get<std::string>() + "\"", depth + 1);
                 !problem.empty()) {
                 return problem;
             }
@@ -83,10 +87,12 @@ std::string CheckNode(const json& node, const std::string& where) {
 }  // namespace
 
 std::string Template::Check(const json& node) {
-    return CheckNode(node, "the root");
+    return CheckNode(node, "the root", 1);
 }
 
-GameObject& BuildNode(Engine& engine, const json& node, Transform* parent, const std::string& source) {
+namespace {
+
+GameObject& BuildNodeAt(Engine& engine, const json& node, Transform* parent, const std::string& source, int depth) {
     GameObject& object = engine.CreateObject(node.value("name", std::string()));
     Transform& t = object.GetTransform();
     if (parent != nullptr) {
@@ -125,13 +131,25 @@ GameObject& BuildNode(Engine& engine, const json& node, Transform* parent, const
         }
     }
     if (auto children = node.find("children"); children != node.end() && children->is_array()) {
-        for (const json& child : *children) {
-            BuildNode(engine, child, &t, source);
+        // Checked trees never reach the limit; an unchecked one is cut there rather than overflow the stack.
+        if (depth >= kMaxNodeDepth && !children->empty()) {
+            Log::Platform(LogLevel::Error, "Children of " + object.Name() + " in " + source + " lie deeper than " +
+                                               std::to_string(kMaxNodeDepth) + " levels; skipped");
+        } else {
+            for (const json& child : *children) {
+                BuildNodeAt(engine, child, &t, source, depth + 1);
+            }
         }
     }
     // Last, so that nothing below wakes on the way.
     object.SetActive(node.value("active", true));
     return object;
+}
+
+}  // namespace
+
+GameObject& BuildNode(Engine& engine, const json& node, Transform* parent, const std::string& source) {
+    return BuildNodeAt(engine, node, parent, source, 1);
 }
 
 GameObject* Instantiate(const Template& original, Transform* parent) {

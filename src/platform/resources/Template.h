@@ -3,7 +3,8 @@
 //   {"name": "Bow", "active": true, "layer": "Default",
 //    "transform": {"position": [x,y,z], "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z]},
 //    "components": [{"type": "AudioSource", "enabled": true, ...its own fields}], "children": [node, ...]}
-// Every key but "name" is optional. A template is checked when it loads; one that breaks this form does not load.
+// Every key but "name" is optional. A template is checked when it loads; one that breaks this form, nests deeper
+// than kMaxNodeDepth levels or exceeds kMaxJsonFileBytes does not load.
 
 #include <memory>
 #include <string>
@@ -36,7 +37,8 @@ class Template : public Asset {
 };
 
 // Builds a node tree in the engine (inside the caller's construction scope; nothing wakes here). Components whose
-// type is not registered are logged and skipped; source names the file in log lines.
+// type is not registered are logged and skipped, and so are nodes below kMaxNodeDepth levels; source names the
+// file in log lines.
 GameObject& BuildNode(Engine& engine, const nlohmann::json& node, Transform* parent, const std::string& source);
 
 // A copy of the template in the active scene, its root named "<name>(Clone)", under parent with the template's

@@ -137,20 +137,69 @@ PreferenceStore::PreferenceStore(std::filesystem::path folder) : m_path(std::mov
 
 void PreferenceStore::Load() {
     std::error_code ec;
-    if (!std::filesystem::exists(m_path, ec)) {
+    const std::filesystem::file_status status = std::filesystem::status(m_path, ec);
+    if (!std::filesystem::exists(status)) {
         return;  // first start
     }
-    const auto bytes = ReadWholeFile(m_path);
-    std::string reason = "unreadable";
+    const bool isFile = std::filesystem::is_regular_file(status);
+    const auto bytes = isFile ? ReadWholeFile(m_path) : std::nullopt;
+    std::string reason = isFile ? "unreadable" : "not a file";
     std::optional<Values> values = bytes ? Decode(*bytes, reason) : std::nullopt;
     if (values) {
         m_values = std::move(*values);
         return;
     }
-    const std::filesystem::path damaged = m_path.parent_path() / DamagedFileName;
-    std::filesystem::copy_file(m_path, damaged, std::filesystem::copy_options::overwrite_existing, ec);
-    Log::Platform(LogLevel::Error, "preferences " + m_path.string() + " are damaged (" + reason +
-                                       "); using defaults, the file is kept as " + damaged.string());
+    std::string kept;
+    if (!isFile) {
+        kept = "it is not a file and was not copied";
+    } else if (!bytes) {
+        kept = "it could not be read, so no copy was made";
+    } else {
+        kept = KeepDamagedCopy(*bytes);
+    }
+    Log::Platform(LogLevel::Error,
+                  "preferences " + m_path.string() + " are damaged (" + reason + "); using defaults, " + kept);
+}
+
+std::filesystem::path PreferenceStore::DamagedCopyPath(const std::filesystem::path& folder, int number) {
+    return folder / (std::string(DamagedFileName) + "." + std::to_string(number));
+}
+
+std::string PreferenceStore::KeepDamagedCopy(const std::string& bytes) const {
+    const std::filesystem::path folder = m_path.parent_path();
+    std::error_code ec;
+    auto present = [&ec](const std::filesystem::path& path) {
+        return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    };
+    int newest = 0;
+    for (int number = 1; number <= MaxDamagedCopies; ++number) {
+        if (present(DamagedCopyPath(folder, number))) {
+            newest = number;
+        }
+    }
+    // The same damage met again (no setting changed since) is kept once, so it never pushes out an older copy.
+    if (newest > 0 && ReadWholeFile(DamagedCopyPath(folder, newest)) == bytes) {
+        return "the file was already kept as " + DamagedCopyPath(folder, newest).string();
+    }
+    if (newest == MaxDamagedCopies) {
+        // Full: the oldest copy goes, the others move down one number.
+        std::filesystem::remove(DamagedCopyPath(folder, 1), ec);
+        for (int number = 2; !ec && number <= MaxDamagedCopies; ++number) {
+            if (present(DamagedCopyPath(folder, number))) {
+                std::filesystem::rename(DamagedCopyPath(folder, number), DamagedCopyPath(folder, number - 1), ec);
+            }
+        }
+        if (ec) {
+            return "the file could not be kept (making room among the kept copies: " + ec.message() + ")";
+        }
+        newest = MaxDamagedCopies - 1;
+    }
+    const std::filesystem::path copy = DamagedCopyPath(folder, newest + 1);
+    // A plain copy: the kept file only has to exist, not to survive a crash in the middle.
+    if (!std::filesystem::copy_file(m_path, copy, std::filesystem::copy_options::none, ec)) {
+        return "the file could not be kept as " + copy.string() + " (" + ec.message() + ")";
+    }
+    return "the file is kept as " + copy.string();
 }
 
 void PreferenceStore::Save() {

@@ -15,13 +15,20 @@ namespace fen {
 class PreferenceStore {
   public:
     static constexpr const char* FileName = "prefs.txt";
+    // Damaged files are kept as prefs.bad.1 to prefs.bad.5, numbered in the order they were kept.
     static constexpr const char* DamagedFileName = "prefs.bad";
+    static constexpr int MaxDamagedCopies = 5;
 
     // A store kept in memory only (nothing survives the process).
     PreferenceStore();
     // Loads the store of the folder. A missing file is a first start: empty, nothing logged. A damaged file
-    // gives an empty store, one error line, and a copy of it as prefs.bad; the next change replaces it.
+    // gives an empty store and one error line, which says whether and where a copy of it was kept: the next
+    // free number, the same damage met again only once, the oldest of five dropped first. The next change
+    // replaces the damaged file.
     explicit PreferenceStore(std::filesystem::path folder);
+
+    // The kept copy with the number (1 is the oldest).
+    static std::filesystem::path DamagedCopyPath(const std::filesystem::path& folder, int number);
 
     // The stored value, or `fallback` when the key is missing or holds another type.
     std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const;
@@ -51,6 +58,8 @@ class PreferenceStore {
 
     void Set(std::string_view key, Value value);
     void Load();
+    // Keeps the damaged bytes beside the file; says what was kept, for the error line.
+    std::string KeepDamagedCopy(const std::string& bytes) const;
     void Save();
 
     std::filesystem::path m_path;

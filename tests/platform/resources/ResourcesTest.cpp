@@ -106,3 +106,50 @@ TEST(ResourcesTest, WithoutResourcesInstalledLoadsLog) {
 
 }  // namespace
 }  // namespace fen::test
+
+namespace fen::test {
+namespace {
+
+TEST(AssetIndexTest, RelativePathsAndExtensionsComeFromTheWalkedNames) {
+    TempDir dir;
+    for (const char* file : {"GameData/table_text.txt", "UI/Main/UIInit.json", "Sound/a.b.txt", "Sound/.hidden",
+                             "Sound/dot.", "Deep/er/and/deeper/Leaf.txt"}) {
+        WriteFile(dir.Path() / "assets" / file, "x");
+    }
+    std::filesystem::create_directories(dir.Path() / "assets" / "Empty.txt");  // a folder is no asset
+    struct Case {
+        const char* path;
+        std::vector<std::string> extensions;
+        const char* file;  // relative to the assets folder; empty: not found
+    };
+    const Case cases[] = {
+        {"gamedata/TABLE_TEXT", {".txt"}, "GameData/table_text.txt"},
+        {"ui\\main\\uiinit", {".txt", ".json"}, "UI/Main/UIInit.json"},
+        {"/UI//Main/UIInit/", {".JSON"}, "UI/Main/UIInit.json"},
+        {"Sound/a.b", {".txt"}, "Sound/a.b.txt"},
+        {"Sound/a", {".b.txt", ".txt"}, ""},
+        {"Sound/.hidden", {""}, "Sound/.hidden"},
+        {"Sound/dot", {"."}, "Sound/dot."},
+        {"deep/er/and/deeper/leaf", {".txt"}, "Deep/er/and/deeper/Leaf.txt"},
+        {"Empty", {".txt"}, ""},
+        {"GameData", {""}, ""},
+    };
+    // The root as a person might give it: plain or with a trailing slash.
+    const auto absolute = dir.Path() / "assets";
+    for (const std::filesystem::path& root : {absolute, std::filesystem::path(absolute.string() + "/")}) {
+        const AssetIndex index = AssetIndex::Build(root);
+        EXPECT_EQ(index.FileCount(), 6u) << root;
+        for (const Case& c : cases) {
+            const auto found = index.Find(c.path, c.extensions);
+            if (std::string(c.file).empty()) {
+                EXPECT_FALSE(found.has_value()) << c.path << " under " << root;
+            } else {
+                ASSERT_TRUE(found.has_value()) << c.path << " under " << root;
+                EXPECT_TRUE(std::filesystem::equivalent(*found, absolute / c.file)) << c.path << " under " << root;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fen::test

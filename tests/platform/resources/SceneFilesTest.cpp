@@ -86,6 +86,70 @@ TEST_F(SceneFilesTest, ABrokenBuildListIsLogged) {
     EXPECT_TRUE(capture->Has("PLATFORM, Scenes/BuildSettings.json has no \"scenes\" list"));
 }
 
+TEST_F(SceneFilesTest, EveryFailureIsToldToTheHandlerWithTheFile) {
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) {
+        deep += R"({"name": "n", "children": [)";
+    }
+    for (int i = 0; i < 20000; ++i) {
+        deep += "]}";
+    }
+    h.WriteAsset("Scenes/BuildSettings.json", R"({"scenes": ["Logo", "Gone", "Broken", "Deep", "Torn"]})");
+    h.WriteAsset("Scenes/Broken.json", R"({"name": "Broken", "roots": [{"nome": "B"}]})");
+    h.WriteAsset("Scenes/Deep.json", R"({"name": "Deep", "roots": [)" + deep + "]}");
+    h.WriteAsset("Scenes/Torn.json", R"({"name": "Torn", "roots": [)");
+    ScopedLogCapture capture;
+    Engine& engine = h.Start();
+    std::vector<std::string> told;
+    Resources::Get()->Scenes().SetFailureHandler([&told](const std::string& error) { told.push_back(error); });
+    const struct {
+        const char* scene;
+        std::string error;  // empty: builds
+    } cases[] = {
+        {"Logo", ""},
+        {"Gone", "Scene file not found: Scenes/Gone.json"},
+        {"Broken", "Scene Scenes/Broken is not valid: the root has no \"name\" text"},
+        {"Deep", "Scene Scenes/Deep nests deeper than"},
+        {"Torn", "Scene Scenes/Torn is not valid JSON: "},
+    };
+    for (const auto& c : cases) {
+        told.clear();
+        engine.GetScenes().LoadScene(c.scene);
+        if (c.error.empty()) {
+            EXPECT_TRUE(told.empty()) << c.scene;
+            EXPECT_EQ(Resources::Get()->Scenes().LastError(), "") << c.scene;
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u) << c.scene;
+        EXPECT_EQ(told[0].rfind(c.error, 0), 0u) << told[0];
+        EXPECT_EQ(Resources::Get()->Scenes().LastError(), told[0]);
+        EXPECT_TRUE(capture->Has("PLATFORM, " + told[0]));
+        EXPECT_EQ(engine.ObjectCount(), 0u) << c.scene;
+    }
+    EXPECT_NE(told[0].find((h.AssetsDir() / "Scenes" / "Torn.json").string()), std::string::npos) << told[0];
+}
+
+TEST(SceneFilesListTest, AMissingOrUnreadableBuildListGivesNoScenesAndItsReason) {
+    const struct {
+        const char* settings;  // null: no file
+        const char* reason;
+    } cases[] = {
+        {nullptr, "Scenes/BuildSettings.json is missing from "},
+        {R"({"scenes": ["Logo",)", "Scenes/BuildSettings.json is not valid JSON: "},
+        {R"({"scenes": [1]})", "Scenes/BuildSettings.json lists something that is not a name"},
+    };
+    for (const auto& c : cases) {
+        EngineHarness h;
+        if (c.settings != nullptr) {
+            h.WriteAsset("Scenes/BuildSettings.json", c.settings);
+        }
+        Engine& engine = h.Start();
+        EXPECT_EQ(engine.GetScenes().SceneCountInBuildSettings(), 0);
+        EXPECT_EQ(Resources::Get()->Scenes().LastError().rfind(c.reason, 0), 0u)
+            << Resources::Get()->Scenes().LastError();
+    }
+}
+
 TEST(EngineHarnessTest, StepsFramesInjectsKeysAndHoldsTheDate) {
     EngineHarness h;
     h.Start();

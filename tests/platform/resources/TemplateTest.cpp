@@ -126,7 +126,7 @@ TEST_F(TemplateTest, TemplatesOutOfFormDoNotLoad) {
         const char* log;
     };
     const Case cases[] = {
-        {R"({"name": "A",)", "PLATFORM, Template Bad/T0 is not valid JSON"},
+        {R"({"name": "A",)", "PLATFORM, Template Bad/T0 is not valid JSON: "},
         {R"({"active": true})", "PLATFORM, Template Bad/T1 is not valid: the root has no \"name\" text"},
         {R"({"name": "A", "layer": "Nowhere"})",
          "PLATFORM, Template Bad/T2 is not valid: the root \"A\": no layer is named \"Nowhere\""},
@@ -146,7 +146,7 @@ TEST_F(TemplateTest, TemplatesOutOfFormDoNotLoad) {
     h.Start();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(Resources::Load<Template>("Bad/T" + std::to_string(i)), nullptr) << i;
-        EXPECT_TRUE(capture->Has(cases[i].log)) << cases[i].log;
+        EXPECT_TRUE(capture->Contains(cases[i].log)) << cases[i].log;
     }
 }
 

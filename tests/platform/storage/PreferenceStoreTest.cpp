@@ -6,6 +6,7 @@
 #include <csignal>
 #include <optional>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -20,7 +21,9 @@ namespace {
 class PreferenceStoreTest : public ::testing::Test {
   protected:
     std::filesystem::path File() const { return m_dir / PreferenceStore::FileName; }
-    std::filesystem::path Damaged() const { return m_dir / PreferenceStore::DamagedFileName; }
+    std::filesystem::path Damaged(int number = 1) const {
+        return PreferenceStore::DamagedCopyPath(m_dir.Path(), number);
+    }
 
     test::TempDir m_dir;
 };
@@ -176,6 +179,56 @@ class ScopedFileSizeLimit {
   private:
     rlimit m_saved{};
 };
+
+// Each damage is kept beside the file without touching the copies kept before, and the line says what was kept.
+TEST_F(PreferenceStoreTest, DamagedFilesAreKeptInNumberedCopiesAndTheLineSaysSo) {
+    // Loads a store over the given damaged bytes and gives its one error line.
+    auto loadDamaged = [this](const std::string& bytes) {
+        test::WriteFile(File(), bytes);
+        ScopedLogCapture capture;
+        PreferenceStore store(m_dir.Path());
+        EXPECT_EQ(capture->Records().size(), 1u);
+        return capture->Records().empty() ? std::string() : capture->Records()[0].text;
+    };
+    // Six damages in turn: the first five fill the numbers, the sixth drops the oldest.
+    for (int damage = 1; damage <= 6; ++damage) {
+        const std::string line = loadDamaged("damage " + std::to_string(damage));
+        const int number = std::min(damage, PreferenceStore::MaxDamagedCopies);
+        EXPECT_TRUE(line.ends_with("using defaults, the file is kept as " + Damaged(number).string())) << line;
+    }
+    for (int number = 1; number <= PreferenceStore::MaxDamagedCopies; ++number) {
+        EXPECT_EQ(test::ReadFile(Damaged(number)), "damage " + std::to_string(number + 1)) << number;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Damaged(6)));
+    // The same damage met again (nothing changed in between) is not copied twice.
+    EXPECT_TRUE(loadDamaged("damage 6").ends_with("the file was already kept as " + Damaged(5).string()));
+    EXPECT_EQ(test::ReadFile(Damaged(1)), "damage 2");
+
+    // No room can be made when the oldest copy cannot be removed: the line says no copy was kept.
+    std::filesystem::remove(Damaged(1));
+    test::WriteFile(Damaged(1) / "inside", "a folder that is not empty");
+    const std::string refused = loadDamaged("damage 7");
+    EXPECT_NE(refused.find("the file could not be kept (making room among the kept copies: "), std::string::npos)
+        << refused;
+    EXPECT_EQ(refused.find("kept as"), std::string::npos) << refused;
+
+    // A folder where the file should be is not copied, and said so.
+    std::filesystem::remove_all(m_dir.Path());
+    std::filesystem::create_directories(File());
+    ScopedLogCapture capture;
+    PreferenceStore store(m_dir.Path());
+    ASSERT_EQ(capture->Records().size(), 1u);
+    EXPECT_TRUE(
+        capture->Records()[0].text.ends_with("(not a file); using defaults, it is not a file and was not copied"))
+        << capture->Records()[0].text;
+    EXPECT_FALSE(std::filesystem::exists(Damaged(1)));
+
+    // A folder in a copy's place counts as taken; the new copy goes after it.
+    std::filesystem::remove_all(m_dir.Path());
+    std::filesystem::create_directories(Damaged(1));
+    EXPECT_TRUE(loadDamaged("damage 8").ends_with("the file is kept as " + Damaged(2).string()));
+    EXPECT_EQ(test::ReadFile(Damaged(2)), "damage 8");
+}
 
 TEST_F(PreferenceStoreTest, FailedWritesAreLoggedOnceAndKeptInMemory) {
     PreferenceStore store(m_dir.Path());
