@@ -96,9 +96,9 @@ void Merge(Shape& into, const Shape& part) {
 }  // namespace
 
 bool FacesAlong(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 normal) {
-    // The engine's axes are left-handed, so the right-handed cross product of a front face points away from its
-    // viewer.
-    return glm::dot(glm::cross(b - a, c - a), normal) < 0.0f;
+    // Front faces run clockwise seen from the front in the engine's left-handed axes, so (b - a) x (c - a) is the
+    // outward normal, as the render module's recomputed normals take it.
+    return glm::dot(glm::cross(b - a, c - a), normal) > 0.0f;
 }
 
 Shape Grid(glm::vec3 normal, glm::vec3 up, float w, float h, int nu, int nv) {

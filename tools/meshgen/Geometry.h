@@ -7,8 +7,8 @@
 #include <vector>
 
 // Triangle meshes in the engine's axes (+x right, +y up, +z forward) and the primitives the models are built from.
-// A triangle is front-facing when its corners run counter-clockwise as seen from the side its normal points to, on
-// a screen with +x right and +y up; uv (0, 0) is the top left of the image, as glTF has it.
+// A triangle is front-facing when its corners run clockwise as seen from the side its normal points to, on a
+// screen with +x right and +y up; uv (0, 0) is the top left of the image, as glTF has it.
 namespace fen::meshgen {
 
 struct Vertex {

@@ -421,6 +421,10 @@ std::optional<MeshData> ReadGlb(std::string_view bytes, std::string& error) {
         if (hasUvs && !ReadFloats(model, uv, TINYGLTF_TYPE_VEC2, data.uvs, error, "uv", added)) {
             return std::nullopt;
         }
+        // glTF puts uv (0, 0) at the image's top left; ours is the bottom left, as textures load bottom row first.
+        for (std::size_t i = data.uvs.size() - (hasUvs ? added : 0); i < data.uvs.size(); ++i) {
+            data.uvs[i].y = 1.0f - data.uvs[i].y;
+        }
         if (hasColors) {
             const bool rgb = color < static_cast<int>(model.accessors.size()) &&
                              model.accessors[static_cast<std::size_t>(color)].type == TINYGLTF_TYPE_VEC3;

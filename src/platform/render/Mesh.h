@@ -4,7 +4,8 @@
 // MeshAsset: a .glb file (binary glTF 2.0) loaded by resource path. Its first mesh is read; each of its triangle
 // primitives becomes one submesh over one shared vertex array (POSITION float VEC3 is required; NORMAL float VEC3,
 // TEXCOORD_0 float VEC2 and COLOR_0 float VEC3/VEC4 are optional, and must then be on every primitive). Node
-// transforms, images and external files are not read. Front faces wind clockwise seen from the front.
+// transforms, images and external files are not read. Front faces wind clockwise seen from the front; uv v is
+// turned over, since glTF counts it from the image's top and we from its bottom.
 
 #include <cstdint>
 #include <memory>

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <sstream>
 
@@ -271,6 +273,53 @@ TEST(AssetReaderTest, MeshEditsMakeNewVersionsAndNormals) {
     EXPECT_FALSE(mesh->SetNormals({{0, 1, 0}}));
     EXPECT_FALSE(mesh->SetVertices({{0, 0, 0}, {std::nanf(""), 0, 0}, {1, 0, 0}}));
     EXPECT_EQ(mesh->Version(), kept);
+}
+
+}  // namespace
+}  // namespace fen::test
+
+namespace fen::test {
+namespace {
+
+// The shipped meshes come from our generator; the reader must agree with it on facing and on which way uv runs.
+TEST(AssetReaderTest, ShippedMeshesKeepTheirNormalsAndShowTheImageUpright) {
+    const char* source = std::getenv("FEN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    for (const char* name : {"Quad", "Cube", "Sphere", "Beacon"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::filesystem::path(source) / "assets" / "Mesh" / (std::string(name) + ".glb"),
+                         std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        std::optional<MeshData> data = ReadGlb(bytes, error);
+        ASSERT_TRUE(data) << error;
+        Mesh mesh(*data);
+        const std::vector<glm::vec3> stored = mesh.Normals();
+        mesh.RecalculateNormals();
+        ASSERT_EQ(mesh.Normals().size(), stored.size());
+        std::vector<bool> used(stored.size(), false);
+        for (std::size_t s = 0; s < mesh.SubMeshCount(); ++s) {
+            for (std::uint32_t index : mesh.Triangles(s)) {
+                used[index] = true;
+            }
+        }
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            // A pole vertex whose triangles all collapsed takes part in nothing and has no facing to check.
+            if (used[i]) {
+                ASSERT_GT(glm::dot(mesh.Normals()[i], stored[i]), 0.5f) << "vertex " << i;
+            }
+        }
+    }
+    std::ifstream in(std::filesystem::path(source) / "assets" / "Mesh" / "Quad.glb", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    std::optional<MeshData> quad = ReadGlb(bytes, error);
+    ASSERT_TRUE(quad) << error;
+    for (std::size_t i = 0; i < quad->positions.size(); ++i) {
+        // The image's bottom row (v = 0, loaded first) sits at the quad's bottom edge.
+        EXPECT_FLOAT_EQ(quad->uvs[i].y, quad->positions[i].y + 0.5f);
+        EXPECT_FLOAT_EQ(quad->uvs[i].x, quad->positions[i].x + 0.5f);
+    }
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(MeshShapes, QuadFacesACameraAtNegativeZWithTheImageUpright) {
         const glm::vec3 b = mesh.vertices[mesh.submeshes[0][t + 1]].position;
         const glm::vec3 c = mesh.vertices[mesh.submeshes[0][t + 2]].position;
         const float screenArea = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-        EXPECT_GT(screenArea, 0.0f) << "counter-clockwise on screen";
+        EXPECT_LT(screenArea, 0.0f) << "clockwise on screen";
     }
 }
 
