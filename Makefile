@@ -44,7 +44,8 @@ bench: build-release
 	@for b in build/release/bench/fen_bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
 # Builds every libFuzzer target, then runs each for FUZZ_SECONDS on a scratch corpus seeded from the corpus
-# folder beside its source (deep nesting needs long inputs: the scene and template target reads up to 1 MiB);
+# folder beside its source (corpus_<kind> or <kind>_corpus where one folder holds several targets; deep nesting
+# needs long inputs: the scene and template target reads up to 1 MiB);
 # FUZZ_TARGETS narrows the list. A crash stops the run and leaves its input in build/fuzz/.
 FUZZ_SECONDS ?= 60
 
@@ -57,7 +58,8 @@ fuzz-run:
 	@for t in $(or $(FUZZ_TARGETS),$(notdir $(wildcard build/fuzz/fuzz/fen_fuzz_*))); do \
 	  area=$$(grep -l "fen_fuzz($$t " fuzz/*/CMakeLists.txt | head -n 1 | xargs -r dirname); \
 	  mkdir -p build/fuzz/corpus/$$t; \
-	  seeds=""; [ -n "$$area" ] && [ -d "$$area/corpus" ] && seeds="$$area/corpus"; \
+	  seeds=""; if [ -n "$$area" ]; then for d in "$$area/corpus_$${t##*_}" "$$area/$${t##*_}_corpus" "$$area/corpus"; do \
+	    [ -d "$$d" ] && { seeds="$$d"; break; }; done; fi; \
 	  flags=""; case $$t in fen_fuzz_scene_template) flags="-max_len=1048576";; esac; \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  (cd build/fuzz && ./fuzz/$$t corpus/$$t $${seeds:+../../$$seeds} -max_total_time=$(FUZZ_SECONDS) \

@@ -58,4 +58,10 @@ void Component::ReadFields(const nlohmann::json& fields) {
     (void)fields;
 }
 
+void Component::MarkHookEmpty(std::uint8_t hook) {
+    if (m_object != nullptr) {
+        m_object->m_engine->MarkHookEmpty(*this, hook);
+    }
+}
+
 }  // namespace fen

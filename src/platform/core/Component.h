@@ -9,6 +9,7 @@
 //  - Trigger and application hooks as their senders deliver them (see Engine).
 // A hook that throws is logged with the component's type and the hook's name; the frame goes on.
 
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
@@ -83,9 +84,11 @@ class Component : public Object {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The empty bodies tell the engine that the type has no such hook, so later frames pass the component by
+    // without a call. An override must not call them.
+    virtual void FixedUpdate() { MarkHookEmpty(kFixedUpdateHook); }
+    virtual void Update() { MarkHookEmpty(kUpdateHook); }
+    virtual void LateUpdate() { MarkHookEmpty(kLateUpdateHook); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // other: a component of the other collider's object (its collider).
@@ -99,6 +102,11 @@ class Component : public Object {
   private:
     friend class Engine;
     friend class GameObject;
+
+    static constexpr std::uint8_t kFixedUpdateHook = 1;
+    static constexpr std::uint8_t kUpdateHook = 2;
+    static constexpr std::uint8_t kLateUpdateHook = 4;
+    void MarkHookEmpty(std::uint8_t hook);
 
     GameObject* m_object = nullptr;
     std::size_t m_engineIndex = 0;

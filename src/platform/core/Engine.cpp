@@ -208,6 +208,7 @@ Component& Engine::Attach(GameObject& object, std::unique_ptr<Component> compone
     c.m_object = &object;
     c.m_engineIndex = m_components.size();
     m_components.push_back(&c);
+    m_emptyHooks.push_back(0);
     ++m_notStarted;
     object.m_components.push_back(std::move(component));
     if (object.m_activeInHierarchy && !object.m_constructing && !object.m_removing) {
@@ -521,10 +522,17 @@ void Engine::Compact() {
     for (std::size_t i = 0; i < m_objects.size(); ++i) {
         m_objects[i]->m_engineIndex = i;
     }
-    std::erase(m_components, nullptr);
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < m_components.size(); ++i) {
-        m_components[i]->m_engineIndex = i;
+        if (m_components[i] != nullptr) {
+            m_components[kept] = m_components[i];
+            m_emptyHooks[kept] = m_emptyHooks[i];
+            m_components[kept]->m_engineIndex = kept;
+            ++kept;
+        }
     }
+    m_components.resize(kept);
+    m_emptyHooks.resize(kept);
     m_deadComponents.clear();
     m_deadObjects.clear();
 }
@@ -660,6 +668,12 @@ void DestroyImmediate(Component* component) {
 void DontDestroyOnLoad(GameObject* object) {
     if (object != nullptr) {
         object->GetEngine().DontDestroyOnLoad(object);
+    }
+}
+
+void Engine::MarkHookEmpty(const Component& c, std::uint8_t hook) {
+    if (c.m_engineIndex < m_components.size() && m_components[c.m_engineIndex] == &c) {
+        m_emptyHooks[c.m_engineIndex] |= hook;
     }
 }
 

@@ -227,7 +227,9 @@ class Engine {
     void StartPass(std::size_t count);
     void FixedSteps();
     template <class Fn>
-    void ForEachUpdating(const char* hook, Fn&& fn);
+    void ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn);
+    // Called by a component whose type has no such hook; later walks pass it by.
+    void MarkHookEmpty(const Component& c, std::uint8_t hook);
     void DestroyPhase();
 
     // Runs fn, logging what it throws as "<type>.<hook>".
@@ -252,6 +254,7 @@ class Engine {
 
     std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order; null once removed (until compaction)
     std::vector<Component*> m_components;                // creation order; null once removed
+    std::vector<std::uint8_t> m_emptyHooks;              // per entry of m_components: the hooks its type lacks
     std::vector<std::unique_ptr<GameObject>> m_deadObjects;
     std::vector<std::unique_ptr<Component>> m_deadComponents;
     std::vector<std::vector<GameObject*>*> m_scopes;

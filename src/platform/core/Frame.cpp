@@ -44,13 +44,13 @@ void Engine::Frame() {
     FixedSteps();
 
     m_phase = FramePhase::Update;
-    ForEachUpdating("Update", [](Component& c) { c.Update(); });
+    ForEachUpdating("Update", Component::kUpdateHook, [](Component& c) { c.Update(); });
 
     m_phase = FramePhase::Routines;
     m_routines.ResumeFrame();
 
     m_phase = FramePhase::LateUpdate;
-    ForEachUpdating("LateUpdate", [](Component& c) { c.LateUpdate(); });
+    ForEachUpdating("LateUpdate", Component::kLateUpdateHook, [](Component& c) { c.LateUpdate(); });
 
     m_phase = FramePhase::Animation;
     RunHooks(HookPoint::Animation);
@@ -129,7 +129,7 @@ void Engine::RunHooks(HookPoint point) {
 }
 
 template <class Fn>
-void Engine::ForEachUpdating(const char* hook, Fn&& fn) {
+void Engine::ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn) {
     GameObject* first = m_updateFirst.Get();
     if (first != nullptr) {
         std::vector<Component*> own;
@@ -144,6 +144,10 @@ void Engine::ForEachUpdating(const char* hook, Fn&& fn) {
     }
     const std::size_t count = m_components.size();
     for (std::size_t i = 0; i < count; ++i) {
+        // A type without the hook is passed by before its memory is touched.
+        if ((m_emptyHooks[i] & emptyHook) != 0) {
+            continue;
+        }
         Component* c = m_components[i];
         if (c == nullptr || c->m_object == first || !c->m_started || !Updating(*c)) {
             continue;
@@ -190,7 +194,7 @@ void Engine::FixedSteps() {
         m_time.inFixedStep = true;
 
         m_phase = FramePhase::FixedUpdate;
-        ForEachUpdating("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+        ForEachUpdating("FixedUpdate", Component::kFixedUpdateHook, [](Component& c) { c.FixedUpdate(); });
 
         m_phase = FramePhase::Physics;
         RunHooks(HookPoint::Physics);

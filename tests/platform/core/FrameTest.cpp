@@ -426,6 +426,42 @@ TEST_F(FrameTest, FrameCountAndLogStamp) {
     EXPECT_EQ(Time::FrameCount(), 3);
 }
 
+// A type without an update hook is passed by after its first frame; the marks follow their components when the
+// engine packs its lists after removals, so a later component with the hook still runs.
+class NoHooks : public Component {};
+class LateOnly : public NoHooks {
+  public:
+    explicit LateOnly(int& count) : m_count(count) {}
+
+  protected:
+    void LateUpdate() override { ++m_count; }
+
+  private:
+    int& m_count;
+};
+
+TEST_F(FrameTest, TypesWithoutAnUpdateHookArePassedByAndTheRestStillRun) {
+    Engine& e = *engine;
+    int lateCalls = 0;
+    std::vector<GameObject*> plain;
+    for (int i = 0; i < 4; ++i) {
+        plain.push_back(&e.CreateObject("Plain"));
+        plain.back()->AddComponent<NoHooks>();
+    }
+    e.CreateObject("Late").AddComponent<LateOnly>(lateCalls);
+    e.Frame();
+    e.Frame();
+    EXPECT_EQ(lateCalls, 2);
+    for (GameObject* object : plain) {
+        e.Destroy(object);
+    }
+    e.Frame();  // the removals pack the lists at the end of this frame
+    e.CreateObject("Late2").AddComponent<LateOnly>(lateCalls);
+    e.Frame();
+    e.Frame();
+    EXPECT_EQ(lateCalls, 2 + 1 + 2 + 2);
+}
+
 TEST_F(FrameTest, FrameInsideAFrameIsRefused) {
     ScopedLogCapture capture;
     Engine& e = *engine;
