@@ -14,7 +14,7 @@
 //   7. Update
 //   8. routines due this frame
 //   9. LateUpdate
-//  10. animation and tween hooks (HookPoint::Animation), then particles (HookPoint::Particles)
+//  10. animation: animators, legacy clips, tweens, then particles (HookPoint::Animators, Clips, Tweens, Particles)
 //  11. render: the packet (when the back end wants one) and the back end, then the audio back end
 //  12. deferred destruction, repeated until nothing is pending
 //  13. scene loads that take effect this frame
@@ -70,7 +70,18 @@ enum class FramePhase : std::uint8_t {
 const char* FramePhaseName(FramePhase phase);
 
 // Where other platform services plug into the frame.
-enum class HookPoint : std::uint8_t { FrameStart, TouchRouting, Physics, Triggers, Animation, Particles };
+// The animation phase runs its passes in this order whatever order the modules were installed in: animators,
+// legacy clips, tweens, particles.
+enum class HookPoint : std::uint8_t {
+    FrameStart,
+    TouchRouting,
+    Physics,
+    Triggers,
+    Animators,
+    Clips,
+    Tweens,
+    Particles
+};
 
 enum class TriggerPhase : std::uint8_t { Enter, Stay, Exit };
 

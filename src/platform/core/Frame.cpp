@@ -53,8 +53,10 @@ void Engine::Frame() {
     ForEachUpdating("LateUpdate", Component::kLateUpdateHook, [](Component& c) { c.LateUpdate(); });
 
     m_phase = FramePhase::Animation;
-    RunHooks(HookPoint::Animation);
-    RunHooks(HookPoint::Particles);  // last, whatever order the modules were installed in
+    RunHooks(HookPoint::Animators);
+    RunHooks(HookPoint::Clips);
+    RunHooks(HookPoint::Tweens);
+    RunHooks(HookPoint::Particles);
 
     m_phase = FramePhase::Render;
     try {

@@ -88,15 +88,17 @@ class FrameTest : public ::testing::Test {
 TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
     Engine& e = *engine;
     e.GetScenes().SetSource(std::make_shared<OneSceneSource>(log));
-    // Particles registered first still run after the other animation passes.
-    for (auto point : {HookPoint::Particles, HookPoint::FrameStart, HookPoint::TouchRouting, HookPoint::Physics,
-                       HookPoint::Triggers, HookPoint::Animation}) {
+    // The animation passes are registered in reverse and still run in their fixed order.
+    for (auto point : {HookPoint::Particles, HookPoint::Tweens, HookPoint::Clips, HookPoint::FrameStart,
+                       HookPoint::TouchRouting, HookPoint::Physics, HookPoint::Triggers, HookPoint::Animators}) {
         const char* name = point == HookPoint::FrameStart     ? "FrameStart"
                            : point == HookPoint::TouchRouting ? "TouchRouting"
                            : point == HookPoint::Physics      ? "Physics"
                            : point == HookPoint::Triggers     ? "Triggers"
                            : point == HookPoint::Particles    ? "Particles"
-                                                              : "Animation";
+                           : point == HookPoint::Tweens       ? "Tweens"
+                           : point == HookPoint::Clips        ? "Clips"
+                                                              : "Animators";
         e.AddHook(point, [this, name] { log.Add("hook", name, *engine); });
     }
     GameObject& a = e.CreateObject("A");
@@ -120,17 +122,17 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
     EXPECT_THAT(log.InFrame(1),
                 ElementsAre("hook.FrameStart", "backend.Input", "hook.TouchRouting", "A.Start", "B.Start",
                             "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",
-                            "A.Update", "B.Update", "routine.Frame", "A.LateUpdate", "B.LateUpdate", "hook.Animation",
-                            "hook.Particles", "backend.Render", "routine.EndOfFrame"));
+                            "A.Update", "B.Update", "routine.Frame", "A.LateUpdate", "B.LateUpdate", "hook.Animators",
+                            "hook.Clips", "hook.Tweens", "hook.Particles", "backend.Render", "routine.EndOfFrame"));
 
     e.Frame();
     EXPECT_THAT(log.InFrame(2),
                 ElementsAre("hook.FrameStart", "backend.Input", "hook.TouchRouting",                             //
                             "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
                             "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
-                            "A.Update", "B.Update", "routine.Frame", "A.LateUpdate", "B.LateUpdate", "hook.Animation",
-                            "hook.Particles", "backend.Render", "B.OnDisable", "B.OnDestroy", "scene.Build:Second",
-                            "S.Awake", "S.OnEnable", "routine.EndOfFrame"));
+                            "A.Update", "B.Update", "routine.Frame", "A.LateUpdate", "B.LateUpdate", "hook.Animators",
+                            "hook.Clips", "hook.Tweens", "hook.Particles", "backend.Render", "B.OnDisable",
+                            "B.OnDestroy", "scene.Build:Second", "S.Awake", "S.OnEnable", "routine.EndOfFrame"));
 
     // The phase each call ran in.
     std::map<std::string, FramePhase> phases;
@@ -148,7 +150,9 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
     EXPECT_EQ(phases["A.Update"], FramePhase::Update);
     EXPECT_EQ(phases["routine.Frame"], FramePhase::Routines);
     EXPECT_EQ(phases["A.LateUpdate"], FramePhase::LateUpdate);
-    EXPECT_EQ(phases["hook.Animation"], FramePhase::Animation);
+    EXPECT_EQ(phases["hook.Animators"], FramePhase::Animation);
+    EXPECT_EQ(phases["hook.Clips"], FramePhase::Animation);
+    EXPECT_EQ(phases["hook.Tweens"], FramePhase::Animation);
     EXPECT_EQ(phases["hook.Particles"], FramePhase::Animation);
     EXPECT_EQ(phases["backend.Render"], FramePhase::Render);
     EXPECT_EQ(phases["B.OnDestroy"], FramePhase::Destroy);
