@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -89,14 +90,20 @@ class EffectContentTest : public ::testing::Test {
 };
 
 TEST_F(EffectContentTest, EveryPooledEffectIsAParticleBurstThatEndsWithinOneAndAHalfSeconds) {
-    for (EFFECT_SORT sort : {EFFECT_SORT::ATTACK_BLOCK, EFFECT_SORT::TOUCH_TILE_MOVE, EFFECT_SORT::CATAPULTA_HIT,
-                             EFFECT_SORT::GOLLUMAN_SKILL_1}) {
-        SCOPED_TRACE(static_cast<int>(sort));
+    const std::vector<std::pair<EFFECT_SORT, std::string>> effects = {
+        {EFFECT_SORT::ATTACK_BLOCK, "ShFX_Hit 11"},
+        {EFFECT_SORT::TOUCH_TILE_MOVE, "CheckpointBlue"},
+        {EFFECT_SORT::CATAPULTA_HIT, "SmokeCircleBright"},
+        {EFFECT_SORT::GOLLUMAN_SKILL_1, "Skill 1"},
+    };
+    for (const auto& [sort, name] : effects) {
+        SCOPED_TRACE(name);
         // Cached ahead as the stage preload does: idle until played.
         EffectManager::Instance().Cache(sort);
         m_engine->RunFrames(1);
         fen::GameObject* effect = EffectManager::Instance().PlayOnce(sort, {0, 0, 0});
         ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->Name(), name + "(Clone)");  // the root is named like its file
         fen::ParticleSystem* root = effect->GetComponent<fen::ParticleSystem>();
         ASSERT_NE(root, nullptr);
         for (fen::ParticleSystem* system : effect->GetComponentsInChildren<fen::ParticleSystem>()) {
