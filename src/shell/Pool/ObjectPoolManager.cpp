@@ -1,0 +1,36 @@
+#include "shell/Pool/ObjectPoolManager.h"
+
+#include "platform/resources/Resources.h"
+#include "platform/resources/Template.h"
+
+void ObjectPoolManager::PreloadObj(const std::string& strPath) {
+    if (strPath.empty()) {
+        return;
+    }
+    fen::GameObject* copy = fen::Instantiate(fen::Resources::Load<fen::Template>(strPath));
+    if (copy == nullptr) {
+        return;
+    }
+    copy->SetActive(false);
+    m_ObjPoolDic[strPath].emplace_back(copy);
+}
+
+fen::GameObject* ObjectPoolManager::GetObj(const std::string& strPath) {
+    auto it = m_ObjPoolDic.find(strPath);
+    if (it != m_ObjPoolDic.end() && !it->second.empty()) {
+        fen::Ref<fen::GameObject> copy = it->second.front();
+        it->second.pop_front();
+        if (copy) {
+            copy->SetActive(true);
+            return copy.Get();
+        }
+    }
+    if (strPath.empty()) {
+        return nullptr;
+    }
+    return fen::Instantiate(fen::Resources::Load<fen::Template>(strPath));
+}
+
+void ObjectPoolManager::Clear() {
+    m_ObjPoolDic.clear();
+}
