@@ -6,6 +6,9 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/input/TouchCameraController.h"
+#include "platform/input/TouchPicking.h"
+#include "platform/resources/ComponentRegistry.h"
 
 namespace fen {
 
@@ -13,6 +16,9 @@ InputSystem& InputSystem::Install(Engine& engine) {
     if (InputSystem* existing = Find(engine)) {
         return *existing;
     }
+    ComponentRegistry::Register<TouchCameraController>("TouchCameraController");
+    ComponentRegistry::Register<TouchPicking>("TouchPicking");
+    ComponentRegistry::Register<Pickable>("Pickable");
     return engine.AddModule(std::unique_ptr<InputSystem>(new InputSystem(engine)));
 }
 
