@@ -55,10 +55,11 @@ bool InputSystem::Present(const TouchClaimant* claimant) const {
 void InputSystem::Route() {
     const InputState& input = m_engine.GetInput();
     const std::vector<Touch>& touches = input.Touches();
-    // Claims of touches that ended last frame are over.
+    // Claims of touches that ended last frame are over, also when the same finger number begins again at once.
     std::erase_if(m_claims, [&](const Claim& claim) {
-        return std::none_of(touches.begin(), touches.end(),
-                            [&](const Touch& t) { return t.fingerId == claim.fingerId; });
+        return std::none_of(touches.begin(), touches.end(), [&](const Touch& t) {
+            return t.fingerId == claim.fingerId && t.phase != TouchPhase::Began;
+        });
     });
     auto claimOf = [this](int fingerId) -> Claim* {
         auto it =
