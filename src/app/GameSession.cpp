@@ -16,7 +16,9 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/resources/Resources.h"
@@ -158,6 +160,8 @@ bool GameSession::Boot() {
     fen::Resources& resources = fen::Resources::Install(*m_engine);
     fen::AudioSystem::Install(*m_engine);
     fen::RenderSystem::Install(*m_engine);
+    fen::PhysicsSystem::Install(*m_engine);
+    fen::InputSystem::Install(*m_engine);
     RegisterGameComponents();
     fen::Engine* engine = m_engine.get();
     m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script] {
