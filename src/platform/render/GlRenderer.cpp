@@ -572,6 +572,12 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height) {
         return;
     }
     ++s.draws;
+    // What no camera covers is black, as on a frame without any camera.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     s.Prepare(frame);
     const glm::vec2 scale(
         frame.screenWidth > 0 ? static_cast<float>(width) / static_cast<float>(frame.screenWidth) : 1.0f,

@@ -136,6 +136,10 @@ TEST_F(ScreenshotTest, KnownScenesDrawWhereTheCamerasPutThem) {
         {&*ortho, "ortho green", {0, 255, 0}, 0},
         {&*ortho, "ortho blue", {0, 0, 255}, 0},
         {&*ortho, "ortho glass", {128, 128, 255}, 2},  // half-transparent white over blue
+        {&*ortho, "ortho texel-bottom-left", {255, 0, 255}, 2},
+        {&*ortho, "ortho texel-bottom-right", {0, 255, 255}, 2},
+        {&*ortho, "ortho texel-top-left", {255, 255, 0}, 2},
+        {&*ortho, "ortho texel-top-right", {255, 255, 255}, 2},
         {&*perspective, "perspective near", {255, 0, 0}, 0},
         {&*perspective, "perspective far", {0, 0, 255}, 0},
         {&*perspective, "perspective clip-in", {0, 255, 255}, 0},

@@ -21,6 +21,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SdlWindow.h"
+#include "platform/render/Texture.h"
 #include "support/EngineHarness.h"
 
 namespace {
@@ -168,6 +169,11 @@ int DrawScenes(const std::string& outDir) {
         AddMesh(engine, "Blue", ortho, {0, -2, 0}, MakeQuad(2, 1), MakeMaterial(ShaderKind::Unlit, {0, 0, 1, 1}));
         AddMesh(engine, "Glass", ortho, {0, -2, -1}, MakeQuad(1, 0.5f),
                 MakeMaterial(ShaderKind::Unlit, {1, 1, 1, 0.5f}, BlendMode::Alpha));
+        // Four texels, bottom row first: uv (0, 0) is the image's bottom left.
+        TextureData texels{2, 2, {255, 0, 255, 255, 0, 255, 255, 255, 255, 255, 0, 255, 255, 255, 255, 255}};
+        auto textured = MakeMaterial(ShaderKind::Unlit, {1, 1, 1, 1});
+        textured->SetTexture(std::make_shared<Texture>("Texels", std::move(texels)));
+        AddMesh(engine, "Texels", ortho, {-3, -2.5f, 0}, MakeQuad(2, 2), textured);
         auto point = [&](const char* name, glm::vec3 world) {
             const glm::vec3 screen = camera.WorldToScreenPoint(world);
             points << "ortho " << name << ' ' << screen.x << ' ' << screen.y << '\n';
@@ -175,6 +181,10 @@ int DrawScenes(const std::string& outDir) {
         point("green", {3, 2, 0});
         point("glass", {0, -2, 0});
         point("blue", {0.8f, -2, 0});
+        point("texel-bottom-left", {-3.5f, -3, 0});
+        point("texel-bottom-right", {-2.5f, -3, 0});
+        point("texel-top-left", {-3.5f, -2, 0});
+        point("texel-top-right", {-2.5f, -2, 0});
     }
 
     // Perspective: a lit scene from above and behind, and a UI camera on top.
