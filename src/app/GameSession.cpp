@@ -148,7 +148,8 @@ bool GameSession::Boot() {
     engineOptions.audio = fen::MakeAudioBackend(m_window ? fen::AudioOutput::Device : fen::AudioOutput::None);
     if (m_window) {
         engineOptions.headless = false;
-        engineOptions.clock = std::make_unique<fen::RealClock>();
+        engineOptions.clock = m_options.fixedClock ? std::unique_ptr<fen::Clock>(std::make_unique<fen::FixedClock>())
+                                                   : std::make_unique<fen::RealClock>();
         engineOptions.render = m_window->MakeRenderBackend();
         engineOptions.input = fen::MakeSdlInputBackend(*m_window);
     }
@@ -229,7 +230,7 @@ int GameSession::Run() {
         m_engine->Frame();
         ++ran;
         const int fps = m_engine->GetApp().TargetFrameRate();
-        if (m_window && fps > 0) {
+        if (m_window && !m_options.fixedClock && fps > 0) {
             next += std::chrono::microseconds(1'000'000 / fps);
             const auto now = Clock::now();
             if (next > now) {
