@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "platform/core/App.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/resources/BoundedRead.h"
 #include "platform/runtime/Parse.h"
 
@@ -65,9 +67,15 @@ std::optional<std::int64_t> ReadFrames(std::istringstream& words, std::int64_t s
     return frames;
 }
 
-// The render side's frame capture is called from here once it exists; until then no frame can be written.
+// The frame is written once drawn; a headless render side refuses with its own warning.
 void RequestScreenshot(const std::string& file) {
-    fen::Log::Platform(fen::LogLevel::Warning, "Screenshot not taken, no frame to read back: " + file);
+    fen::Engine* engine = fen::Engine::Current();
+    fen::RenderSystem* render = engine != nullptr ? fen::RenderSystem::Find(*engine) : nullptr;
+    if (render == nullptr) {
+        fen::Log::Platform(fen::LogLevel::Warning, "Screenshot not taken, no frame to read back: " + file);
+        return;
+    }
+    render->RequestScreenshot(file);
 }
 
 glm::vec2 Lerp(glm::vec2 a, glm::vec2 b, std::int64_t step, std::int64_t steps) {

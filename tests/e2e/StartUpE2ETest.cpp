@@ -134,7 +134,7 @@ TEST(StartUpE2ETest, EveryScriptedGesturePlaysWithoutAnError) {
     ASSERT_EQ(RunGame(dir, "--script '" + (dir / "script.txt").string() + "'"), 0)
         << fen::test::ReadFile(dir / "out.txt");
     const auto lines = ReadLog(dir / "game.log");
-    EXPECT_EQ(FrameOf(lines, "PLATFORM, Screenshot not taken, no frame to read back: "), 66);
+    EXPECT_EQ(FrameOf(lines, "PLATFORM, No window to take a screenshot; "), 66);
     for (const auto& line : lines) {
         EXPECT_NE(line.level, "ERROR") << line.text;
     }
