@@ -147,6 +147,9 @@ void ClipPlayer::Track() {
     }
     if (AnimationSystem* system = AnimationSystem::Find(GetEngine())) {
         system->Track(*this);
+    } else {
+        Log::Platform(LogLevel::Warning,
+                      "Clips on " + Name() + " do not advance: the animation module is not installed");
     }
 }
 

@@ -236,6 +236,20 @@ TEST(ClipPlayerTest, UnknownClipsAndMissingDefaultsPlayNothing) {
     EXPECT_EQ(p.player->GetClip("UIHeroSlotShow"), nullptr);
 }
 
+TEST(ClipPlayerTest, WithoutTheModuleAPlaySaysItWillNotAdvance) {
+    EngineHarness h;
+    Engine& engine = h.Start();
+    RegisterStandInProperties();
+    Player p = MakePlayer(engine);
+    p.player->SetDefaultClip(MakeFade("UIFogIn", 0.5));
+    ScopedLogCapture capture;
+    EXPECT_TRUE(p.player->Play());
+    EXPECT_TRUE(capture->Has("PLATFORM, Clips on FOG_ROOT do not advance: the animation module is not installed"));
+    h.Step(20);
+    EXPECT_TRUE(p.player->IsPlaying());
+    EXPECT_EQ(p.tint->alpha, -1.0f);
+}
+
 TEST(ClipPlayerTest, APlayerOnAnInactiveObjectOrDisabledWaits) {
     AnimationHarness h;
     Engine& engine = h.StartAnimation();
