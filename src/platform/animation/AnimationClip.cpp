@@ -237,10 +237,10 @@ std::optional<AnimationClip> ReadAnimationClip(std::string_view text, std::strin
             if (field == "length") {
                 length = Number(value, "length");
             } else if (field == "wrap") {
-                const std::string text2 = value.is_string() ? value.get<std::string>() : std::string();
-                if (text2 == "once") {
+                const std::string wrapName = value.is_string() ? value.get<std::string>() : std::string();
+                if (wrapName == "once") {
                     wrap = ClipWrap::Once;
-                } else if (text2 == "loop") {
+                } else if (wrapName == "loop") {
                     wrap = ClipWrap::Loop;
                 } else {
                     Refuse("wrap is not \"once\" or \"loop\"");

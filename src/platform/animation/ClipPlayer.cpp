@@ -50,19 +50,20 @@ void ClipState::SetSpeed(float speed) {
     m_speed = std::isfinite(speed) ? std::clamp(speed, -kMaxSpeed, kMaxSpeed) : 0.0f;
 }
 
-ClipState& ClipPlayer::AddClip(std::shared_ptr<const AnimationClip> clip, std::string name) {
+ClipState* ClipPlayer::AddClip(std::shared_ptr<const AnimationClip> clip, std::string name) {
+    if (!clip) {
+        return nullptr;
+    }
     if (name.empty()) {
         name = clip->Name();
     }
-    auto state = std::make_unique<ClipState>(name, std::move(clip));
-    for (std::unique_ptr<ClipState>& existing : m_states) {
-        if (existing->Name() == name) {
-            existing = std::move(state);
-            return *existing;
-        }
+    if (ClipState* existing = GetState(name)) {
+        // The same state object with a fresh start, so a state someone looked up stays valid.
+        *existing = ClipState(std::move(name), std::move(clip));
+        return existing;
     }
-    m_states.push_back(std::move(state));
-    return *m_states.back();
+    m_states.push_back(std::make_unique<ClipState>(std::move(name), std::move(clip)));
+    return m_states.back().get();
 }
 
 ClipState* ClipPlayer::GetState(std::string_view name) const {

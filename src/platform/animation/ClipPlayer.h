@@ -61,8 +61,9 @@ class ClipState {
 
 class ClipPlayer : public Component {
   public:
-    // Adds the clip under its own name (or the name given), replacing a state of that name.
-    ClipState& AddClip(std::shared_ptr<const AnimationClip> clip, std::string name = {});
+    // Adds the clip under its own name (or the name given), a state of that name starting afresh with
+    // it (stopped, time 0, speed 1); null for no clip.
+    ClipState* AddClip(std::shared_ptr<const AnimationClip> clip, std::string name = {});
     // The state of the name; null when the player has no such clip.
     ClipState* GetState(std::string_view name) const;
     std::shared_ptr<const AnimationClip> GetClip(std::string_view name) const;

@@ -171,6 +171,15 @@ TEST(ClipPlayerTest, StopRewindsKeepingThePoseAndPlayContinuesFromTheStatesTime)
     EXPECT_TRUE(p.player->Play("Show"));
     h.Step();
     EXPECT_FLOAT_EQ(p.tint->alpha, 1.0f / 30.0f);
+
+    // A clip added under a name in use starts that same state afresh.
+    ClipState* hide = p.player->GetState("Hide");
+    hide->SetSpeed(-1.0f);
+    p.player->Play("Hide");
+    EXPECT_EQ(p.player->AddClip(MakeFade("Other", 0.5), "Hide"), hide);
+    EXPECT_EQ(hide->Length(), 0.5f);
+    EXPECT_EQ(hide->Speed(), 1.0f);
+    EXPECT_FALSE(hide->IsPlaying());
 }
 
 TEST(ClipPlayerTest, LoopsWrapBothWaysAndNeverEnd) {
@@ -232,6 +241,9 @@ TEST(ClipPlayerTest, UnknownClipsAndMissingDefaultsPlayNothing) {
     EXPECT_FALSE(p.player->IsPlaying());
     EXPECT_TRUE(capture->Has("PLATFORM, Clip UIHeroSlotShow is not a clip of the player on Column"));
     p.player->Stop("UIHeroSlotShow");
+    EXPECT_EQ(p.player->AddClip(nullptr, "UIHeroSlotShow"), nullptr);
+    p.player->SetDefaultClip(nullptr);
+    EXPECT_FALSE(p.player->Play());
     EXPECT_EQ(p.player->GetState("UIHeroSlotShow"), nullptr);
     EXPECT_EQ(p.player->GetClip("UIHeroSlotShow"), nullptr);
 }
