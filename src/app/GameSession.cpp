@@ -12,6 +12,7 @@
 #include "framework/CoTask/CoTask.h"
 #include "gamedata/cloudsave/GoogleCloudManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
+#include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -158,6 +159,7 @@ bool GameSession::Boot() {
     fen::Resources& resources = fen::Resources::Install(*m_engine);
     fen::AudioSystem::Install(*m_engine);
     fen::RenderSystem::Install(*m_engine);
+    fen::AnimationSystem::Install(*m_engine);
     RegisterGameComponents();
     fen::Engine* engine = m_engine.get();
     m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script] {
