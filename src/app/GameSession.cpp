@@ -12,6 +12,7 @@
 #include "framework/CoTask/CoTask.h"
 #include "gamedata/cloudsave/GoogleCloudManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
+#include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -163,6 +164,7 @@ bool GameSession::Boot() {
     fen::RenderSystem::Install(*m_engine);
     fen::PhysicsSystem::Install(*m_engine);
     fen::InputSystem::Install(*m_engine);
+    fen::AnimationSystem::Install(*m_engine);
     RegisterGameComponents();
     fen::Engine* engine = m_engine.get();
     m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script] {
