@@ -1,5 +1,6 @@
 #include "datafile/common/RowData.h"
 
+#include <algorithm>
 #include <string>
 
 namespace DataFile {
@@ -77,15 +78,13 @@ const std::string_view* CellArena::Store(const std::vector<std::string_view>& ce
         m_used = 0;
     }
     std::string_view* at = m_blocks.back().get() + m_used;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        at[i] = cells[i];
-    }
+    std::copy(cells.begin(), cells.end(), at);
     m_used += cells.size();
     return at;
 }
 
-void StoreRow(RowList& rows, std::unique_ptr<RowData> row) {
-    rows.push_back(std::move(row));
+void StoreRow(RowList& rows, RowData* row) {
+    rows.push_back(row);
     if (rows.size() == rows.capacity()) {
         rows.reserve(rows.capacity() + 500);
     }

@@ -1,9 +1,11 @@
 #pragma once
 // What every reader's row holds: its columns and its line kind.
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,10 +134,51 @@ class CellArena {
     std::size_t m_capacity = 0;
 };
 
-// The rows of a reader in file order; each row stays where it is while more rows are added.
-using RowList = std::vector<std::unique_ptr<RowData>>;
+// The rows of a reader in file order. The reader's RowStore owns them; the list only points at them.
+using RowList = std::vector<RowData*>;
 
 // Appends a row and grows the list by 500 rows whenever it becomes full (not by doubling).
-void StoreRow(RowList& rows, std::unique_ptr<RowData> row);
+void StoreRow(RowList& rows, RowData* row);
+
+// Where a reader makes its rows: blocks of rows that never move, so a file of thousands of lines costs a handful of
+// allocations instead of one per line.
+template <class RowT>
+class RowStore {
+  public:
+    RowStore() = default;
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+    ~RowStore() { Clear(); }
+
+    template <class... Args>
+    RowT* Make(Args&&... args) {
+        if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity) {
+            // Small files stay small; large ones settle at a block of 1024 rows.
+            const std::size_t capacity =
+                m_blocks.empty() ? 64 : std::min<std::size_t>(m_blocks.back().capacity * 2, 1024);
+            m_blocks.push_back(Block{std::allocator<RowT>().allocate(capacity), 0, capacity});
+        }
+        Block& block = m_blocks.back();
+        RowT* row = ::new (static_cast<void*>(block.rows + block.used)) RowT(std::forward<Args>(args)...);
+        ++block.used;
+        return row;
+    }
+    // Destroys every row.
+    void Clear() {
+        for (Block& block : m_blocks) {
+            std::destroy_n(block.rows, block.used);
+            std::allocator<RowT>().deallocate(block.rows, block.capacity);
+        }
+        m_blocks.clear();
+    }
+
+  private:
+    struct Block {
+        RowT* rows;
+        std::size_t used;
+        std::size_t capacity;
+    };
+    std::vector<Block> m_blocks;
+};
 
 }  // namespace DataFile
