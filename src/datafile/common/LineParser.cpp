@@ -1,5 +1,7 @@
 #include "datafile/common/LineParser.h"
 
+#include <cstring>
+
 #include "datafile/common/TextUtil.h"
 
 namespace DataFile {
@@ -47,10 +49,27 @@ LineKind KindOf(std::string_view line, std::size_t first) {
 template <class Out>
 bool SplitColumns(std::string_view rest, std::string_view separator, Out& out) {
     bool allEmpty = true;
+    if (separator.size() == 1) {
+        // The usual TAB: straight pointer walks, one memchr a cell.
+        const char* at = rest.data();
+        const char* const end = at + rest.size();
+        while (true) {
+            const auto* found =
+                static_cast<const char*>(std::memchr(at, separator[0], static_cast<std::size_t>(end - at)));
+            const char* cellEnd = found != nullptr ? found : end;
+            if (cellEnd != at) {
+                allEmpty = false;
+            }
+            out.emplace_back(at, static_cast<std::size_t>(cellEnd - at));
+            if (found == nullptr) {
+                return allEmpty;
+            }
+            at = found + 1;
+        }
+    }
     std::size_t start = 0;
-    const bool single = separator.size() == 1;
     while (true) {
-        const std::size_t pos = single ? rest.find(separator[0], start) : rest.find(separator, start);
+        const std::size_t pos = rest.find(separator, start);
         if (pos == std::string_view::npos) {
             if (start < rest.size()) {
                 allEmpty = false;
