@@ -47,6 +47,10 @@ class TsDataReaderRow : public DataFile::RowData {
     bool GetColumn(int index, std::string* output) const;
     // The column's text, with the escapes replaced when `bAutoReplace`; "(null)" and false past the last column.
     bool GetColumn(int index, std::string* output, bool bAutoReplace) const;
+    // The column's text as it stands in the file, without a copy; false past the last column.
+    bool GetColumnView(int index, std::string_view* output) const {
+        return ColumnText(index, 0, output) || ColumnText(index, 1, output);
+    }
     // The column's text without replacement, "(null)" when absent.
     std::string GetColumn(int index) const;
     std::string GetColumn(int index, bool bAutoReplace) const;
