@@ -1,6 +1,7 @@
 #include "datafile/common/RowData.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace DataFile {
@@ -72,15 +73,24 @@ std::string RowData::Dump() const {
 }
 
 const std::string_view* CellArena::Store(const std::vector<std::string_view>& cells) {
-    if (m_blocks.empty() || m_capacity - m_used < cells.size()) {
-        m_capacity = cells.size() > 4096 ? cells.size() : 4096;
-        m_blocks.push_back(std::make_unique<std::string_view[]>(m_capacity));
+    if (m_blocks.empty() || m_blocks.back().capacity - m_used < cells.size()) {
+        const std::size_t grown = m_blocks.empty() ? 1024 : std::min<std::size_t>(m_blocks.back().capacity * 2, 16384);
+        const std::size_t capacity = std::max(grown, cells.size());
+        m_blocks.push_back(Block{std::allocator<std::string_view>().allocate(capacity), capacity});
         m_used = 0;
     }
-    std::string_view* at = m_blocks.back().get() + m_used;
-    std::copy(cells.begin(), cells.end(), at);
+    std::string_view* at = m_blocks.back().cells + m_used;
+    std::uninitialized_copy(cells.begin(), cells.end(), at);
     m_used += cells.size();
     return at;
+}
+
+void CellArena::Clear() {
+    for (const Block& block : m_blocks) {
+        std::allocator<std::string_view>().deallocate(block.cells, block.capacity);
+    }
+    m_blocks.clear();
+    m_used = 0;
 }
 
 void StoreRow(RowList& rows, RowData* row) {

@@ -120,18 +120,23 @@ class RowData {
 // rows are added.
 class CellArena {
   public:
+    CellArena() = default;
+    CellArena(const CellArena&) = delete;
+    CellArena& operator=(const CellArena&) = delete;
+    ~CellArena() { Clear(); }
+
     // A lasting copy of `cells`.
     const std::string_view* Store(const std::vector<std::string_view>& cells);
-    void Clear() {
-        m_blocks.clear();
-        m_used = 0;
-        m_capacity = 0;
-    }
+    void Clear();
 
   private:
-    std::vector<std::unique_ptr<std::string_view[]>> m_blocks;
+    // Blocks are left unfilled until cells are copied in: a small file never pays for a large block.
+    struct Block {
+        std::string_view* cells;
+        std::size_t capacity;
+    };
+    std::vector<Block> m_blocks;
     std::size_t m_used = 0;
-    std::size_t m_capacity = 0;
 };
 
 // The rows of a reader in file order. The reader's RowStore owns them; the list only points at them.

@@ -32,23 +32,37 @@ bool TsDataReaderRow::ColumnText(int index, int which, std::string_view* text) c
     return false;
 }
 
+namespace {
+
+template <class T>
+bool ParseCell(std::string_view text, T* value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return DataFile::ParseBoolCell(text, value);
+    } else if constexpr (std::is_integral_v<T>) {
+        return DataFile::ParseInteger(text, value);
+    } else {
+        return DataFile::ParseReal(text, value);
+    }
+}
+
+}  // namespace
+
 template <class T>
 bool TsDataReaderRow::GetTyped(int index, T* output) const {
-    for (int which = arrValues ? 0 : 1; which < 2; ++which) {
+    T value{};
+    // A row of the usual loaders has only its column list.
+    if (!arrValues) {
+        if (index >= 0 && static_cast<std::size_t>(index) < values.size() &&
+            ParseCell(values.View(static_cast<std::size_t>(index)), &value)) {
+            *output = value;
+            return true;
+        }
+        *output = T{};
+        return false;
+    }
+    for (int which = 0; which < 2; ++which) {
         std::string_view text;
-        if (!ColumnText(index, which, &text)) {
-            continue;
-        }
-        T value{};
-        bool ok = false;
-        if constexpr (std::is_same_v<T, bool>) {
-            ok = DataFile::ParseBoolCell(text, &value);
-        } else if constexpr (std::is_integral_v<T>) {
-            ok = DataFile::ParseInteger(text, &value);
-        } else {
-            ok = DataFile::ParseReal(text, &value);
-        }
-        if (ok) {
+        if (ColumnText(index, which, &text) && ParseCell(text, &value)) {
             *output = value;
             return true;
         }
