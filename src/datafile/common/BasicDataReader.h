@@ -257,6 +257,19 @@ class BasicDataReader {
 
 FEN_BASIC_READER
 void FEN_BASIC_READER_T::StoreParsed(std::string_view line, IRowBindee* binder, bool kept) {
+    if (kept && binder == nullptr && line.size() < 1024) {
+        // Cells cut straight into the views the row keeps. The room made is the worst case, one view a byte, so long
+        // lines take the copying way below instead.
+        std::string_view* cells = m_cells.Reserve(line.size() + 1);
+        std::size_t count = 0;
+        const LineKind kind = ParseLineInto(line, Separator(ColumnSeperator).View(), cells, &count);
+        m_cells.Commit(count);
+        RowT* row = m_rowStore.Make(static_cast<Self*>(this));
+        row->LineType = kind;
+        row->values.Borrow(cells, static_cast<std::uint32_t>(count));
+        StoreRow(m_list_Rows, row);
+        return;
+    }
     m_scratchCells.clear();
     const LineKind kind = ParseLine(line, Separator(ColumnSeperator).View(), m_scratchCells);
     const auto count = static_cast<std::uint32_t>(m_scratchCells.size());

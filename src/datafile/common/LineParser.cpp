@@ -85,6 +85,38 @@ bool SplitColumns(std::string_view rest, std::string_view separator, Out& out) {
     }
 }
 
+// Writes views one after another into room the caller made.
+struct ViewWriter {
+    std::string_view* at;
+    void emplace_back() { *at++ = std::string_view(); }
+    void emplace_back(std::string_view cell) { *at++ = cell; }
+    void emplace_back(const char* data, std::size_t size) { *at++ = std::string_view(data, size); }
+};
+
+template <class Out>
+LineKind ParseLineTo(std::string_view line, std::string_view separator, Out& values) {
+    if (line.empty()) {
+        values.emplace_back();
+        return LineKind::LINE_BLANK;
+    }
+    const std::size_t first = SkipLeading(line);
+    if (first == line.size()) {
+        // Only spaces and marks: the last of them counts as the first significant character, nothing remains.
+        values.emplace_back();
+        return LineKind::LINE_DATA;
+    }
+    if (line[first] == '\0') {
+        values.emplace_back();
+        return LineKind::LINE_BLANK;
+    }
+    LineKind kind = KindOf(line, first);
+    const bool allEmpty = SplitColumns(line.substr(first), separator, values);
+    if (line[first] == '\t' && allEmpty) {
+        kind = LineKind::LINE_BLANK;
+    }
+    return kind;
+}
+
 }  // namespace
 
 Separator::Separator(char16_t character) {
@@ -108,25 +140,13 @@ Separator::Separator(char16_t character) {
 }
 
 LineKind ParseLine(std::string_view line, std::string_view separator, std::vector<std::string_view>& values) {
-    if (line.empty()) {
-        values.emplace_back();
-        return LineKind::LINE_BLANK;
-    }
-    const std::size_t first = SkipLeading(line);
-    if (first == line.size()) {
-        // Only spaces and marks: the last of them counts as the first significant character, nothing remains.
-        values.emplace_back();
-        return LineKind::LINE_DATA;
-    }
-    if (line[first] == '\0') {
-        values.emplace_back();
-        return LineKind::LINE_BLANK;
-    }
-    LineKind kind = KindOf(line, first);
-    const bool allEmpty = SplitColumns(line.substr(first), separator, values);
-    if (line[first] == '\t' && allEmpty) {
-        kind = LineKind::LINE_BLANK;
-    }
+    return ParseLineTo(line, separator, values);
+}
+
+LineKind ParseLineInto(std::string_view line, std::string_view separator, std::string_view* cells, std::size_t* count) {
+    ViewWriter out{cells};
+    const LineKind kind = ParseLineTo(line, separator, out);
+    *count = static_cast<std::size_t>(out.at - cells);
     return kind;
 }
 

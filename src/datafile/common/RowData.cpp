@@ -72,16 +72,20 @@ std::string RowData::Dump() const {
     return text;
 }
 
-const std::string_view* CellArena::Store(const std::vector<std::string_view>& cells) {
-    if (m_blocks.empty() || m_blocks.back().capacity - m_used < cells.size()) {
+std::string_view* CellArena::Reserve(std::size_t most) {
+    if (m_blocks.empty() || m_blocks.back().capacity - m_used < most) {
         const std::size_t grown = m_blocks.empty() ? 1024 : std::min<std::size_t>(m_blocks.back().capacity * 2, 16384);
-        const std::size_t capacity = std::max(grown, cells.size());
+        const std::size_t capacity = std::max(grown, most);
         m_blocks.push_back(Block{std::allocator<std::string_view>().allocate(capacity), capacity});
         m_used = 0;
     }
-    std::string_view* at = m_blocks.back().cells + m_used;
+    return m_blocks.back().cells + m_used;
+}
+
+const std::string_view* CellArena::Store(const std::vector<std::string_view>& cells) {
+    std::string_view* at = Reserve(cells.size());
     std::uninitialized_copy(cells.begin(), cells.end(), at);
-    m_used += cells.size();
+    Commit(cells.size());
     return at;
 }
 

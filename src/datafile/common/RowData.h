@@ -127,6 +127,10 @@ class CellArena {
 
     // A lasting copy of `cells`.
     const std::string_view* Store(const std::vector<std::string_view>& cells);
+    // Room for `most` views at the end of the blocks, to be written in place and kept with Commit.
+    std::string_view* Reserve(std::size_t most);
+    // Keeps the first `count` views written at the last Reserve.
+    void Commit(std::size_t count) { m_used += count; }
     void Clear();
 
   private:
