@@ -1,5 +1,7 @@
 #include "datafile/common/LineParser.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "datafile/common/TextUtil.h"
@@ -45,17 +47,38 @@ LineKind KindOf(std::string_view line, std::size_t first) {
     }
 }
 
+// The first `c` in [at, end), or null. Table cells are short: the first bytes are looked at eight at a time in
+// place, and only a longer run goes to memchr.
+const char* FindByte(const char* at, const char* end, char c) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+        const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+        for (int words = 0; words < 4 && end - at >= 8; ++words) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, at, 8);
+            const std::uint64_t x = word ^ pattern;
+            // The lowest byte that matched sets the lowest high bit; a borrow only ever reaches higher bytes.
+            const std::uint64_t found = (x - kOnes) & ~x & kHighs;
+            if (found != 0) {
+                return at + (__builtin_ctzll(found) >> 3);
+            }
+            at += 8;
+        }
+    }
+    return static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)));
+}
+
 // Appends the columns of `rest`; true when every column is empty.
 template <class Out>
 bool SplitColumns(std::string_view rest, std::string_view separator, Out& out) {
     bool allEmpty = true;
     if (separator.size() == 1) {
-        // The usual TAB: straight pointer walks, one memchr a cell.
+        // The usual TAB: straight pointer walks, one search a cell.
         const char* at = rest.data();
         const char* const end = at + rest.size();
         while (true) {
-            const auto* found =
-                static_cast<const char*>(std::memchr(at, separator[0], static_cast<std::size_t>(end - at)));
+            const char* found = FindByte(at, end, separator[0]);
             const char* cellEnd = found != nullptr ? found : end;
             if (cellEnd != at) {
                 allEmpty = false;
