@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <locale>
 
 #include "datafile/common/CellParse.h"
@@ -106,6 +108,57 @@ TEST(CellConversionTest, DoubleGetter) {
     double value = 0;
     ASSERT_TRUE(RowOf("-0").GetColumn(0, &value));
     EXPECT_TRUE(std::signbit(value));
+}
+
+// Plain decimals, the tables' usual cells, must read bit for bit as the nearest value of the type; the sweep runs
+// across the lengths where an exact short cut could round differently from a full parse.
+template <class F>
+void ExpectNearestForPlainDecimals() {
+    std::uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return seed >> 33;
+    };
+    for (int digits = 1; digits <= 20; ++digits) {
+        for (int fraction = 0; fraction <= digits && fraction <= 24; ++fraction) {
+            for (int trial = 0; trial < 40; ++trial) {
+                std::string text;
+                for (int d = 0; d < digits; ++d) {
+                    if (d == digits - fraction && fraction > 0) {
+                        text += d == 0 ? "0." : ".";
+                    }
+                    text += static_cast<char>('0' + next() % 10);
+                }
+                if (trial % 2 == 1) {
+                    text.insert(0, "-");
+                }
+                F expected{};
+                const char* begin = text.data() + (text[0] == '-' ? 1 : 0);
+                std::from_chars(begin, text.data() + text.size(), expected);
+                if (text[0] == '-') {
+                    expected = -expected;
+                }
+                F value{};
+                ASSERT_TRUE(DataFile::ParseReal(text, &value)) << text;
+                EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+            }
+        }
+    }
+}
+
+TEST(CellConversionTest, PlainDecimalsReadAsTheNearestValue) {
+    ExpectNearestForPlainDecimals<float>();
+    ExpectNearestForPlainDecimals<double>();
+    // Edges of the values a float holds exactly.
+    for (const char* text : {"16777216", "16777217", "16777218", "0.0000000001", "0.00000000001", "-0", "0.0"}) {
+        float value = 1.0f;
+        float expected = 0.0f;
+        const bool negative = text[0] == '-';
+        std::from_chars(text + (negative ? 1 : 0), text + std::strlen(text), expected);
+        ASSERT_TRUE(DataFile::ParseReal(text, &value)) << text;
+        EXPECT_EQ(value, negative ? -expected : expected) << text;
+        EXPECT_EQ(std::signbit(value), negative) << text;
+    }
 }
 
 TEST(CellConversionTest, BoolGetter) {

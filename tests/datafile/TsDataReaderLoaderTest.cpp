@@ -397,6 +397,36 @@ TEST_F(TsDataReaderLoaderTest, ResourceLoadsAppendAndGrowByFiveHundredRows) {
     EXPECT_EQ(reader.CurrentSection().CurrentRowIndex(), -1);  // the cursor was left alone
 }
 
+// Rows of every length, short ones cut in place and long ones copied, over many blocks of kept cells: each row
+// keeps its own cells while later rows are added.
+TEST_F(TsDataReaderLoaderTest, RowsOfAnyLengthKeepTheirCellsAcrossManyRows) {
+    std::string text;
+    std::vector<std::vector<std::string>> expected;
+    for (int i = 0; i < 3000; ++i) {
+        const int cells = i % 500 == 7 ? 400 + i % 3 : 1 + i % 45;  // a few lines far over a thousand bytes
+        std::vector<std::string> row;
+        for (int c = 0; c < cells; ++c) {
+            row.push_back(c % 5 == 4 ? "" : std::to_string(i) + ":" + std::to_string(c));
+        }
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            text += (c == 0 ? "" : "\t") + row[c];
+        }
+        text += "\r\n";
+        expected.push_back(std::move(row));
+    }
+    TsDataReader reader;
+    ASSERT_TRUE(reader.LoadFromResources(text));
+    ASSERT_EQ(reader.Rows().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const DataFile::RowData& row = *reader.Rows()[i];
+        ASSERT_EQ(row.values.size(), expected[i].size()) << "row " << i;
+        for (std::size_t c = 0; c < expected[i].size(); ++c) {
+            ASSERT_EQ(row.values.View(c), expected[i][c]) << "row " << i << " cell " << c;
+        }
+        EXPECT_EQ(row.LineType, DataFile::LineKind::LINE_DATA);
+    }
+}
+
 TEST_F(TsDataReaderLoaderTest, EncodingGivenToALoaderStaysForLaterLoads) {
     TsDataReader reader;
     EXPECT_EQ(reader.Encoding(), DataFile::TextEncoding::Utf8);

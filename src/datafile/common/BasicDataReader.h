@@ -206,6 +206,7 @@ class BasicDataReader {
 
     void _clear() {
         m_list_Rows.clear();
+        m_rowStore.Clear();
         m_cells.Clear();
         m_texts.clear();
         _curSection->Clear();
@@ -236,6 +237,7 @@ class BasicDataReader {
     bool ReadTyped(std::string_view keyName, T* value, T defaultValue, bool raising);
 
     RowList m_list_Rows;
+    RowStore<RowT> m_rowStore;
     CellArena m_cells;
     std::vector<std::unique_ptr<std::string>> m_texts;
     std::vector<std::string_view> m_scratchCells;
@@ -255,18 +257,34 @@ class BasicDataReader {
 
 FEN_BASIC_READER
 void FEN_BASIC_READER_T::StoreParsed(std::string_view line, IRowBindee* binder, bool kept) {
-    auto row = std::make_unique<RowT>(static_cast<Self*>(this));
+    if (kept && binder == nullptr && line.size() < 1024) {
+        // Cells cut straight into the views the row keeps. The room made is the worst case, one view a byte, so long
+        // lines take the copying way below instead.
+        std::string_view* cells = m_cells.Reserve(line.size() + 1);
+        std::size_t count = 0;
+        const LineKind kind = ParseLineInto(line, Separator(ColumnSeperator).View(), cells, &count);
+        m_cells.Commit(count);
+        RowT* row = m_rowStore.Make(static_cast<Self*>(this));
+        row->LineType = kind;
+        row->values.Borrow(cells, static_cast<std::uint32_t>(count));
+        StoreRow(m_list_Rows, row);
+        return;
+    }
     m_scratchCells.clear();
-    row->LineType = ParseLine(line, Separator(ColumnSeperator).View(), m_scratchCells);
+    const LineKind kind = ParseLine(line, Separator(ColumnSeperator).View(), m_scratchCells);
     const auto count = static_cast<std::uint32_t>(m_scratchCells.size());
     if (binder != nullptr) {
-        if (row->LineType == LineKind::LINE_DATA) {
+        if (kind == LineKind::LINE_DATA) {
             // The line outlives the call; a binder that keeps the row copies it, and copies hold their own text.
-            row->values.Borrow(m_scratchCells.data(), count);
-            binder->ReadFrom(*row);
+            RowT row(static_cast<Self*>(this));
+            row.LineType = kind;
+            row.values.Borrow(m_scratchCells.data(), count);
+            binder->ReadFrom(row);
         }
         return;
     }
+    RowT* row = m_rowStore.Make(static_cast<Self*>(this));
+    row->LineType = kind;
     if (kept) {
         row->values.Borrow(m_cells.Store(m_scratchCells), count);
     } else {
@@ -274,7 +292,7 @@ void FEN_BASIC_READER_T::StoreParsed(std::string_view line, IRowBindee* binder, 
             row->values.emplace_back(cell);
         }
     }
-    StoreRow(m_list_Rows, std::move(row));
+    StoreRow(m_list_Rows, row);
 }
 
 FEN_BASIC_READER
@@ -292,9 +310,9 @@ bool FEN_BASIC_READER_T::__parse_row_optimize(std::string_view line, int nStartL
 
 FEN_BASIC_READER
 bool FEN_BASIC_READER_T::__parse_row(std::string_view line) {
-    auto row = std::make_unique<RowT>(static_cast<Self*>(this));
+    RowT* row = m_rowStore.Make(static_cast<Self*>(this));
     row->LineType = ParsePlainRow(line, ColumnSeperators, row->values);
-    StoreRow(m_list_Rows, std::move(row));
+    StoreRow(m_list_Rows, row);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <system_error>
 #include <type_traits>
@@ -70,6 +71,29 @@ DigitRun ScanDigits(std::string_view text, std::size_t pos) {
 
 // The common form, digits with an optional point and more digits after an optional sign, read straight from the
 // text; the general parse below gives the same value for it. False when the text has any other form.
+// The powers of ten a float or a double holds exactly.
+constexpr float kExactFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr double kExactDoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The value of `digits` (a whole number exactly held by F) over ten to `fractionDigits`, when one correctly rounded
+// division gives it: both operands are exact, so the quotient is the nearest F, as from_chars gives it.
+template <class F>
+bool ExactQuotient(std::uint64_t digits, std::size_t fractionDigits, F* result) {
+    if constexpr (std::is_same_v<F, float>) {
+        if (digits > (std::uint64_t{1} << 24) || fractionDigits >= std::size(kExactFloatPowers)) {
+            return false;
+        }
+        *result = static_cast<float>(digits) / kExactFloatPowers[fractionDigits];
+    } else {
+        if (digits > (std::uint64_t{1} << 53) || fractionDigits >= std::size(kExactDoublePowers)) {
+            return false;
+        }
+        *result = static_cast<double>(digits) / kExactDoublePowers[fractionDigits];
+    }
+    return true;
+}
+
 template <class F>
 bool ParsePlainReal(std::string_view text, F* value) {
     std::size_t pos = 0;
@@ -78,25 +102,38 @@ bool ParsePlainReal(std::string_view text, F* value) {
         ++pos;
     }
     const std::size_t start = pos;
+    std::uint64_t digits = 0;
+    std::size_t digitCount = 0;
     while (pos < text.size() && IsDigit(text[pos])) {
+        digits = digits * 10 + static_cast<std::uint64_t>(text[pos] - '0');
+        ++digitCount;
         ++pos;
     }
     if (pos == start) {
         return false;
     }
+    std::size_t fractionDigits = 0;
     if (pos < text.size() && text[pos] == '.') {
         const std::size_t fraction = ++pos;
         while (pos < text.size() && IsDigit(text[pos])) {
+            digits = digits * 10 + static_cast<std::uint64_t>(text[pos] - '0');
+            ++digitCount;
             ++pos;
         }
         if (pos == fraction) {
             return false;
         }
+        fractionDigits = pos - fraction;
     }
     if (pos != text.size()) {
         return false;
     }
     F result{};
+    // Up to 19 digits cannot overflow the running number.
+    if (digitCount <= 19 && ExactQuotient(digits, fractionDigits, &result)) {
+        *value = negative ? -result : result;
+        return true;
+    }
     const auto [ptr, error] =
         std::from_chars(text.data() + start, text.data() + text.size(), result, std::chars_format::fixed);
     if (error != std::errc() || ptr != text.data() + text.size() || !std::isfinite(result)) {
@@ -171,11 +208,48 @@ bool ParseRealImpl(std::string_view text, F* value) {
     return true;
 }
 
+// The magnitude and sign as a T; false when out of T's range.
+template <class T>
+bool StoreInteger(std::uint64_t magnitude, bool negative, T* value) {
+    if constexpr (std::is_signed_v<T>) {
+        const auto max = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+        if (magnitude > (negative ? max + 1 : max)) {
+            return false;
+        }
+        *value = negative ? static_cast<T>(static_cast<std::int64_t>(0 - magnitude)) : static_cast<T>(magnitude);
+    } else {
+        if ((negative && magnitude != 0) || magnitude > std::numeric_limits<T>::max()) {
+            return false;
+        }
+        *value = static_cast<T>(magnitude);
+    }
+    return true;
+}
+
 }  // namespace
 
 template <class T>
 bool ParseInteger(std::string_view text, T* value) {
     static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+    // The usual cell, at most 18 digits after an optional minus and nothing else, cannot overflow on the way.
+    {
+        const bool negative = !text.empty() && text[0] == '-';
+        const std::size_t first = negative ? 1 : 0;
+        if (text.size() > first && text.size() - first <= 18) {
+            std::uint64_t magnitude = 0;
+            std::size_t at = first;
+            for (; at < text.size(); ++at) {
+                const auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[at])) - '0';
+                if (digit > 9) {
+                    break;
+                }
+                magnitude = magnitude * 10 + digit;
+            }
+            if (at == text.size()) {
+                return StoreInteger(magnitude, negative, value);
+            }
+        }
+    }
     std::size_t pos = SkipNumberSpace(text, 0);
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
@@ -202,19 +276,7 @@ bool ParseInteger(std::string_view text, T* value) {
     if (pos != text.size() || overflow) {
         return false;
     }
-    if constexpr (std::is_signed_v<T>) {
-        const auto max = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
-        if (magnitude > (negative ? max + 1 : max)) {
-            return false;
-        }
-        *value = negative ? static_cast<T>(static_cast<std::int64_t>(0 - magnitude)) : static_cast<T>(magnitude);
-    } else {
-        if ((negative && magnitude != 0) || magnitude > std::numeric_limits<T>::max()) {
-            return false;
-        }
-        *value = static_cast<T>(magnitude);
-    }
-    return true;
+    return StoreInteger(magnitude, negative, value);
 }
 
 template bool ParseInteger<std::int8_t>(std::string_view, std::int8_t*);

@@ -1,5 +1,9 @@
 #include "datafile/common/LineParser.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "datafile/common/TextUtil.h"
 
 namespace DataFile {
@@ -43,14 +47,52 @@ LineKind KindOf(std::string_view line, std::size_t first) {
     }
 }
 
+// The first `c` in [at, end), or null. Table cells are short: the first bytes are looked at eight at a time in
+// place, and only a longer run goes to memchr.
+const char* FindByte(const char* at, const char* end, char c) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+        const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+        for (int words = 0; words < 4 && end - at >= 8; ++words) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, at, 8);
+            const std::uint64_t x = word ^ pattern;
+            // The lowest byte that matched sets the lowest high bit; a borrow only ever reaches higher bytes.
+            const std::uint64_t found = (x - kOnes) & ~x & kHighs;
+            if (found != 0) {
+                return at + (__builtin_ctzll(found) >> 3);
+            }
+            at += 8;
+        }
+    }
+    return static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)));
+}
+
 // Appends the columns of `rest`; true when every column is empty.
 template <class Out>
 bool SplitColumns(std::string_view rest, std::string_view separator, Out& out) {
     bool allEmpty = true;
+    if (separator.size() == 1) {
+        // The usual TAB: straight pointer walks, one search a cell.
+        const char* at = rest.data();
+        const char* const end = at + rest.size();
+        while (true) {
+            const char* found = FindByte(at, end, separator[0]);
+            const char* cellEnd = found != nullptr ? found : end;
+            if (cellEnd != at) {
+                allEmpty = false;
+            }
+            out.emplace_back(at, static_cast<std::size_t>(cellEnd - at));
+            if (found == nullptr) {
+                return allEmpty;
+            }
+            at = found + 1;
+        }
+    }
     std::size_t start = 0;
-    const bool single = separator.size() == 1;
     while (true) {
-        const std::size_t pos = single ? rest.find(separator[0], start) : rest.find(separator, start);
+        const std::size_t pos = rest.find(separator, start);
         if (pos == std::string_view::npos) {
             if (start < rest.size()) {
                 allEmpty = false;
@@ -64,6 +106,38 @@ bool SplitColumns(std::string_view rest, std::string_view separator, Out& out) {
         out.emplace_back(rest.substr(start, pos - start));
         start = pos + separator.size();
     }
+}
+
+// Writes views one after another into room the caller made.
+struct ViewWriter {
+    std::string_view* at;
+    void emplace_back() { *at++ = std::string_view(); }
+    void emplace_back(std::string_view cell) { *at++ = cell; }
+    void emplace_back(const char* data, std::size_t size) { *at++ = std::string_view(data, size); }
+};
+
+template <class Out>
+LineKind ParseLineTo(std::string_view line, std::string_view separator, Out& values) {
+    if (line.empty()) {
+        values.emplace_back();
+        return LineKind::LINE_BLANK;
+    }
+    const std::size_t first = SkipLeading(line);
+    if (first == line.size()) {
+        // Only spaces and marks: the last of them counts as the first significant character, nothing remains.
+        values.emplace_back();
+        return LineKind::LINE_DATA;
+    }
+    if (line[first] == '\0') {
+        values.emplace_back();
+        return LineKind::LINE_BLANK;
+    }
+    LineKind kind = KindOf(line, first);
+    const bool allEmpty = SplitColumns(line.substr(first), separator, values);
+    if (line[first] == '\t' && allEmpty) {
+        kind = LineKind::LINE_BLANK;
+    }
+    return kind;
 }
 
 }  // namespace
@@ -89,25 +163,13 @@ Separator::Separator(char16_t character) {
 }
 
 LineKind ParseLine(std::string_view line, std::string_view separator, std::vector<std::string_view>& values) {
-    if (line.empty()) {
-        values.emplace_back();
-        return LineKind::LINE_BLANK;
-    }
-    const std::size_t first = SkipLeading(line);
-    if (first == line.size()) {
-        // Only spaces and marks: the last of them counts as the first significant character, nothing remains.
-        values.emplace_back();
-        return LineKind::LINE_DATA;
-    }
-    if (line[first] == '\0') {
-        values.emplace_back();
-        return LineKind::LINE_BLANK;
-    }
-    LineKind kind = KindOf(line, first);
-    const bool allEmpty = SplitColumns(line.substr(first), separator, values);
-    if (line[first] == '\t' && allEmpty) {
-        kind = LineKind::LINE_BLANK;
-    }
+    return ParseLineTo(line, separator, values);
+}
+
+LineKind ParseLineInto(std::string_view line, std::string_view separator, std::string_view* cells, std::size_t* count) {
+    ViewWriter out{cells};
+    const LineKind kind = ParseLineTo(line, separator, out);
+    *count = static_cast<std::size_t>(out.at - cells);
     return kind;
 }
 

@@ -27,6 +27,9 @@ class Separator {
 // Parses one line (without its line end): skips leading SPACE and U+FEFF, takes the kind from the first significant
 // character and appends the columns cut at `separator` to `cells`, as views into `line`. No quoting, no trimming.
 LineKind ParseLine(std::string_view line, std::string_view separator, std::vector<std::string_view>& cells);
+// The same parse into `cells`, which has room for `line.size() + 1` views (the most a line can give); `count` gets
+// the number written.
+LineKind ParseLineInto(std::string_view line, std::string_view separator, std::string_view* cells, std::size_t* count);
 
 // The same kinds, with the columns in `arrValues` and `values` left empty; an empty line and a line whose first
 // significant character is NUL give one empty column in `values` and no `arrValues`. No tabs-only rule.

@@ -1,5 +1,7 @@
 #include "datafile/common/RowData.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 namespace DataFile {
@@ -70,22 +72,33 @@ std::string RowData::Dump() const {
     return text;
 }
 
-const std::string_view* CellArena::Store(const std::vector<std::string_view>& cells) {
-    if (m_blocks.empty() || m_capacity - m_used < cells.size()) {
-        m_capacity = cells.size() > 4096 ? cells.size() : 4096;
-        m_blocks.push_back(std::make_unique<std::string_view[]>(m_capacity));
+std::string_view* CellArena::Reserve(std::size_t most) {
+    if (m_blocks.empty() || m_blocks.back().capacity - m_used < most) {
+        const std::size_t grown = m_blocks.empty() ? 1024 : std::min<std::size_t>(m_blocks.back().capacity * 2, 16384);
+        const std::size_t capacity = std::max(grown, most);
+        m_blocks.push_back(Block{std::allocator<std::string_view>().allocate(capacity), capacity});
         m_used = 0;
     }
-    std::string_view* at = m_blocks.back().get() + m_used;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        at[i] = cells[i];
-    }
-    m_used += cells.size();
+    return m_blocks.back().cells + m_used;
+}
+
+const std::string_view* CellArena::Store(const std::vector<std::string_view>& cells) {
+    std::string_view* at = Reserve(cells.size());
+    std::uninitialized_copy(cells.begin(), cells.end(), at);
+    Commit(cells.size());
     return at;
 }
 
-void StoreRow(RowList& rows, std::unique_ptr<RowData> row) {
-    rows.push_back(std::move(row));
+void CellArena::Clear() {
+    for (const Block& block : m_blocks) {
+        std::allocator<std::string_view>().deallocate(block.cells, block.capacity);
+    }
+    m_blocks.clear();
+    m_used = 0;
+}
+
+void StoreRow(RowList& rows, RowData* row) {
+    rows.push_back(row);
     if (rows.size() == rows.capacity()) {
         rows.reserve(rows.capacity() + 500);
     }

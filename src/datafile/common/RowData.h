@@ -1,9 +1,11 @@
 #pragma once
 // What every reader's row holds: its columns and its line kind.
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,24 +120,74 @@ class RowData {
 // rows are added.
 class CellArena {
   public:
+    CellArena() = default;
+    CellArena(const CellArena&) = delete;
+    CellArena& operator=(const CellArena&) = delete;
+    ~CellArena() { Clear(); }
+
     // A lasting copy of `cells`.
     const std::string_view* Store(const std::vector<std::string_view>& cells);
+    // Room for `most` views at the end of the blocks, to be written in place and kept with Commit.
+    std::string_view* Reserve(std::size_t most);
+    // Keeps the first `count` views written at the last Reserve.
+    void Commit(std::size_t count) { m_used += count; }
+    void Clear();
+
+  private:
+    // Blocks are left unfilled until cells are copied in: a small file never pays for a large block.
+    struct Block {
+        std::string_view* cells;
+        std::size_t capacity;
+    };
+    std::vector<Block> m_blocks;
+    std::size_t m_used = 0;
+};
+
+// The rows of a reader in file order. The reader's RowStore owns them; the list only points at them.
+using RowList = std::vector<RowData*>;
+
+// Appends a row and grows the list by 500 rows whenever it becomes full (not by doubling).
+void StoreRow(RowList& rows, RowData* row);
+
+// Where a reader makes its rows: blocks of rows that never move, so a file of thousands of lines costs a handful of
+// allocations instead of one per line.
+template <class RowT>
+class RowStore {
+  public:
+    RowStore() = default;
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+    ~RowStore() { Clear(); }
+
+    template <class... Args>
+    RowT* Make(Args&&... args) {
+        if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity) {
+            // Small files stay small; large ones settle at a block of 1024 rows.
+            const std::size_t capacity =
+                m_blocks.empty() ? 64 : std::min<std::size_t>(m_blocks.back().capacity * 2, 1024);
+            m_blocks.push_back(Block{std::allocator<RowT>().allocate(capacity), 0, capacity});
+        }
+        Block& block = m_blocks.back();
+        RowT* row = ::new (static_cast<void*>(block.rows + block.used)) RowT(std::forward<Args>(args)...);
+        ++block.used;
+        return row;
+    }
+    // Destroys every row.
     void Clear() {
+        for (Block& block : m_blocks) {
+            std::destroy_n(block.rows, block.used);
+            std::allocator<RowT>().deallocate(block.rows, block.capacity);
+        }
         m_blocks.clear();
-        m_used = 0;
-        m_capacity = 0;
     }
 
   private:
-    std::vector<std::unique_ptr<std::string_view[]>> m_blocks;
-    std::size_t m_used = 0;
-    std::size_t m_capacity = 0;
+    struct Block {
+        RowT* rows;
+        std::size_t used;
+        std::size_t capacity;
+    };
+    std::vector<Block> m_blocks;
 };
-
-// The rows of a reader in file order; each row stays where it is while more rows are added.
-using RowList = std::vector<std::unique_ptr<RowData>>;
-
-// Appends a row and grows the list by 500 rows whenever it becomes full (not by doubling).
-void StoreRow(RowList& rows, std::unique_ptr<RowData> row);
 
 }  // namespace DataFile

@@ -55,7 +55,7 @@ const RowData* SectionCursor::CurrentRowData() {
     if (_currentRow < 0 || _currentRow >= _rowsCount || _currentRow >= static_cast<int>(m_rows->size())) {
         return nullptr;
     }
-    return (*m_rows)[static_cast<std::size_t>(_currentRow)].get();
+    return (*m_rows)[static_cast<std::size_t>(_currentRow)];
 }
 
 bool SectionCursor::IsEndOfSection() {

@@ -55,6 +55,19 @@ bool IsCleanUtf8(std::string_view bytes) {
         if (pos >= size) {
             break;
         }
+        // Two- and three-byte characters with no special range (Hangul among them) checked on the spot.
+        const auto lead = static_cast<unsigned char>(bytes[pos]);
+        auto follows = [&](std::size_t at) {
+            return at < size && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
+        };
+        if (lead >= 0xC2 && lead <= 0xDF && follows(pos + 1)) {
+            pos += 2;
+            continue;
+        }
+        if (((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) && follows(pos + 1) && follows(pos + 2)) {
+            pos += 3;
+            continue;
+        }
         const std::size_t start = pos;
         if (DecodeUtf8At(bytes, pos) == 0xFFFD && !(pos - start == 3 && bytes.substr(start, 3) == "\xEF\xBF\xBD")) {
             return false;

@@ -32,65 +32,6 @@ bool TsDataReaderRow::ColumnText(int index, int which, std::string_view* text) c
     return false;
 }
 
-template <class T>
-bool TsDataReaderRow::GetTyped(int index, T* output) const {
-    for (int which = arrValues ? 0 : 1; which < 2; ++which) {
-        std::string_view text;
-        if (!ColumnText(index, which, &text)) {
-            continue;
-        }
-        T value{};
-        bool ok = false;
-        if constexpr (std::is_same_v<T, bool>) {
-            ok = DataFile::ParseBoolCell(text, &value);
-        } else if constexpr (std::is_integral_v<T>) {
-            ok = DataFile::ParseInteger(text, &value);
-        } else {
-            ok = DataFile::ParseReal(text, &value);
-        }
-        if (ok) {
-            *output = value;
-            return true;
-        }
-    }
-    *output = T{};
-    return false;
-}
-
-bool TsDataReaderRow::GetColumn(int index, std::int32_t* output) const {
-    return GetTyped(index, output);
-}
-bool TsDataReaderRow::GetColumn(int index, std::uint32_t* output) const {
-    return GetTyped(index, output);
-}
-bool TsDataReaderRow::GetColumn(int index, std::int64_t* output) const {
-    return GetTyped(index, output);
-}
-bool TsDataReaderRow::GetColumn(int index, std::uint64_t* output) const {
-    return GetTyped(index, output);
-}
-bool TsDataReaderRow::GetColumn(int index, std::int16_t* output) const {
-    return GetTyped(index, output);
-}
-bool TsDataReaderRow::GetColumn(int index, std::uint16_t* output) const {
-    return GetTyped(index, output);
-}
-bool TsDataReaderRow::GetColumn(int index, std::uint8_t* output) const {
-    return GetTyped(index, output);
-}
-bool TsDataReaderRow::GetColumn(int index, std::int8_t* output) const {
-    return GetTyped(index, output);
-}
-bool TsDataReaderRow::GetColumn(int index, float* output) const {
-    return GetTyped(index, output);
-}
-bool TsDataReaderRow::GetColumn(int index, double* output) const {
-    return GetTyped(index, output);
-}
-bool TsDataReaderRow::GetColumn(int index, bool* output) const {
-    return GetTyped(index, output);
-}
-
 bool TsDataReaderRow::GetColumn(int index, std::string* output) const {
     return GetColumn(index, output, true);
 }

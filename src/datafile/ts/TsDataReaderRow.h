@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "datafile/common/CellParse.h"
 #include "datafile/common/RowData.h"
 #include "datafile/common/Sample.h"
 
@@ -32,21 +34,26 @@ class TsDataReaderRow : public DataFile::RowData {
     // value and true. Otherwise the output is zero (false for bool) and the result false; nothing raises or logs.
     // Integers: white space around, a leading sign, decimal digits in range. Reals: also a decimal point, group
     // separators and an exponent. bool: exactly "1"/"true" or "0"/"false".
-    bool GetColumn(int index, std::int32_t* output) const;
-    bool GetColumn(int index, std::uint32_t* output) const;
-    bool GetColumn(int index, std::int64_t* output) const;
-    bool GetColumn(int index, std::uint64_t* output) const;
-    bool GetColumn(int index, std::int16_t* output) const;
-    bool GetColumn(int index, std::uint16_t* output) const;
-    bool GetColumn(int index, std::uint8_t* output) const;
-    bool GetColumn(int index, std::int8_t* output) const;
-    bool GetColumn(int index, float* output) const;
-    bool GetColumn(int index, double* output) const;
-    bool GetColumn(int index, bool* output) const;
+    // Inline, so a table's many number cells go straight to the parse.
+    bool GetColumn(int index, std::int32_t* output) const { return GetTyped(index, output); }
+    bool GetColumn(int index, std::uint32_t* output) const { return GetTyped(index, output); }
+    bool GetColumn(int index, std::int64_t* output) const { return GetTyped(index, output); }
+    bool GetColumn(int index, std::uint64_t* output) const { return GetTyped(index, output); }
+    bool GetColumn(int index, std::int16_t* output) const { return GetTyped(index, output); }
+    bool GetColumn(int index, std::uint16_t* output) const { return GetTyped(index, output); }
+    bool GetColumn(int index, std::uint8_t* output) const { return GetTyped(index, output); }
+    bool GetColumn(int index, std::int8_t* output) const { return GetTyped(index, output); }
+    bool GetColumn(int index, float* output) const { return GetTyped(index, output); }
+    bool GetColumn(int index, double* output) const { return GetTyped(index, output); }
+    bool GetColumn(int index, bool* output) const { return GetTyped(index, output); }
     // The column's text with the escapes replaced; "(null)" and false past the last column.
     bool GetColumn(int index, std::string* output) const;
     // The column's text, with the escapes replaced when `bAutoReplace`; "(null)" and false past the last column.
     bool GetColumn(int index, std::string* output, bool bAutoReplace) const;
+    // The column's text as it stands in the file, without a copy; false past the last column.
+    bool GetColumnView(int index, std::string_view* output) const {
+        return ColumnText(index, 0, output) || ColumnText(index, 1, output);
+    }
     // The column's text without replacement, "(null)" when absent.
     std::string GetColumn(int index) const;
     std::string GetColumn(int index, bool bAutoReplace) const;
@@ -84,7 +91,38 @@ class TsDataReaderRow : public DataFile::RowData {
     // The text of column `index` from the immediate-mode columns (`which` 0) or the column list (1).
     bool ColumnText(int index, int which, std::string_view* text) const;
     template <class T>
-    bool GetTyped(int index, T* output) const;
+    static bool ParseCell(std::string_view text, T* value) {
+        if constexpr (std::is_same_v<T, bool>) {
+            return DataFile::ParseBoolCell(text, value);
+        } else if constexpr (std::is_integral_v<T>) {
+            return DataFile::ParseInteger(text, value);
+        } else {
+            return DataFile::ParseReal(text, value);
+        }
+    }
+    template <class T>
+    bool GetTyped(int index, T* output) const {
+        T value{};
+        // A row of the usual loaders has only its column list.
+        if (!arrValues) {
+            if (index >= 0 && static_cast<std::size_t>(index) < values.size() &&
+                ParseCell(values.View(static_cast<std::size_t>(index)), &value)) {
+                *output = value;
+                return true;
+            }
+            *output = T{};
+            return false;
+        }
+        for (int which = 0; which < 2; ++which) {
+            std::string_view text;
+            if (ColumnText(index, which, &text) && ParseCell(text, &value)) {
+                *output = value;
+                return true;
+            }
+        }
+        *output = T{};
+        return false;
+    }
 };
 
 }  // namespace TsLibs

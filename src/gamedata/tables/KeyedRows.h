@@ -2,10 +2,11 @@
 // Rows by key, walked in first-insertion (file) order, found by hash. Nothing is ever removed.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,23 +17,26 @@ class KeyedRows {
   public:
     // Adds the value under a new key; false (and nothing changes) when the key is present.
     bool TryAdd(const K& key, V value) {
-        if (m_index.contains(key)) {
+        if (Contains(key)) {
             return false;
         }
-        m_index.emplace(key, m_entries.size());
+        if ((m_entries.size() + 1) * 2 > m_slots.size()) {
+            Grow();
+        }
         m_entries.emplace_back(key, std::move(value));
+        Place(m_entries.size() - 1);
         return true;
     }
     // The value of the key, or null.
     V* Find(const K& key) {
-        auto it = m_index.find(key);
-        return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+        const std::size_t index = IndexOf(key);
+        return index == kNone ? nullptr : &m_entries[index].second;
     }
     const V* Find(const K& key) const {
-        auto it = m_index.find(key);
-        return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+        const std::size_t index = IndexOf(key);
+        return index == kNone ? nullptr : &m_entries[index].second;
     }
-    bool Contains(const K& key) const { return m_index.contains(key); }
+    bool Contains(const K& key) const { return IndexOf(key) != kNone; }
     std::size_t Count() const { return m_entries.size(); }
     bool Empty() const { return m_entries.empty(); }
 
@@ -41,8 +45,46 @@ class KeyedRows {
     auto end() const { return m_entries.end(); }
 
   private:
+    static constexpr std::size_t kNone = ~std::size_t{0};
+
+    // An open-addressed index into the entries (entry + 1, 0 for a free slot), at most half full: one allocation
+    // for the whole table instead of a node per row.
+    std::size_t SlotOf(const K& key) const {
+        // The standard hash of an integer is the integer itself; spread it over the slots.
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(std::hash<K>{}(key)) * 0x9E3779B97F4A7C15ULL) >>
+                                        32) &
+               (m_slots.size() - 1);
+    }
+    std::size_t IndexOf(const K& key) const {
+        if (m_slots.empty()) {
+            return kNone;
+        }
+        for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (m_slots.size() - 1)) {
+            const std::size_t held = m_slots[slot];
+            if (held == 0) {
+                return kNone;
+            }
+            if (m_entries[held - 1].first == key) {
+                return held - 1;
+            }
+        }
+    }
+    void Place(std::size_t index) {
+        std::size_t slot = SlotOf(m_entries[index].first);
+        while (m_slots[slot] != 0) {
+            slot = (slot + 1) & (m_slots.size() - 1);
+        }
+        m_slots[slot] = index + 1;
+    }
+    void Grow() {
+        m_slots.assign(m_slots.empty() ? 16 : m_slots.size() * 2, 0);
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            Place(i);
+        }
+    }
+
     std::vector<std::pair<K, V>> m_entries;
-    std::unordered_map<K, std::size_t> m_index;
+    std::vector<std::size_t> m_slots;
 };
 
 // Rows owned by the manager, by key.

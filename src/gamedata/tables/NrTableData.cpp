@@ -15,18 +15,42 @@ bool ReadCell(const NrTableData::Row& row, int dataIdx, T& infoData) {
     return false;
 }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
+// Calls `handle(piece)` for each piece of `text` cut at `separator`.
+template <class Handle>
+void ForEachPiece(std::string_view text, char separator, Handle&& handle) {
     std::size_t start = 0;
     while (true) {
         const std::size_t at = text.find(separator, start);
         if (at == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
+            handle(text.substr(start));
+            return;
         }
-        parts.push_back(text.substr(start, at - start));
+        handle(text.substr(start, at - start));
         start = at + 1;
     }
+}
+
+// The first two pieces of `text` cut at `separator`; false when it holds no separator.
+bool FirstTwoPieces(std::string_view text, char separator, std::string_view* first, std::string_view* second) {
+    const std::size_t at = text.find(separator);
+    if (at == std::string_view::npos) {
+        return false;
+    }
+    *first = text.substr(0, at);
+    const std::string_view rest = text.substr(at + 1);
+    *second = rest.substr(0, rest.find(separator));
+    return true;
+}
+
+// The cell's text as SetRowDataToInfoData gives it: straight from the row when there is nothing to replace,
+// otherwise through the string read (into `copy`), so failures log exactly as before.
+std::string_view CellText(const NrTableData::Row& row, int dataIdx, std::string& copy) {
+    std::string_view text;
+    if (row.GetColumnView(dataIdx, &text) && text.find('{') == std::string_view::npos) {
+        return text;
+    }
+    NrTableData::SetRowDataToInfoData(row, dataIdx, copy);
+    return copy;
 }
 
 std::string Quoted(std::string_view text) {
@@ -87,9 +111,8 @@ bool NrTableData::ReadFlag(const Row& row, int dataIdx) {
 }
 
 BuffDic NrTableData::ReadBuffListLenient(const Row& row, int dataIdx) {
-    std::string text;
-    SetRowDataToInfoData(row, dataIdx, text);
-    std::string_view cell = text;
+    std::string copy;
+    std::string_view cell = CellText(row, dataIdx, copy);
     while (!cell.empty() && cell.front() == '"') {
         cell.remove_prefix(1);
     }
@@ -100,49 +123,51 @@ BuffDic NrTableData::ReadBuffListLenient(const Row& row, int dataIdx) {
     if (cell.empty()) {
         return buffs;
     }
-    for (std::string_view piece : Split(cell, '&')) {
-        const std::vector<std::string_view> parts = Split(piece, '|');
-        if (parts.size() < 2) {
-            continue;
+    ForEachPiece(cell, '&', [&](std::string_view piece) {
+        std::string_view idText;
+        std::string_view valueText;
+        if (!FirstTwoPieces(piece, '|', &idText, &valueText)) {
+            return;
         }
-        const std::int32_t id = ParseId(parts[0], dataIdx);
-        const float value = ParseValue(parts[1], dataIdx);
+        const std::int32_t id = ParseId(idText, dataIdx);
+        const float value = ParseValue(valueText, dataIdx);
         buffs.TryAdd(id, value);
-    }
+    });
     return buffs;
 }
 
 BuffDic NrTableData::ReadBuffListStrict(const Row& row, int dataIdx) {
-    std::string text;
-    SetRowDataToInfoData(row, dataIdx, text);
+    std::string copy;
+    const std::string_view text = CellText(row, dataIdx, copy);
     BuffDic buffs;
-    for (std::string_view piece : Split(text, '&')) {
-        const std::vector<std::string_view> parts = Split(piece, '|');
-        if (parts.size() < 2) {
+    ForEachPiece(text, '&', [&](std::string_view piece) {
+        std::string_view idText;
+        std::string_view valueText;
+        if (!FirstTwoPieces(piece, '|', &idText, &valueText)) {
             throw TableLoadError("column " + std::to_string(dataIdx) + ": buff pair " + Quoted(piece) +
                                  " needs an id and a value joined by |");
         }
-        const std::int32_t id = ParseId(parts[0], dataIdx);
-        const float value = ParseValue(parts[1], dataIdx);
+        const std::int32_t id = ParseId(idText, dataIdx);
+        const float value = ParseValue(valueText, dataIdx);
         if (!buffs.TryAdd(id, value)) {
             throw TableLoadError("column " + std::to_string(dataIdx) + ": buff id " + std::to_string(id) +
                                  " appears twice");
         }
-    }
+    });
     return buffs;
 }
 
 std::vector<std::int32_t> NrTableData::ReadIntList(const Row& row, int dataIdx) {
-    std::string text;
-    SetRowDataToInfoData(row, dataIdx, text);
+    std::string copy;
+    const std::string_view text = CellText(row, dataIdx, copy);
     std::vector<std::int32_t> values;
-    for (std::string_view piece : Split(text, '|')) {
+    ForEachPiece(text, '|', [&](std::string_view piece) {
         std::int32_t value = 0;
         if (!DataFile::ParseInteger(piece, &value)) {
             throw TableLoadError("column " + std::to_string(dataIdx) + ": list item " + Quoted(piece) + " in " +
                                  Quoted(text) + " is not a number");
         }
         values.push_back(value);
-    }
+    });
     return values;
 }

@@ -46,8 +46,13 @@ class NrTableData {
     // An enumeration cell by exact member name; raises TableLoadError when it names no member.
     template <class E>
     static E ReadEnum(const Row& row, int dataIdx) {
-        std::string text;
-        SetRowDataToInfoData(row, dataIdx, text);
+        std::string copy;
+        std::string_view text;
+        if (!row.GetColumnView(dataIdx, &text) || text.find('{') != std::string_view::npos) {
+            // Missing or holding escapes: the string read replaces them and logs a failure.
+            SetRowDataToInfoData(row, dataIdx, copy);
+            text = copy;
+        }
         if (auto value = EnumFromName<E>(text)) {
             return *value;
         }

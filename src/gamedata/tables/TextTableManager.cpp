@@ -1,23 +1,33 @@
 #include "gamedata/tables/TextTableManager.h"
 
+#include <cstring>
+
 #include "framework/Language/LanguageManager.h"
 #include "platform/core/Log.h"
 
 namespace {
 
 void ReplaceLineBreaks(std::string& text) {
-    if (text.find("\\n") == std::string::npos) {
+    std::size_t in = text.find("\\n");
+    if (in == std::string::npos) {
         return;
     }
-    // In place: the text only gets shorter.
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+    // In place: the text only gets shorter. What stands before the first pair stays; after it, the text moves down
+    // a run at a time, from one backslash to the next.
+    std::size_t out = in;
+    while (in < text.size()) {
+        if (text[in] == '\\' && in + 1 < text.size() && text[in + 1] == 'n') {
             text[out++] = '\n';
-            ++i;
-        } else {
-            text[out++] = text[i];
+            in += 2;
+            continue;
         }
+        std::size_t next = text.find('\\', in + 1);
+        if (next == std::string::npos) {
+            next = text.size();
+        }
+        std::memmove(text.data() + out, text.data() + in, next - in);
+        out += next - in;
+        in = next;
     }
     text.resize(out);
 }

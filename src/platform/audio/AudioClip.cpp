@@ -3,6 +3,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
@@ -28,20 +29,46 @@ constexpr std::uint32_t kWaveFormatPcm = 1;
 constexpr std::uint32_t kWaveFormatFloat = 3;
 constexpr std::uint32_t kWaveFormatExtensible = 0xFFFE;
 
-// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, no reflection, starting at 0.
-const std::array<std::uint32_t, 256>& OggCrcTable() {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
+// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, no reflection, starting at 0. Table k holds the effect
+// of a byte followed by k zero bytes, so eight bytes are taken at a time.
+using OggCrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+const OggCrcTables& OggCrcTable() {
+    static const OggCrcTables tables = [] {
+        OggCrcTables t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t r = i << 24;
             for (int bit = 0; bit < 8; ++bit) {
                 r = (r & 0x80000000u) != 0 ? (r << 1) ^ 0x04C11DB7u : r << 1;
             }
-            t[i] = r;
+            t[0][i] = r;
+        }
+        for (std::size_t k = 1; k < t.size(); ++k) {
+            for (std::uint32_t i = 0; i < 256; ++i) {
+                t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
+            }
         }
         return t;
     }();
-    return table;
+    return tables;
+}
+
+std::uint32_t OggCrcByte(const OggCrcTables& t, std::uint32_t crc, unsigned char byte) {
+    return (crc << 8) ^ t[0][((crc >> 24) ^ byte) & 0xFF];
+}
+
+std::uint32_t OggCrc(const OggCrcTables& t, std::uint32_t crc, std::string_view bytes) {
+    std::size_t i = 0;
+    auto at = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + k])); };
+    for (; i + 8 <= bytes.size(); i += 8) {
+        crc ^= at(0) << 24 | at(1) << 16 | at(2) << 8 | at(3);
+        crc = t[7][crc >> 24] ^ t[6][(crc >> 16) & 0xFF] ^ t[5][(crc >> 8) & 0xFF] ^ t[4][crc & 0xFF] ^ t[3][at(4)] ^
+              t[2][at(5)] ^ t[1][at(6)] ^ t[0][at(7)];
+    }
+    for (; i < bytes.size(); ++i) {
+        crc = OggCrcByte(t, crc, static_cast<unsigned char>(bytes[i]));
+    }
+    return crc;
 }
 
 struct OggPage {
@@ -70,13 +97,12 @@ std::optional<OggPage> ReadOggPage(std::string_view bytes, std::size_t offset) {
     if (bytes.size() - offset < size) {
         return std::nullopt;
     }
-    const auto& table = OggCrcTable();
-    std::uint32_t crc = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        // The checksum field itself counts as zeros.
-        auto byte = (i >= 22 && i < 26) ? 0u : static_cast<unsigned char>(bytes[offset + i]);
-        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+    const auto& tables = OggCrcTable();
+    std::uint32_t crc = OggCrc(tables, 0, bytes.substr(offset, 22));
+    for (int i = 0; i < 4; ++i) {
+        crc = OggCrcByte(tables, crc, 0);  // the checksum field itself counts as zeros
     }
+    crc = OggCrc(tables, crc, bytes.substr(offset + 26, size - 26));
     if (crc != U32(bytes, offset + 22)) {
         return std::nullopt;
     }
@@ -94,7 +120,19 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
     if (!in) {
         return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the file's size, then whatever it grew by since.
+    std::string bytes;
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(file, sizeError);
+    if (!sizeError && size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    char more[4096];
+    while (in.read(more, sizeof more) || in.gcount() > 0) {
+        bytes.append(more, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "TableFixture.h"
 #include "framework/Language/LanguageManager.h"
+#include "gamedata/tables/KeyedRows.h"
 #include "gamedata/tables/SystemConstantTableManager.h"
 #include "gamedata/tables/TableBuffKingManager.h"
 #include "gamedata/tables/TableEnemyMilitaryManager.h"
@@ -26,6 +27,33 @@ using StageTables = TableTest;
 using RelicTable = TableTest;
 using OwnedTables = TableTest;
 
+// Keys that crowd the same slots (equal low bits, negative, far apart) are all found again, in file order.
+TEST(KeyedRowsTest, ManyCrowdedKeysAreFoundAndWalkedInInsertionOrder) {
+    KeyedRows<std::int64_t, int> rows;
+    std::vector<std::int64_t> keys;
+    for (std::int64_t i = 0; i < 3000; ++i) {
+        keys.push_back((i % 3 == 0 ? -i : i) * (std::int64_t{1} << 32) + (i % 7));
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_TRUE(rows.TryAdd(keys[i], static_cast<int>(i)));
+    }
+    EXPECT_FALSE(rows.TryAdd(keys[17], -1));
+    ASSERT_EQ(rows.Count(), keys.size());
+    std::size_t at = 0;
+    for (const auto& [key, value] : rows) {
+        ASSERT_EQ(key, keys[at]);
+        ASSERT_EQ(value, static_cast<int>(at));
+        ++at;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_NE(rows.Find(keys[i]), nullptr) << keys[i];
+        EXPECT_EQ(*rows.Find(keys[i]), static_cast<int>(i));
+    }
+    EXPECT_FALSE(rows.Contains(5));
+    const KeyedRows<std::int32_t, int> none;
+    EXPECT_EQ(none.Find(0), nullptr);
+}
+
 TEST_F(TextTable, TextsFollowTheLanguageAndTurnEscapesIntoBreaks) {
     ASSERT_TRUE(Load<TableText>("Table_Text", TableFile({Line({"7", "가\\n나", "a{\\r\\n}b\\nc{\\t}d"})})));
     ASSERT_TRUE(LanguageManager::Instance().ChangeLang("kor"));
@@ -39,6 +67,17 @@ TEST_F(TextTable, TextsFollowTheLanguageAndTurnEscapesIntoBreaks) {
     EXPECT_EQ(TextTableManager::Instance().GetTextByIndex(-1), "");
     EXPECT_EQ(TextTableManager::Instance().GetTextByIndex(8), "");
     EXPECT_TRUE(capture->Records().empty());
+}
+
+TEST_F(TextTable, EveryBreakOfALongTextIsTurnedAndOtherBackslashesStay) {
+    ASSERT_TRUE(Load<TableText>("Table_Text", TableFile({Line({"1", "\\n\\n", "a\\\\nb\\xc\\n\\"}),
+                                                         Line({"2", "\\", "one\\ntwo\\nthree and more\\n"})})));
+    ASSERT_TRUE(LanguageManager::Instance().ChangeLang("kor"));
+    EXPECT_EQ(TextTableManager::Instance().GetTextByIndex(1), "\n\n");
+    EXPECT_EQ(TextTableManager::Instance().GetTextByIndex(2), "\\");
+    ASSERT_TRUE(LanguageManager::Instance().ChangeLang("eng"));
+    EXPECT_EQ(TextTableManager::Instance().GetTextByIndex(1), "a\\\nb\\xc\n\\");
+    EXPECT_EQ(TextTableManager::Instance().GetTextByIndex(2), "one\ntwo\nthree and more\n");
 }
 
 TEST_F(TextTable, RepeatedIdKeepsTheFirstRow) {
