@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -346,6 +347,53 @@ void BM_LoadFirstStartAgainstLaterStart(benchmark::State& state) {
     ReportRatio(state, fresh, later, "first_us", "later_us");
 }
 BENCHMARK(BM_LoadFirstStartAgainstLaterStart)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A new save's nine tables made through the layer against the same CREATE statements run as one script through
+// the C API, each in a fresh file with the save's settings and one transaction. Their cost is SQLite's own: this
+// is the part of a first start that a later start does not have.
+void BM_NewSaveTablesAgainstCApi(benchmark::State& state) {
+    std::string script = "BEGIN;";
+    const std::initializer_list<const fen::SqliteTableShape*> tables = {
+        &DBTablePlayerInfo::Describe(),  &DBTableSoldierInfo::Describe(),         &DBTableHeroInfo::Describe(),
+        &DBTableStageInfo::Describe(),   &DBTableStagePageRewardInfo::Describe(), &DBTableRelicInfo::Describe(),
+        &DBTableUserMapInfo::Describe(), &DBTableHonorInfo::Describe(),           &DBTableKingBuffInfo::Describe()};
+    for (const fen::SqliteTableShape* table : tables) {
+        script += table->CreateSql() + ";";
+    }
+    script += "COMMIT;";
+    double layer = 0;
+    double capi = 0;
+    for (auto _ : state) {
+        fen::bench::BenchFolder dir;
+        double made = 0;
+        {
+            fen::SqliteDatabase db(dir.Path(), "layer.db");
+            const auto from = BenchClock::now();
+            fen::SqliteTransaction transaction(db);
+            db.CreateTables<DBTablePlayerInfo, DBTableSoldierInfo, DBTableHeroInfo, DBTableStageInfo,
+                            DBTableStagePageRewardInfo, DBTableRelicInfo, DBTableUserMapInfo, DBTableHonorInfo,
+                            DBTableKingBuffInfo>();
+            transaction.Commit();
+            made = Seconds(from, BenchClock::now());
+        }
+        sqlite3* raw = nullptr;
+        sqlite3_open((dir.Path() / "raw.db").c_str(), &raw);
+        sqlite3_exec(raw, "PRAGMA journal_mode=OFF; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr,
+                     nullptr);
+        const auto from = BenchClock::now();
+        const int rc = sqlite3_exec(raw, script.c_str(), nullptr, nullptr, nullptr);
+        capi += Seconds(from, BenchClock::now());
+        sqlite3_close(raw);
+        if (rc != SQLITE_OK) {
+            state.SkipWithError("the script failed");
+            return;
+        }
+        layer += made;
+        state.SetIterationTime(made);
+    }
+    ReportRatio(state, layer, capi, "layer_us", "capi_us");
+}
+BENCHMARK(BM_NewSaveTablesAgainstCApi)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The reincarnation through the managers against the same statements through the C API. Which goes first
 // alternates, so neither always syncs right after the other's sync.

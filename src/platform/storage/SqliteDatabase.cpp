@@ -359,9 +359,16 @@ void SqliteDatabase::CreateTablesOf(std::initializer_list<const SqliteTableShape
     std::vector<std::pair<const SqliteTableShape*, std::string>> added;
     BeginTransaction();
     try {
-        // Every stored table's columns at once.
+        // Every stored table's columns at once; a schema that never changed holds none (a new file).
         std::vector<std::pair<std::string, std::string>> stored;
+        std::int64_t schemaVersion = 0;
         {
+            Use use(*this, "PRAGMA schema_version", true);
+            if (use.Step()) {
+                schemaVersion = use.Statement().ColumnInt64(0);
+            }
+        }
+        if (schemaVersion != 0) {
             Use use(*this,
                     "SELECT m.name, p.name FROM sqlite_schema AS m JOIN pragma_table_info(m.name) AS p "
                     "WHERE m.type IN ('table', 'view')");
