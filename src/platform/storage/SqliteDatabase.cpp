@@ -70,6 +70,11 @@ struct SqliteDatabase::CachedStatement {
                 cached.schema = true;
                 table = second;
                 break;
+            case SQLITE_CREATE_TEMP_TABLE:
+            case SQLITE_DROP_TEMP_TABLE:
+                // A temporary table hides the stored one of its name.
+                cached.schema = true;
+                break;
             default:
                 break;
         }
