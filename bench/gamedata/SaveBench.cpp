@@ -1,6 +1,7 @@
-// The save database's per-frame flush and a whole reincarnation, each beside the same SQL run straight through
-// the SQLite C API (same file settings: WAL, synchronous=FULL, prepared statements), and a first start beside a
-// later one. The paired benchmarks time both sides in each iteration and report their ratio as a counter.
+// The save database's per-frame flush, a whole reincarnation and a new save's tables, each beside the same SQL run
+// straight through the SQLite C API (same file settings: WAL, synchronous=FULL, prepared statements), and a first
+// start beside a later one. The paired benchmarks time both sides in each iteration and report their ratio as a
+// counter.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
