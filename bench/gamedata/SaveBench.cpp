@@ -1,13 +1,17 @@
-// The save database's per-frame flush and a whole reincarnation, each beside the same SQL run straight through
-// the SQLite C API (same file settings: WAL, synchronous=FULL, prepared statements), and a first start beside a
-// later one. The paired benchmarks time both sides in each iteration and report their ratio as a counter.
+// The save database's per-frame flush, a whole reincarnation and a new save's tables, each beside the same SQL run
+// straight through the SQLite C API (same file settings: WAL, synchronous=FULL, prepared statements), and a first
+// start beside a later one. The paired benchmarks time both sides in each iteration and report their ratio as a
+// counter.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gamedata/savedb/LocalDBHeroManager.h"
@@ -17,6 +21,7 @@
 #include "gamedata/savedb/LocalDBStageInfo.h"
 #include "gamedata/savedb/LocalDatabase.h"
 #include "platform/core/ProcessState.h"
+#include "platform/runtime/Guid.h"
 #include "platform/storage/SqliteTransaction.h"
 #include "support/BenchSupport.h"
 
@@ -124,6 +129,16 @@ class RawSave {
         sqlite3_step(statement);
         sqlite3_reset(statement);
     }
+    // The stored heroes' keys, by kind.
+    std::vector<std::string> HeroIds() {
+        std::vector<std::string> ids;
+        sqlite3_stmt* query = Prepare("SELECT HERO_UNIQUE_ID FROM DBTableHeroInfo ORDER BY HERO_KIND");
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+        }
+        sqlite3_reset(query);
+        return ids;
+    }
 
   private:
     fen::bench::BenchFolder m_dir;
@@ -159,7 +174,9 @@ void BM_FrameWithOneGemChange_CApi(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithOneGemChange_CApi)->Unit(benchmark::kMicrosecond);
 
-// The reincarnation's statements by hand, with the rows a long run leaves to refill between resets.
+// The reincarnation's statements by hand, with the rows a long run leaves to refill between resets. The rows are
+// also held in memory as the game must hold them (each on the heap, found by its key, the soldiers by military
+// too), and the reset forgets or changes them once committed: the same work the managers do, in plain containers.
 class RawReincarnation {
   public:
     explicit RawReincarnation(RawSave& raw)
@@ -172,43 +189,89 @@ class RawReincarnation {
               raw.Prepare("UPDATE \"DBTableHeroInfo\" SET \"MILITARY_ID\" = ?, \"HERO_KIND\" = ?, \"HERO_LEVEL\" = ?, "
                           "\"HERO_UI_POS_IDX\" = ?, \"IS_RELIC_EXPLORE\" = ?, \"RELIC_EXPLORE_REMAIN_COUNT\" = ?, "
                           "\"IS_PROMOTION_EXPLORE\" = ?, \"PROMOTION_EXPLORE_REMAIN_COUNT\" = ?, \"IS_EMPLOYED\" = ? "
-                          "WHERE \"HERO_KIND\" = ?")),
+                          "WHERE \"HERO_UNIQUE_ID\" = ?")),
           m_stageInsert(raw.Prepare("INSERT INTO \"DBTableStageInfo\" VALUES (?, 3)")),
-          m_soldierInsert(raw.Prepare("INSERT INTO \"DBTableSoldierInfo\" VALUES (?, ?, ?, 3, ?)")) {}
+          m_soldierInsert(raw.Prepare("INSERT INTO \"DBTableSoldierInfo\" VALUES (?, ?, ?, 3, ?)")),
+          m_heroIds(raw.HeroIds()) {
+        for (int kind = 1; kind <= kHeroes; ++kind) {
+            DBTableHeroInfo hero;
+            hero.HERO_UNIQUE_ID = m_heroIds[static_cast<std::size_t>(kind - 1)];
+            hero.MILITARY_ID = kind;
+            hero.HERO_KIND = kind;
+            hero.HERO_LEVEL = 1;
+            m_heroRows.push_back(hero);
+        }
+    }
 
     void Fill() {
         RawSave::Run(m_begin);
         for (int stage = 1; stage <= kStages; ++stage) {
             sqlite3_bind_int(m_stageInsert, 1, stage);
             RawSave::Run(m_stageInsert);
+            m_heldStages.emplace(stage, std::make_unique<DBTableStageInfo>(DBTableStageInfo{stage, 3}));
         }
         for (int kind = 1; kind <= kHeroes; ++kind) {
             for (int slot = 0; slot < kSoldiersPerHero; ++slot) {
-                const std::string id = std::to_string(kind) + "-" + std::to_string(slot);
-                sqlite3_bind_text(m_soldierInsert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+                auto soldier = std::make_unique<DBTableSoldierInfo>();
+                soldier->SOLDIER_UNIQUE_ID = fen::NewGuidText();
+                soldier->MILITARY_ID = kind;
+                soldier->MILITARY_POS_IDX = slot;
+                soldier->SOL_KIND = 3;
+                soldier->MILITARY_BATTLE_POS_IDX = slot;
+                sqlite3_bind_text(m_soldierInsert, 1, soldier->SOLDIER_UNIQUE_ID.c_str(), -1, SQLITE_STATIC);
                 sqlite3_bind_int(m_soldierInsert, 2, kind);
                 sqlite3_bind_int(m_soldierInsert, 3, slot);
                 sqlite3_bind_int(m_soldierInsert, 4, slot);
                 RawSave::Run(m_soldierInsert);
+                m_heldByMilitary[kind].push_back(soldier.get());
+                const std::string key = soldier->SOLDIER_UNIQUE_ID;
+                m_heldSoldiers.emplace(key, std::move(soldier));
             }
+        }
+        for (auto& hero : m_heroRows) {
+            hero.IS_EMPLOYED = true;
+            hero.HERO_UI_POS_IDX = static_cast<std::int32_t>(hero.HERO_KIND - 1);
         }
         RawSave::Run(m_commit);
     }
 
     void Reset() {
+        std::vector<DBTableHeroInfo> heroes = m_heroRows;
+        for (auto& hero : heroes) {
+            hero.IS_EMPLOYED = false;
+            hero.HERO_UI_POS_IDX = -1;
+            hero.IS_RELIC_EXPLORE = false;
+            hero.RELIC_EXPLORE_REMAIN_COUNT = 0;
+            hero.IS_PROMOTION_EXPLORE = false;
+            hero.PROMOTION_EXPLORE_REMAIN_COUNT = 0;
+        }
         RawSave::Run(m_begin);
         BindPlayer(m_player, 1500);
         RawSave::Run(m_player);
         RawSave::Run(m_stages);
         RawSave::Run(m_soldiers);
-        for (int kind = 1; kind <= kHeroes; ++kind) {
-            const std::int64_t values[] = {kind, kind, 1, -1, 0, 0, 0, 0, 0, kind};
-            for (int i = 0; i < 10; ++i) {
+        for (const auto& hero : heroes) {
+            const std::int64_t values[] = {hero.MILITARY_ID,
+                                           hero.HERO_KIND,
+                                           hero.HERO_LEVEL,
+                                           hero.HERO_UI_POS_IDX,
+                                           hero.IS_RELIC_EXPLORE ? 1 : 0,
+                                           hero.RELIC_EXPLORE_REMAIN_COUNT,
+                                           hero.IS_PROMOTION_EXPLORE ? 1 : 0,
+                                           hero.PROMOTION_EXPLORE_REMAIN_COUNT,
+                                           hero.IS_EMPLOYED ? 1 : 0};
+            for (int i = 0; i < 9; ++i) {
                 sqlite3_bind_int64(m_hero, i + 1, values[i]);
             }
+            sqlite3_bind_text(m_hero, 10, hero.HERO_UNIQUE_ID.c_str(), -1, SQLITE_STATIC);
             RawSave::Run(m_hero);
         }
         RawSave::Run(m_commit);
+        // Memory follows the commit, as in the game.
+        m_heldStages.clear();
+        m_heldByMilitary.clear();
+        m_heldSoldiers.clear();
+        m_heroRows = std::move(heroes);
     }
 
   private:
@@ -220,6 +283,11 @@ class RawReincarnation {
     sqlite3_stmt* m_hero;
     sqlite3_stmt* m_stageInsert;
     sqlite3_stmt* m_soldierInsert;
+    std::vector<std::string> m_heroIds;
+    std::vector<DBTableHeroInfo> m_heroRows;
+    std::unordered_map<std::int32_t, std::unique_ptr<DBTableStageInfo>> m_heldStages;
+    std::unordered_map<std::string, std::unique_ptr<DBTableSoldierInfo>> m_heldSoldiers;
+    std::unordered_map<std::int64_t, std::vector<DBTableSoldierInfo*>> m_heldByMilitary;
 };
 
 void BM_Reincarnation_CApi(benchmark::State& state) {
@@ -281,28 +349,92 @@ void BM_LoadFirstStartAgainstLaterStart(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFirstStartAgainstLaterStart)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The reincarnation through the managers against the same statements through the C API, alternating.
+// A new save's nine tables made through the layer against the same CREATE statements run as one script through
+// the C API, each in a fresh file with the save's settings and one transaction. Their cost is SQLite's own: this
+// is the part of a first start that a later start does not have.
+void BM_NewSaveTablesAgainstCApi(benchmark::State& state) {
+    std::string script = "BEGIN;";
+    const std::initializer_list<const fen::SqliteTableShape*> tables = {
+        &DBTablePlayerInfo::Describe(),  &DBTableSoldierInfo::Describe(),         &DBTableHeroInfo::Describe(),
+        &DBTableStageInfo::Describe(),   &DBTableStagePageRewardInfo::Describe(), &DBTableRelicInfo::Describe(),
+        &DBTableUserMapInfo::Describe(), &DBTableHonorInfo::Describe(),           &DBTableKingBuffInfo::Describe()};
+    for (const fen::SqliteTableShape* table : tables) {
+        script += table->CreateSql() + ";";
+    }
+    script += "COMMIT;";
+    double layer = 0;
+    double capi = 0;
+    for (auto _ : state) {
+        fen::bench::BenchFolder dir;
+        double made = 0;
+        {
+            fen::SqliteDatabase db(dir.Path(), "layer.db");
+            const auto from = BenchClock::now();
+            fen::SqliteTransaction transaction(db);
+            db.CreateTables<DBTablePlayerInfo, DBTableSoldierInfo, DBTableHeroInfo, DBTableStageInfo,
+                            DBTableStagePageRewardInfo, DBTableRelicInfo, DBTableUserMapInfo, DBTableHonorInfo,
+                            DBTableKingBuffInfo>();
+            transaction.Commit();
+            made = Seconds(from, BenchClock::now());
+        }
+        sqlite3* raw = nullptr;
+        sqlite3_open((dir.Path() / "raw.db").c_str(), &raw);
+        sqlite3_exec(raw, "PRAGMA journal_mode=OFF; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr,
+                     nullptr);
+        const auto from = BenchClock::now();
+        const int rc = sqlite3_exec(raw, script.c_str(), nullptr, nullptr, nullptr);
+        capi += Seconds(from, BenchClock::now());
+        sqlite3_close(raw);
+        if (rc != SQLITE_OK) {
+            state.SkipWithError("the script failed");
+            return;
+        }
+        layer += made;
+        state.SetIterationTime(made);
+    }
+    ReportRatio(state, layer, capi, "layer_us", "capi_us");
+}
+BENCHMARK(BM_NewSaveTablesAgainstCApi)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The reincarnation through the managers against the same statements through the C API. Which goes first
+// alternates, so neither always syncs right after the other's sync.
 void BM_ReincarnationAgainstCApi(benchmark::State& state) {
     RawSave raw;
     RawReincarnation byHand(raw);
     Save save;
     double layer = 0;
     double capi = 0;
+    bool layerFirst = true;
     for (auto _ : state) {
         FillProgress();
         byHand.Fill();
-        const auto t0 = BenchClock::now();
-        const bool reset = LocalDBInfoManager::Instance().OnReinCarnation();
-        const auto t1 = BenchClock::now();
-        byHand.Reset();
-        const auto t2 = BenchClock::now();
+        double layerTime = 0;
+        const auto timeLayer = [&] {
+            const auto from = BenchClock::now();
+            const bool reset = LocalDBInfoManager::Instance().OnReinCarnation();
+            layerTime = Seconds(from, BenchClock::now());
+            return reset;
+        };
+        const auto timeCApi = [&] {
+            const auto from = BenchClock::now();
+            byHand.Reset();
+            capi += Seconds(from, BenchClock::now());
+        };
+        bool reset = false;
+        if (layerFirst) {
+            reset = timeLayer();
+            timeCApi();
+        } else {
+            timeCApi();
+            reset = timeLayer();
+        }
+        layerFirst = !layerFirst;
         if (!reset) {
             state.SkipWithError("the reincarnation failed");
             return;
         }
-        layer += Seconds(t0, t1);
-        capi += Seconds(t1, t2);
-        state.SetIterationTime(Seconds(t0, t1));
+        layer += layerTime;
+        state.SetIterationTime(layerTime);
     }
     ReportRatio(state, layer, capi, "layer_us", "capi_us");
 }

@@ -21,7 +21,8 @@ const std::string kSave = "FenBulwark.db";
 
 struct GameRun {
     int exitCode;
-    std::string output;  // standard output and standard error together
+    std::string out;
+    std::string err;
 };
 
 std::string Quote(const std::filesystem::path& path) {
@@ -33,11 +34,11 @@ std::string GameCommand(const std::filesystem::path& data) {
            Quote(fen::test::SourceAssetsDir());
 }
 
-// Runs a shell command line, its output into the folder.
+// Runs a shell command line, its standard output and standard error apart into the folder.
 GameRun Shell(const TempDir& dir, const std::string& command) {
-    const std::string line = command + " > " + Quote(dir / "out.txt") + " 2>&1";
+    const std::string line = command + " > " + Quote(dir / "out.txt") + " 2> " + Quote(dir / "err.txt");
     const int status = std::system(line.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir / "out.txt")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir / "out.txt"), ReadFile(dir / "err.txt")};
 }
 
 bool Exists(const std::filesystem::path& path) {
@@ -48,7 +49,7 @@ bool Exists(const std::filesystem::path& path) {
 TEST(SaveE2ETest, ANormalExitLeavesOneFileThatHoldsTheSave) {
     TempDir dir;
     const GameRun run = Shell(dir, GameCommand(dir / "data"));
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const auto file = dir / "data" / kSave;
     ASSERT_TRUE(Exists(file));
     EXPECT_FALSE(Exists(file.string() + "-wal"));
@@ -73,20 +74,26 @@ TEST(SaveE2ETest, ANormalExitLeavesOneFileThatHoldsTheSave) {
 }
 
 TEST(SaveE2ETest, ADamagedSaveEndsStartUpAndIsLeftUnchanged) {
-    TempDir dir;
-    const auto file = dir / "data" / kSave;
-    std::filesystem::create_directories(file.parent_path());
-    const std::string garbage(8192, '\x5a');
-    WriteFile(file, garbage);
-    const GameRun run = Shell(dir, GameCommand(dir / "data"));
-    EXPECT_EQ(run.exitCode, 2) << run.output;
-    EXPECT_NE(run.output.find("the save " + file.string() + " cannot be used: file is not a database"),
-              std::string::npos)
-        << run.output;
-    EXPECT_NE(run.output.find("the file was left unchanged"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("move it away"), std::string::npos) << run.output;
-    EXPECT_EQ(ReadFile(file), garbage);
-    EXPECT_FALSE(Exists(file.string() + "-wal"));
+    // The player reads the reason on the terminal, also when the log goes to a file.
+    for (const bool logFile : {false, true}) {
+        SCOPED_TRACE(logFile ? "with --log" : "log on the console");
+        TempDir dir;
+        const auto file = dir / "data" / kSave;
+        std::filesystem::create_directories(file.parent_path());
+        const std::string garbage(8192, '\x5a');
+        WriteFile(file, garbage);
+        const std::string log = logFile ? " --log " + Quote(dir / "game.log") : "";
+        const GameRun run = Shell(dir, GameCommand(dir / "data") + log);
+        EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+        EXPECT_EQ(run.err.rfind("FenBulwark cannot start: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("the save " + file.string() + " cannot be used: file is not a database"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("the file was left unchanged"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("move it away"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFile(file), garbage);
+        EXPECT_FALSE(Exists(file.string() + "-wal"));
+    }
 }
 
 // The data folder mounted read-only in a private mount namespace, where the machine allows one.
@@ -115,9 +122,10 @@ TEST(SaveE2ETest, ASaveInAReadOnlyFolderIsRefused) {
         const auto file = data / kSave;
         const std::string before = c.existingSave ? ReadFile(file) : "";
         const GameRun run = Shell(dir, ReadOnlyMount(data, GameCommand(data)));
-        EXPECT_EQ(run.exitCode, 2) << run.output;
-        EXPECT_NE(run.output.find("the save " + file.string() + " cannot be used: "), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("writable"), std::string::npos) << run.output;
+        EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+        EXPECT_EQ(run.err.rfind("FenBulwark cannot start: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("the save " + file.string() + " cannot be used: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("writable"), std::string::npos) << run.err;
         EXPECT_EQ(Exists(file), c.existingSave);
         if (c.existingSave) {
             EXPECT_EQ(ReadFile(file), before);

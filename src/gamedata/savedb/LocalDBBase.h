@@ -76,7 +76,9 @@ class LocalDBBase {
     // Deletes every stored row; throws on failure.
     template <class Row>
     void DeleteAllRows() {
-        Db().Execute("delete from \"" + TableName<Row>() + "\"");
+        // Made once: a reincarnation deletes two tables.
+        static const std::string sql = "delete from \"" + TableName<Row>() + "\"";
+        Db().Execute(sql);
     }
     // Drops the table; false (logged) on failure.
     template <class Row>

@@ -38,31 +38,6 @@ bool IsTransactionStatement(std::string_view sql) {
     return false;
 }
 
-// Collects the tables a statement writes while it is prepared.
-int CollectWrittenTables(void* user, int action, const char* first, const char* second, const char*, const char*) {
-    auto& tables = *static_cast<std::vector<std::string>*>(user);
-    const char* table = nullptr;
-    switch (action) {
-        case SQLITE_INSERT:
-        case SQLITE_UPDATE:
-        case SQLITE_DELETE:
-        case SQLITE_CREATE_TABLE:
-        case SQLITE_DROP_TABLE:
-            table = first;
-            break;
-        case SQLITE_ALTER_TABLE:
-            table = second;
-            break;
-        default:
-            break;
-    }
-    if (table != nullptr &&
-        std::none_of(tables.begin(), tables.end(), [&](const std::string& t) { return EqualsIgnoreCase(t, table); })) {
-        tables.emplace_back(table);
-    }
-    return SQLITE_OK;
-}
-
 }  // namespace
 
 struct SqliteDatabase::CachedStatement {
@@ -71,9 +46,49 @@ struct SqliteDatabase::CachedStatement {
     CachedStatement(const CachedStatement&) = delete;
     CachedStatement& operator=(const CachedStatement&) = delete;
 
+    // Collects the tables the statement being prepared writes, and whether it changes the schema. `user` is the
+    // connection's slot of that statement, empty outside a prepare.
+    static int Authorize(void* user, int action, const char* first, const char* second, const char*, const char*) {
+        CachedStatement* preparing = *static_cast<CachedStatement**>(user);
+        if (preparing == nullptr) {
+            return SQLITE_OK;
+        }
+        auto& cached = *preparing;
+        const char* table = nullptr;
+        switch (action) {
+            case SQLITE_CREATE_TABLE:
+            case SQLITE_DROP_TABLE:
+                cached.schema = true;
+                table = first;
+                break;
+            case SQLITE_INSERT:
+            case SQLITE_UPDATE:
+            case SQLITE_DELETE:
+                table = first;
+                break;
+            case SQLITE_ALTER_TABLE:
+                cached.schema = true;
+                table = second;
+                break;
+            case SQLITE_CREATE_TEMP_TABLE:
+            case SQLITE_DROP_TEMP_TABLE:
+                // A temporary table hides the stored one of its name.
+                cached.schema = true;
+                break;
+            default:
+                break;
+        }
+        if (table != nullptr && std::none_of(cached.tables.begin(), cached.tables.end(),
+                                             [&](const std::string& t) { return EqualsIgnoreCase(t, table); })) {
+            cached.tables.emplace_back(table);
+        }
+        return SQLITE_OK;
+    }
+
     sqlite3_stmt* statement = nullptr;
     bool writes = false;
     bool transaction = false;
+    bool schema = false;
     bool busy = false;
     std::vector<std::string> tables;
 };
@@ -97,6 +112,9 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& folder, std::string_
         throw SqliteError(code, message + ": " + m_path.string());
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // Installed once: setting an authorizer expires every prepared statement, so one set per prepare would make
+    // SQLite prepare each kept statement again at its next run.
+    sqlite3_set_authorizer(m_db, CachedStatement::Authorize, &m_preparing);
     try {
         // WAL: one sync per commit. Where the file system cannot share memory SQLite keeps its rollback journal,
         // which is just as safe with synchronous=FULL.
@@ -141,6 +159,7 @@ bool SqliteDatabase::Close() noexcept {
     }
     m_rolledBack = false;
     m_statements.clear();
+    m_completeTables.clear();
     // The last connection to close moves the log into the file and deletes it; the checkpoint first tells whether
     // that worked.
     bool moved = true;
@@ -168,6 +187,25 @@ sqlite3* SqliteDatabase::Handle() {
     return m_db;
 }
 
+std::unique_ptr<SqliteDatabase::CachedStatement> SqliteDatabase::PrepareFirst(std::string_view sql, unsigned flags,
+                                                                              std::string_view& tail) {
+    sqlite3* db = Handle();
+    auto cached = std::make_unique<CachedStatement>();
+    const char* end = nullptr;
+    m_preparing = cached.get();
+    const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), flags, &cached->statement, &end);
+    m_preparing = nullptr;
+    if (rc != SQLITE_OK) {
+        ThrowLastError(rc);
+    }
+    tail = sql.substr(static_cast<std::size_t>(end - sql.data()));
+    if (cached->statement != nullptr) {
+        cached->writes = sqlite3_stmt_readonly(cached->statement) == 0;
+        cached->transaction = IsTransactionStatement(sql);
+    }
+    return cached;
+}
+
 SqliteDatabase::CachedStatement& SqliteDatabase::Prepare(std::string_view sql) {
     if (auto found = m_statements.find(sql); found != m_statements.end()) {
         return *found->second;
@@ -181,29 +219,37 @@ SqliteDatabase::CachedStatement& SqliteDatabase::Prepare(std::string_view sql) {
             }
         }
     }
-    sqlite3* db = Handle();
-    auto cached = std::make_unique<CachedStatement>();
-    const char* tail = nullptr;
-    sqlite3_set_authorizer(db, CollectWrittenTables, &cached->tables);
-    const int rc = sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &cached->statement, &tail);
-    sqlite3_set_authorizer(m_db, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        ThrowLastError(rc);
-    }
+    std::string_view rest;
+    auto cached = PrepareFirst(sql, SQLITE_PREPARE_PERSISTENT, rest);
     if (cached->statement == nullptr) {
         throw SqliteError(SQLITE_MISUSE, "empty statement");
     }
-    std::string_view rest = sql.substr(static_cast<std::size_t>(tail - sql.data()));
     if (!IsBlank(rest)) {
         rest.remove_prefix(std::min(rest.find_first_not_of(" \t\r\n"), rest.size()));
         throw SqliteError(SQLITE_MISUSE, "one statement at a time: " + std::string(rest));
     }
-    cached->writes = sqlite3_stmt_readonly(cached->statement) == 0;
-    cached->transaction = IsTransactionStatement(sql);
     auto& entry = m_statements[std::string(sql)];
     entry = std::move(cached);
     return *entry;
+}
+
+void SqliteDatabase::RunScript(std::string_view sql) {
+    while (!IsBlank(sql)) {
+        std::string_view rest;
+        const auto cached = PrepareFirst(sql, 0, rest);
+        sql = rest;
+        if (cached->statement == nullptr) {
+            continue;
+        }
+        BeforeFirstStep(*cached, false);
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW) {
+            rc = sqlite3_step(cached->statement);
+        }
+        if (rc != SQLITE_DONE) {
+            ThrowLastError(rc);
+        }
+    }
 }
 
 void SqliteDatabase::ThrowLastError(int rc) {
@@ -212,6 +258,7 @@ void SqliteDatabase::ThrowLastError(int rc) {
     // Some failures (a full disk, an I/O error) make SQLite roll the whole transaction back by itself.
     if (m_depth > 0 && sqlite3_get_autocommit(m_db) != 0) {
         m_rolledBack = true;
+        m_completeTables.clear();
     }
     throw SqliteError(code != SQLITE_OK ? code : rc, message);
 }
@@ -225,6 +272,9 @@ void SqliteDatabase::BeforeFirstStep(const CachedStatement& cached, bool interna
     }
     if (!cached.writes) {
         return;
+    }
+    if (cached.schema) {
+        m_completeTables.clear();
     }
     if (m_depth > 0 && (m_rolledBack || sqlite3_get_autocommit(m_db) != 0)) {
         m_rolledBack = true;
@@ -297,35 +347,77 @@ void SqliteDatabase::RunInternal(std::string_view sql) {
     use.Run();
 }
 
-void SqliteDatabase::CreateTableOf(const SqliteTableShape& table) {
-    std::vector<std::string> added;
+void SqliteDatabase::CreateTablesOf(std::initializer_list<const SqliteTableShape*> tables) {
+    const auto known = [&](const std::string& name) {
+        return std::any_of(m_completeTables.begin(), m_completeTables.end(),
+                           [&](const std::string& table) { return EqualsIgnoreCase(table, name); });
+    };
+    std::vector<const SqliteTableShape*> pending;
+    for (const SqliteTableShape* table : tables) {
+        if (!known(table->Name())) {
+            pending.push_back(table);
+        }
+    }
+    if (pending.empty()) {
+        return;
+    }
+    std::vector<std::pair<const SqliteTableShape*, std::string>> added;
     BeginTransaction();
     try {
-        Execute(table.CreateSql());
-        std::vector<std::string> existing;
+        // Every stored table's columns at once; a schema that never changed holds none (a new file).
+        std::vector<std::pair<std::string, std::string>> stored;
+        std::int64_t schemaVersion = 0;
         {
-            Use use(*this, "SELECT name FROM pragma_table_info(?)");
-            use.Bind(table.Name());
+            Use use(*this, "PRAGMA schema_version", true);
+            if (use.Step()) {
+                schemaVersion = use.Statement().ColumnInt64(0);
+            }
+        }
+        if (schemaVersion != 0) {
+            Use use(*this,
+                    "SELECT m.name, p.name FROM sqlite_schema AS m JOIN pragma_table_info(m.name) AS p "
+                    "WHERE m.type IN ('table', 'view')");
             while (use.Step()) {
-                existing.emplace_back(use.Statement().ColumnText(0));
+                stored.emplace_back(use.Statement().ColumnText(0), use.Statement().ColumnText(1));
             }
         }
-        for (const auto& column : table.ColumnShapes()) {
-            const bool present = std::any_of(existing.begin(), existing.end(), [&](const std::string& name) {
-                return EqualsIgnoreCase(name, column.name);
-            });
-            if (!present) {
-                Execute("ALTER TABLE " + QuoteIdentifier(table.Name()) + " ADD COLUMN " + column.Declaration());
-                added.push_back(column.name);
+        std::string script;
+        for (const SqliteTableShape* table : pending) {
+            bool exists = false;
+            std::vector<std::string_view> columns;
+            for (const auto& [storedTable, column] : stored) {
+                if (EqualsIgnoreCase(storedTable, table->Name())) {
+                    exists = true;
+                    columns.push_back(column);
+                }
+            }
+            if (!exists) {
+                script += table->CreateSql();
+                script += ";\n";
+                continue;
+            }
+            for (const auto& column : table->ColumnShapes()) {
+                const bool present = std::any_of(columns.begin(), columns.end(), [&](std::string_view name) {
+                    return EqualsIgnoreCase(name, column.name);
+                });
+                if (!present) {
+                    script += "ALTER TABLE " + QuoteIdentifier(table->Name()) + " ADD COLUMN " + column.Declaration();
+                    script += ";\n";
+                    added.emplace_back(table, column.name);
+                }
             }
         }
+        RunScript(script);
         Commit();
     } catch (...) {
         Rollback();
         throw;
     }
-    for (const auto& name : added) {
-        Log::Platform(LogLevel::Information, "SQLite added column " + name + " to " + table.Name());
+    for (const SqliteTableShape* table : pending) {
+        m_completeTables.push_back(table->Name());
+    }
+    for (const auto& [table, name] : added) {
+        Log::Platform(LogLevel::Information, "SQLite added column " + name + " to " + table->Name());
     }
 }
 
@@ -385,6 +477,8 @@ void SqliteDatabase::Rollback() noexcept {
 }
 
 void SqliteDatabase::RollbackConnection() noexcept {
+    // What the transaction made or completed may be gone.
+    m_completeTables.clear();
     if (m_db == nullptr || sqlite3_get_autocommit(m_db) != 0) {
         return;
     }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,9 +74,17 @@ class SqliteDatabase {
 
     // Creates Row's table when missing, else adds each of its columns the table lacks (matched by name, with its
     // declaration and default, so stored rows read the default). Never drops, renames or retypes. Atomic.
+    // A table this connection has made or completed is not looked at again until a rollback or a statement that
+    // creates, alters or drops a table.
     template <SqliteRow Row>
     void CreateTable() {
-        CreateTableOf(Row::Describe());
+        CreateTablesOf({&Row::Describe()});
+    }
+    // CreateTable for each row type, atomic as a whole: one look at the stored schema, and the missing tables
+    // made by one script.
+    template <SqliteRow... Rows>
+    void CreateTables() {
+        CreateTablesOf({&Rows::Describe()...});
     }
 
     // Runs a query; each result row becomes a Row, columns matched to fields by name. NULL reads as 0, false or
@@ -212,8 +221,12 @@ class SqliteDatabase {
         int remaining = 0;
     };
 
-    void CreateTableOf(const SqliteTableShape& table);
+    void CreateTablesOf(std::initializer_list<const SqliteTableShape*> tables);
+    // Prepares the first statement of `sql`, the tables it writes collected; `tail` gets the rest of the text.
+    std::unique_ptr<CachedStatement> PrepareFirst(std::string_view sql, unsigned flags, std::string_view& tail);
     CachedStatement& Prepare(std::string_view sql);
+    // Runs every statement of a script of ours once, each checked as Execute checks it, none kept prepared.
+    void RunScript(std::string_view sql);
     void BeforeFirstStep(const CachedStatement& cached, bool internal);
     [[noreturn]] void ThrowLastError(int rc);
     void RunInternal(std::string_view sql);
@@ -230,6 +243,10 @@ class SqliteDatabase {
     bool m_rolledBack = false;
     std::vector<WriteFault> m_writeFaults;
     int m_commitFaults = 0;
+    // Tables made or completed by this connection, sparing a later CreateTable another look at the schema.
+    std::vector<std::string> m_completeTables;
+    // The statement being prepared, for the authorizer.
+    CachedStatement* m_preparing = nullptr;
 };
 
 }  // namespace fen

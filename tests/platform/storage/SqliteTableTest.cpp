@@ -267,6 +267,70 @@ TEST(SqliteTable, CompletesAnOldTableAndOldRowsReadTheDefaults) {
     EXPECT_EQ(db.Execute("UPDATE DBTablePlayerInfo SET OLD_COLUMN = OLD_COLUMN + 1"), 1);
 }
 
+TEST(SqliteTable, CreatingSeveralAtOnceMakesTheMissingAndCompletesTheOld) {
+    fen::test::TempDir dir;
+    fen::SqliteDatabase db(dir.Path(), "save.db");
+    db.Execute("CREATE TABLE DBTablePlayerInfo (USER_PRIMARY_KEY integer primary key not null, USER_GEM bigint)");
+    fen::ScopedLogCapture capture;
+    db.CreateTables<DBTablePlayerInfo, DBTableStageInfo>();
+
+    EXPECT_FALSE(db.IsInTransaction());
+    ExpectColumns(db, "DBTablePlayerInfo", kPlayerColumns);
+    ExpectColumns(db, "DBTableStageInfo",
+                  {{"CLEAR_STAGE_ID", "integer", "", true}, {"CLAER_STAR", "integer", "", false}});
+    EXPECT_EQ(capture->Count("PLATFORM, SQLite added column"), 9u);
+    EXPECT_FALSE(capture->Has("PLATFORM, SQLite added column CLAER_STAR to DBTableStageInfo"));
+
+    // One failing table leaves every table as it was.
+    fen::SqliteDatabase other(dir.Path(), "other.db");
+    other.FailNextWrites(1, "DBTableStageInfo");
+    EXPECT_THROW((other.CreateTables<DBTablePlayerInfo, DBTableStageInfo>()), fen::SqliteError);
+    EXPECT_EQ(other.First<Sql>("SELECT group_concat(name) AS sql FROM sqlite_schema")->sql, "");
+}
+
+// A table once made is not looked at again, unless something undid it since.
+TEST(SqliteTable, ATableUndoneSinceItWasMadeIsMadeAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(fen::SqliteDatabase&)> undo;
+    };
+    const Case cases[] = {
+        {"dropped",
+         [](fen::SqliteDatabase& db) {
+             db.CreateTable<DBTableStageInfo>();
+             db.Execute("DROP TABLE \"DBTableStageInfo\"");
+         }},
+        {"column dropped",
+         [](fen::SqliteDatabase& db) {
+             db.CreateTable<DBTableStageInfo>();
+             db.Execute("ALTER TABLE DBTableStageInfo DROP COLUMN CLAER_STAR");
+         }},
+        {"rolled back",
+         [](fen::SqliteDatabase& db) {
+             db.BeginTransaction();
+             db.CreateTable<DBTableStageInfo>();
+             db.Rollback();
+         }},
+        {"commit failed",
+         [](fen::SqliteDatabase& db) {
+             db.BeginTransaction();
+             db.CreateTable<DBTableStageInfo>();
+             db.FailNextCommits(1);
+             EXPECT_THROW(db.Commit(), fen::SqliteError);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fen::test::TempDir dir;
+        fen::SqliteDatabase db(dir.Path(), "save.db");
+        c.undo(db);
+        db.CreateTable<DBTableStageInfo>();
+        ExpectColumns(db, "DBTableStageInfo",
+                      {{"CLEAR_STAGE_ID", "integer", "", true}, {"CLAER_STAR", "integer", "", false}});
+        EXPECT_EQ(db.Insert(DBTableStageInfo{1, 3}), 1);
+    }
+}
+
 TEST(SqliteTable, EveryFieldKindRoundTripsAndDefaultsReadBack) {
     using namespace std::string_literals;
     fen::test::TempDir dir;
