@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/core/Log.h"
+#include "platform/render/AssetFile.h"
 #include "platform/render/JsonFields.h"
 #include "platform/resources/Resources.h"
 
@@ -85,15 +86,12 @@ void MaterialAsset::RegisterKind(Resources& resources) {
     resources.RegisterKind<MaterialAsset>(
         "Material", {".mat"},
         [&resources](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Asset> {
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream buffer;
-            buffer << in.rdbuf();
-            if (!in) {
-                Log::Platform(LogLevel::Error, "Cannot read " + file.string());
+            const std::optional<std::string> bytes = ReadRenderAsset(file);
+            if (!bytes) {
                 return nullptr;
             }
             std::string error;
-            std::optional<MaterialFile> values = ReadMaterialFile(buffer.str(), error);
+            std::optional<MaterialFile> values = ReadMaterialFile(*bytes, error);
             if (!values) {
                 Log::Platform(LogLevel::Error, "Material " + file.string() + " refused: " + error);
                 return nullptr;

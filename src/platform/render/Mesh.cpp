@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/core/Log.h"
+#include "platform/render/AssetFile.h"
 #include "platform/resources/Resources.h"
 
 namespace fen {
@@ -459,15 +460,12 @@ std::optional<MeshData> ReadGlb(std::string_view bytes, std::string& error) {
 void MeshAsset::RegisterKind(Resources& resources) {
     resources.RegisterKind<MeshAsset>(
         "Mesh", {".glb"}, [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Asset> {
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream buffer;
-            buffer << in.rdbuf();
-            if (!in) {
-                Log::Platform(LogLevel::Error, "Cannot read " + file.string());
+            const std::optional<std::string> bytes = ReadRenderAsset(file);
+            if (!bytes) {
                 return nullptr;
             }
             std::string error;
-            std::optional<MeshData> data = ReadGlb(buffer.str(), error);
+            std::optional<MeshData> data = ReadGlb(*bytes, error);
             if (!data) {
                 Log::Platform(LogLevel::Error, "Mesh " + file.string() + " refused: " + error);
                 return nullptr;

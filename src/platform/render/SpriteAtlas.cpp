@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/core/Log.h"
+#include "platform/render/AssetFile.h"
 #include "platform/render/JsonFields.h"
 #include "platform/resources/Resources.h"
 
@@ -123,14 +124,11 @@ void SpriteAtlas::RegisterKind(Resources& resources) {
     resources.RegisterKind<SpriteAtlas>(
         "SpriteAtlas", {".atlas"},
         [&resources](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Asset> {
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream buffer;
-            buffer << in.rdbuf();
-            if (!in) {
-                Log::Platform(LogLevel::Error, "Cannot read " + file.string());
+            const std::optional<std::string> bytes = ReadRenderAsset(file);
+            if (!bytes) {
                 return nullptr;
             }
-            const std::string text = buffer.str();
+            const std::string text = *bytes;
             std::string error;
             std::optional<std::string> texturePath = ReadAtlasTexturePath(text, error);
             if (!texturePath) {

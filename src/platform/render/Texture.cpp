@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/render/AssetFile.h"
 #include "platform/resources/Resources.h"
 
 namespace fen {
@@ -82,15 +83,12 @@ bool Texture::WritePng(const std::filesystem::path& file, const TextureData& dat
 void Texture::RegisterKind(Resources& resources) {
     resources.RegisterKind<Texture>(
         "Texture", {".png"}, [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Asset> {
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream buffer;
-            buffer << in.rdbuf();
-            if (!in) {
-                Log::Platform(LogLevel::Error, "Cannot read " + file.string());
+            const std::optional<std::string> bytes = ReadRenderAsset(file);
+            if (!bytes) {
                 return nullptr;
             }
             std::string error;
-            std::optional<TextureData> data = DecodePng(buffer.str(), error);
+            std::optional<TextureData> data = DecodePng(*bytes, error);
             if (!data) {
                 Log::Platform(LogLevel::Error, "Texture " + file.string() + " refused: " + error);
                 return nullptr;
