@@ -174,27 +174,6 @@ void Outlined(Image& image, const Sdf& shape, Color color, double width) {
     Outlined(image, shape, Solid(color), width);
 }
 
-void Over(Image& dst, const Image& src, int ox, int oy) {
-    for (int y = 0; y < src.height; ++y) {
-        for (int x = 0; x < src.width; ++x) {
-            const int tx = ox + x;
-            const int ty = oy + y;
-            if (tx < 0 || ty < 0 || tx >= dst.width || ty >= dst.height)
-                continue;
-            const std::uint8_t* s = src.At(x, y);
-            std::uint8_t* d = dst.At(tx, ty);
-            const double sa = s[3] / 255.0;
-            const double da = d[3] / 255.0;
-            const double outA = sa + da * (1.0 - sa);
-            if (outA <= 0.0)
-                continue;
-            for (int c = 0; c < 3; ++c)
-                d[c] = texgen::ToByte((s[c] / 255.0 * sa + d[c] / 255.0 * da * (1.0 - sa)) / outA);
-            d[3] = texgen::ToByte(outA);
-        }
-    }
-}
-
 std::vector<Vec> StarPoints(double cx, double cy, double outer, double inner) {
     std::vector<Vec> points;
     for (int i = 0; i < 10; ++i) {

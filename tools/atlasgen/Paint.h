@@ -51,8 +51,7 @@ void Fill(Image& image, const Sdf& shape, Color color);
 void Outlined(Image& image, const Sdf& shape, const PaintFn& paint, double width = 2.0);
 void Outlined(Image& image, const Sdf& shape, Color color, double width = 2.0);
 
-// Straight-alpha "over" of `src` onto `dst` with its top left at (ox, oy).
-void Over(Image& dst, const Image& src, int ox, int oy);
+using texgen::Over;
 
 // A five-pointed star's outline points, the first point up.
 std::vector<Vec> StarPoints(double cx, double cy, double outer, double inner);

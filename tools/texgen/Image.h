@@ -30,4 +30,7 @@ std::optional<Image> DecodePng(const Bytes& file, std::string& error);
 // A byte from a value in 0..1, clamped and rounded.
 std::uint8_t ToByte(double value);
 
+// Straight-alpha "over" of `src` onto `dst` with its top left at (ox, oy); what falls outside `dst` is dropped.
+void Over(Image& dst, const Image& src, int ox, int oy);
+
 }  // namespace fen::texgen
