@@ -268,8 +268,12 @@ const RenderFrame& RenderSystem::BuildFrame() {
         }
 
         auto key = [](const DrawItem& item) { return std::make_tuple(item.material, item.mesh, item.submesh); };
-        std::stable_sort(pass.opaque.begin(), pass.opaque.end(),
-                         [&](const DrawItem& a, const DrawItem& b) { return key(a) < key(b); });
+        // Within a group nearest first, so the depth test rejects what lies behind before it is shaded.
+        std::stable_sort(pass.opaque.begin(), pass.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
+            const auto ka = key(a);
+            const auto kb = key(b);
+            return ka < kb || (ka == kb && a.depth < b.depth);
+        });
         for (std::size_t i = 0; i < pass.opaque.size(); ++i) {
             if (i == 0 || key(pass.opaque[i]) != key(pass.opaque[i - 1])) {
                 pass.opaqueGroups.push_back({static_cast<std::uint32_t>(i), 0});
