@@ -350,8 +350,8 @@ void BM_LoadFirstStartAgainstLaterStart(benchmark::State& state) {
 BENCHMARK(BM_LoadFirstStartAgainstLaterStart)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A new save's nine tables made through the layer against the same CREATE statements run as one script through
-// the C API, each in a fresh file with the save's settings and one transaction. Their cost is SQLite's own: this
-// is the part of a first start that a later start does not have.
+// the C API, each in a fresh file with the save's settings and one transaction. Their cost is SQLite's own; a first
+// start spares it by copying the ready empty save instead.
 void BM_NewSaveTablesAgainstCApi(benchmark::State& state) {
     std::string script = "BEGIN;";
     const std::initializer_list<const fen::SqliteTableShape*> tables = {

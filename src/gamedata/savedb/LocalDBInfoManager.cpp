@@ -54,11 +54,9 @@ bool LocalDBInfoManager::LoadLocalDBInfo() {
         }
         // One transaction for the whole load: a new save's tables and first rows cost one sync, like a later start.
         fen::SqliteTransaction transaction(*db);
-        // The nine tables checked, or made by one script, before any manager reads: a new save then costs no more
-        // statements than a later start, and each manager's own CreateTable finds its table complete.
-        db->CreateTables<DBTablePlayerInfo, DBTableSoldierInfo, DBTableHeroInfo, DBTableStageInfo,
-                         DBTableStagePageRewardInfo, DBTableRelicInfo, DBTableUserMapInfo, DBTableHonorInfo,
-                         DBTableKingBuffInfo>();
+        // The nine tables checked, or made by one script, before any manager reads: each manager's own CreateTable
+        // then finds its table complete. A new save copied from the empty image already has them all.
+        LocalDatabase::CreateTables(*db);
         auto& player = LocalDBPlayerInfo::Instance();
         player.LoadPlayerInfo();
         LocalDBSoldierManager::Instance().LoadDBTable();

@@ -1,6 +1,10 @@
 #include "gamedata/savedb/LocalDatabase.h"
 
+#include "gamedata/savedb/DBTables.h"
 #include "platform/core/ProcessState.h"
+
+// Embedded at build time from assets/Save/EmptySave.db.
+std::string_view EmptySaveImage();
 
 namespace {
 
@@ -18,8 +22,18 @@ std::unique_ptr<fen::SqliteDatabase>& Slot() {
 fen::SqliteDatabase& LocalDatabase::Open(const std::filesystem::path& folder, std::string_view fileName,
                                          fen::SqliteDatabase::Access access) {
     Close();
-    Slot() = std::make_unique<fen::SqliteDatabase>(folder, fileName, access);
+    Slot() = std::make_unique<fen::SqliteDatabase>(folder, fileName, access, EmptyImage());
     return *Slot();
+}
+
+void LocalDatabase::CreateTables(fen::SqliteDatabase& db) {
+    db.CreateTables<DBTablePlayerInfo, DBTableSoldierInfo, DBTableHeroInfo, DBTableStageInfo,
+                    DBTableStagePageRewardInfo, DBTableRelicInfo, DBTableUserMapInfo, DBTableHonorInfo,
+                    DBTableKingBuffInfo>();
+}
+
+std::string_view LocalDatabase::EmptyImage() {
+    return EmptySaveImage();
 }
 
 fen::SqliteDatabase* LocalDatabase::Current() {

@@ -12,10 +12,14 @@ class LocalDatabase {
   public:
     static constexpr std::string_view kFileName = "FenBulwark.db";
 
-    // Opens (or creates) the save file in the folder and makes it the process's save database; a database open
-    // before is closed. Throws fen::SqliteError when the file cannot be opened.
+    // Opens (or creates, from EmptyImage) the save file in the folder and makes it the process's save database; a
+    // database open before is closed. Throws fen::SqliteError when the file cannot be opened.
     static fen::SqliteDatabase& Open(const std::filesystem::path& folder, std::string_view fileName = kFileName,
                                      fen::SqliteDatabase::Access access = fen::SqliteDatabase::Access::ReadWrite);
+    // Makes or completes the save's nine tables in the database, atomically.
+    static void CreateTables(fen::SqliteDatabase& db);
+    // A ready save file holding the nine tables and no rows (WAL mode): a new save starts as a copy of it.
+    static std::string_view EmptyImage();
     // The process's save database; null until Open.
     static fen::SqliteDatabase* Current();
     // Closes the save database: an open transaction is rolled back and the write-ahead log is moved into the file,

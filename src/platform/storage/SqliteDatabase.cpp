@@ -1,9 +1,13 @@
 #include "platform/storage/SqliteDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "platform/core/Log.h"
 #include "platform/storage/SqliteText.h"
@@ -36,6 +40,38 @@ bool IsTransactionStatement(std::string_view sql) {
         }
     }
     return false;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Puts the image in place of a missing or empty file: written beside it, synced, then renamed over it, so a crash
+// leaves no half-written database. The folder is synced with the first commit, when SQLite makes the write-ahead
+// log in it. False when any step failed; nothing is left behind then.
+bool PlaceImage(const std::filesystem::path& path, std::string_view image) {
+    std::string temporary = path.string() + "-new-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool placed = ::fchmod(fd, 0644) == 0 && WriteAll(fd, image) && ::fsync(fd) == 0;
+    placed = ::close(fd) == 0 && placed;
+    placed = placed && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!placed) {
+        ::unlink(temporary.c_str());
+    }
+    return placed;
 }
 
 }  // namespace
@@ -93,16 +129,23 @@ struct SqliteDatabase::CachedStatement {
     std::vector<std::string> tables;
 };
 
-SqliteDatabase::SqliteDatabase(const std::filesystem::path& folder, std::string_view fileName, Access access)
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& folder, std::string_view fileName, Access access,
+                               std::string_view newFileImage)
     : m_path(folder / fileName) {
     int flags = SQLITE_OPEN_READONLY;
     std::error_code ec;
     const auto size = std::filesystem::file_size(m_path, ec);
-    const bool empty = ec || size == 0;
+    bool empty = ec || size == 0;
     if (access == Access::ReadWrite) {
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
         flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        // A log left beside a missing or empty file is recovered by SQLite as it is, never laid over an image.
+        std::error_code noLog;
+        const auto logSize = std::filesystem::file_size(m_path.string() + "-wal", noLog);
+        if (empty && !newFileImage.empty() && (noLog || logSize == 0) && PlaceImage(m_path, newFileImage)) {
+            empty = false;
+        }
     }
     const int rc = sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {

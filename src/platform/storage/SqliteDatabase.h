@@ -57,8 +57,12 @@ class SqliteDatabase {
         ReadOnly,   // the file must exist; every write fails with SQLITE_READONLY
     };
 
-    // Opens the database file `fileName` in `folder`; throws SqliteError naming the file.
-    SqliteDatabase(const std::filesystem::path& folder, std::string_view fileName, Access access = Access::ReadWrite);
+    // Opens the database file `fileName` in `folder`; throws SqliteError naming the file. With ReadWrite, a file
+    // that is missing or empty (and no write-ahead log beside it) starts as a copy of `newFileImage` when one is
+    // given: a ready database file, so a new file costs no table creation. When the copy cannot be made the file
+    // is made as without an image.
+    SqliteDatabase(const std::filesystem::path& folder, std::string_view fileName, Access access = Access::ReadWrite,
+                   std::string_view newFileImage = {});
     // Closes the connection as Close does.
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;

@@ -34,8 +34,12 @@ TEST_F(SaveLoad, ANewSaveIsMadeInOneTransaction) {
     Db().FailNextCommits(1);
     EXPECT_FALSE(LocalDBInfoManager::Instance().LoadLocalDBInfo());
     LocalDatabase::Close();
-    // Nothing of the nine tables or their first rows reached the file.
-    EXPECT_EQ(RawDb(DbFile()).One("SELECT count(*) FROM sqlite_master"), "0");
+    // None of the first rows reached the file: it holds the empty save it was copied from, tables and nothing else.
+    RawDb raw(DbFile());
+    EXPECT_EQ(raw.One("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "9");
+    EXPECT_EQ(raw.One("SELECT (SELECT count(*) FROM DBTablePlayerInfo) + (SELECT count(*) FROM DBTableHonorInfo) + "
+                      "(SELECT count(*) FROM DBTableUserMapInfo) + (SELECT count(*) FROM DBTableKingBuffInfo)"),
+              "0");
 }
 
 TEST_F(SaveLoad, AClosedSaveIsOneFileThatHoldsEverything) {
@@ -121,7 +125,9 @@ TEST_F(SaveLoad, ASaveThatCannotBeUsedIsRefusedAndLeftAlone) {
 
 TEST_F(SaveLoad, AFullDiskAtTheFirstWriteIsRefused) {
     LoadTables();
-    // A new save on a disk with room for one page.
+    // A new save made without the empty image (its copy failed) on a disk with room for one page.
+    SqliteDatabase(m_dir.Path(), LocalDatabase::kFileName).Close();
+    ASSERT_GT(std::filesystem::file_size(DbFile()), 0u);
     LocalDatabase::Open(m_dir.Path());
     Db().Execute("PRAGMA max_page_count = 1");
     EXPECT_FALSE(LocalDBInfoManager::Instance().LoadLocalDBInfo());

@@ -86,6 +86,52 @@ TEST(SqliteOpen, CreatesTheFolderAndSyncsEveryCommit) {
     EXPECT_EQ(db.First<Number>("SELECT synchronous AS value FROM pragma_synchronous")->value, 2);  // FULL
 }
 
+TEST(SqliteOpen, OnlyAMissingOrEmptyFileStartsFromTheImage) {
+    fen::test::TempDir dir;
+    {
+        SqliteDatabase made(dir.Path(), "image.db");
+        made.CreateTable<OwnedMap>();
+    }
+    const std::string image = fen::test::ReadFile(dir / "image.db");
+    fen::test::WriteFile(dir / "empty.db", "");
+    for (const char* name : {"missing.db", "empty.db"}) {
+        SqliteDatabase db(dir.Path(), name, SqliteDatabase::Access::ReadWrite, image);
+        EXPECT_EQ(db.First<Text>("SELECT journal_mode AS value FROM pragma_journal_mode")->value, "wal") << name;
+        db.Insert(OwnedMap{1});
+        EXPECT_EQ(db.Query<OwnedMap>("SELECT * FROM OwnedMap").size(), 1u) << name;
+    }
+    // Only the database and SQLite's companions: no scratch copy left beside them.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        EXPECT_EQ(entry.path().filename().string().find("-new"), std::string::npos) << entry.path();
+    }
+
+    // A stored save, and a log beside a missing file, are never laid over.
+    {
+        SqliteDatabase other(dir.Path(), "other.db");
+        other.CreateTable<Hero>();
+        other.Insert(Hero{"kept", 1, true, 0});
+    }
+    const std::string stored = fen::test::ReadFile(dir / "other.db");
+    {
+        SqliteDatabase db(dir.Path(), "other.db", SqliteDatabase::Access::ReadWrite, image);
+        EXPECT_EQ(db.Query<Hero>("SELECT * FROM Hero").size(), 1u);
+    }
+    EXPECT_EQ(fen::test::ReadFile(dir / "other.db"), stored);
+    fen::test::WriteFile(dir / "orphan.db-wal", std::string(100, 'x'));
+    {
+        SqliteDatabase db(dir.Path(), "orphan.db", SqliteDatabase::Access::ReadWrite, image);
+        EXPECT_FALSE(db.First<Text>("SELECT name AS value FROM sqlite_schema WHERE name = 'OwnedMap'"));
+    }
+
+    // A folder that cannot take the copy fails as it would without an image.
+    try {
+        SqliteDatabase db(dir / "empty.db", "save.db", SqliteDatabase::Access::ReadWrite, image);
+        FAIL() << "opened a database below a file";
+    } catch (const SqliteError& error) {
+        EXPECT_EQ(error.Code() & 0xff, SQLITE_CANTOPEN);
+    }
+}
+
 TEST(SqliteOpen, FailuresCarrySqlitesMessage) {
     fen::test::TempDir dir;
     fen::test::WriteFile(dir / "file", "not a folder");
