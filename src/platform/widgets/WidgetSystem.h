@@ -1,0 +1,78 @@
+#pragma once
+// WidgetSystem: the UI toolkit of one engine. Installing it installs render, registers the "UICamera", "Panel",
+// "Widget", "Label", "Sprite", "TextureQuad", "Anchor" and "Typewriter" components and fills every UI camera's 2D
+// batches in the render phase: per UI camera its panels in order, per panel its widgets by depth, one batch per run
+// of widgets on one texture, cut by the panel's clip region. Quads are built again only for changed widgets.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/RenderSystem.h"
+
+namespace fen {
+
+class Font;
+class Panel;
+class UICamera;
+class Widget;
+
+class WidgetSystem : public EngineModule, public BatchSource {
+  public:
+    static WidgetSystem& Install(Engine& engine);
+    static WidgetSystem* Find(const Engine& engine);
+
+    ~WidgetSystem() override;
+    WidgetSystem(const WidgetSystem&) = delete;
+    WidgetSystem& operator=(const WidgetSystem&) = delete;
+
+    // The font, opened at its first use from the default file unless another was set.
+    Font& GetFont();
+    // Uses another font file from now on (tests: a missing one).
+    void SetFontFile(std::filesystem::path file);
+
+    // UI cameras awake and not removed, in waking order.
+    std::vector<UICamera*> UICameras() const;
+    // Among enabled UI cameras flagged main, the one enabled last; null when none.
+    UICamera* MainUICamera() const;
+
+    // A panel and the widgets it draws this frame, in drawing order.
+    struct PanelDraw {
+        Panel* panel = nullptr;
+        float alpha = 1.0f;
+        std::vector<Widget*> widgets;
+    };
+    // What the UI camera draws, in drawing order (the hit test uses the same order).
+    std::vector<PanelDraw> PanelsOf(const UICamera& camera) const;
+
+    // Logs an unknown sprite name once per atlas and name.
+    void ReportUnknownSprite(const std::string& atlas, const std::string& name);
+
+    void CollectBatches(const Camera& camera, RenderSystem& system, std::vector<Batch2D>& out) override;
+
+    // Widgets built again since the module was installed (for tests and benchmarks of the dirty tracking).
+    std::uint64_t GeometryBuilds() const { return m_builds; }
+
+  private:
+    friend class UICamera;
+    friend class Panel;
+    friend class Widget;
+
+    explicit WidgetSystem(Engine& engine);
+
+    Engine& m_engine;
+    RenderSystem& m_render;
+    std::filesystem::path m_fontFile;
+    bool m_fontFileSet = false;
+    std::unique_ptr<Font> m_font;
+    std::vector<Ref<UICamera>> m_cameras;
+    std::uint64_t m_sequence = 0;  // waking and enabling order
+    std::set<std::pair<std::string, std::string>> m_unknownSprites;
+    std::uint64_t m_builds = 0;
+};
+
+}  // namespace fen
