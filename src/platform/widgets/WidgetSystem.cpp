@@ -123,11 +123,14 @@ WidgetSystem* WidgetSystem::Find(const Engine& engine) {
 }
 
 WidgetSystem::WidgetSystem(Engine& engine) : m_engine(engine), m_render(*RenderSystem::Find(engine)) {
+    // After the tweens, which change colours and alphas; the particles of the same point are no concern of ours.
+    m_hook = m_engine.AddHook(HookPoint::Particles, [this] { BuildChanged(); });
     g_cachedEngine = &engine;
     g_cachedSystem = this;
 }
 
 WidgetSystem::~WidgetSystem() {
+    m_engine.RemoveHook(m_hook);
     // Render is installed first, so it is still there.
     m_render.SetBatchSource(nullptr);
     if (g_cachedSystem == this) {
@@ -182,6 +185,25 @@ std::vector<WidgetSystem::PanelDraw> WidgetSystem::PanelsOf(const UICamera& came
         out.push_back(std::move(draw));
     }
     return out;
+}
+
+void WidgetSystem::BuildChanged() {
+    // A widget changed while this runs waits for the next pass.
+    std::vector<Ref<Widget>> changed;
+    changed.swap(m_changed);
+    for (const Ref<Widget>& ref : changed) {
+        Widget* widget = ref.Get();
+        if (widget == nullptr) {
+            continue;
+        }
+        widget->m_queued = false;
+        // An inactive widget is queued again when it is enabled.
+        if (!widget->IsActiveAndEnabled()) {
+            continue;
+        }
+        const UICamera* camera = widget->GetComponentInParent<UICamera>();
+        widget->Geometry({this, camera != nullptr ? camera->PixelsPerUnit() : 1.0f});
+    }
 }
 
 void WidgetSystem::ReportUnknownSprite(const std::string& atlas, const std::string& name) {

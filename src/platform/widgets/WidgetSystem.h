@@ -2,7 +2,9 @@
 // WidgetSystem: the UI toolkit of one engine. Installing it installs render, registers the "UICamera", "Panel",
 // "Widget", "Label", "Sprite", "TextureQuad", "Anchor" and "Typewriter" components and fills every UI camera's 2D
 // batches in the render phase: per UI camera its panels in order, per panel its widgets by depth, one batch per run
-// of widgets on one texture, cut by the panel's clip region. Quads are built again only for changed widgets.
+// of widgets on one texture, cut by the panel's clip region. Quads are built again only for changed widgets: those
+// that changed are built after the frame's animation passes (headless too), so a frame without changes does no
+// widget work until a packet is asked for.
 
 #include <cstdint>
 #include <filesystem>
@@ -54,6 +56,8 @@ class WidgetSystem : public EngineModule, public BatchSource {
 
     void CollectBatches(const Camera& camera, RenderSystem& system, std::vector<Batch2D>& out) override;
 
+    // Builds the quads of the widgets changed since the last call (the frame does it after its animation passes).
+    void BuildChanged();
     // Widgets built again since the module was installed (for tests and benchmarks of the dirty tracking).
     std::uint64_t GeometryBuilds() const { return m_builds; }
 
@@ -66,6 +70,8 @@ class WidgetSystem : public EngineModule, public BatchSource {
 
     Engine& m_engine;
     RenderSystem& m_render;
+    int m_hook = 0;
+    std::vector<Ref<Widget>> m_changed;
     std::filesystem::path m_fontFile;
     bool m_fontFileSet = false;
     std::unique_ptr<Font> m_font;
