@@ -26,6 +26,13 @@ void Widget::Awake() {
     m_system = WidgetSystem::Find(GetEngine());
     if (m_system != nullptr) {
         m_creation = ++m_system->m_sequence;
+        m_system->Attach(GetGameObject(), nullptr, nullptr, this);
+    }
+}
+
+void Widget::OnDestroy() {
+    if (m_system != nullptr) {
+        m_system->Detach(GetGameObject(), nullptr, nullptr, this);
     }
 }
 

@@ -91,6 +91,7 @@ class Widget : public Component {
   protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDestroy() override;
     // Appends the quads (four vertices each: bottom left, bottom right, top right, top left) in the widget's space.
     virtual void Fill(std::vector<Vertex2D>& out, const WidgetBuild& build);
     // True when the quads built at build.scale no longer hold (a new glyph atlas, another scale).

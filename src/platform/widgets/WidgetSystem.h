@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -68,6 +69,18 @@ class WidgetSystem : public EngineModule, public BatchSource {
 
     explicit WidgetSystem(Engine& engine);
 
+    // What an object carries of ours, kept from waking to removal so the walk over a UI tree asks no object.
+    struct Node {
+        Panel* panel = nullptr;
+        bool camera = false;
+        std::vector<Widget*> widgets;  // in waking order
+    };
+    void Attach(GameObject& object, Panel* panel, UICamera* camera, Widget* widget);
+    void Detach(GameObject& object, Panel* panel, UICamera* camera, Widget* widget);
+    struct PanelAt;
+    std::vector<PanelAt> Gather(const UICamera& camera) const;
+    void Walk(const Transform& t, const glm::mat4& world, int panel, std::vector<PanelAt>& panels, bool root) const;
+
     Engine& m_engine;
     RenderSystem& m_render;
     int m_hook = 0;
@@ -76,6 +89,7 @@ class WidgetSystem : public EngineModule, public BatchSource {
     bool m_fontFileSet = false;
     std::unique_ptr<Font> m_font;
     std::vector<Ref<UICamera>> m_cameras;
+    std::unordered_map<const GameObject*, Node> m_nodes;
     std::uint64_t m_sequence = 0;  // waking and enabling order
     std::set<std::pair<std::string, std::string>> m_unknownSprites;
     std::uint64_t m_builds = 0;
