@@ -136,7 +136,8 @@ TextLayout LayOutText(const std::vector<MarkedChar>& chars, const GlyphMetrics& 
         const char32_t code = mc.code == ' ' ? char32_t(' ') : metrics.Resolve(mc.code);
         LineItem item{code, metrics.Advance(code), mc.color, index++};
         std::vector<LineItem>* line = &lines.back();
-        if (options.maxWidth > 0.0f && !line->empty() && width + item.advance > options.maxWidth) {
+        const float kerning = line->empty() ? 0.0f : metrics.Kerning(line->back().code, code);
+        if (options.maxWidth > 0.0f && !line->empty() && width + kerning + item.advance > options.maxWidth) {
             if (code == ' ') {
                 // The space that does not fit becomes the break.
                 lines.emplace_back();
@@ -156,6 +157,10 @@ TextLayout LayOutText(const std::vector<MarkedChar>& chars, const GlyphMetrics& 
             }
             lines.push_back(std::move(next));
             line = &lines.back();
+        } else if (!line->empty()) {
+            // The pair's kerning moves this character, so it counts in the advance before it.
+            line->back().advance += kerning;
+            width += kerning;
         }
         line->push_back(item);
         width += item.advance;

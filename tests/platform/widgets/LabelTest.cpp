@@ -1,6 +1,7 @@
 // Labels with the real font: measure, wrapping, tags, Korean, the same headless and through the recorded packet at any
 // window size; dirty tracking; the typewriter; a missing font.
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
@@ -68,6 +69,27 @@ TEST(LabelTest, TheRealFontMeasuresWrapsBreaksAndKorean) {
     EXPECT_NE(replacement, U'\U0001F600');
     EXPECT_EQ(MeasureIn(engine, "\xFF", 0).printed.x, metrics.Advance(replacement));
     EXPECT_GT(metrics.Advance(replacement), 0.0f);
+}
+
+// A line measures as SDL2_ttf measures it at that size (kerning included), so drawn text matches its own rendering.
+TEST(LabelTest, OneLineMeasuresAsSdlTtfDoes) {
+    const std::filesystem::path file = FindDefaultFontFile();
+    ASSERT_FALSE(file.empty());
+    ASSERT_EQ(TTF_Init(), 0);
+    TTF_Font* font = TTF_OpenFont(file.string().c_str(), 24);
+    ASSERT_NE(font, nullptr);
+    WidgetHarness h;
+    Engine& engine = h.StartWidgets(false);
+    for (const char* text : {"Touch to start", "AVAWAY To", "화면을 터치하세요", "Quit Game", "게임 시작"}) {
+        int width = 0;
+        int height = 0;
+        ASSERT_EQ(TTF_SizeUTF8(font, text, &width, &height), 0);
+        const Measure m = MeasureIn(engine, text, 0, 24);
+        EXPECT_NEAR(m.printed.x, static_cast<float>(width), 1.0f) << text;
+        EXPECT_EQ(m.printed.y, static_cast<float>(TTF_FontLineSkip(font))) << text;
+    }
+    TTF_CloseFont(font);
+    TTF_Quit();
 }
 
 // Printed sizes and the glyph quads, headless without a packet, and recorded at 1280 x 720 and 1920 x 1080.
