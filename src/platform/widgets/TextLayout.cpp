@@ -171,7 +171,9 @@ TextLayout LayOutText(const std::vector<MarkedChar>& chars, const GlyphMetrics& 
     const float lineHeight = metrics.LineHeight();
     std::size_t keep = lines.size();
     if (options.maxHeight > 0.0f && lineHeight > 0.0f) {
-        keep = std::min(keep, static_cast<std::size_t>(std::floor(options.maxHeight / lineHeight + 1e-4f)));
+        // The first line always shows: a label shorter than its font still says something.
+        keep = std::min(keep, std::max<std::size_t>(
+                                  1, static_cast<std::size_t>(std::floor(options.maxHeight / lineHeight + 1e-4f))));
     }
     if (chars.empty()) {
         keep = 0;

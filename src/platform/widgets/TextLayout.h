@@ -65,7 +65,7 @@ struct TextLayout {
 
 struct TextLayoutOptions {
     float maxWidth = 0.0f;   // 0 or less: no wrapping
-    float maxHeight = 0.0f;  // 0 or less: every line; else only the lines that fit whole
+    float maxHeight = 0.0f;  // 0 or less: every line; else only the lines that fit whole (the first always)
     TextAlignment alignment = TextAlignment::Left;
     float alignWidth = 0.0f;  // the width the lines are aligned in
 };

@@ -133,6 +133,7 @@ TEST(TextLayoutTest, AlignmentHeightCutAndTypedCount) {
     const TextLayout cut = LayOutText(ParseMarkup("a\nb\nc"), metrics, {0.0f, 45.0f, TextAlignment::Left, 0.0f});
     EXPECT_EQ(cut.lineCount, 2);
     EXPECT_EQ(cut.printedSize.y, 40.0f);
+    EXPECT_EQ(LayOutText(ParseMarkup("a\nb"), metrics, {0.0f, 5.0f, TextAlignment::Left, 0.0f}).lineCount, 1);
     // Spaces are typed, tags and breaks are not; a missing glyph is its replacement.
     const TextLayout typed =
         LayOutText(ParseMarkup("[FF0000]a b[-]\nc\xF0\x9F\x98\x80"), metrics, {0.0f, 0.0f, TextAlignment::Left, 0.0f});
