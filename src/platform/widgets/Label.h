@@ -43,6 +43,7 @@ class Label : public Widget {
 
     void ReadFields(const nlohmann::json& fields) override;
     std::shared_ptr<const Texture> DrawTexture(const WidgetBuild& build) const override;
+    bool SnapsToPixels() const override { return true; }
 
   protected:
     void Fill(std::vector<Vertex2D>& out, const WidgetBuild& build) override;

@@ -140,7 +140,8 @@ TEST(LabelTest, ColourMultipliesSpansAndOverflowResizesOrCuts) {
     Engine& engine = h.StartWidgets();
     UICamera& camera = MakeUICamera(engine, "UI Root");
     Panel& panel = MakePanel(engine, camera.GetTransform(), "Panel", 0);
-    Label& label = MakeWidget<Label>(engine, panel.GetTransform(), "Label", 400, 10);
+    Label& label = MakeWidget<Label>(engine, panel.GetTransform(), "Label", 401, 10);
+    label.GetTransform().SetLocalPosition({0.3f, 0.4f, 0.0f});
     label.SetText("[FF0000]A[-]B");
     label.SetColor({0.5f, 1.0f, 1.0f, 0.5f});
     label.SetOverflow(Label::Overflow::ResizeHeight);
@@ -149,6 +150,8 @@ TEST(LabelTest, ColourMultipliesSpansAndOverflowResizesOrCuts) {
     EXPECT_EQ(label.Height(), static_cast<int>(std::ceil(line)));
     const std::vector<Vertex2D>& v = h.LastFrame().cameras.at(0).batches2D.at(0).vertices;
     ASSERT_EQ(v.size(), 8u);
+    // Text lands on whole pixels wherever the label stands.
+    EXPECT_EQ(v[0].position, glm::round(v[0].position));
     EXPECT_EQ(v[0].color, glm::vec4(0.5f, 0.0f, 0.0f, 0.5f));
     EXPECT_EQ(v[4].color, glm::vec4(0.5f, 1.0f, 1.0f, 0.5f));
 
