@@ -51,6 +51,9 @@ class Camera : public Component {
     void SetRect(glm::vec4 rect);
     bool IsMain() const { return m_main; }
     void SetMain(bool main) { m_main = main; }
+    // False for a camera that draws only the 2D batches given to it (a UI camera): no renderer or projector.
+    bool DrawsRenderers() const { return m_drawsRenderers; }
+    void SetDrawsRenderers(bool draws) { m_drawsRenderers = draws; }
 
     // Width / height of its viewport in pixels (1 for an empty screen).
     float Aspect() const;
@@ -88,6 +91,7 @@ class Camera : public Component {
     std::uint32_t m_cullingMask = kEverything;
     glm::vec4 m_rect{0.0f, 0.0f, 1.0f, 1.0f};
     bool m_main = false;
+    bool m_drawsRenderers = true;
 };
 
 }  // namespace fen

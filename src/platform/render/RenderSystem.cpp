@@ -195,7 +195,7 @@ const RenderFrame& RenderSystem::BuildFrame() {
         std::vector<std::pair<float, ParticleBatch>> particleBatches;
         for (const Ref<Renderer>& ref : m_renderers) {
             Renderer* renderer = ref.Get();
-            if (renderer == nullptr || !renderer->IsActiveAndEnabled() ||
+            if (renderer == nullptr || !camera->DrawsRenderers() || !renderer->IsActiveAndEnabled() ||
                 !camera->SeesLayer(renderer->GetGameObject().Layer())) {
                 continue;
             }
@@ -260,7 +260,8 @@ const RenderFrame& RenderSystem::BuildFrame() {
 
         for (const Ref<Projector>& ref : m_projectors) {
             Projector* projector = ref.Get();
-            if (projector == nullptr || !projector->IsActiveAndEnabled() || !projector->SharedMaterial()) {
+            if (projector == nullptr || !camera->DrawsRenderers() || !projector->IsActiveAndEnabled() ||
+                !projector->SharedMaterial()) {
                 continue;
             }
             pass.decals.push_back({projector->ViewMatrix(), projector->ProjectionMatrix(), projector->Orthographic(),

@@ -1,0 +1,253 @@
+#include "platform/widgets/Font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+#include "platform/core/Log.h"
+
+namespace fen {
+
+std::filesystem::path FindDefaultFontFile() {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(FontSettings::kFile, error)) {
+        return FontSettings::kFile;
+    }
+    std::filesystem::recursive_directory_iterator it(FontSettings::kFolder,
+                                                     std::filesystem::directory_options::skip_permission_denied, error);
+    for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->path().filename() == FontSettings::kFileName) {
+            return it->path();
+        }
+    }
+    return {};
+}
+
+// Metrics at one design size; without a face, the fixed fallback.
+class Font::SizeMetrics : public GlyphMetrics {
+  public:
+    SizeMetrics(TTF_Font* face, int size) : m_face(face), m_size(static_cast<float>(size)) {
+        m_lineHeight =
+            face != nullptr ? static_cast<float>(TTF_FontLineSkip(face)) : m_size * FontSettings::kFallbackLineHeight;
+    }
+    char32_t Resolve(char32_t code) const override {
+        if (m_face == nullptr) {
+            return code;
+        }
+        // Every character the font lacks is drawn as one: U+FFFD, or the font's own missing glyph when it lacks that
+        // too (SDL2_ttf draws that for any code it has no glyph for).
+        auto [it, fresh] = m_resolved.try_emplace(code, code);
+        if (fresh && TTF_GlyphIsProvided32(m_face, code) == 0) {
+            it->second = kReplacementCharacter;
+        }
+        return it->second;
+    }
+    float Advance(char32_t code) const override {
+        if (m_face == nullptr) {
+            return m_size * FontSettings::kFallbackAdvance;
+        }
+        auto [it, fresh] = m_advances.try_emplace(code, 0.0f);
+        if (fresh) {
+            int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+            if (TTF_GlyphMetrics32(m_face, code, &minX, &maxX, &minY, &maxY, &advance) == 0) {
+                it->second = static_cast<float>(advance);
+            }
+        }
+        return it->second;
+    }
+    float LineHeight() const override { return m_lineHeight; }
+    float Kerning(char32_t left, char32_t right) const override {
+        if (m_face == nullptr) {
+            return 0.0f;
+        }
+        const std::uint64_t key = (static_cast<std::uint64_t>(left) << 32) | right;
+        auto [it, fresh] = m_kerning.try_emplace(key, 0.0f);
+        if (fresh) {
+            it->second = static_cast<float>(TTF_GetFontKerningSizeGlyphs32(m_face, left, right));
+        }
+        return it->second;
+    }
+
+  private:
+    TTF_Font* m_face;
+    float m_size;
+    float m_lineHeight = 0.0f;
+    mutable std::unordered_map<char32_t, char32_t> m_resolved;
+    mutable std::unordered_map<char32_t, float> m_advances;
+    mutable std::unordered_map<std::uint64_t, float> m_kerning;
+};
+
+GlyphAtlas::GlyphAtlas() {
+    m_data.width = kSize;
+    m_data.height = kSize;
+    m_data.pixels.assign(static_cast<std::size_t>(kSize) * kSize * 4, 0);
+    // White ink: the label's colour multiplies it; only the alpha holds the glyph.
+    for (std::size_t i = 0; i < m_data.pixels.size(); i += 4) {
+        m_data.pixels[i] = m_data.pixels[i + 1] = m_data.pixels[i + 2] = 255;
+    }
+}
+
+void GlyphAtlas::Clear() {
+    for (std::size_t i = 3; i < m_data.pixels.size(); i += 4) {
+        m_data.pixels[i] = 0;
+    }
+    m_x = 1;
+    m_y = 1;
+    m_rowHeight = 0;
+    ++m_generation;
+    m_changed = true;
+}
+
+std::optional<GlyphImage> GlyphAtlas::Add(int width, int height, const std::uint8_t* alpha, int pitch, float scale,
+                                          glm::vec2 offset) {
+    // One empty texel around each glyph keeps neighbours from bleeding in when sampled.
+    if (width <= 0 || height <= 0 || width + 2 > kSize || height + 2 > kSize) {
+        return std::nullopt;
+    }
+    if (m_x + width + 1 > kSize) {
+        m_x = 1;
+        m_y += m_rowHeight + 1;
+        m_rowHeight = 0;
+    }
+    if (m_y + height + 1 > kSize) {
+        Clear();
+    }
+    for (int row = 0; row < height; ++row) {
+        // Texture rows count from the bottom.
+        const int ty = kSize - 1 - (m_y + row);
+        std::uint8_t* dst = &m_data.pixels[(static_cast<std::size_t>(ty) * kSize + static_cast<std::size_t>(m_x)) * 4];
+        const std::uint8_t* src = alpha + static_cast<std::ptrdiff_t>(row) * pitch;
+        for (int col = 0; col < width; ++col) {
+            dst[col * 4 + 3] = src[col];
+        }
+    }
+    GlyphImage image;
+    image.offset = offset;
+    image.size = {static_cast<float>(width) / scale, static_cast<float>(height) / scale};
+    const float inv = 1.0f / static_cast<float>(kSize);
+    image.uvMin = {static_cast<float>(m_x) * inv, static_cast<float>(kSize - m_y - height) * inv};
+    image.uvMax = {static_cast<float>(m_x + width) * inv, static_cast<float>(kSize - m_y) * inv};
+    m_x += width + 1;
+    m_rowHeight = std::max(m_rowHeight, height);
+    m_changed = true;
+    return image;
+}
+
+const std::shared_ptr<Texture>& GlyphAtlas::GetTexture() {
+    if (m_changed || !m_texture) {
+        m_texture = std::make_shared<Texture>("glyphs", m_data);
+        m_changed = false;
+    }
+    return m_texture;
+}
+
+Font::Font(std::filesystem::path file) : m_file(std::move(file)) {}
+
+Font::~Font() {
+    for (auto& [size, face] : m_faces) {
+        TTF_CloseFont(face);
+    }
+    if (m_initialised) {
+        TTF_Quit();
+    }
+}
+
+bool Font::Open() {
+    m_tried = true;
+    if (m_file.empty()) {
+        Log::Platform(LogLevel::Error, "Font " + std::string(FontSettings::kFileName) + " was not found below " +
+                                           FontSettings::kFolder +
+                                           "; labels measure with fixed metrics and show no text");
+        return false;
+    }
+    if (TTF_Init() != 0) {
+        Log::Platform(LogLevel::Error, std::string("Font: SDL2_ttf could not start (") + TTF_GetError() +
+                                           "); labels measure with fixed metrics and show no text");
+        return false;
+    }
+    m_initialised = true;
+    TTF_Font* face = TTF_OpenFont(m_file.string().c_str(), 16);
+    if (face == nullptr) {
+        Log::Platform(LogLevel::Error, "Font " + m_file.string() + " could not be opened (" + TTF_GetError() +
+                                           "); labels measure with fixed metrics and show no text");
+        return false;
+    }
+    m_faces.emplace(16, face);
+    m_loaded = true;
+    return true;
+}
+
+bool Font::Loaded() {
+    if (!m_tried) {
+        Open();
+    }
+    return m_loaded;
+}
+
+TTF_Font* Font::Face(int pixelSize) {
+    if (!Loaded()) {
+        return nullptr;
+    }
+    pixelSize = std::clamp(pixelSize, FontSettings::kMinSize, FontSettings::kMaxSize * 4);
+    auto it = m_faces.find(pixelSize);
+    if (it != m_faces.end()) {
+        return it->second;
+    }
+    TTF_Font* face = TTF_OpenFont(m_file.string().c_str(), pixelSize);
+    m_faces.emplace(pixelSize, face);
+    return face;
+}
+
+const GlyphMetrics& Font::Metrics(int size) {
+    size = std::clamp(size, FontSettings::kMinSize, FontSettings::kMaxSize);
+    auto it = m_metrics.find(size);
+    if (it == m_metrics.end()) {
+        it = m_metrics.emplace(size, std::make_unique<SizeMetrics>(Face(size), size)).first;
+    }
+    return *it->second;
+}
+
+std::optional<GlyphImage> Font::Glyph(char32_t code, int size, float scale) {
+    size = std::clamp(size, FontSettings::kMinSize, FontSettings::kMaxSize);
+    if (!std::isfinite(scale) || scale <= 0.0f) {
+        scale = 1.0f;
+    }
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
+    const GlyphKey key{code, pixelSize, m_atlas.Generation()};
+    if (auto it = m_glyphs.find(key); it != m_glyphs.end()) {
+        return it->second;
+    }
+    TTF_Font* face = Face(pixelSize);
+    std::optional<GlyphImage> image;
+    if (face != nullptr) {
+        const SDL_Color white{255, 255, 255, 255};
+        if (SDL_Surface* rendered = TTF_RenderGlyph32_Blended(face, code, white)) {
+            SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(rendered);
+            if (surface != nullptr) {
+                std::vector<std::uint8_t> alpha(static_cast<std::size_t>(surface->w) * surface->h);
+                const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+                for (int y = 0; y < surface->h; ++y) {
+                    for (int x = 0; x < surface->w; ++x) {
+                        alpha[static_cast<std::size_t>(y) * surface->w + x] = pixels[y * surface->pitch + x * 4 + 3];
+                    }
+                }
+                const std::uint64_t generation = m_atlas.Generation();
+                image = m_atlas.Add(surface->w, surface->h, alpha.data(), surface->w, scale, {0.0f, 0.0f});
+                SDL_FreeSurface(surface);
+                if (m_atlas.Generation() != generation) {
+                    // The atlas started again: every glyph kept so far is gone.
+                    m_glyphs.clear();
+                }
+            }
+        }
+    }
+    m_glyphs[{code, pixelSize, m_atlas.Generation()}] = image;
+    return image;
+}
+
+}  // namespace fen

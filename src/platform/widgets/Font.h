@@ -1,0 +1,114 @@
+#pragma once
+// Font: the game's one text face through SDL2_ttf. Layout reads the metrics at the design size (a label's font size
+// in design units), so a label measures the same headless and in any window; glyphs for drawing are rasterised at
+// the window's scale into a GlyphAtlas. A font file that cannot be opened is one error line; labels then measure
+// with fixed fallback metrics and draw no glyphs.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/Texture.h"
+#include "platform/widgets/TextLayout.h"
+
+struct _TTF_Font;
+
+namespace fen {
+
+// Where the font lives: the one setting for it.
+struct FontSettings {
+    static constexpr const char* kFile = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+    // Searched for below kFolder when kFile is not there.
+    static constexpr const char* kFolder = "/usr/share/fonts";
+    static constexpr const char* kFileName = "NanumGothic.ttf";
+    // Font sizes are kept within these so a bad layout value cannot ask for a giant face.
+    static constexpr int kMinSize = 1;
+    static constexpr int kMaxSize = 256;
+    // The fallback metrics: every character half the size wide, lines the size apart.
+    static constexpr float kFallbackAdvance = 0.5f;
+    static constexpr float kFallbackLineHeight = 1.0f;
+};
+
+// The default font file (kFile, else the first kFileName below kFolder); empty when neither exists.
+std::filesystem::path FindDefaultFontFile();
+
+// A glyph in the atlas: its quad from the pen's left and the line's top in design units (y grows down), and its
+// texture coordinates.
+struct GlyphImage {
+    glm::vec2 offset{0.0f};
+    glm::vec2 size{0.0f};
+    glm::vec2 uvMin{0.0f};
+    glm::vec2 uvMax{0.0f};
+};
+
+// One texture of rasterised glyphs for every size and scale, packed in rows. When it is full it starts again
+// empty and its generation changes, so cached geometry knows its texture coordinates are stale.
+class GlyphAtlas {
+  public:
+    static constexpr int kSize = 1024;
+
+    GlyphAtlas();
+    // Places an image of width x height alpha values (top row first); none when it cannot fit even when empty.
+    std::optional<GlyphImage> Add(int width, int height, const std::uint8_t* alpha, int pitch, float scale,
+                                  glm::vec2 offset);
+    // The texture as it stands (made again only after glyphs were added).
+    const std::shared_ptr<Texture>& GetTexture();
+    std::uint64_t Generation() const { return m_generation; }
+
+  private:
+    void Clear();
+
+    TextureData m_data;
+    std::shared_ptr<Texture> m_texture;
+    bool m_changed = true;
+    int m_x = 1;
+    int m_y = 1;  // from the top
+    int m_rowHeight = 0;
+    std::uint64_t m_generation = 1;
+};
+
+class Font {
+  public:
+    // Opens nothing yet; an empty path is a missing font.
+    explicit Font(std::filesystem::path file);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // True when the file opened (tried once, at the first use).
+    bool Loaded();
+    // The layout metrics at a design size (clamped to the allowed sizes).
+    const GlyphMetrics& Metrics(int size);
+    // The glyph image of a resolved character at a design size drawn at scale; none for one without ink or without
+    // a font. Its texture coordinates are valid while the atlas keeps its generation.
+    std::optional<GlyphImage> Glyph(char32_t code, int size, float scale);
+    GlyphAtlas& Atlas() { return m_atlas; }
+
+  private:
+    class SizeMetrics;
+    _TTF_Font* Face(int pixelSize);
+    bool Open();
+
+    std::filesystem::path m_file;
+    bool m_tried = false;
+    bool m_loaded = false;
+    bool m_initialised = false;
+    std::map<int, _TTF_Font*> m_faces;  // by pixel size
+    std::map<int, std::unique_ptr<SizeMetrics>> m_metrics;
+    struct GlyphKey {
+        char32_t code;
+        int pixelSize;
+        std::uint64_t generation;
+        auto operator<=>(const GlyphKey&) const = default;
+    };
+    std::map<GlyphKey, std::optional<GlyphImage>> m_glyphs;
+    GlyphAtlas m_atlas;
+};
+
+}  // namespace fen

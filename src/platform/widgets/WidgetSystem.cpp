@@ -1,0 +1,347 @@
+#include "platform/widgets/WidgetSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Texture.h"
+#include "platform/resources/ComponentRegistry.h"
+#include "platform/widgets/Anchor.h"
+#include "platform/widgets/Font.h"
+#include "platform/widgets/Label.h"
+#include "platform/widgets/Panel.h"
+#include "platform/widgets/Sprite.h"
+#include "platform/widgets/Typewriter.h"
+#include "platform/widgets/UICamera.h"
+#include "platform/widgets/Widget.h"
+
+namespace fen {
+namespace {
+
+const Engine* g_cachedEngine = nullptr;
+WidgetSystem* g_cachedSystem = nullptr;
+
+struct WidgetAt {
+    Widget* widget;
+    glm::mat4 world;
+};
+
+glm::mat4 LocalMatrix(const Transform& t) {
+    glm::mat4 m = glm::mat4_cast(t.LocalRotation());
+    const glm::vec3 scale = t.LocalScale();
+    m[0] *= scale.x;
+    m[1] *= scale.y;
+    m[2] *= scale.z;
+    m[3] = glm::vec4(t.LocalPosition(), 1.0f);
+    return m;
+}
+
+}  // namespace
+
+struct WidgetSystem::PanelAt {
+    Panel* panel;
+    float alpha;
+    bool drawing;  // enabled: a disabled panel hides its own widgets
+    glm::mat4 world;
+    std::vector<WidgetAt> widgets;
+};
+
+// Depth first from the camera's object: each widget joins the nearest panel above it; another UI camera's tree is
+// its own.
+void WidgetSystem::Walk(const Transform& t, const glm::mat4& world, int panel, std::vector<PanelAt>& panels,
+                        bool root) const {
+    const GameObject& object = t.GetGameObject();
+    auto found = m_nodes.find(&object);
+    const Node* node = found != m_nodes.end() ? &found->second : nullptr;
+    if (!root && (!object.ActiveSelf() || (node != nullptr && node->camera))) {
+        return;
+    }
+    if (node != nullptr && node->panel != nullptr) {
+        const float above = panel >= 0 ? panels[static_cast<std::size_t>(panel)].alpha : 1.0f;
+        panels.push_back({node->panel, node->panel->Alpha() * above, node->panel->Enabled(), world, {}});
+        panel = static_cast<int>(panels.size()) - 1;
+    }
+    if (node != nullptr && panel >= 0 && panels[static_cast<std::size_t>(panel)].drawing) {
+        for (Widget* widget : node->widgets) {
+            if (widget->Enabled()) {
+                panels[static_cast<std::size_t>(panel)].widgets.push_back({widget, world});
+            }
+        }
+    }
+    for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+        const Transform* child = t.GetChild(i);
+        Walk(*child, world * LocalMatrix(*child), panel, panels, false);
+    }
+}
+
+std::vector<WidgetSystem::PanelAt> WidgetSystem::Gather(const UICamera& camera) const {
+    std::vector<PanelAt> panels;
+    if (!camera.IsActiveAndEnabled()) {
+        return panels;
+    }
+    const Transform& root = camera.GetTransform();
+    Walk(root, root.LocalToWorldMatrix(), -1, panels, true);
+    std::erase_if(panels, [](const PanelAt& p) { return !p.drawing; });
+    std::stable_sort(panels.begin(), panels.end(), [](const PanelAt& a, const PanelAt& b) {
+        if (a.panel->OrderKey() != b.panel->OrderKey()) {
+            return a.panel->OrderKey() < b.panel->OrderKey();
+        }
+        return a.panel->CreationOrder() < b.panel->CreationOrder();
+    });
+    for (PanelAt& p : panels) {
+        std::stable_sort(p.widgets.begin(), p.widgets.end(),
+                         [](const WidgetAt& a, const WidgetAt& b) { return a.widget->Depth() < b.widget->Depth(); });
+    }
+    return panels;
+}
+
+void WidgetSystem::Attach(GameObject& object, Panel* panel, UICamera* camera, Widget* widget) {
+    Node& node = m_nodes[&object];
+    if (panel != nullptr && node.panel == nullptr) {
+        node.panel = panel;
+    }
+    node.camera = node.camera || camera != nullptr;
+    if (widget != nullptr) {
+        node.widgets.push_back(widget);
+    }
+}
+
+void WidgetSystem::Detach(GameObject& object, Panel* panel, UICamera* camera, Widget* widget) {
+    auto it = m_nodes.find(&object);
+    if (it == m_nodes.end()) {
+        return;
+    }
+    Node& node = it->second;
+    if (panel != nullptr && node.panel == panel) {
+        // A second panel on the object, if any, takes over.
+        node.panel = nullptr;
+        for (Panel* other : object.GetComponents<Panel>()) {
+            if (other != panel) {
+                node.panel = other;
+                break;
+            }
+        }
+    }
+    if (camera != nullptr) {
+        node.camera = false;
+    }
+    std::erase(node.widgets, widget);
+    if (node.panel == nullptr && !node.camera && node.widgets.empty()) {
+        m_nodes.erase(it);
+    }
+}
+
+WidgetSystem& WidgetSystem::Install(Engine& engine) {
+    if (WidgetSystem* existing = Find(engine)) {
+        return *existing;
+    }
+    RenderSystem& render = RenderSystem::Install(engine);
+    ComponentRegistry::Register<UICamera>("UICamera");
+    ComponentRegistry::Register<Panel>("Panel");
+    ComponentRegistry::Register<Widget>("Widget");
+    ComponentRegistry::Register<Label>("Label");
+    ComponentRegistry::Register<Sprite>("Sprite");
+    ComponentRegistry::Register<TextureQuad>("TextureQuad");
+    ComponentRegistry::Register<Anchor>("Anchor");
+    ComponentRegistry::Register<Typewriter>("Typewriter");
+    WidgetSystem& system = engine.AddModule(std::unique_ptr<WidgetSystem>(new WidgetSystem(engine)));
+    render.SetBatchSource(&system);
+    return system;
+}
+
+WidgetSystem* WidgetSystem::Find(const Engine& engine) {
+    if (&engine == g_cachedEngine) {
+        return g_cachedSystem;
+    }
+    WidgetSystem* found = engine.FindModule<WidgetSystem>();
+    if (found != nullptr) {
+        g_cachedEngine = &engine;
+        g_cachedSystem = found;
+    }
+    return found;
+}
+
+WidgetSystem::WidgetSystem(Engine& engine) : m_engine(engine), m_render(*RenderSystem::Find(engine)) {
+    // After the tweens, which change colours and alphas; the particles of the same point are no concern of ours.
+    m_hook = m_engine.AddHook(HookPoint::Particles, [this] { BuildChanged(); });
+    g_cachedEngine = &engine;
+    g_cachedSystem = this;
+}
+
+WidgetSystem::~WidgetSystem() {
+    m_engine.RemoveHook(m_hook);
+    // Render is installed first, so it is still there.
+    m_render.SetBatchSource(nullptr);
+    if (g_cachedSystem == this) {
+        g_cachedEngine = nullptr;
+        g_cachedSystem = nullptr;
+    }
+}
+
+Font& WidgetSystem::GetFont() {
+    if (!m_font) {
+        m_font = std::make_unique<Font>(m_fontFileSet ? m_fontFile : FindDefaultFontFile());
+    }
+    return *m_font;
+}
+
+void WidgetSystem::SetFontFile(std::filesystem::path file) {
+    m_fontFile = std::move(file);
+    m_fontFileSet = true;
+    m_font.reset();
+}
+
+std::vector<UICamera*> WidgetSystem::UICameras() const {
+    std::vector<UICamera*> out;
+    for (const Ref<UICamera>& camera : m_cameras) {
+        if (UICamera* c = camera.Get()) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+UICamera* WidgetSystem::MainUICamera() const {
+    UICamera* best = nullptr;
+    for (UICamera* camera : UICameras()) {
+        if (camera->IsMain() && camera->IsActiveAndEnabled() &&
+            (best == nullptr || camera->EnableOrder() > best->EnableOrder())) {
+            best = camera;
+        }
+    }
+    return best;
+}
+
+std::vector<WidgetSystem::PanelDraw> WidgetSystem::PanelsOf(const UICamera& camera) const {
+    std::vector<PanelDraw> out;
+    for (PanelAt& p : Gather(camera)) {
+        PanelDraw draw{p.panel, p.alpha, {}};
+        for (const WidgetAt& w : p.widgets) {
+            if (w.widget->GetGameObject().ActiveInHierarchy()) {
+                draw.widgets.push_back(w.widget);
+            }
+        }
+        out.push_back(std::move(draw));
+    }
+    return out;
+}
+
+void WidgetSystem::BuildChanged() {
+    // A widget changed while this runs waits for the next pass.
+    std::vector<Ref<Widget>> changed;
+    changed.swap(m_changed);
+    for (const Ref<Widget>& ref : changed) {
+        Widget* widget = ref.Get();
+        if (widget == nullptr) {
+            continue;
+        }
+        widget->m_queued = false;
+        // An inactive widget is queued again when it is enabled.
+        if (!widget->IsActiveAndEnabled()) {
+            continue;
+        }
+        const UICamera* camera = widget->GetComponentInParent<UICamera>();
+        widget->Geometry({this, camera != nullptr ? camera->PixelsPerUnit() : 1.0f});
+    }
+}
+
+void WidgetSystem::ReportUnknownSprite(const std::string& atlas, const std::string& name) {
+    if (m_unknownSprites.emplace(atlas, name).second) {
+        Log::Platform(LogLevel::Error, "Sprite \"" + name + "\" is not in atlas " + atlas + "; nothing is drawn");
+    }
+}
+
+void WidgetSystem::CollectBatches(const Camera& camera, RenderSystem& system, std::vector<Batch2D>& out) {
+    UICamera* ui = camera.GetGameObject().GetComponent<UICamera>();
+    if (ui == nullptr) {
+        return;
+    }
+    std::erase_if(m_cameras, [](const Ref<UICamera>& c) { return !c; });
+    const WidgetBuild build{this, ui->PixelsPerUnit()};
+    const glm::mat4 view = camera.ViewMatrix();
+    std::vector<PanelAt> panels = Gather(*ui);
+
+    // Every changed widget first, so a texture that grows while they build (the glyphs) is listed once.
+    for (PanelAt& p : panels) {
+        for (const WidgetAt& w : p.widgets) {
+            w.widget->Geometry(build);
+        }
+    }
+    for (PanelAt& p : panels) {
+        if (p.alpha <= 0.0f || p.widgets.empty()) {
+            continue;
+        }
+        Batch2D clip;
+        if (p.panel->HasClipping()) {
+            const glm::vec4 region = p.panel->FinalClipRegion();
+            const glm::mat4 toView = view * p.world;
+            glm::vec2 lo(0.0f);
+            glm::vec2 hi(0.0f);
+            for (int corner = 0; corner < 4; ++corner) {
+                const glm::vec2 local(region.x + region.z * ((corner & 1) != 0 ? 0.5f : -0.5f),
+                                      region.y + region.w * ((corner & 2) != 0 ? 0.5f : -0.5f));
+                const glm::vec2 v = glm::vec2(toView * glm::vec4(local, 0.0f, 1.0f));
+                lo = corner == 0 ? v : glm::min(lo, v);
+                hi = corner == 0 ? v : glm::max(hi, v);
+            }
+            const glm::vec2 scale(glm::length(glm::vec3(toView[0])), glm::length(glm::vec3(toView[1])));
+            clip.clipped = true;
+            clip.clipRect = {lo.x, lo.y, hi.x, hi.y};
+            clip.clipSoftness = p.panel->ClipSoftness() * scale;
+        }
+        // The widgets' quads as drawn, then one batch per run of one texture, each sized once.
+        std::vector<std::pair<std::uint64_t, const std::vector<Vertex2D>*>> drawnQuads;
+        drawnQuads.reserve(p.widgets.size());
+        for (const WidgetAt& w : p.widgets) {
+            Widget& widget = *w.widget;
+            const std::vector<Vertex2D>& geometry = widget.Geometry(build);
+            if (geometry.empty()) {
+                continue;
+            }
+            const std::shared_ptr<const Texture> texture = widget.DrawTexture(build);
+            const std::uint64_t id = texture ? system.UseTexture(*texture) : 0;
+            Widget::DrawnCache& drawn = widget.Drawn();
+            glm::mat4 matrix = view * w.world;
+            if (widget.SnapsToPixels() && build.scale > 0.0f) {
+                const glm::vec2 corner = glm::vec2(matrix * glm::vec4(widget.RectMin().x, widget.RectMax().y, 0, 1));
+                // Screen pixels start at the view's bottom left edge.
+                const glm::vec2 edge = ui->ViewSize() * 0.5f;
+                const glm::vec2 snapped = glm::round((corner + edge) * build.scale) / build.scale - edge;
+                matrix[3] += glm::vec4(snapped - corner, 0.0f, 0.0f);
+            }
+            if (drawn.version != widget.GeometryVersion() || drawn.alpha != p.alpha || drawn.matrix != matrix) {
+                drawn.vertices.resize(geometry.size());
+                for (std::size_t i = 0; i < geometry.size(); ++i) {
+                    const Vertex2D& v = geometry[i];
+                    const glm::vec4 at = matrix * glm::vec4(v.position, 0.0f, 1.0f);
+                    drawn.vertices[i] = {{at.x, at.y}, v.uv, {v.color.r, v.color.g, v.color.b, v.color.a * p.alpha}};
+                }
+                drawn.version = widget.GeometryVersion();
+                drawn.alpha = p.alpha;
+                drawn.matrix = matrix;
+            }
+            drawnQuads.emplace_back(id, &drawn.vertices);
+        }
+        for (std::size_t i = 0; i < drawnQuads.size();) {
+            std::size_t end = i;
+            std::size_t count = 0;
+            while (end < drawnQuads.size() && drawnQuads[end].first == drawnQuads[i].first) {
+                count += drawnQuads[end++].second->size();
+            }
+            out.push_back(clip);
+            Batch2D& batch = out.back();
+            batch.texture = drawnQuads[i].first;
+            batch.vertices.reserve(count);
+            for (; i < end; ++i) {
+                batch.vertices.insert(batch.vertices.end(), drawnQuads[i].second->begin(), drawnQuads[i].second->end());
+            }
+        }
+    }
+}
+
+}  // namespace fen
