@@ -71,19 +71,35 @@ template <class Reader, class NoKey>
 void Walk(Reader& reader) {
     for (const char* name : {"[Table]", "Table", "", "[FieldNames]"}) {
         reader.BeginSection(name);
+        int rowIndex = 0;
         for (const auto& row : reader) {
             std::int32_t i = 0;
             std::int64_t l = 0;
             float f = 0;
             double d = 0;
             std::string s;
+            // One conversion per cell, turning with the row and column, so every kind meets every cell shape over a
+            // run without five failed conversions (each an exception) per cell per input.
             for (int c = -1; c <= row.ColumnCount(); ++c) {
-                row.GetColumn(c, &i);
-                row.GetColumn(c, &l);
-                row.GetColumn(c, &f);
-                row.GetColumn(c, &d);
-                row.GetColumn(c, &s);
+                switch ((c + 1 + rowIndex) % 5) {
+                    case 0:
+                        row.GetColumn(c, &i);
+                        break;
+                    case 1:
+                        row.GetColumn(c, &l);
+                        break;
+                    case 2:
+                        row.GetColumn(c, &f);
+                        break;
+                    case 3:
+                        row.GetColumn(c, &d);
+                        break;
+                    default:
+                        row.GetColumn(c, &s);
+                        break;
+                }
             }
+            ++rowIndex;
             std::vector<DataFile::Sample> samples = {std::string(), std::int32_t{0}, 0.0f, true, glm::vec3()};
             row.GetColumn(samples);
             Check(!row.ToString().empty());
@@ -147,46 +163,63 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
     }
 
-    TsLibs::TsDataReader resources;
-    std::istringstream in(bytes);
-    Check(resources.LoadFromResources(in));
-    Walk<TsLibs::TsDataReader, TsLibs::NoKeyDataException>(resources);
-
-    TsLibs::TsDataReader text;
-    text.LoadFrom(bytes);
-    Walk<TsLibs::TsDataReader, TsLibs::NoKeyDataException>(text);
-
-    TsLibs::TsDataReader stream;
-    std::istringstream again(bytes);
-    stream.LoadFrom(again);
-    Walk<TsLibs::TsDataReader, TsLibs::NoKeyDataException>(stream);
-
-    NLibCs::NDataReader older;
-    older.LoadFrom(bytes);
-    Walk<NLibCs::NDataReader, NLibCs::NoKeyDataException>(older);
-    glm::vec3 v;
-    try {
-        older.ReadKeyData("v", &v);
-    } catch (const NLibCs::NoKeyDataException&) {
+    // The first byte picks the reader family, so each input pays for one of them and not all six.
+    const std::uint8_t family = size > 0 ? data[0] % 6 : 0;
+    switch (family) {
+        case 0: {
+            TsLibs::TsDataReader resources;
+            std::istringstream in(bytes);
+            Check(resources.LoadFromResources(in));
+            Walk<TsLibs::TsDataReader, TsLibs::NoKeyDataException>(resources);
+            break;
+        }
+        case 1: {
+            TsLibs::TsDataReader text;
+            text.LoadFrom(bytes);
+            Walk<TsLibs::TsDataReader, TsLibs::NoKeyDataException>(text);
+            break;
+        }
+        case 2: {
+            TsLibs::TsDataReader stream;
+            std::istringstream again(bytes);
+            stream.LoadFrom(again);
+            Walk<TsLibs::TsDataReader, TsLibs::NoKeyDataException>(stream);
+            break;
+        }
+        case 3: {
+            NLibCs::NDataReader older;
+            older.LoadFrom(bytes);
+            Walk<NLibCs::NDataReader, NLibCs::NoKeyDataException>(older);
+            glm::vec3 v;
+            try {
+                older.ReadKeyData("v", &v);
+            } catch (const NLibCs::NoKeyDataException&) {
+            }
+            break;
+        }
+        case 4: {
+            NLibCs::NTextManager store;
+            store.RegistTextGroup("g", false);
+            store.LoadTextGroupFromContext("g", bytes);
+            store.LoadFromGroupListContext(bytes, GroupFolder(), "");
+            store.LoadFromGroupListContext(bytes, GroupFolder(), "[Groups]");
+            (void)store.GetText(bytes);
+            (void)store.ToString();
+            NLibCs::NParamString message;
+            (void)message.ParseParamString(bytes, &store);
+            break;
+        }
+        default: {
+            CountRows binder;
+            TsLibs::TsDataReader bound;
+            bound.LoadFrom(bytes, "[Table]", &binder);
+            long immediate = 0;
+            bound.LoadFromImmediate(bytes, "[Table]", [&](const TsLibs::TsDataReader::Row& row) {
+                immediate += row.ColumnCount();
+                return true;
+            });
+            break;
+        }
     }
-
-    NLibCs::NTextManager store;
-    store.RegistTextGroup("g", false);
-    store.LoadTextGroupFromContext("g", bytes);
-    store.LoadFromGroupListContext(bytes, GroupFolder(), "");
-    store.LoadFromGroupListContext(bytes, GroupFolder(), "[Groups]");
-    (void)store.GetText(bytes);
-    (void)store.ToString();
-    NLibCs::NParamString message;
-    (void)message.ParseParamString(bytes, &store);
-
-    CountRows binder;
-    TsLibs::TsDataReader bound;
-    bound.LoadFrom(bytes, "[Table]", &binder);
-    long immediate = 0;
-    bound.LoadFromImmediate(bytes, "[Table]", [&](const TsLibs::TsDataReader::Row& row) {
-        immediate += row.ColumnCount();
-        return true;
-    });
     return 0;
 }

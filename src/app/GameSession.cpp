@@ -12,11 +12,14 @@
 #include "framework/CoTask/CoTask.h"
 #include "gamedata/cloudsave/GoogleCloudManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
+#include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/resources/Resources.h"
@@ -146,7 +149,8 @@ bool GameSession::Boot() {
     engineOptions.audio = fen::MakeAudioBackend(m_window ? fen::AudioOutput::Device : fen::AudioOutput::None);
     if (m_window) {
         engineOptions.headless = false;
-        engineOptions.clock = std::make_unique<fen::RealClock>();
+        engineOptions.clock = m_options.fixedClock ? std::unique_ptr<fen::Clock>(std::make_unique<fen::FixedClock>())
+                                                   : std::make_unique<fen::RealClock>();
         engineOptions.render = m_window->MakeRenderBackend();
         engineOptions.input = fen::MakeSdlInputBackend(*m_window);
     }
@@ -158,6 +162,9 @@ bool GameSession::Boot() {
     fen::Resources& resources = fen::Resources::Install(*m_engine);
     fen::AudioSystem::Install(*m_engine);
     fen::RenderSystem::Install(*m_engine);
+    fen::PhysicsSystem::Install(*m_engine);
+    fen::InputSystem::Install(*m_engine);
+    fen::AnimationSystem::Install(*m_engine);
     RegisterGameComponents();
     fen::Engine* engine = m_engine.get();
     m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script] {
@@ -225,7 +232,7 @@ int GameSession::Run() {
         m_engine->Frame();
         ++ran;
         const int fps = m_engine->GetApp().TargetFrameRate();
-        if (m_window && fps > 0) {
+        if (m_window && !m_options.fixedClock && fps > 0) {
             next += std::chrono::microseconds(1'000'000 / fps);
             const auto now = Clock::now();
             if (next > now) {

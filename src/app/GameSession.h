@@ -28,6 +28,8 @@ struct GameOptions {
     std::filesystem::path logFile;
     std::filesystem::path scriptFile;
     bool consoleLog = false;
+    // The window runs on the headless clock (1/30 s a frame, unpaced), so scripted window runs are frame-exact.
+    bool fixedClock = false;
     fen::Platform platform = fen::Platform::Android;
     std::unique_ptr<fen::WallClock> wallClock;
 };

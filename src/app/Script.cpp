@@ -1,10 +1,16 @@
 #include "app/Script.h"
 
+#include <algorithm>
 #include <limits>
+#include <span>
 #include <sstream>
+#include <utility>
 
 #include "platform/core/App.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/resources/BoundedRead.h"
 #include "platform/runtime/Parse.h"
 
@@ -23,6 +29,63 @@ std::optional<fen::KeyCode> KeyByName(const std::string& name) {
         return static_cast<fen::KeyCode>(static_cast<int>(fen::KeyCode::A) + (name[0] - 'A'));
     }
     return std::nullopt;
+}
+
+// Reads exactly the given number of finite numbers and nothing after them.
+bool ReadNumbers(std::istringstream& words, std::span<float> out) {
+    for (float& value : out) {
+        std::string word;
+        if (!(words >> word)) {
+            return false;
+        }
+        const std::optional<float> number = fen::TryParseFloat(word);
+        if (!number) {
+            return false;
+        }
+        value = *number;
+    }
+    return true;
+}
+
+bool AtEnd(std::istringstream& words) {
+    std::string rest;
+    return !(words >> rest);
+}
+
+// A frame count of a gesture that begins in frame start and needs extra frames after its last: whole, 1 or more,
+// at most the script's limit, and ending in a frame that exists.
+std::optional<std::int64_t> ReadFrames(std::istringstream& words, std::int64_t start, std::int64_t extra) {
+    std::string word;
+    if (!(words >> word)) {
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> frames = fen::TryParseInt64(word);
+    if (!frames || *frames < 1 || *frames > InputScript::kMaxStrokeFrames ||
+        start > std::numeric_limits<std::int64_t>::max() - *frames - extra) {
+        return std::nullopt;
+    }
+    return frames;
+}
+
+// The frame is written once drawn; a headless render side refuses with its own warning.
+void RequestScreenshot(const std::string& file) {
+    fen::Engine* engine = fen::Engine::Current();
+    fen::RenderSystem* render = engine != nullptr ? fen::RenderSystem::Find(*engine) : nullptr;
+    if (render == nullptr) {
+        fen::Log::Platform(fen::LogLevel::Warning, "Screenshot not taken, no frame to read back: " + file);
+        return;
+    }
+    render->RequestScreenshot(file);
+}
+
+glm::vec2 Lerp(glm::vec2 a, glm::vec2 b, std::int64_t step, std::int64_t steps) {
+    return a + (b - a) * (static_cast<float>(step) / static_cast<float>(steps));
+}
+
+// The two touches of a pinch about its centre, the given distance apart, side by side.
+std::pair<glm::vec2, glm::vec2> PinchPoints(glm::vec2 centre, float distance) {
+    const glm::vec2 half(distance * 0.5f, 0.0f);
+    return {centre - half, centre + half};
 }
 
 }  // namespace
@@ -60,18 +123,19 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         if (!(words >> frameText)) {
             continue;
         }
+        const std::string where = "script line " + std::to_string(number) + ": ";
         const auto frame = fen::TryParseInt64(frameText);
         // A tap's release goes into the frame after, which must exist.
         if (!frame || *frame < 1 || *frame == std::numeric_limits<std::int64_t>::max() || !(words >> kind)) {
-            error = "script line " + std::to_string(number) + ": expected \"<frame> <event>\"";
+            error = where + "expected \"<frame> <event>\"";
             return std::nullopt;
         }
-        Event event{Event::Kind::Key, {}, 0.0f, 0.0f};
+        Event event{Event::Kind::Key, {}, 0.0f, 0.0f, 0};
         if (kind == "back") {
             event.key = "Escape";
         } else if (kind == "key") {
             if (!(words >> event.key) || !KeyByName(event.key)) {
-                error = "script line " + std::to_string(number) + ": unknown key";
+                error = where + "unknown key";
                 return std::nullopt;
             }
         } else if (kind == "tap") {
@@ -81,7 +145,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             const std::optional<float> px = fen::TryParseFloat(x);
             const std::optional<float> py = fen::TryParseFloat(y);
             if (!px.has_value() || !py.has_value()) {
-                error = "script line " + std::to_string(number) + ": tap needs x and y";
+                error = where + "tap needs x and y";
                 return std::nullopt;
             }
             event.kind = Event::Kind::Tap;
@@ -89,11 +153,66 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             event.y = *py;
             // Releases go first in their frame, so a tap written on an earlier line for that frame still begins.
             auto& next = script.m_events[*frame + 1];
-            next.insert(next.begin(), {Event::Kind::Release, {}, *px, *py});
+            next.insert(next.begin(), {Event::Kind::Release, {}, *px, *py, 0});
+        } else if (kind == "drag" || kind == "hold" || kind == "pinch") {
+            Stroke stroke{Stroke::Kind::Drag, *frame, 0, {}, {}};
+            std::optional<std::int64_t> frames;
+            bool read = false;
+            const char* usage = "";
+            if (kind == "drag") {
+                float p[4] = {};
+                read = ReadNumbers(words, p);
+                frames = read ? ReadFrames(words, *frame, 1) : std::nullopt;
+                stroke.from = {p[0], p[1]};
+                stroke.to = {p[2], p[3]};
+                usage = "drag needs x0 y0 x1 y1 and a frame count from 1 to 108000";
+            } else if (kind == "hold") {
+                float p[2] = {};
+                read = ReadNumbers(words, p);
+                frames = read ? ReadFrames(words, *frame, 0) : std::nullopt;
+                stroke.kind = Stroke::Kind::Hold;
+                stroke.from = {p[0], p[1]};
+                usage = "hold needs x y and a frame count from 1 to 108000";
+            } else {
+                float p[4] = {};
+                read = ReadNumbers(words, p) && p[2] >= 0.0f && p[3] >= 0.0f;
+                frames = read ? ReadFrames(words, *frame, 1) : std::nullopt;
+                stroke.kind = Stroke::Kind::Pinch;
+                stroke.from = {p[0], p[1]};
+                stroke.to = {p[2], p[3]};
+                usage = "pinch needs x y, two distances of 0 or more and a frame count from 1 to 108000";
+            }
+            if (!frames || !AtEnd(words)) {
+                error = where + usage;
+                return std::nullopt;
+            }
+            stroke.frames = *frames;
+            script.m_strokes.push_back(stroke);
+            ++script.m_count;
+            continue;
+        } else if (kind == "wheel") {
+            float p[2] = {};
+            std::string stepsText;
+            const bool read = ReadNumbers(words, p) && static_cast<bool>(words >> stepsText);
+            const std::optional<std::int32_t> steps = read ? fen::TryParseInt32(stepsText) : std::nullopt;
+            if (!steps || *steps == 0 || *steps < -kMaxWheelSteps || *steps > kMaxWheelSteps || !AtEnd(words)) {
+                error = where + "wheel needs x y and a step count from -1000 to 1000, not 0";
+                return std::nullopt;
+            }
+            event.kind = Event::Kind::Wheel;
+            event.x = p[0];
+            event.y = p[1];
+            event.steps = *steps;
+        } else if (kind == "screenshot") {
+            if (!(words >> event.key) || !AtEnd(words)) {
+                error = where + "screenshot needs one file name";
+                return std::nullopt;
+            }
+            event.kind = Event::Kind::Screenshot;
         } else if (kind == "quit") {
             event.kind = Event::Kind::Quit;
         } else {
-            error = "script line " + std::to_string(number) + ": unknown event \"" + kind + "\"";
+            error = where + "unknown event \"" + kind + "\"";
             return std::nullopt;
         }
         script.m_events[*frame].push_back(event);
@@ -103,27 +222,86 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 void InputScript::Feed(std::int64_t frame, fen::InputState& input, fen::App& app) const {
-    auto found = m_events.find(frame);
-    if (found == m_events.end()) {
-        return;
-    }
-    for (const Event& event : found->second) {
-        switch (event.kind) {
-            case Event::Kind::Key:
-                input.TapKey(*KeyByName(event.key));
-                break;
-            case Event::Kind::Tap:
-                input.MoveMouse({event.x, event.y});
-                input.PressMouseButton(0);
-                input.BeginTouch(0, {event.x, event.y});
-                break;
-            case Event::Kind::Release:
-                input.ReleaseMouseButton(0);
-                input.EndTouch(0, {event.x, event.y});
-                break;
-            case Event::Kind::Quit:
-                app.Quit();
-                break;
+    auto touch0 = [&input](glm::vec2 at, int phase) {
+        input.MoveMouse(at);
+        if (phase < 0) {
+            input.PressMouseButton(0);
+            input.BeginTouch(0, at);
+        } else if (phase == 0) {
+            input.MoveTouch(0, at);
+        } else {
+            input.ReleaseMouseButton(0);
+            input.EndTouch(0, at);
+        }
+    };
+    auto pinch = [&input](const Stroke& s, float distance, int phase) {
+        const auto [a, b] = PinchPoints(s.from, distance);
+        if (phase < 0) {
+            input.BeginTouch(1, a);
+            input.BeginTouch(2, b);
+        } else if (phase == 0) {
+            input.MoveTouch(1, a);
+            input.MoveTouch(2, b);
+        } else {
+            input.EndTouch(1, a);
+            input.EndTouch(2, b);
+        }
+    };
+    // 1: lifts, 0: moves, -1: begins, each over every stroke in that frame.
+    auto strokes = [&](int phase) {
+        for (const Stroke& s : m_strokes) {
+            if (frame < s.start) {
+                continue;
+            }
+            const std::int64_t k = frame - s.start;
+            const std::int64_t lift = s.kind == Stroke::Kind::Hold ? s.frames : s.frames + 1;
+            const int now = k == 0 ? -1 : (k == lift ? 1 : (k < lift ? 0 : 2));
+            if (now != phase) {
+                continue;
+            }
+            const std::int64_t step = std::min(k, s.frames);
+            switch (s.kind) {
+                case Stroke::Kind::Drag:
+                    touch0(Lerp(s.from, s.to, step, s.frames), phase);
+                    break;
+                case Stroke::Kind::Hold:
+                    if (phase != 0) {
+                        touch0(s.from, phase);
+                    }
+                    break;
+                case Stroke::Kind::Pinch:
+                    pinch(s, s.to.x + (s.to.y - s.to.x) * (static_cast<float>(step) / static_cast<float>(s.frames)),
+                          phase);
+                    break;
+            }
+        }
+    };
+
+    strokes(1);
+    if (auto found = m_events.find(frame); found != m_events.end()) {
+        for (const Event& event : found->second) {
+            switch (event.kind) {
+                case Event::Kind::Key:
+                    input.TapKey(*KeyByName(event.key));
+                    break;
+                case Event::Kind::Tap:
+                    touch0({event.x, event.y}, -1);
+                    break;
+                case Event::Kind::Release:
+                    touch0({event.x, event.y}, 1);
+                    break;
+                case Event::Kind::Wheel:
+                    input.ScrollWheel({event.x, event.y}, event.steps);
+                    break;
+                case Event::Kind::Screenshot:
+                    RequestScreenshot(event.key);
+                    break;
+                case Event::Kind::Quit:
+                    app.Quit();
+                    break;
+            }
         }
     }
+    strokes(0);
+    strokes(-1);
 }

@@ -1,9 +1,16 @@
 #pragma once
 // Timed input for scripted sessions: one event per line, "<frame> <event> [arguments]", "#" starts a comment.
-//   12 back          the back key (Escape) pressed in frame 12, released in frame 13
-//   20 key Return    any key by name
-//   30 tap 640 360   a touch at screen pixels (origin bottom left), lifted a frame later
-//   90 quit          ask the game to quit
+//   12 back                    the back key (Escape) pressed in frame 12, released in frame 13
+//   20 key Return              any key by name
+//   30 tap 640 360             a touch at screen pixels (origin bottom left), lifted a frame later
+//   40 drag 100 100 300 100 10 touch 0 moves evenly from the first point to the second over 10 frames, lifted the
+//                              frame after
+//   60 hold 640 360 24         touch 0 held still for 24 frames, lifted in the 24th frame after it began
+//   90 pinch 640 360 100 300 8 touches 1 and 2 about the point, from 100 to 300 px apart over 8 frames, lifted the
+//                              frame after
+//   99 wheel 640 360 2         two wheel steps at the point (positive zooms in)
+//  120 screenshot shot.png     the frame as PNG
+//  200 quit                    ask the game to quit
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 namespace fen {
 class InputState;
 class App;
@@ -21,25 +30,38 @@ class App;
 class InputScript {
   public:
     struct Event {
-        enum class Kind { Key, Tap, Release, Quit } kind;
-        std::string key;
+        enum class Kind { Key, Tap, Release, Quit, Wheel, Screenshot } kind;
+        std::string key;  // the key's name; the screenshot's file
         float x = 0.0f;
         float y = 0.0f;
+        int steps = 0;
+    };
+    // A touch gesture over several frames, from its first frame.
+    struct Stroke {
+        enum class Kind { Drag, Hold, Pinch } kind;
+        std::int64_t start = 0;
+        std::int64_t frames = 0;
+        glm::vec2 from{0.0f};
+        glm::vec2 to{0.0f};  // a pinch's centre stays at from; to holds its two distances
     };
 
     // Longest script file read; a longer one (or an endless source) is refused.
     static constexpr std::size_t kMaxBytes = std::size_t{1} << 20;
+    // Longest gesture, in frames (an hour at 30 frames a second), and most wheel steps on one line.
+    static constexpr std::int64_t kMaxStrokeFrames = 108000;
+    static constexpr int kMaxWheelSteps = 1000;
 
     // Reads the script; an error text names the file that cannot be read or the line that cannot be understood.
     static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);
     // A leading UTF-8 byte-order mark is skipped.
     static std::optional<InputScript> Parse(std::string_view text, std::string& error);
 
-    // Queues the events of the frame.
+    // Queues the events of the frame: lifts and releases first, then moves, then what begins.
     void Feed(std::int64_t frame, fen::InputState& input, fen::App& app) const;
     std::size_t Count() const { return m_count; }
 
   private:
     std::map<std::int64_t, std::vector<Event>> m_events;
+    std::vector<Stroke> m_strokes;
     std::size_t m_count = 0;
 };

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     cli.add_option("--country", options.country, "Two-letter country the device reports (e.g. KR)");
     cli.add_option("--log", logFile, "Write every log line with its frame number to FILE");
     cli.add_option("--script", scriptFile, "Feed timed input from FILE")->check(CLI::ExistingFile);
+    cli.add_flag("--fixed-clock", options.fixedClock, "Run the window on the headless clock, 1/30 s a frame");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/core/Log.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -48,6 +49,94 @@ TEST(ScriptTest, EveryTapBeginsWhateverTheOrderOfItsLines) {
         EXPECT_EQ(began, (std::vector<std::pair<float, float>>{{1.0f, 1.0f}, {5.0f, 5.0f}})) << text;
         EXPECT_TRUE(input.Touches().empty()) << text;
     }
+}
+
+TEST(ScriptTest, MalformedGestureLinesAreRefusedWithTheirLine) {
+    const struct {
+        const char* line;
+        const char* error;
+    } bad[] = {
+        {"5 drag 1 2 3 4", "drag needs x0 y0 x1 y1 and a frame count from 1 to 108000"},
+        {"5 drag 1 2 3 4 0", "drag needs x0 y0 x1 y1 and a frame count from 1 to 108000"},
+        {"5 drag 1 2 3 4 2.5", "drag needs x0 y0 x1 y1 and a frame count from 1 to 108000"},
+        {"5 drag 1 2 3 nan 5", "drag needs x0 y0 x1 y1 and a frame count from 1 to 108000"},
+        {"5 drag 1 2 3 4 5 6", "drag needs x0 y0 x1 y1 and a frame count from 1 to 108000"},
+        {"5 drag 1 2 3 4 108001", "drag needs x0 y0 x1 y1 and a frame count from 1 to 108000"},
+        {"9223372036854775806 drag 1 2 3 4 1", "drag needs x0 y0 x1 y1 and a frame count from 1 to 108000"},
+        {"9223372036854775805 hold 1 2 3", "hold needs x y and a frame count from 1 to 108000"},
+        {"5 hold 1 2", "hold needs x y and a frame count from 1 to 108000"},
+        {"5 pinch 1 2 -3 4 5", "pinch needs x y, two distances of 0 or more and a frame count from 1 to 108000"},
+        {"5 pinch 1 2 3 4", "pinch needs x y, two distances of 0 or more and a frame count from 1 to 108000"},
+        {"5 wheel 1 2 0", "wheel needs x y and a step count from -1000 to 1000, not 0"},
+        {"5 wheel 1 2 1001", "wheel needs x y and a step count from -1000 to 1000, not 0"},
+        {"5 wheel 1 2", "wheel needs x y and a step count from -1000 to 1000, not 0"},
+        {"5 screenshot", "screenshot needs one file name"},
+        {"5 screenshot a.png b.png", "screenshot needs one file name"},
+    };
+    for (const auto& c : bad) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(std::string("# first\n") + c.line + "\n", error).has_value()) << c.line;
+        EXPECT_EQ(error, std::string("script line 2: ") + c.error) << c.line;
+    }
+}
+
+// What the input shows in each frame: "<frame> t<id> <phase> x,y" per touch and "<frame> wheel k" for the wheel.
+std::vector<std::string> Trace(const InputScript& script, std::int64_t frames) {
+    static const char* phases[] = {"began", "moved", "still", "ended", "cancelled"};
+    fen::Engine engine{fen::EngineOptions{}};
+    fen::InputState& input = engine.GetInput();
+    std::vector<std::string> trace;
+    for (std::int64_t frame = 1; frame <= frames; ++frame) {
+        script.Feed(frame, input, engine.GetApp());
+        input.Collect();
+        for (const fen::Touch& t : input.Touches()) {
+            trace.push_back(std::to_string(frame) + " t" + std::to_string(t.fingerId) + " " +
+                            phases[static_cast<int>(t.phase)] + " " + std::to_string(static_cast<int>(t.position.x)) +
+                            "," + std::to_string(static_cast<int>(t.position.y)));
+        }
+        if (input.WheelSteps() != 0) {
+            trace.push_back(std::to_string(frame) + " wheel " + std::to_string(input.WheelSteps()));
+        }
+    }
+    return trace;
+}
+
+TEST(ScriptTest, GesturesMoveTheirTouchesFrameByFrame) {
+    const struct {
+        const char* script;
+        std::vector<std::string> trace;
+    } cases[] = {
+        {"2 drag 0 0 30 60 3\n",
+         {"2 t0 began 0,0", "3 t0 moved 10,20", "4 t0 moved 20,40", "5 t0 moved 30,60", "6 t0 ended 30,60"}},
+        {"2 hold 5 6 3\n", {"2 t0 began 5,6", "3 t0 still 5,6", "4 t0 still 5,6", "5 t0 ended 5,6"}},
+        {"1 pinch 100 50 20 60 2\n",
+         {"1 t1 began 90,50", "1 t2 began 110,50", "2 t1 moved 80,50", "2 t2 moved 120,50", "3 t1 moved 70,50",
+          "3 t2 moved 130,50", "4 t1 ended 70,50", "4 t2 ended 130,50"}},
+        {"3 wheel 1 2 -4\n4 wheel 1 2 2\n", {"3 wheel -4", "4 wheel 2"}},
+        // A drag that ends in the frame a tap begins on the same touch: the lift comes first, the tap a frame later.
+        {"1 drag 1 1 1 11 1\n3 tap 7 7\n",
+         {"1 t0 began 1,1", "2 t0 moved 1,11", "3 t0 ended 1,11", "4 t0 began 7,7", "5 t0 ended 7,7"}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto script = InputScript::Parse(c.script, error);
+        ASSERT_TRUE(script.has_value()) << c.script << error;
+        EXPECT_EQ(Trace(*script, 8), c.trace) << c.script;
+    }
+}
+
+TEST(ScriptTest, AScreenshotLineWithoutAFrameToReadIsAPlatformWarning) {
+    std::string error;
+    const auto script = InputScript::Parse("2 screenshot shot.png\n", error);
+    ASSERT_TRUE(script.has_value()) << error;
+    fen::Engine engine{fen::EngineOptions{}};
+    fen::ScopedLogCapture capture;
+    for (std::int64_t frame = 1; frame <= 3; ++frame) {
+        script->Feed(frame, engine.GetInput(), engine.GetApp());
+    }
+    ASSERT_EQ(capture->Records().size(), 1u);
+    EXPECT_EQ(capture->Records()[0].level, fen::LogLevel::Warning);
+    EXPECT_EQ(capture->Records()[0].text, "PLATFORM, Screenshot not taken, no frame to read back: shot.png");
 }
 
 TEST(ScriptTest, AByteOrderMarkIsSkipped) {

@@ -120,6 +120,26 @@ TEST(StartUpE2ETest, ScriptedQuitEndsTheSession) {
     EXPECT_LE(lines.back().frame, 50);
 }
 
+TEST(StartUpE2ETest, EveryScriptedGesturePlaysWithoutAnError) {
+    fen::test::TempDir dir;
+    fen::test::WriteFile(dir / "script.txt",
+                         "48 tap 640 360\n"
+                         "50 drag 100 100 400 300 5\n"
+                         "57 hold 640 360 3\n"
+                         "58 pinch 640 360 100 300 4\n"
+                         "64 wheel 640 360 2\n"
+                         "65 wheel 640 360 -1\n"
+                         "66 screenshot " +
+                             (dir / "shot.png").string() + "\n");
+    ASSERT_EQ(RunGame(dir, "--script '" + (dir / "script.txt").string() + "'"), 0)
+        << fen::test::ReadFile(dir / "out.txt");
+    const auto lines = ReadLog(dir / "game.log");
+    EXPECT_EQ(FrameOf(lines, "PLATFORM, No window to take a screenshot; "), 66);
+    for (const auto& line : lines) {
+        EXPECT_NE(line.level, "ERROR") << line.text;
+    }
+}
+
 TEST(StartUpE2ETest, BadOptionsAreRefused) {
     fen::test::TempDir dir;
     EXPECT_NE(RunGame(dir, "--frames -3"), 0);
@@ -155,6 +175,7 @@ TEST(StartUpE2ETest, SessionsThatCannotStartSayWhyOnStandardErrorAndInTheLog) {
     fen::test::TempDir dir;
     fen::test::WriteFile(dir / "file", "a regular file");
     fen::test::WriteFile(dir / "bad.txt", "# a typo\n12 jump\n");
+    fen::test::WriteFile(dir / "drag.txt", "12 tap 1 1\n# a point short\n20 drag 100 100 300 5\n");
     const std::string common = "--headless --frames 70 --assets " + Quoted(fen::test::SourceAssetsDir());
     const struct {
         const char* what;
@@ -167,6 +188,11 @@ TEST(StartUpE2ETest, SessionsThatCannotStartSayWhyOnStandardErrorAndInTheLog) {
         {"a script with an unknown event",
          "--data-dir " + Quoted(dir / "data") + " --script " + Quoted(dir / "bad.txt"),
          "Input script: " + (dir / "bad.txt").string() + ": script line 2: unknown event \"jump\"", true},
+        {"a script with a drag that lacks a number",
+         "--data-dir " + Quoted(dir / "data") + " --script " + Quoted(dir / "drag.txt"),
+         "Input script: " + (dir / "drag.txt").string() +
+             ": script line 3: drag needs x0 y0 x1 y1 and a frame count from 1 to 108000",
+         true},
         {"a script that is a device without end", "--data-dir " + Quoted(dir / "data") + " --script /dev/zero",
          "Input script: /dev/zero is larger than 1 MiB", true},
         {"a log file that cannot be made",

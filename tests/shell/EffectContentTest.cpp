@@ -16,6 +16,8 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
@@ -38,6 +40,8 @@ class EffectContentTest : public ::testing::Test {
         options.dataDir = m_dir.Path();
         m_engine = std::make_unique<fen::Engine>(std::move(options));
         fen::RenderSystem::Install(*m_engine);
+        fen::PhysicsSystem::Install(*m_engine);
+        fen::InputSystem::Install(*m_engine);
     }
 
     void TearDown() override {

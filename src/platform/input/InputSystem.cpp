@@ -6,6 +6,9 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/input/TouchCameraController.h"
+#include "platform/input/TouchPicking.h"
+#include "platform/resources/ComponentRegistry.h"
 
 namespace fen {
 
@@ -13,6 +16,9 @@ InputSystem& InputSystem::Install(Engine& engine) {
     if (InputSystem* existing = Find(engine)) {
         return *existing;
     }
+    ComponentRegistry::Register<TouchCameraController>("TouchCameraController");
+    ComponentRegistry::Register<TouchPicking>("TouchPicking");
+    ComponentRegistry::Register<Pickable>("Pickable");
     return engine.AddModule(std::unique_ptr<InputSystem>(new InputSystem(engine)));
 }
 
@@ -49,10 +55,11 @@ bool InputSystem::Present(const TouchClaimant* claimant) const {
 void InputSystem::Route() {
     const InputState& input = m_engine.GetInput();
     const std::vector<Touch>& touches = input.Touches();
-    // Claims of touches that ended last frame are over.
+    // Claims of touches that ended last frame are over, also when the same finger number begins again at once.
     std::erase_if(m_claims, [&](const Claim& claim) {
-        return std::none_of(touches.begin(), touches.end(),
-                            [&](const Touch& t) { return t.fingerId == claim.fingerId; });
+        return std::none_of(touches.begin(), touches.end(), [&](const Touch& t) {
+            return t.fingerId == claim.fingerId && t.phase != TouchPhase::Began;
+        });
     });
     auto claimOf = [this](int fingerId) -> Claim* {
         auto it =

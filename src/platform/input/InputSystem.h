@@ -42,7 +42,8 @@ class TouchClaimant {
 
 class InputSystem : public EngineModule {
   public:
-    // Installs the module (once; a second call gives the first).
+    // Installs the module (once; a second call gives the first) and registers the "TouchCameraController",
+    // "TouchPicking" and "Pickable" components for templates and scenes.
     static InputSystem& Install(Engine& engine);
     // The engine's input module, or null.
     static InputSystem* Find(const Engine& engine);

@@ -24,6 +24,7 @@
 //     `batches2D`: in the order given; textured, coloured quads in the camera's view space
 //       (x, y in world units of an orthographic camera, z 0), each optionally cut by a soft clip rectangle.
 //   `overlay`: drawn last over the whole screen in screen pixels (room for debug drawing; empty for now).
+//   `screenshots`: files to write with the whole frame as PNG once it is drawn.
 // Lighting: Lambert from `light` plus `ambient`; colour = material colour x texture x vertex colour. No gamma
 // conversion anywhere: an unlit colour reaches the screen as its 8-bit value.
 
@@ -182,6 +183,7 @@ struct RenderFrame {
     std::vector<FrameMaterial> materials;
     std::vector<CameraPass> cameras;
     OverlayPass overlay;
+    std::vector<std::string> screenshots;
 };
 
 }  // namespace fen

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -123,8 +124,19 @@ std::uint64_t RenderSystem::UseTexture(const Texture& texture) {
     return texture.Id();
 }
 
+bool RenderSystem::RequestScreenshot(const std::string& file) {
+    if (!m_engine.GetRender().WantsFrame()) {
+        Log::Platform(LogLevel::Warning, "No window to take a screenshot; " + file + " is not written");
+        return false;
+    }
+    m_screenshots.push_back(file);
+    return true;
+}
+
 const RenderFrame& RenderSystem::BuildFrame() {
     m_frame = RenderFrame{};
+    m_frame.screenshots = std::move(m_screenshots);
+    m_screenshots.clear();
     m_materialIndex.clear();
     m_meshIds.clear();
     m_textureIds.clear();

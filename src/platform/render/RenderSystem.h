@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -61,6 +62,10 @@ class RenderSystem : public EngineModule, public RenderFrameSource {
     const RenderFrame& BuildFrame() override;
     const RenderFrame& LastFrame() const { return m_frame; }
 
+    // Asks the window to write this frame as a PNG file once it is drawn (a request after the render phase goes
+    // with the next frame). False, with a "PLATFORM, " warning, when the back end draws nothing (headless).
+    bool RequestScreenshot(const std::string& file);
+
     // Advances every active and enabled particle system by ticks (the animation phase does it with the frame's).
     void AdvanceParticles(std::int64_t ticks);
 
@@ -87,6 +92,7 @@ class RenderSystem : public EngineModule, public RenderFrameSource {
     std::vector<Ref<Light>> m_lights;
     std::vector<Ref<ParticleSystem>> m_particles;
     RenderFrame m_frame;
+    std::vector<std::string> m_screenshots;                              // asked for since the last packet
     std::vector<std::pair<const void*, std::uint32_t>> m_materialIndex;  // this frame's, by material object
     std::vector<std::uint64_t> m_meshIds;                                // this frame's
     std::vector<std::uint64_t> m_textureIds;                             // this frame's

@@ -4,6 +4,9 @@
 #include <epoxy/gl.h>
 
 #include "platform/core/Log.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/RenderFrame.h"
+#include "platform/render/Texture.h"
 
 namespace fen {
 namespace {
@@ -11,13 +14,7 @@ namespace {
 class WindowRender : public RenderBackend {
   public:
     explicit WindowRender(SdlWindow& window) : m_window(window) {}
-    void Render(const RenderFrame* frame) override {
-        (void)frame;
-        glViewport(0, 0, m_window.Width(), m_window.Height());
-        glClearColor(0.07f, 0.09f, 0.12f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m_window.Present();
-    }
+    void Render(const RenderFrame* frame) override { m_window.Draw(frame); }
     void SetResolution(int width, int height, bool fullScreen) override { m_window.Resize(width, height, fullScreen); }
 
   private:
@@ -36,6 +33,7 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (window == nullptr) {
@@ -44,8 +42,20 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (context == nullptr) {
-        Log::Platform(LogLevel::Warning, std::string("No OpenGL 3.3 context: ") + SDL_GetError());
+    if (context == nullptr || epoxy_gl_version() < 33) {
+        Log::Platform(LogLevel::Warning, std::string("No OpenGL 3.3 context: ") +
+                                             (context == nullptr ? SDL_GetError() : "the driver offers less"));
+        if (context != nullptr) {
+            SDL_GL_DeleteContext(context);
+        }
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    std::unique_ptr<GlRenderer> renderer = GlRenderer::Create();
+    if (!renderer) {
+        // The shader's own error is logged; without it nothing can be drawn, so the game goes on without a window.
+        SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
@@ -54,13 +64,18 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
     std::shared_ptr<SdlWindow> result(new SdlWindow());
     result->m_window = window;
     result->m_context = context;
-    result->m_width = width;
-    result->m_height = height;
+    result->m_renderer = std::move(renderer);
+    SDL_GL_GetDrawableSize(window, &result->m_width, &result->m_height);
     Log::Platform(LogLevel::Information, "Window opened: " + std::to_string(width) + " x " + std::to_string(height));
     return result;
 }
 
 SdlWindow::~SdlWindow() {
+    // GPU objects go while their context is still there.
+    if (m_context != nullptr) {
+        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_window), static_cast<SDL_GLContext>(m_context));
+    }
+    m_renderer.reset();
     if (m_context != nullptr) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     }
@@ -72,6 +87,35 @@ SdlWindow::~SdlWindow() {
 
 std::unique_ptr<RenderBackend> SdlWindow::MakeRenderBackend() {
     return std::make_unique<WindowRender>(*this);
+}
+
+int SdlWindow::DrawCalls() const {
+    return m_renderer->DrawCalls();
+}
+
+void SdlWindow::Draw(const RenderFrame* frame) {
+    // The drawable follows the window (resized or minimised by the player).
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_window), &m_width, &m_height);
+    if (m_width <= 0 || m_height <= 0) {
+        if (frame != nullptr) {
+            for (const std::string& file : frame->screenshots) {
+                Log::Platform(LogLevel::Warning, "The window has no size; the screenshot " + file + " is not written");
+            }
+        }
+        m_renderer->ClearOnly(0, 0);
+        return;
+    }
+    if (frame == nullptr) {
+        m_renderer->ClearOnly(m_width, m_height);
+    } else {
+        m_renderer->Draw(*frame, m_width, m_height);
+        for (const std::string& file : frame->screenshots) {
+            if (Texture::WritePng(file, m_renderer->ReadPixels(m_width, m_height))) {
+                Log::Platform(LogLevel::Information, "Screenshot written: " + file);
+            }
+        }
+    }
+    Present();
 }
 
 void SdlWindow::Resize(int width, int height, bool fullScreen) {

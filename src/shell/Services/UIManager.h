@@ -41,6 +41,8 @@ class UIManager {
         (void)popUPKind;
         return false;
     }
+    // The registered popups whose root carries a UI panel.
+    virtual int GetCurrentPopUpCount() { return 0; }
     // A fog covers the screen (a stage-change fog, registered or not).
     virtual bool IsFogShown() { return false; }
     // Opens the toast (UI_NOTI) with the text for the given seconds (UINotification.SetNotify).

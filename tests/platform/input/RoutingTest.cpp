@@ -98,6 +98,14 @@ TEST_F(RoutingTest, AClaimedTouchIsHiddenFromLaterClaimantsUntilItEnds) {
                                  "5 Ui t1 t0", "5 Camera t1 t0", "5 Picking t1 t0"));
 }
 
+TEST_F(RoutingTest, AFingerNumberThatBeginsAgainRightAfterItsEndIsANewTouch) {
+    Watcher ui(engine, log, "Ui", 100.0f), picking(engine, log, "Picking");
+    input.AddClaimant(ui, TouchRank::UiDispatch);
+    input.AddClaimant(picking, TouchRank::Picking);
+    RunScript(engine, {{1, Begin(0, 50, 50)}, {2, End(0, 50, 50)}, {3, Begin(0, 500, 500)}}, 3);
+    EXPECT_THAT(log, ElementsAre("1 Ui t0", "1 Picking", "2 Ui t0", "2 Picking", "3 Ui t0", "3 Picking t0"));
+}
+
 TEST_F(RoutingTest, EarlierClaimantsStillSeeWhatALaterOneKeeps) {
     Watcher ui(engine, log, "Ui"), camera(engine, log, "Camera", 10000.0f), picking(engine, log, "Picking");
     input.AddClaimant(ui, TouchRank::UiDispatch);

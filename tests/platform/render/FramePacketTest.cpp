@@ -185,5 +185,26 @@ TEST(FramePacketTest, HeadlessBuildsNoPacketButKeepsTheState) {
     EXPECT_FALSE(sink->Contains("draws nothing"));
 }
 
+// A screenshot goes with the next packet only; headless nothing is drawn, so the request is refused and said.
+TEST(FramePacketTest, ScreenshotRequestsGoWithOnePacketAndHeadlessOnesAreRefused) {
+    RenderHarness recorded;
+    RenderSystem& system = RenderSystem::Install(recorded.StartRender());
+    EXPECT_TRUE(system.RequestScreenshot("a.png"));
+    EXPECT_TRUE(system.RequestScreenshot("b.png"));
+    recorded.Step();
+    EXPECT_EQ(recorded.LastFrame().screenshots, (std::vector<std::string>{"a.png", "b.png"}));
+    recorded.Step();
+    EXPECT_TRUE(recorded.LastFrame().screenshots.empty());
+
+    EngineHarness headless;
+    RenderSystem& quiet = RenderSystem::Install(headless.Start());
+    ScopedLogCapture capture;
+    EXPECT_FALSE(quiet.RequestScreenshot("c.png"));
+    ASSERT_EQ(capture->Records().size(), 1u);
+    EXPECT_EQ(capture->Records()[0].level, LogLevel::Warning);
+    EXPECT_EQ(capture->Records()[0].text.rfind("PLATFORM, ", 0), 0u);
+    EXPECT_NE(capture->Records()[0].text.find("c.png"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace fen::test

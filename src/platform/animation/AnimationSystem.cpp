@@ -1,0 +1,79 @@
+#include "platform/animation/AnimationSystem.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/resources/ComponentRegistry.h"
+#include "platform/resources/Resources.h"
+
+namespace fen {
+namespace {
+
+// The module of the engine that asked last; players look it up whenever they start to play.
+const Engine* g_cachedEngine = nullptr;
+AnimationSystem* g_cachedSystem = nullptr;
+
+}  // namespace
+
+AnimationSystem& AnimationSystem::Install(Engine& engine) {
+    if (AnimationSystem* existing = Find(engine)) {
+        return *existing;
+    }
+    AnimationClipAsset::RegisterKind(Resources::Install(engine));
+    ClipProperties::RegisterCore();
+    ComponentRegistry::Register<ClipPlayer>("ClipPlayer");
+    return engine.AddModule(std::unique_ptr<AnimationSystem>(new AnimationSystem(engine)));
+}
+
+AnimationSystem* AnimationSystem::Find(const Engine& engine) {
+    if (&engine == g_cachedEngine) {
+        return g_cachedSystem;
+    }
+    AnimationSystem* found = engine.FindModule<AnimationSystem>();
+    if (found != nullptr) {
+        g_cachedEngine = &engine;
+        g_cachedSystem = found;
+    }
+    return found;
+}
+
+AnimationSystem::AnimationSystem(Engine& engine) : m_engine(engine) {
+    m_hook = m_engine.AddHook(HookPoint::Clips, [this] { Advance(m_engine.GetTimeState().deltaTicks); });
+    g_cachedEngine = &engine;
+    g_cachedSystem = this;
+}
+
+AnimationSystem::~AnimationSystem() {
+    m_engine.RemoveHook(m_hook);
+    if (g_cachedSystem == this) {
+        g_cachedEngine = nullptr;
+        g_cachedSystem = nullptr;
+    }
+}
+
+void AnimationSystem::Track(ClipPlayer& player) {
+    player.m_tracked = true;
+    m_playing.emplace_back(&player);
+}
+
+void AnimationSystem::Advance(std::int64_t ticks) {
+    // A snapshot: a player that starts while others are sampled waits for the next frame.
+    const std::vector<Ref<ClipPlayer>> players = m_playing;
+    for (const Ref<ClipPlayer>& player : players) {
+        if (player && player->IsActiveAndEnabled()) {
+            player->Advance(ticks);
+        }
+    }
+    std::erase_if(m_playing, [](const Ref<ClipPlayer>& player) {
+        if (!player) {
+            return true;
+        }
+        if (!player->IsPlaying()) {
+            player->m_tracked = false;
+            return true;
+        }
+        return false;
+    });
+}
+
+}  // namespace fen

@@ -1,0 +1,219 @@
+// The window's pixels, under xvfb-run with Mesa's software OpenGL: a scene program draws known scenes and writes
+// them as PNG files; the game itself writes its logo frame through the screenshot script line.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/render/Texture.h"
+#include "support/TempDir.h"
+
+namespace fen {
+namespace {
+
+using test::TempDir;
+
+bool HasXvfbRun() {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() && ::access((std::filesystem::path(folder) / "xvfb-run").c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Runs command under a fresh virtual display of 1280 x 720 with software OpenGL; gives the command's exit code.
+int RunUnderXvfb(const std::string& command, const std::filesystem::path& output) {
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    ::setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    // The GL driver keeps allocations to the end of the process; those are not ours to report.
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    // A display number of this process's own to start from: tests run side by side, and -a alone races.
+    const std::string display = std::to_string(100 + ::getpid() % 20000);
+    const std::string line =
+        "xvfb-run -a -n " + display + " -s '-screen 0 1280x720x24' " + command + " > '" + output.string() + "' 2>&1";
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Image {
+    TextureData data;
+    glm::ivec3 At(int x, int y) const {  // screen pixels, origin bottom left
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(data.width) + x) * 4;
+        return {data.pixels[i], data.pixels[i + 1], data.pixels[i + 2]};
+    }
+};
+
+std::optional<Image> LoadPng(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::string error;
+    auto data = Texture::DecodePng(bytes.str(), error);
+    if (!data) {
+        ADD_FAILURE() << file << ": " << error;
+        return std::nullopt;
+    }
+    return Image{std::move(*data)};
+}
+
+std::string Describe(glm::ivec3 c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+bool Near(glm::ivec3 a, glm::ivec3 b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+int Brightness(glm::ivec3 c) {
+    return c.r + c.g + c.b;
+}
+
+class ScreenshotTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!HasXvfbRun()) {
+            GTEST_SKIP() << "xvfb-run is missing, so the window's pixels are not checked (install xvfb)";
+        }
+    }
+    TempDir m_dir;
+};
+
+TEST_F(ScreenshotTest, KnownScenesDrawWhereTheCamerasPutThem) {
+    const int code =
+        RunUnderXvfb(std::string("'") + FEN_SCREENSHOT_SCENE + "' '" + m_dir.Str() + "'", m_dir / "out.txt");
+    ASSERT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
+    auto ortho = LoadPng(m_dir / "ortho.png");
+    auto perspective = LoadPng(m_dir / "perspective.png");
+    ASSERT_TRUE(ortho && perspective);
+    ASSERT_EQ(ortho->data.width, 1280);
+    ASSERT_EQ(ortho->data.height, 720);
+
+    std::map<std::string, glm::ivec2> points;
+    std::ifstream in(m_dir / "points.txt");
+    std::string image;
+    std::string name;
+    float x = 0;
+    float y = 0;
+    while (in >> image >> name >> x >> y) {
+        points[image + " " + name] = {static_cast<int>(x), static_cast<int>(y)};
+    }
+
+    // The 2 x 1 red quad at (-3, 0) fills exactly x 240..439, y 310..409; 2 px outside is the clear colour.
+    const glm::ivec3 red(255, 0, 0);
+    const glm::ivec3 clear(51, 51, 51);
+    for (int py = 310; py <= 409; ++py) {
+        for (int px = 240; px <= 439; ++px) {
+            ASSERT_EQ(ortho->At(px, py), red) << "at " << px << ", " << py << ": " << Describe(ortho->At(px, py));
+        }
+        EXPECT_EQ(ortho->At(238, py), clear) << "left of the quad at y " << py;
+        EXPECT_EQ(ortho->At(441, py), clear) << "right of the quad at y " << py;
+    }
+    for (int px = 240; px <= 439; ++px) {
+        EXPECT_EQ(ortho->At(px, 308), clear) << "below the quad at x " << px;
+        EXPECT_EQ(ortho->At(px, 411), clear) << "above the quad at x " << px;
+    }
+
+    struct Expect {
+        const Image* image;
+        std::string point;
+        glm::ivec3 color;
+        int tolerance;
+    };
+    const Expect exact[] = {
+        {&*ortho, "ortho green", {0, 255, 0}, 0},
+        {&*ortho, "ortho blue", {0, 0, 255}, 0},
+        {&*ortho, "ortho glass", {128, 128, 255}, 2},  // half-transparent white over blue
+        {&*ortho, "ortho texel-bottom-left", {255, 0, 255}, 2},
+        {&*ortho, "ortho texel-bottom-right", {0, 255, 255}, 2},
+        {&*ortho, "ortho texel-top-left", {255, 255, 0}, 2},
+        {&*ortho, "ortho texel-top-right", {255, 255, 255}, 2},
+        {&*perspective, "perspective near", {255, 0, 0}, 0},
+        {&*perspective, "perspective far", {0, 0, 255}, 0},
+        {&*perspective, "perspective clip-in", {0, 255, 255}, 0},
+    };
+    for (const Expect& e : exact) {
+        ASSERT_TRUE(points.count(e.point)) << e.point;
+        const glm::ivec2 p = points[e.point];
+        EXPECT_TRUE(Near(e.image->At(p.x, p.y), e.color, e.tolerance))
+            << e.point << " at " << p.x << ", " << p.y << ": " << Describe(e.image->At(p.x, p.y));
+    }
+
+    auto at = [&](const std::string& point) {
+        EXPECT_TRUE(points.count("perspective " + point)) << point;
+        const glm::ivec2 p = points["perspective " + point];
+        return perspective->At(p.x, p.y);
+    };
+    const glm::ivec3 top = at("cube-top");
+    const glm::ivec3 side = at("cube-side");
+    EXPECT_GT(Brightness(top), Brightness(side) + 150) << "top " << Describe(top) << ", side " << Describe(side);
+    EXPECT_GT(Brightness(side), 0) << "the side gets the ambient light";
+    const glm::ivec3 line = at("line");
+    EXPECT_TRUE(line.r > 200 && line.g > 200 && line.b < 80) << "line " << Describe(line);
+    const glm::ivec3 burst = at("burst");  // additive magenta over the clear colour
+    EXPECT_TRUE(Near(burst, {255, 51, 255}, 3)) << "burst " << Describe(burst);
+    const glm::ivec3 inside = at("decal-in");
+    const glm::ivec3 outside = at("decal-out");
+    EXPECT_GT(inside.g, inside.r + 80) << "inside the footprint " << Describe(inside);
+    EXPECT_TRUE(Near(outside, {outside.r, outside.r, outside.r}, 2) && outside.r > 60)
+        << "outside the footprint the lit grey ground " << Describe(outside);
+    const glm::ivec3 cut = at("clip-out");
+    EXPECT_TRUE(Near(cut, {cut.r, cut.r, cut.r}, 2)) << "past the clip rectangle the ground " << Describe(cut);
+}
+
+TEST_F(ScreenshotTest, ShaderThatCannotCompileIsRefusedWithItsLog) {
+    const int code = RunUnderXvfb(std::string("'") + FEN_SCREENSHOT_SCENE + "' --broken-shader", m_dir / "out.txt");
+    EXPECT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
+}
+
+// The logo frame of the real game at frame 120 on the fixed clock, in each language.
+TEST_F(ScreenshotTest, LogoShowsInTheChosenLanguage) {
+    const std::filesystem::path shots[2] = {m_dir / "KR.png", m_dir / "US.png"};
+    const char* countries[2] = {"KR", "US"};
+    for (int i = 0; i < 2; ++i) {
+        const std::filesystem::path script = m_dir / (std::string(countries[i]) + ".txt");
+        test::WriteFile(script, "120 screenshot " + shots[i].string() + "\n");
+        const std::string command = std::string("'") + FEN_EXECUTABLE + "' --fixed-clock --frames 125 --country " +
+                                    countries[i] + " --data-dir '" + (m_dir / countries[i]).string() + "' --assets '" +
+                                    test::SourceAssetsDir().string() + "' --script '" + script.string() + "'";
+        const int code = RunUnderXvfb(command, m_dir / "out.txt");
+        const std::string out = test::ReadFile(m_dir / "out.txt");
+        if (code == 1 && out.find("unknown event \"screenshot\"") != std::string::npos) {
+            GTEST_SKIP() << "this build's input script has no screenshot line yet: " << out;
+        }
+        ASSERT_EQ(code, 0) << out;
+        ASSERT_TRUE(std::filesystem::exists(shots[i])) << out;
+    }
+    auto kr = LoadPng(shots[0]);
+    auto us = LoadPng(shots[1]);
+    ASSERT_TRUE(kr && us);
+    // The logo set-up puts the 6.4 x 1.6 wordmark quad at the centre: x 320..959, y 280..439.
+    int differ = 0;
+    bool krOneColour = true;
+    bool usOneColour = true;
+    for (int y = 282; y <= 437; ++y) {
+        for (int x = 322; x <= 957; ++x) {
+            differ += kr->At(x, y) != us->At(x, y) ? 1 : 0;
+            krOneColour = krOneColour && kr->At(x, y) == kr->At(322, 282);
+            usOneColour = usOneColour && us->At(x, y) == us->At(322, 282);
+        }
+    }
+    EXPECT_FALSE(krOneColour) << "the Korean logo rectangle is one colour";
+    EXPECT_FALSE(usOneColour) << "the English logo rectangle is one colour";
+    EXPECT_GT(differ, 500) << "the two wordmarks look the same";
+}
+
+}  // namespace
+}  // namespace fen

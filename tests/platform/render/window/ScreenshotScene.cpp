@@ -1,0 +1,286 @@
+// Draws two known scenes in a 1280 x 720 window and writes them as PNG files for the screenshot test, with the
+// screen points the test looks at. Run under a display (the test runs it through xvfb-run).
+//   fen_screenshot_scene OUT_DIR            writes OUT_DIR/ortho.png, OUT_DIR/perspective.png, OUT_DIR/points.txt
+//   fen_screenshot_scene --broken-shader    exits 0 when a shader that cannot compile is refused with its log
+// Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SdlWindow.h"
+#include "platform/render/Texture.h"
+#include "support/EngineHarness.h"
+
+namespace {
+
+using namespace fen;
+
+// A w x h quad in the xy plane facing -z (towards a camera behind it).
+std::shared_ptr<Mesh> MakeQuad(float w, float h) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices({{-w / 2, -h / 2, 0}, {-w / 2, h / 2, 0}, {w / 2, h / 2, 0}, {w / 2, -h / 2, 0}});
+    mesh->SetUvs({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+// A flat w x d plane at y 0 facing up.
+std::shared_ptr<Mesh> MakeGround(float w, float d) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices({{-w / 2, 0, -d / 2}, {-w / 2, 0, d / 2}, {w / 2, 0, d / 2}, {w / 2, 0, -d / 2}});
+    mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+// A cube of side s about the origin, four vertices per face so each face keeps its own normal.
+std::shared_ptr<Mesh> MakeCube(float s) {
+    const float h = s / 2;
+    std::vector<glm::vec3> positions;
+    std::vector<std::uint32_t> indices;
+    // Each face: its normal and two axes along it, chosen so (b - a) x (c - a) points outward.
+    const glm::vec3 faces[6][3] = {{{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+                                   {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                   {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    for (const auto& face : faces) {
+        const glm::vec3 n = face[0] * h;
+        const glm::vec3 u = face[1] * h;
+        const glm::vec3 v = face[2] * h;
+        const auto base = static_cast<std::uint32_t>(positions.size());
+        positions.insert(positions.end(), {n - u - v, n + u - v, n + u + v, n - u + v});
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices(std::move(positions));
+    mesh->SetTriangles(std::move(indices));
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+std::shared_ptr<Material> MakeMaterial(ShaderKind shader, glm::vec4 color, BlendMode blend = BlendMode::Opaque) {
+    auto material = std::make_shared<Material>("Test");
+    material->SetShader(shader);
+    material->SetColor(color);
+    material->SetBlend(blend);
+    return material;
+}
+
+GameObject& MakeObject(Engine& engine, const std::string& name, GameObject& parent, glm::vec3 position) {
+    GameObject& object = engine.CreateObject(name);
+    object.GetTransform().SetParent(&parent.GetTransform());
+    object.GetTransform().SetPosition(position);
+    return object;
+}
+
+MeshRenderer& AddMesh(Engine& engine, const std::string& name, GameObject& parent, glm::vec3 position,
+                      std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+    GameObject& object = MakeObject(engine, name, parent, position);
+    MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
+    renderer.SetMesh(std::move(mesh));
+    renderer.SetSharedMaterial(std::move(material));
+    return renderer;
+}
+
+// The UI camera's one batch: a cyan quad half cut away by its clip rectangle.
+class ClippedBatch : public BatchSource {
+  public:
+    explicit ClippedBatch(const Camera* camera) : m_camera(camera) {}
+    void CollectBatches(const Camera& camera, RenderSystem&, std::vector<Batch2D>& out) override {
+        if (&camera != m_camera) {
+            return;
+        }
+        Batch2D batch;
+        const glm::vec4 cyan(0, 1, 1, 1);
+        batch.vertices = {{{-600, -340}, {0, 0}, cyan},
+                          {{-400, -340}, {1, 0}, cyan},
+                          {{-400, -240}, {1, 1}, cyan},
+                          {{-600, -240}, {0, 1}, cyan}};
+        batch.clipped = true;
+        batch.clipRect = {-600, -340, -500, -240};
+        out.push_back(std::move(batch));
+    }
+
+  private:
+    const Camera* m_camera;
+};
+
+int Fail(const std::string& what) {
+    std::fprintf(stderr, "screenshot scene: %s\n", what.c_str());
+    return 1;
+}
+
+int BrokenShader() {
+    auto window = SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    ScopedLogCapture capture;
+    std::vector<GlShaderSource> shaders = GlRenderer::BuiltInShaders();
+    shaders[0].fragment = "#version 330 core\nout vec4 fragColor;\nvoid main() { fragColor = undefinedName; }\n";
+    if (GlRenderer::Create(shaders) != nullptr) {
+        return Fail("a shader that cannot compile was accepted");
+    }
+    for (const LogRecord& record : capture->Records()) {
+        if (record.level == LogLevel::Error && record.text.rfind("PLATFORM, ", 0) == 0 &&
+            record.text.find("\"mesh\"") != std::string::npos &&
+            record.text.find("undefinedName") != std::string::npos) {
+            return 0;
+        }
+    }
+    return Fail("no error line with the shader's name and its info log");
+}
+
+int DrawScenes(const std::string& outDir) {
+    auto window = SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    test::EngineHarness harness;
+    EngineOptions options;
+    options.render = window->MakeRenderBackend();
+    Engine& engine = harness.Start(std::move(options));
+    RenderSystem& render = RenderSystem::Install(engine);
+    render.SetAmbientColor(glm::vec3(0.2f));
+    std::ofstream points(outDir + "/points.txt");
+
+    // Orthographic: unlit quads under a camera of size 3.6, 100 px a world unit.
+    GameObject& ortho = engine.CreateObject("Ortho");
+    {
+        Camera& camera = MakeObject(engine, "Camera", ortho, {0, 0, -10}).AddComponent<Camera>();
+        camera.SetOrthographic(true);
+        camera.SetOrthographicSize(3.6f);
+        camera.SetBackgroundColor({0.2f, 0.2f, 0.2f, 1});
+        AddMesh(engine, "Red", ortho, {-3, 0, 0}, MakeQuad(2, 1), MakeMaterial(ShaderKind::Unlit, {1, 0, 0, 1}));
+        AddMesh(engine, "Green", ortho, {3, 2, 0}, MakeQuad(1, 1), MakeMaterial(ShaderKind::Unlit, {0, 1, 0, 1}));
+        AddMesh(engine, "Blue", ortho, {0, -2, 0}, MakeQuad(2, 1), MakeMaterial(ShaderKind::Unlit, {0, 0, 1, 1}));
+        AddMesh(engine, "Glass", ortho, {0, -2, -1}, MakeQuad(1, 0.5f),
+                MakeMaterial(ShaderKind::Unlit, {1, 1, 1, 0.5f}, BlendMode::Alpha));
+        // Four texels, bottom row first: uv (0, 0) is the image's bottom left.
+        TextureData texels{2, 2, {255, 0, 255, 255, 0, 255, 255, 255, 255, 255, 0, 255, 255, 255, 255, 255}};
+        auto textured = MakeMaterial(ShaderKind::Unlit, {1, 1, 1, 1});
+        textured->SetTexture(std::make_shared<Texture>("Texels", std::move(texels)));
+        AddMesh(engine, "Texels", ortho, {-3, -2.5f, 0}, MakeQuad(2, 2), textured);
+        auto point = [&](const char* name, glm::vec3 world) {
+            const glm::vec3 screen = camera.WorldToScreenPoint(world);
+            points << "ortho " << name << ' ' << screen.x << ' ' << screen.y << '\n';
+        };
+        point("green", {3, 2, 0});
+        point("glass", {0, -2, 0});
+        point("blue", {0.8f, -2, 0});
+        point("texel-bottom-left", {-3.5f, -3, 0});
+        point("texel-bottom-right", {-2.5f, -3, 0});
+        point("texel-top-left", {-3.5f, -2, 0});
+        point("texel-top-right", {-2.5f, -2, 0});
+    }
+
+    // Perspective: a lit scene from above and behind, and a UI camera on top.
+    GameObject& persp = engine.CreateObject("Perspective");
+    persp.SetActive(false);
+    {
+        GameObject& cameraObject = MakeObject(engine, "Camera", persp, {0, 4, -8});
+        cameraObject.GetTransform().SetEulerAngles({25, 0, 0});
+        Camera& camera = cameraObject.AddComponent<Camera>();
+        camera.SetFieldOfView(60);
+        camera.SetBackgroundColor({0.2f, 0.2f, 0.2f, 1});
+        camera.SetCullingMask(1u);  // the default layer
+        GameObject& sun = MakeObject(engine, "Light", persp, {0, 10, 0});
+        sun.GetTransform().SetEulerAngles({60, 0, 0});
+        sun.AddComponent<Light>();
+
+        AddMesh(engine, "Ground", persp, {0, 0, 0}, MakeGround(20, 20),
+                MakeMaterial(ShaderKind::Lit, {0.6f, 0.6f, 0.6f, 1}));
+        AddMesh(engine, "Cube", persp, {-2, 0.75f, 2}, MakeCube(1.5f), MakeMaterial(ShaderKind::Lit, {1, 1, 1, 1}));
+        // Made first, so its group draws first: only the depth test keeps it in front of the far box.
+        AddMesh(engine, "Near", persp, {2, 1, 0}, MakeCube(1), MakeMaterial(ShaderKind::Unlit, {1, 0, 0, 1}));
+        AddMesh(engine, "Far", persp, {2.3f, 1, 3}, MakeCube(2), MakeMaterial(ShaderKind::Unlit, {0, 0, 1, 1}));
+
+        LineRenderer& line = MakeObject(engine, "Line", persp, {0, 0, 0}).AddComponent<LineRenderer>();
+        line.SetPoints({{-1, 3, 0}, {1, 3, 0}});
+        line.SetWidth(0.2f);
+        line.SetColor({1, 1, 0, 1});
+        line.SetSharedMaterial(MakeMaterial(ShaderKind::Line, {1, 1, 1, 1}));
+
+        ParticleSystem& burst = MakeObject(engine, "Burst", persp, {-1, 3.5f, 0}).AddComponent<ParticleSystem>();
+        burst.SetSpeed(0);
+        burst.SetLifetime(5);
+        burst.SetDuration(1);
+        burst.SetSize(0.6f, 0.6f);
+        burst.SetColor({1, 0, 1, 1}, {1, 0, 1, 1});
+        burst.SetBursts({{0.0f, 5}});
+        burst.SetSharedMaterial(MakeMaterial(ShaderKind::Particle, {1, 1, 1, 1}, BlendMode::Additive));
+
+        GameObject& projectorObject = MakeObject(engine, "Projector", persp, {-2.5f, 5, -3});
+        projectorObject.GetTransform().SetEulerAngles({90, 0, 0});
+        Projector& projector = projectorObject.AddComponent<Projector>();
+        projector.SetOrthographic(true);
+        projector.SetOrthographicSize(1);
+        projector.SetClipPlanes(0.1f, 10);
+        projector.SetSharedMaterial(MakeMaterial(ShaderKind::Projector, {0, 1, 0, 0.8f}, BlendMode::Alpha));
+
+        GameObject& uiObject = MakeObject(engine, "UICamera", persp, {0, 0, 0});
+        Camera& ui = uiObject.AddComponent<Camera>();
+        ui.SetOrthographic(true);
+        ui.SetOrthographicSize(360);
+        ui.SetNearClipPlane(-10);
+        ui.SetFarClipPlane(10);
+        ui.SetDepth(1);
+        ui.SetClear(ClearMode::Depth);
+        ui.SetCullingMask(0);
+        static ClippedBatch batches(&ui);
+        render.SetBatchSource(&batches);
+
+        auto point = [&](const char* name, glm::vec3 world) {
+            const glm::vec3 screen = camera.WorldToScreenPoint(world);
+            points << "perspective " << name << ' ' << screen.x << ' ' << screen.y << '\n';
+        };
+        point("cube-top", {-2, 1.5f, 2});
+        point("cube-side", {-1.25f, 0.75f, 1.8f});
+        point("near", {2, 1, -0.5f});
+        point("far", {3.2f, 1.8f, 2});
+        point("line", {0, 3, 0});
+        point("burst", {-1, 3.5f, 0});
+        point("decal-in", {-2.5f, 0, -3});
+        point("decal-out", {0.5f, 0, -3});
+        points << "perspective clip-in 90 70\n";
+        points << "perspective clip-out 190 70\n";
+    }
+    if (!points) {
+        return Fail("cannot write " + outDir + "/points.txt");
+    }
+    points.close();
+
+    render.RequestScreenshot(outDir + "/ortho.png");
+    engine.Frame();
+    ortho.SetActive(false);
+    persp.SetActive(true);
+    engine.Frame();
+    render.RequestScreenshot(outDir + "/perspective.png");
+    engine.Frame();
+    render.SetBatchSource(nullptr);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fen_screenshot_scene OUT_DIR | --broken-shader\n");
+        return 1;
+    }
+    const std::string arg = argv[1];
+    return arg == "--broken-shader" ? BrokenShader() : DrawScenes(arg);
+}
