@@ -42,6 +42,13 @@ float Finite(float value) {
 void Panel::Awake() {
     if (WidgetSystem* system = WidgetSystem::Find(GetEngine())) {
         m_creation = ++system->m_sequence;
+        system->Attach(GetGameObject(), this, nullptr, nullptr);
+    }
+}
+
+void Panel::OnDestroy() {
+    if (WidgetSystem* system = WidgetSystem::Find(GetEngine())) {
+        system->Detach(GetGameObject(), this, nullptr, nullptr);
     }
 }
 

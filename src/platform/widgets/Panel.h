@@ -67,6 +67,7 @@ class Panel : public Component {
 
   protected:
     void Awake() override;
+    void OnDestroy() override;
 
   private:
     int m_depth = 0;

@@ -29,6 +29,13 @@ void UICamera::Awake() {
     m_camera = Ref<Camera>(camera);
     if (WidgetSystem* system = WidgetSystem::Find(GetEngine())) {
         system->m_cameras.emplace_back(this);
+        system->Attach(GetGameObject(), nullptr, this, nullptr);
+    }
+}
+
+void UICamera::OnDestroy() {
+    if (WidgetSystem* system = WidgetSystem::Find(GetEngine())) {
+        system->Detach(GetGameObject(), nullptr, this, nullptr);
     }
 }
 

@@ -45,6 +45,7 @@ class UICamera : public Component {
   protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDestroy() override;
 
   private:
     bool m_main = false;

@@ -23,8 +23,29 @@ constexpr glm::vec2 kPivots[] = {{0.0f, 1.0f}, {0.5f, 1.0f}, {1.0f, 1.0f}, {0.0f
 }  // namespace
 
 void Widget::Awake() {
-    if (WidgetSystem* system = WidgetSystem::Find(GetEngine())) {
-        m_creation = ++system->m_sequence;
+    m_system = WidgetSystem::Find(GetEngine());
+    if (m_system != nullptr) {
+        m_creation = ++m_system->m_sequence;
+        m_system->Attach(GetGameObject(), nullptr, nullptr, this);
+    }
+}
+
+void Widget::OnDestroy() {
+    if (m_system != nullptr) {
+        m_system->Detach(GetGameObject(), nullptr, nullptr, this);
+    }
+}
+
+void Widget::OnEnable() {
+    m_changed = false;
+    MarkAsChanged();
+}
+
+void Widget::MarkAsChanged() {
+    m_changed = true;
+    if (!m_queued && m_system != nullptr) {
+        m_queued = true;
+        m_system->m_changed.emplace_back(this);
     }
 }
 
@@ -46,7 +67,7 @@ void Widget::SetDimensions(int width, int height) {
     if (width != m_width || height != m_height) {
         m_width = width;
         m_height = height;
-        m_changed = true;
+        MarkAsChanged();
     }
 }
 
@@ -54,7 +75,7 @@ void Widget::SetPivot(glm::vec2 pivot) {
     pivot = {Unit(pivot.x), Unit(pivot.y)};
     if (pivot != m_pivot) {
         m_pivot = pivot;
-        m_changed = true;
+        MarkAsChanged();
     }
 }
 
@@ -66,7 +87,7 @@ void Widget::SetColor(glm::vec4 color) {
     color = {Unit(color.r), Unit(color.g), Unit(color.b), Unit(color.a)};
     if (color != m_color) {
         m_color = color;
-        m_changed = true;
+        MarkAsChanged();
     }
 }
 

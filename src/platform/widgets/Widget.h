@@ -59,8 +59,8 @@ class Widget : public Component {
     float Alpha() const { return m_color.a; }
     void SetAlpha(float alpha);
 
-    // Asks for the quads to be built again before they are next drawn.
-    void MarkAsChanged() { m_changed = true; }
+    // Asks for the quads to be built again (at the end of this frame's animation, or when next drawn).
+    void MarkAsChanged();
     bool HasChanged() const { return m_changed; }
     // The nearest panel on this object or above it; null when none.
     Panel* GetPanel() const;
@@ -90,7 +90,8 @@ class Widget : public Component {
 
   protected:
     void Awake() override;
-    void OnEnable() override { m_changed = true; }
+    void OnEnable() override;
+    void OnDestroy() override;
     // Appends the quads (four vertices each: bottom left, bottom right, top right, top left) in the widget's space.
     virtual void Fill(std::vector<Vertex2D>& out, const WidgetBuild& build);
     // True when the quads built at build.scale no longer hold (a new glyph atlas, another scale).
@@ -107,12 +108,16 @@ class Widget : public Component {
                         glm::vec4 color);
 
   private:
+    friend class WidgetSystem;
+
     int m_depth = 0;
     int m_width = 100;
     int m_height = 100;
     glm::vec2 m_pivot{0.5f, 0.5f};
     glm::vec4 m_color{1.0f};
     bool m_changed = true;
+    bool m_queued = false;
+    WidgetSystem* m_system = nullptr;  // the module outlives every component
     std::uint64_t m_creation = 0;
     std::uint64_t m_version = 0;
     std::vector<Vertex2D> m_geometry;

@@ -31,7 +31,19 @@ struct WidgetAt {
     glm::mat4 world;
 };
 
-struct PanelAt {
+glm::mat4 LocalMatrix(const Transform& t) {
+    glm::mat4 m = glm::mat4_cast(t.LocalRotation());
+    const glm::vec3 scale = t.LocalScale();
+    m[0] *= scale.x;
+    m[1] *= scale.y;
+    m[2] *= scale.z;
+    m[3] = glm::vec4(t.LocalPosition(), 1.0f);
+    return m;
+}
+
+}  // namespace
+
+struct WidgetSystem::PanelAt {
     Panel* panel;
     float alpha;
     bool drawing;  // enabled: a disabled panel hides its own widgets
@@ -39,26 +51,24 @@ struct PanelAt {
     std::vector<WidgetAt> widgets;
 };
 
-glm::mat4 LocalMatrix(const Transform& t) {
-    return glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
-           glm::scale(glm::mat4(1.0f), t.LocalScale());
-}
-
 // Depth first from the camera's object: each widget joins the nearest panel above it; another UI camera's tree is
 // its own.
-void Walk(const Transform& t, const glm::mat4& world, int panel, std::vector<PanelAt>& panels, bool root) {
+void WidgetSystem::Walk(const Transform& t, const glm::mat4& world, int panel, std::vector<PanelAt>& panels,
+                        bool root) const {
     const GameObject& object = t.GetGameObject();
-    if (!root && (!object.ActiveSelf() || object.GetComponent<UICamera>() != nullptr)) {
+    auto found = m_nodes.find(&object);
+    const Node* node = found != m_nodes.end() ? &found->second : nullptr;
+    if (!root && (!object.ActiveSelf() || (node != nullptr && node->camera))) {
         return;
     }
-    if (Panel* own = object.GetComponent<Panel>()) {
+    if (node != nullptr && node->panel != nullptr) {
         const float above = panel >= 0 ? panels[static_cast<std::size_t>(panel)].alpha : 1.0f;
-        panels.push_back({own, own->Alpha() * above, own->Enabled(), world, {}});
+        panels.push_back({node->panel, node->panel->Alpha() * above, node->panel->Enabled(), world, {}});
         panel = static_cast<int>(panels.size()) - 1;
     }
-    if (panel >= 0 && panels[static_cast<std::size_t>(panel)].drawing) {
-        for (const auto& component : object.Components()) {
-            if (auto* widget = dynamic_cast<Widget*>(component.get()); widget != nullptr && widget->Enabled()) {
+    if (node != nullptr && panel >= 0 && panels[static_cast<std::size_t>(panel)].drawing) {
+        for (Widget* widget : node->widgets) {
+            if (widget->Enabled()) {
                 panels[static_cast<std::size_t>(panel)].widgets.push_back({widget, world});
             }
         }
@@ -69,7 +79,7 @@ void Walk(const Transform& t, const glm::mat4& world, int panel, std::vector<Pan
     }
 }
 
-std::vector<PanelAt> Gather(const UICamera& camera) {
+std::vector<WidgetSystem::PanelAt> WidgetSystem::Gather(const UICamera& camera) const {
     std::vector<PanelAt> panels;
     if (!camera.IsActiveAndEnabled()) {
         return panels;
@@ -90,7 +100,41 @@ std::vector<PanelAt> Gather(const UICamera& camera) {
     return panels;
 }
 
-}  // namespace
+void WidgetSystem::Attach(GameObject& object, Panel* panel, UICamera* camera, Widget* widget) {
+    Node& node = m_nodes[&object];
+    if (panel != nullptr && node.panel == nullptr) {
+        node.panel = panel;
+    }
+    node.camera = node.camera || camera != nullptr;
+    if (widget != nullptr) {
+        node.widgets.push_back(widget);
+    }
+}
+
+void WidgetSystem::Detach(GameObject& object, Panel* panel, UICamera* camera, Widget* widget) {
+    auto it = m_nodes.find(&object);
+    if (it == m_nodes.end()) {
+        return;
+    }
+    Node& node = it->second;
+    if (panel != nullptr && node.panel == panel) {
+        // A second panel on the object, if any, takes over.
+        node.panel = nullptr;
+        for (Panel* other : object.GetComponents<Panel>()) {
+            if (other != panel) {
+                node.panel = other;
+                break;
+            }
+        }
+    }
+    if (camera != nullptr) {
+        node.camera = false;
+    }
+    std::erase(node.widgets, widget);
+    if (node.panel == nullptr && !node.camera && node.widgets.empty()) {
+        m_nodes.erase(it);
+    }
+}
 
 WidgetSystem& WidgetSystem::Install(Engine& engine) {
     if (WidgetSystem* existing = Find(engine)) {
@@ -123,11 +167,14 @@ WidgetSystem* WidgetSystem::Find(const Engine& engine) {
 }
 
 WidgetSystem::WidgetSystem(Engine& engine) : m_engine(engine), m_render(*RenderSystem::Find(engine)) {
+    // After the tweens, which change colours and alphas; the particles of the same point are no concern of ours.
+    m_hook = m_engine.AddHook(HookPoint::Particles, [this] { BuildChanged(); });
     g_cachedEngine = &engine;
     g_cachedSystem = this;
 }
 
 WidgetSystem::~WidgetSystem() {
+    m_engine.RemoveHook(m_hook);
     // Render is installed first, so it is still there.
     m_render.SetBatchSource(nullptr);
     if (g_cachedSystem == this) {
@@ -184,6 +231,25 @@ std::vector<WidgetSystem::PanelDraw> WidgetSystem::PanelsOf(const UICamera& came
     return out;
 }
 
+void WidgetSystem::BuildChanged() {
+    // A widget changed while this runs waits for the next pass.
+    std::vector<Ref<Widget>> changed;
+    changed.swap(m_changed);
+    for (const Ref<Widget>& ref : changed) {
+        Widget* widget = ref.Get();
+        if (widget == nullptr) {
+            continue;
+        }
+        widget->m_queued = false;
+        // An inactive widget is queued again when it is enabled.
+        if (!widget->IsActiveAndEnabled()) {
+            continue;
+        }
+        const UICamera* camera = widget->GetComponentInParent<UICamera>();
+        widget->Geometry({this, camera != nullptr ? camera->PixelsPerUnit() : 1.0f});
+    }
+}
+
 void WidgetSystem::ReportUnknownSprite(const std::string& atlas, const std::string& name) {
     if (m_unknownSprites.emplace(atlas, name).second) {
         Log::Platform(LogLevel::Error, "Sprite \"" + name + "\" is not in atlas " + atlas + "; nothing is drawn");
@@ -228,7 +294,9 @@ void WidgetSystem::CollectBatches(const Camera& camera, RenderSystem& system, st
             clip.clipRect = {lo.x, lo.y, hi.x, hi.y};
             clip.clipSoftness = p.panel->ClipSoftness() * scale;
         }
-        Batch2D* batch = nullptr;
+        // The widgets' quads as drawn, then one batch per run of one texture, each sized once.
+        std::vector<std::pair<std::uint64_t, const std::vector<Vertex2D>*>> drawnQuads;
+        drawnQuads.reserve(p.widgets.size());
         for (const WidgetAt& w : p.widgets) {
             Widget& widget = *w.widget;
             const std::vector<Vertex2D>& geometry = widget.Geometry(build);
@@ -250,12 +318,21 @@ void WidgetSystem::CollectBatches(const Camera& camera, RenderSystem& system, st
                 drawn.alpha = p.alpha;
                 drawn.matrix = matrix;
             }
-            if (batch == nullptr || batch->texture != id) {
-                out.push_back(clip);
-                batch = &out.back();
-                batch->texture = id;
+            drawnQuads.emplace_back(id, &drawn.vertices);
+        }
+        for (std::size_t i = 0; i < drawnQuads.size();) {
+            std::size_t end = i;
+            std::size_t count = 0;
+            while (end < drawnQuads.size() && drawnQuads[end].first == drawnQuads[i].first) {
+                count += drawnQuads[end++].second->size();
             }
-            batch->vertices.insert(batch->vertices.end(), drawn.vertices.begin(), drawn.vertices.end());
+            out.push_back(clip);
+            Batch2D& batch = out.back();
+            batch.texture = drawnQuads[i].first;
+            batch.vertices.reserve(count);
+            for (; i < end; ++i) {
+                batch.vertices.insert(batch.vertices.end(), drawnQuads[i].second->begin(), drawnQuads[i].second->end());
+            }
         }
     }
 }

@@ -2,13 +2,16 @@
 // WidgetSystem: the UI toolkit of one engine. Installing it installs render, registers the "UICamera", "Panel",
 // "Widget", "Label", "Sprite", "TextureQuad", "Anchor" and "Typewriter" components and fills every UI camera's 2D
 // batches in the render phase: per UI camera its panels in order, per panel its widgets by depth, one batch per run
-// of widgets on one texture, cut by the panel's clip region. Quads are built again only for changed widgets.
+// of widgets on one texture, cut by the panel's clip region. Quads are built again only for changed widgets: those
+// that changed are built after the frame's animation passes (headless too), so a frame without changes does no
+// widget work until a packet is asked for.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -54,6 +57,8 @@ class WidgetSystem : public EngineModule, public BatchSource {
 
     void CollectBatches(const Camera& camera, RenderSystem& system, std::vector<Batch2D>& out) override;
 
+    // Builds the quads of the widgets changed since the last call (the frame does it after its animation passes).
+    void BuildChanged();
     // Widgets built again since the module was installed (for tests and benchmarks of the dirty tracking).
     std::uint64_t GeometryBuilds() const { return m_builds; }
 
@@ -64,12 +69,27 @@ class WidgetSystem : public EngineModule, public BatchSource {
 
     explicit WidgetSystem(Engine& engine);
 
+    // What an object carries of ours, kept from waking to removal so the walk over a UI tree asks no object.
+    struct Node {
+        Panel* panel = nullptr;
+        bool camera = false;
+        std::vector<Widget*> widgets;  // in waking order
+    };
+    void Attach(GameObject& object, Panel* panel, UICamera* camera, Widget* widget);
+    void Detach(GameObject& object, Panel* panel, UICamera* camera, Widget* widget);
+    struct PanelAt;
+    std::vector<PanelAt> Gather(const UICamera& camera) const;
+    void Walk(const Transform& t, const glm::mat4& world, int panel, std::vector<PanelAt>& panels, bool root) const;
+
     Engine& m_engine;
     RenderSystem& m_render;
+    int m_hook = 0;
+    std::vector<Ref<Widget>> m_changed;
     std::filesystem::path m_fontFile;
     bool m_fontFileSet = false;
     std::unique_ptr<Font> m_font;
     std::vector<Ref<UICamera>> m_cameras;
+    std::unordered_map<const GameObject*, Node> m_nodes;
     std::uint64_t m_sequence = 0;  // waking and enabling order
     std::set<std::pair<std::string, std::string>> m_unknownSprites;
     std::uint64_t m_builds = 0;

@@ -139,9 +139,10 @@ TEST(LabelTest, ColourMultipliesSpansAndOverflowResizesOrCuts) {
     EXPECT_EQ(label.LineCount(), 2);
 }
 
-TEST(LabelTest, OnlyChangedWidgetsAreBuiltAgainAndTheSameTextCostsNothing) {
+// Headless without a packet too: changed widgets are built after the frame's animation either way.
+void CheckDirtyTracking(bool recording) {
     WidgetHarness h;
-    Engine& engine = h.StartWidgets();
+    Engine& engine = h.StartWidgets(recording);
     UICamera& camera = MakeUICamera(engine, "UI Root");
     Panel& panel = MakePanel(engine, camera.GetTransform(), "Panel", 0);
     std::vector<Label*> labels;
@@ -181,11 +182,19 @@ TEST(LabelTest, OnlyChangedWidgetsAreBuiltAgainAndTheSameTextCostsNothing) {
         const std::uint64_t before = h.Widgets().GeometryBuilds();
         step.change();
         h.Step();
-        EXPECT_EQ(h.Widgets().GeometryBuilds() - before, step.builds) << step.what;
+        EXPECT_EQ(h.Widgets().GeometryBuilds() - before, step.builds) << step.what << (recording ? "" : " headless");
+    }
+    if (!recording) {
+        return;
     }
     // The moved label's quads moved with it; the panel's alpha reached them.
     const std::vector<Vertex2D>& v = h.LastFrame().cameras.at(0).batches2D.at(0).vertices;
     EXPECT_EQ(v.front().color.a, 0.5f);
+}
+
+TEST(LabelTest, OnlyChangedWidgetsAreBuiltAgainAndTheSameTextCostsNothing) {
+    CheckDirtyTracking(true);
+    CheckDirtyTracking(false);
 }
 
 TEST(LabelTest, TypewriterTypesShownCharactersNotTagsAndFinishes) {

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/resources/Template.h"
 #include "platform/widgets/Anchor.h"
+#include "platform/widgets/Typewriter.h"
 
 namespace fen::test {
 namespace {
@@ -204,7 +205,10 @@ TEST(SpriteTest, AFieldOfTheWrongTypeIsLoggedWithLayoutPathAndFieldAndKeepsItsDe
             {"type": "Label", "text": "Title", "fontSize": "big", "width": 300, "alignment": "Middle"},
             {"type": "Typewriter", "charsPerSecond": 0}]},
           {"name": "SPBack", "components": [{"type": "Sprite", "atlas": "UI/TestAtlas", "sprite": "Box",
-            "spriteType": "Sliced", "fillAmount": "full", "color": [1, 0, 0]}]}]}]})");
+            "spriteType": "Sliced", "fillAmount": "full", "color": [1, 0, 0]}]},
+          {"name": "TEX", "components": [{"type": "TextureQuad", "texture": "UI/TestAtlas", "uvRect": [0, 0, 0.5, 1]},
+            {"type": "Anchor", "side": "TopLeft", "offset": [10, -10]}]},
+          {"name": "COLL", "components": [{"type": "Widget", "width": 30, "height": 20, "pivot": [0, 1]}]}]}]})");
     Engine& engine = h.StartWidgets();
     auto sink = std::make_shared<CaptureSink>();
     Log::AddSink(sink);
@@ -236,6 +240,24 @@ TEST(SpriteTest, AFieldOfTheWrongTypeIsLoggedWithLayoutPathAndFieldAndKeepsItsDe
     EXPECT_EQ(back->Color(), glm::vec4(1, 0, 0, 1));
     EXPECT_NE(back->Info(), nullptr);
     EXPECT_EQ(UICamera::Main(), root->GetComponent<UICamera>());
+    // Every other type reads its fields from a layout too.
+    GameObject& tex = root->GetTransform().Find("ROOT/TEX")->GetGameObject();
+    EXPECT_NE(tex.GetComponent<TextureQuad>()->GetTexture(), nullptr);
+    EXPECT_EQ(tex.GetComponent<TextureQuad>()->UvRect(), glm::vec4(0, 0, 0.5f, 1));
+    EXPECT_EQ(tex.GetComponent<Anchor>()->GetSide(), Anchor::Side::TopLeft);
+    const Widget* coll = root->GetTransform().Find("ROOT/COLL")->GetGameObject().GetComponent<Widget>();
+    EXPECT_EQ(coll->Width(), 30);
+    EXPECT_EQ(coll->Pivot(), glm::vec2(0, 1));
+    // The title's typewriter shows nothing yet; finished, its glyphs come first, then the sprite and the texture
+    // quad share the atlas's texture in one batch.
+    h.Step();
+    EXPECT_EQ(h.LastFrame().cameras.at(0).batches2D.size(), 1u);
+    title->GetGameObject().GetComponent<Typewriter>()->Finish();
+    h.Step();
+    const CameraPass& pass = h.LastFrame().cameras.at(0);
+    ASSERT_EQ(pass.batches2D.size(), 2u);
+    EXPECT_EQ(pass.batches2D[1].vertices.size(), 9u * 4 + 4);
+    EXPECT_LT(glm::length(tex.GetTransform().Position() - glm::vec3(-630, 350, 0)), 1e-2f);
 }
 
 }  // namespace
