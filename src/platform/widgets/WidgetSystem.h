@@ -1,6 +1,8 @@
 #pragma once
-// WidgetSystem: the UI toolkit of one engine. Installing it installs render, registers the "UICamera", "Panel",
-// "Widget", "Label", "Sprite", "TextureQuad", "Anchor" and "Typewriter" components and fills every UI camera's 2D
+// WidgetSystem: the UI toolkit of one engine. Installing it installs render and input, registers the "UICamera",
+// "Panel", "Widget", "Label", "Sprite", "TextureQuad", "Anchor", "Typewriter", "BoxCollider2D", "Button" and
+// "UIEventListener" components, and the clips' widget and panel "alpha" and "color"; it takes the touches that
+// begin over UI colliders (UIDispatch) and fills every UI camera's 2D
 // batches in the render phase: per UI camera its panels in order, per panel its widgets by depth, one batch per run
 // of widgets on one texture, cut by the panel's clip region. Quads are built again only for changed widgets: those
 // that changed are built after the frame's animation passes (headless too), so a frame without changes does no
@@ -20,6 +22,7 @@
 namespace fen {
 
 class Font;
+class UIDispatch;
 class Panel;
 class UICamera;
 class Widget;
@@ -37,6 +40,10 @@ class WidgetSystem : public EngineModule, public BatchSource {
     Font& GetFont();
     // Uses another font file from now on (tests: a missing one).
     void SetFontFile(std::filesystem::path file);
+
+    // The touch dispatch and hit test.
+    UIDispatch& Dispatch() { return *m_dispatch; }
+    const UIDispatch& Dispatch() const { return *m_dispatch; }
 
     // UI cameras awake and not removed, in waking order.
     std::vector<UICamera*> UICameras() const;
@@ -93,6 +100,7 @@ class WidgetSystem : public EngineModule, public BatchSource {
     std::uint64_t m_sequence = 0;  // waking and enabling order
     std::set<std::pair<std::string, std::string>> m_unknownSprites;
     std::uint64_t m_builds = 0;
+    std::unique_ptr<UIDispatch> m_dispatch;
 };
 
 }  // namespace fen
