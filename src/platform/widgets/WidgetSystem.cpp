@@ -19,6 +19,7 @@
 #include "platform/widgets/Font.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Panel.h"
+#include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Sprite.h"
 #include "platform/widgets/Typewriter.h"
 #include "platform/widgets/UICamera.h"
@@ -176,6 +177,10 @@ WidgetSystem& WidgetSystem::Install(Engine& engine) {
     ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
     ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<UIEventListener>("UIEventListener");
+    ComponentRegistry::Register<ScrollView>("ScrollView");
+    ComponentRegistry::Register<SpringPanel>("SpringPanel");
+    ComponentRegistry::Register<DragForwarder>("DragForwarder");
+    ComponentRegistry::Register<GridLayout>("GridLayout");
     RegisterClipProperties();
     InputSystem& input = InputSystem::Install(engine);
     WidgetSystem& system = engine.AddModule(std::unique_ptr<WidgetSystem>(new WidgetSystem(engine)));

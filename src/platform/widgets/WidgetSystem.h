@@ -1,11 +1,11 @@
 #pragma once
 // WidgetSystem: the UI toolkit of one engine. Installing it installs render and input, registers the "UICamera",
-// "Panel", "Widget", "Label", "Sprite", "TextureQuad", "Anchor", "Typewriter", "BoxCollider2D", "Button" and
-// "UIEventListener" components, and the clips' widget and panel "alpha" and "color"; it takes the touches that
-// begin over UI colliders (UIDispatch) and fills every UI camera's 2D
-// batches in the render phase: per UI camera its panels in order, per panel its widgets by depth, one batch per run
-// of widgets on one texture, cut by the panel's clip region. Quads are built again only for changed widgets: those
-// that changed are built after the frame's animation passes (headless too), so a frame without changes does no
+// "Panel", "Widget", "Label", "Sprite", "TextureQuad", "Anchor", "Typewriter", "BoxCollider2D", "Button",
+// "UIEventListener", "ScrollView", "SpringPanel", "DragForwarder" and "GridLayout" components, and the clips' widget
+// and panel "alpha" and "color"; it takes the touches that begin over UI colliders (UIDispatch) and fills every UI
+// camera's 2D batches in the render phase: per UI camera its panels in order, per panel its widgets by depth, one batch
+// per run of widgets on one texture, cut by the panel's clip region. Quads are built again only for changed widgets:
+// those that changed are built after the frame's animation passes (headless too), so a frame without changes does no
 // widget work until a packet is asked for.
 
 #include <cstdint>
