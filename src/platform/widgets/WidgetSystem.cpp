@@ -21,6 +21,7 @@
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Sprite.h"
+#include "platform/widgets/Tween.h"
 #include "platform/widgets/Typewriter.h"
 #include "platform/widgets/UICamera.h"
 #include "platform/widgets/UIDispatch.h"
@@ -181,6 +182,10 @@ WidgetSystem& WidgetSystem::Install(Engine& engine) {
     ComponentRegistry::Register<SpringPanel>("SpringPanel");
     ComponentRegistry::Register<DragForwarder>("DragForwarder");
     ComponentRegistry::Register<GridLayout>("GridLayout");
+    ComponentRegistry::Register<TweenPosition>("TweenPosition");
+    ComponentRegistry::Register<TweenScale>("TweenScale");
+    ComponentRegistry::Register<TweenAlpha>("TweenAlpha");
+    ComponentRegistry::Register<TweenColor>("TweenColor");
     RegisterClipProperties();
     InputSystem& input = InputSystem::Install(engine);
     WidgetSystem& system = engine.AddModule(std::unique_ptr<WidgetSystem>(new WidgetSystem(engine)));
@@ -205,12 +210,14 @@ WidgetSystem::WidgetSystem(Engine& engine)
     : m_engine(engine), m_render(*RenderSystem::Find(engine)), m_dispatch(std::make_unique<UIDispatch>(*this)) {
     // After the tweens, which change colours and alphas; the particles of the same point are no concern of ours.
     m_hook = m_engine.AddHook(HookPoint::Particles, [this] { BuildChanged(); });
+    m_tweenHook = m_engine.AddHook(HookPoint::Tweens, [this] { AdvanceTweens(); });
     g_cachedEngine = &engine;
     g_cachedSystem = this;
 }
 
 WidgetSystem::~WidgetSystem() {
     m_engine.RemoveHook(m_hook);
+    m_engine.RemoveHook(m_tweenHook);
     if (InputSystem* input = InputSystem::Find(m_engine)) {
         input->RemoveClaimant(*m_dispatch);
     }
@@ -286,6 +293,19 @@ void WidgetSystem::BuildChanged() {
         }
         const UICamera* camera = widget->GetComponentInParent<UICamera>();
         widget->Geometry({this, camera != nullptr ? camera->PixelsPerUnit() : 1.0f});
+    }
+}
+
+void WidgetSystem::AdvanceTweens() {
+    std::erase_if(m_tweens, [](const Ref<Tweener>& t) { return !t; });
+    const std::int64_t ticks = m_engine.GetTimeState().deltaTicks;
+    // A tween may start or stop others while it runs: walk a copy.
+    const std::vector<Ref<Tweener>> tweens = m_tweens;
+    for (const Ref<Tweener>& ref : tweens) {
+        Tweener* tween = ref.Get();
+        if (tween != nullptr && tween->IsActiveAndEnabled()) {
+            tween->Advance(ticks);
+        }
     }
 }
 
