@@ -8,11 +8,16 @@
 
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/BoundedRead.h"
 #include "platform/runtime/Parse.h"
+#include "platform/widgets/BoxCollider2D.h"
+#include "platform/widgets/UIDispatch.h"
+#include "platform/widgets/WidgetFields.h"
+#include "platform/widgets/WidgetSystem.h"
 
 namespace {
 
@@ -209,6 +214,14 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                 return std::nullopt;
             }
             event.kind = Event::Kind::Screenshot;
+        } else if (kind == "press") {
+            if (!(words >> event.key) || !AtEnd(words)) {
+                error = where + "press needs one object path";
+                return std::nullopt;
+            }
+            event.kind = Event::Kind::Press;
+            auto& next = script.m_events[*frame + 1];
+            next.insert(next.begin(), {Event::Kind::PressRelease, {}, 0.0f, 0.0f, 0});
         } else if (kind == "quit") {
             event.kind = Event::Kind::Quit;
         } else {
@@ -220,6 +233,32 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     }
     return script;
 }
+
+namespace {
+
+// The screen point of the centre of the UI collider at path, checked against the hit test; empty (and logged) when
+// there is nothing to press.
+std::optional<glm::vec2> PressPoint(const std::string& path) {
+    fen::Engine* engine = fen::Engine::Current();
+    fen::WidgetSystem* widgets = engine != nullptr ? fen::WidgetSystem::Find(*engine) : nullptr;
+    fen::GameObject* object = widgets != nullptr ? fen::GameObject::Find(path) : nullptr;
+    const fen::BoxCollider2D* collider = object != nullptr ? object->GetComponent<fen::BoxCollider2D>() : nullptr;
+    const std::optional<glm::vec2> at =
+        collider != nullptr ? widgets->Dispatch().ScreenCenter(*collider) : std::nullopt;
+    if (!at) {
+        fen::Log::Platform(fen::LogLevel::Error,
+                           "script: press " + path + ": no active object with a UI collider under a UI camera there");
+        return std::nullopt;
+    }
+    const std::optional<fen::UIDispatch::Hit> hit = widgets->Dispatch().HitTest(*at);
+    if (!hit || hit->collider != collider) {
+        fen::Log::Platform(fen::LogLevel::Error, "script: press " + path + ": the touch went to " +
+                                                     (hit ? fen::ObjectPath(*hit->collider) : std::string("nothing")));
+    }
+    return at;
+}
+
+}  // namespace
 
 void InputScript::Feed(std::int64_t frame, fen::InputState& input, fen::App& app) const {
     auto touch0 = [&input](glm::vec2 at, int phase) {
@@ -295,6 +334,18 @@ void InputScript::Feed(std::int64_t frame, fen::InputState& input, fen::App& app
                     break;
                 case Event::Kind::Screenshot:
                     RequestScreenshot(event.key);
+                    break;
+                case Event::Kind::Press:
+                    if (const std::optional<glm::vec2> at = PressPoint(event.key)) {
+                        m_pressedAt = at;
+                        touch0(*at, -1);
+                    }
+                    break;
+                case Event::Kind::PressRelease:
+                    if (m_pressedAt) {
+                        touch0(*m_pressedAt, 1);
+                        m_pressedAt.reset();
+                    }
                     break;
                 case Event::Kind::Quit:
                     app.Quit();

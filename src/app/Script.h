@@ -9,6 +9,8 @@
 //   90 pinch 640 360 100 300 8 touches 1 and 2 about the point, from 100 to 300 px apart over 8 frames, lifted the
 //                              frame after
 //   99 wheel 640 360 2         two wheel steps at the point (positive zooms in)
+//  110 press ROOT/Btn_OK       a tap at the centre of the UI collider of the active object whose path ends so, through
+//                              its UI camera and the real hit test; lifted a frame later
 //  120 screenshot shot.png     the frame as PNG
 //  200 quit                    ask the game to quit
 
@@ -30,8 +32,8 @@ class App;
 class InputScript {
   public:
     struct Event {
-        enum class Kind { Key, Tap, Release, Quit, Wheel, Screenshot } kind;
-        std::string key;  // the key's name; the screenshot's file
+        enum class Kind { Key, Tap, Release, Quit, Wheel, Screenshot, Press, PressRelease } kind;
+        std::string key;  // the key's name; the screenshot's file; the pressed path
         float x = 0.0f;
         float y = 0.0f;
         int steps = 0;
@@ -64,4 +66,6 @@ class InputScript {
     std::map<std::int64_t, std::vector<Event>> m_events;
     std::vector<Stroke> m_strokes;
     std::size_t m_count = 0;
+    // Where the last press tapped, for its lift a frame later.
+    mutable std::optional<glm::vec2> m_pressedAt;
 };

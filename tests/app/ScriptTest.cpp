@@ -1,4 +1,9 @@
 #include "app/Script.h"
+#include "platform/widgets/BoxCollider2D.h"
+#include "platform/widgets/Panel.h"
+#include "platform/widgets/UICamera.h"
+#include "platform/widgets/UIEventListener.h"
+#include "platform/widgets/WidgetSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +76,8 @@ TEST(ScriptTest, MalformedGestureLinesAreRefusedWithTheirLine) {
         {"5 wheel 1 2 1001", "wheel needs x y and a step count from -1000 to 1000, not 0"},
         {"5 wheel 1 2", "wheel needs x y and a step count from -1000 to 1000, not 0"},
         {"5 screenshot", "screenshot needs one file name"},
+        {"5 press", "press needs one object path"},
+        {"5 press A B", "press needs one object path"},
         {"5 screenshot a.png b.png", "screenshot needs one file name"},
     };
     for (const auto& c : bad) {
@@ -180,3 +187,99 @@ TEST(ScriptTest, FilesThatCannotBeReadOrAreTooLargeAreRefusedWithTheFileAndReaso
 }
 
 }  // namespace
+
+namespace {
+
+// A UI camera with "Root/ROOT/Btn" under a panel of depth 0 and, when blocked, a full-screen "Fog" above it.
+struct PressFixture {
+    std::unique_ptr<fen::Engine> engine;
+    std::vector<std::string> heard;
+
+    explicit PressFixture(bool blocked) {
+        engine = std::make_unique<fen::Engine>(fen::EngineOptions{});
+        fen::WidgetSystem::Install(*engine);
+        auto make = [&](const std::string& name, fen::GameObject* parent) -> fen::GameObject& {
+            fen::GameObject& object = engine->CreateObject(name);
+            if (parent != nullptr) {
+                object.GetTransform().SetParent(&parent->GetTransform(), false);
+            }
+            return object;
+        };
+        fen::GameObject& root = make("Root", nullptr);
+        root.AddComponent<fen::UICamera>().SetMain(true);
+        fen::GameObject& panel = make("ROOT", &root);
+        panel.AddComponent<fen::Panel>();
+        fen::GameObject& button = make("Btn", &panel);
+        button.GetTransform().SetLocalPosition({200, -100, 0});
+        button.AddComponent<fen::BoxCollider2D>().SetSize({50, 30});
+        Watch(button);
+        if (blocked) {
+            fen::GameObject& top = make("Top", &root);
+            top.AddComponent<fen::Panel>().SetDepth(50);
+            fen::GameObject& fog = make("Fog", &top);
+            fog.AddComponent<fen::BoxCollider2D>().SetSize({4000, 4000});
+            Watch(fog);
+        }
+    }
+    void Watch(fen::GameObject& object) {
+        auto& listener = fen::UIEventListener::Get(object);
+        const std::string name = object.Name();
+        listener.onPress.AddListener([this, name](fen::GameObject&, bool down) {
+            heard.push_back(name + (down ? " press " : " release ") +
+                            std::to_string(engine->GetTimeState().frameCount));
+        });
+        listener.onClick.AddListener([this, name](fen::GameObject&) {
+            heard.push_back(name + " click " + std::to_string(engine->GetTimeState().frameCount));
+        });
+    }
+    void Run(const InputScript& script, int frames) {
+        engine->AddHook(fen::HookPoint::FrameStart, [this, &script] {
+            script.Feed(engine->GetTimeState().frameCount, engine->GetInput(), engine->GetApp());
+        });
+        engine->RunFrames(frames);
+    }
+};
+
+}  // namespace
+
+TEST(ScriptTest, PressTapsTheCentreOfTheColliderThroughTheHitTest) {
+    const struct {
+        const char* what;
+        const char* script;
+        bool blocked;
+        std::vector<std::string> heard;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"presses in its frame, clicks in the next",
+         "3 press ROOT/Btn\n",
+         false,
+         {"Btn press 3", "Btn release 4", "Btn click 4"},
+         {}},
+        {"a path that finds nothing is an error and the run goes on",
+         "2 press Nope/Btn\n4 press Btn\n",
+         false,
+         {"Btn press 4", "Btn release 5", "Btn click 5"},
+         {"PLATFORM, script: press Nope/Btn: no active object with a UI collider under a UI camera there"}},
+        {"a blocker above takes the tap, which still happens",
+         "2 press Btn\n",
+         true,
+         {"Fog press 2", "Fog release 3", "Fog click 3"},
+         {"PLATFORM, script: press Btn: the touch went to Root/Top/Fog"}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto script = InputScript::Parse(c.script, error);
+        ASSERT_TRUE(script.has_value()) << error;
+        PressFixture f(c.blocked);
+        fen::ScopedLogCapture capture;
+        f.Run(*script, 6);
+        EXPECT_EQ(f.heard, c.heard) << c.what;
+        std::vector<std::string> errors;
+        for (const auto& record : capture->Records()) {
+            if (record.level == fen::LogLevel::Error) {
+                errors.push_back(record.text);
+            }
+        }
+        EXPECT_EQ(errors, c.errors) << c.what;
+    }
+}

@@ -6,18 +6,26 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/animation/ClipProperties.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
 #include "platform/resources/ComponentRegistry.h"
 #include "platform/widgets/Anchor.h"
+#include "platform/widgets/BoxCollider2D.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Panel.h"
+#include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Sprite.h"
+#include "platform/widgets/Tween.h"
 #include "platform/widgets/Typewriter.h"
 #include "platform/widgets/UICamera.h"
+#include "platform/widgets/UIDispatch.h"
+#include "platform/widgets/UIEventListener.h"
 #include "platform/widgets/Widget.h"
 
 namespace fen {
@@ -39,6 +47,24 @@ glm::mat4 LocalMatrix(const Transform& t) {
     m[2] *= scale.z;
     m[3] = glm::vec4(t.LocalPosition(), 1.0f);
     return m;
+}
+
+// A clip's "alpha" and "color" reach the widget on the curve's object, else its panel (alpha only).
+void RegisterClipProperties() {
+    ClipProperties::Register("alpha", ClipValueKind::Float, [](GameObject& target, std::span<const float> value) {
+        if (Widget* widget = target.GetComponent<Widget>()) {
+            widget->SetAlpha(value[0]);
+        } else if (Panel* panel = target.GetComponent<Panel>()) {
+            panel->SetAlpha(value[0]);
+        }
+    });
+    ClipProperties::Register("color", ClipValueKind::Color, [](GameObject& target, std::span<const float> value) {
+        if (Widget* widget = target.GetComponent<Widget>()) {
+            widget->SetColor({value[0], value[1], value[2], value[3]});
+        } else if (Panel* panel = target.GetComponent<Panel>()) {
+            panel->SetAlpha(value[3]);
+        }
+    });
 }
 
 }  // namespace
@@ -149,8 +175,22 @@ WidgetSystem& WidgetSystem::Install(Engine& engine) {
     ComponentRegistry::Register<TextureQuad>("TextureQuad");
     ComponentRegistry::Register<Anchor>("Anchor");
     ComponentRegistry::Register<Typewriter>("Typewriter");
+    ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
+    ComponentRegistry::Register<Button>("Button");
+    ComponentRegistry::Register<UIEventListener>("UIEventListener");
+    ComponentRegistry::Register<ScrollView>("ScrollView");
+    ComponentRegistry::Register<SpringPanel>("SpringPanel");
+    ComponentRegistry::Register<DragForwarder>("DragForwarder");
+    ComponentRegistry::Register<GridLayout>("GridLayout");
+    ComponentRegistry::Register<TweenPosition>("TweenPosition");
+    ComponentRegistry::Register<TweenScale>("TweenScale");
+    ComponentRegistry::Register<TweenAlpha>("TweenAlpha");
+    ComponentRegistry::Register<TweenColor>("TweenColor");
+    RegisterClipProperties();
+    InputSystem& input = InputSystem::Install(engine);
     WidgetSystem& system = engine.AddModule(std::unique_ptr<WidgetSystem>(new WidgetSystem(engine)));
     render.SetBatchSource(&system);
+    input.AddClaimant(*system.m_dispatch, TouchRank::UiDispatch);
     return system;
 }
 
@@ -166,15 +206,21 @@ WidgetSystem* WidgetSystem::Find(const Engine& engine) {
     return found;
 }
 
-WidgetSystem::WidgetSystem(Engine& engine) : m_engine(engine), m_render(*RenderSystem::Find(engine)) {
+WidgetSystem::WidgetSystem(Engine& engine)
+    : m_engine(engine), m_render(*RenderSystem::Find(engine)), m_dispatch(std::make_unique<UIDispatch>(*this)) {
     // After the tweens, which change colours and alphas; the particles of the same point are no concern of ours.
     m_hook = m_engine.AddHook(HookPoint::Particles, [this] { BuildChanged(); });
+    m_tweenHook = m_engine.AddHook(HookPoint::Tweens, [this] { AdvanceTweens(); });
     g_cachedEngine = &engine;
     g_cachedSystem = this;
 }
 
 WidgetSystem::~WidgetSystem() {
     m_engine.RemoveHook(m_hook);
+    m_engine.RemoveHook(m_tweenHook);
+    if (InputSystem* input = InputSystem::Find(m_engine)) {
+        input->RemoveClaimant(*m_dispatch);
+    }
     // Render is installed first, so it is still there.
     m_render.SetBatchSource(nullptr);
     if (g_cachedSystem == this) {
@@ -247,6 +293,19 @@ void WidgetSystem::BuildChanged() {
         }
         const UICamera* camera = widget->GetComponentInParent<UICamera>();
         widget->Geometry({this, camera != nullptr ? camera->PixelsPerUnit() : 1.0f});
+    }
+}
+
+void WidgetSystem::AdvanceTweens() {
+    std::erase_if(m_tweens, [](const Ref<Tweener>& t) { return !t; });
+    const std::int64_t ticks = m_engine.GetTimeState().deltaTicks;
+    // A tween may start or stop others while it runs: walk a copy.
+    const std::vector<Ref<Tweener>> tweens = m_tweens;
+    for (const Ref<Tweener>& ref : tweens) {
+        Tweener* tween = ref.Get();
+        if (tween != nullptr && tween->IsActiveAndEnabled()) {
+            tween->Advance(ticks);
+        }
     }
 }
 

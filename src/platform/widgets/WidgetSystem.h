@@ -1,10 +1,13 @@
 #pragma once
-// WidgetSystem: the UI toolkit of one engine. Installing it installs render, registers the "UICamera", "Panel",
-// "Widget", "Label", "Sprite", "TextureQuad", "Anchor" and "Typewriter" components and fills every UI camera's 2D
-// batches in the render phase: per UI camera its panels in order, per panel its widgets by depth, one batch per run
-// of widgets on one texture, cut by the panel's clip region. Quads are built again only for changed widgets: those
-// that changed are built after the frame's animation passes (headless too), so a frame without changes does no
-// widget work until a packet is asked for.
+// WidgetSystem: the UI toolkit of one engine. Installing it installs render and input, registers the "UICamera",
+// "Panel", "Widget", "Label", "Sprite", "TextureQuad", "Anchor", "Typewriter", "BoxCollider2D", "Button",
+// "UIEventListener", "ScrollView", "SpringPanel", "DragForwarder", "GridLayout", "TweenPosition",
+// "TweenScale", "TweenAlpha" and "TweenColor" components (tweens advance in the frame's tween pass), and the clips'
+// widget and panel "alpha" and "color"; it takes the touches that begin over UI colliders (UIDispatch) and fills every
+// UI camera's 2D batches in the render phase: per UI camera its panels in order, per panel its widgets by depth, one
+// batch per run of widgets on one texture, cut by the panel's clip region. Quads are built again only for changed
+// widgets: those that changed are built after the frame's animation passes (headless too), so a frame without changes
+// does no widget work until a packet is asked for.
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +23,8 @@
 namespace fen {
 
 class Font;
+class Tweener;
+class UIDispatch;
 class Panel;
 class UICamera;
 class Widget;
@@ -37,6 +42,10 @@ class WidgetSystem : public EngineModule, public BatchSource {
     Font& GetFont();
     // Uses another font file from now on (tests: a missing one).
     void SetFontFile(std::filesystem::path file);
+
+    // The touch dispatch and hit test.
+    UIDispatch& Dispatch() { return *m_dispatch; }
+    const UIDispatch& Dispatch() const { return *m_dispatch; }
 
     // UI cameras awake and not removed, in waking order.
     std::vector<UICamera*> UICameras() const;
@@ -59,6 +68,8 @@ class WidgetSystem : public EngineModule, public BatchSource {
 
     // Builds the quads of the widgets changed since the last call (the frame does it after its animation passes).
     void BuildChanged();
+    // Advances the running tweens by the frame's ticks (the frame's tween pass does it).
+    void AdvanceTweens();
     // Widgets built again since the module was installed (for tests and benchmarks of the dirty tracking).
     std::uint64_t GeometryBuilds() const { return m_builds; }
 
@@ -66,6 +77,7 @@ class WidgetSystem : public EngineModule, public BatchSource {
     friend class UICamera;
     friend class Panel;
     friend class Widget;
+    friend class Tweener;
 
     explicit WidgetSystem(Engine& engine);
 
@@ -93,6 +105,9 @@ class WidgetSystem : public EngineModule, public BatchSource {
     std::uint64_t m_sequence = 0;  // waking and enabling order
     std::set<std::pair<std::string, std::string>> m_unknownSprites;
     std::uint64_t m_builds = 0;
+    std::unique_ptr<UIDispatch> m_dispatch;
+    int m_tweenHook = 0;
+    std::vector<Ref<Tweener>> m_tweens;  // in waking order
 };
 
 }  // namespace fen

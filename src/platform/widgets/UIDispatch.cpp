@@ -1,0 +1,213 @@
+#include "platform/widgets/UIDispatch.h"
+
+#include <algorithm>
+#include <limits>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/widgets/BoxCollider2D.h"
+#include "platform/widgets/Panel.h"
+#include "platform/widgets/UICamera.h"
+#include "platform/widgets/Widget.h"
+#include "platform/widgets/WidgetSystem.h"
+
+namespace fen {
+namespace {
+
+// A collider's depth among the widgets of its panel: the widget on its object, else the deepest one below it.
+int ColliderDepth(const BoxCollider2D& collider) {
+    int depth = std::numeric_limits<int>::min();
+    const std::vector<Widget*> own = collider.GetGameObject().GetComponents<Widget>();
+    const std::vector<Widget*> widgets = own.empty() ? collider.GetComponentsInChildren<Widget>() : own;
+    for (const Widget* widget : widgets) {
+        if (widget->IsActiveAndEnabled()) {
+            depth = std::max(depth, widget->Depth());
+        }
+    }
+    return depth;
+}
+
+bool Inside(glm::vec4 rect, glm::vec2 point) {
+    return point.x >= rect.x && point.x <= rect.x + rect.z && point.y >= rect.y && point.y <= rect.y + rect.w;
+}
+
+}  // namespace
+
+std::vector<BoxCollider2D*> UIDispatch::Colliders() const {
+    std::vector<BoxCollider2D*> out;
+    for (const Ref<BoxCollider2D>& ref : m_colliders) {
+        if (BoxCollider2D* collider = ref.Get()) {
+            out.push_back(collider);
+        }
+    }
+    return out;
+}
+
+std::optional<UIDispatch::Hit> UIDispatch::HitTest(glm::vec2 screen) const {
+    std::vector<UICamera*> cameras = m_system.UICameras();
+    std::erase_if(cameras, [](const UICamera* c) { return !c->IsActiveAndEnabled(); });
+    std::stable_sort(cameras.begin(), cameras.end(), [](const UICamera* a, const UICamera* b) {
+        if (a->GetCamera().Depth() != b->GetCamera().Depth()) {
+            return a->GetCamera().Depth() > b->GetCamera().Depth();
+        }
+        return a->EnableOrder() > b->EnableOrder();
+    });
+    std::vector<BoxCollider2D*> colliders = Colliders();
+    std::erase_if(colliders, [](const BoxCollider2D* c) { return !c->IsActiveAndEnabled(); });
+    if (colliders.empty()) {
+        return std::nullopt;
+    }
+    for (UICamera* camera : cameras) {
+        if (!Inside(camera->GetCamera().PixelRect(), screen)) {
+            continue;
+        }
+        // Panel order as drawn: a panel that does not draw takes nothing.
+        std::unordered_map<const Panel*, int> order;
+        int index = 0;
+        for (const WidgetSystem::PanelDraw& draw : m_system.PanelsOf(*camera)) {
+            order.emplace(draw.panel, index++);
+        }
+        const glm::vec3 world = camera->ScreenToWorldPoint(glm::vec3(screen, 0.0f));
+        BoxCollider2D* best = nullptr;
+        std::tuple<int, int> bestKey{};
+        for (BoxCollider2D* collider : colliders) {
+            if (collider->GetComponentInParent<UICamera>() != camera || !collider->OverlapPoint(glm::vec2(world))) {
+                continue;
+            }
+            const Panel* panel = collider->GetComponentInParent<Panel>();
+            int panelOrder = -1;
+            if (panel != nullptr) {
+                auto found = order.find(panel);
+                if (found == order.end() || !panel->IsVisible(world)) {
+                    continue;
+                }
+                panelOrder = found->second;
+            }
+            // Later colliders win ties: they were made over the earlier ones.
+            const std::tuple<int, int> key{panelOrder, ColliderDepth(*collider)};
+            if (best == nullptr || key >= bestKey) {
+                best = collider;
+                bestKey = key;
+            }
+        }
+        if (best != nullptr) {
+            return Hit{best, camera, world};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<glm::vec2> UIDispatch::ScreenCenter(const BoxCollider2D& collider) const {
+    const UICamera* camera = collider.GetComponentInParent<UICamera>();
+    if (camera == nullptr) {
+        return std::nullopt;
+    }
+    return glm::vec2(camera->WorldToScreenPoint(collider.WorldCenter()));
+}
+
+bool UIDispatch::IsPressing(const GameObject& object) const {
+    return std::any_of(m_presses.begin(), m_presses.end(),
+                       [&](const Press& p) { return p.begun && p.target.Get() == &object; });
+}
+
+void UIDispatch::Send(GameObject* target, const auto& call) const {
+    if (target == nullptr) {
+        return;
+    }
+    const Ref<GameObject> alive(target);
+    std::vector<Ref<UIEventTarget>> receivers;
+    for (UIEventTarget* receiver : target->GetComponents<UIEventTarget>()) {
+        receivers.emplace_back(receiver);
+    }
+    // A receiver may destroy or disable the others while it runs.
+    for (const Ref<UIEventTarget>& ref : receivers) {
+        UIEventTarget* receiver = ref.Get();
+        if (alive && receiver != nullptr && receiver->Enabled()) {
+            call(*receiver);
+        }
+    }
+}
+
+bool UIDispatch::ClaimTouch(const Touch& touch) {
+    const std::optional<Hit> hit = HitTest(touch.position);
+    if (!hit) {
+        return false;
+    }
+    std::erase_if(m_presses, [&](const Press& p) { return p.fingerId == touch.fingerId; });
+    m_presses.push_back({touch.fingerId, Ref<GameObject>(&hit->collider->GetGameObject()), Ref<UICamera>(hit->camera),
+                         touch.position, touch.position, false, false});
+    return true;
+}
+
+void UIDispatch::RouteTouches(const RoutedTouches& input) {
+    for (const Touch& touch : input.touches) {
+        auto it = std::find_if(m_presses.begin(), m_presses.end(),
+                               [&](const Press& p) { return p.fingerId == touch.fingerId; });
+        if (it == m_presses.end()) {
+            continue;
+        }
+        Press press = *it;
+        UITouch info{touch.fingerId, touch.position, press.start, touch.position - press.last, press.camera.Get()};
+        GameObject* target = press.target.Get();
+        if (!press.begun) {
+            press.begun = true;
+            it->begun = true;
+            Send(target, [&](UIEventTarget& r) { r.OnUIPress(true, info); });
+        }
+        const bool ending = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+        if (touch.phase != TouchPhase::Began) {
+            if (!press.dragging && glm::length(touch.position - press.start) > kClickDistance) {
+                press.dragging = true;
+                Send(target, [&](UIEventTarget& r) { r.OnUIDragStart(info); });
+            }
+            if (press.dragging && info.delta != glm::vec2(0.0f)) {
+                Send(target, [&](UIEventTarget& r) { r.OnUIDrag(info); });
+            }
+        }
+        // A receiver may have ended other presses meanwhile; find ours again.
+        it = std::find_if(m_presses.begin(), m_presses.end(),
+                          [&](const Press& p) { return p.fingerId == touch.fingerId; });
+        if (ending) {
+            if (it != m_presses.end()) {
+                m_presses.erase(it);
+            }
+            if (press.dragging) {
+                Send(target, [&](UIEventTarget& r) { r.OnUIDragEnd(info); });
+            }
+            Send(target, [&](UIEventTarget& r) { r.OnUIPress(false, info); });
+            if (!press.dragging && touch.phase == TouchPhase::Ended) {
+                Send(target, [&](UIEventTarget& r) { r.OnUIClick(info); });
+            }
+        } else if (it != m_presses.end()) {
+            it->dragging = press.dragging;
+            it->last = touch.position;
+        }
+    }
+
+    // Hover follows the pointer once it has been seen to move, and whenever what lies under it may have changed.
+    if (input.pointer != m_pointer) {
+        m_pointer = input.pointer;
+        m_pointerSeen = true;
+    }
+    if (m_pointerSeen) {
+        const std::optional<Hit> hit = HitTest(m_pointer);
+        SetHovered(hit ? &hit->collider->GetGameObject() : nullptr);
+    }
+}
+
+void UIDispatch::SetHovered(GameObject* object) {
+    GameObject* previous = m_hovered.Get();
+    if (previous == object) {
+        return;
+    }
+    m_hovered = Ref<GameObject>(object);
+    if (previous != nullptr && previous->ActiveInHierarchy()) {
+        Send(previous, [](UIEventTarget& r) { r.OnUIHover(false); });
+    }
+    Send(object, [](UIEventTarget& r) { r.OnUIHover(true); });
+}
+
+}  // namespace fen
