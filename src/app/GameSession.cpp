@@ -27,7 +27,9 @@
 #include "platform/services/GameServices.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/UIManager.h"
+#include "ui/core/UIInstall.h"
 
 namespace {
 
@@ -165,7 +167,9 @@ bool GameSession::Boot() {
     fen::PhysicsSystem::Install(*m_engine);
     fen::InputSystem::Install(*m_engine);
     fen::AnimationSystem::Install(*m_engine);
+    fen::WidgetSystem::Install(*m_engine);
     RegisterGameComponents();
+    ui::Install();
     fen::Engine* engine = m_engine.get();
     m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script] {
         fen::GameServices::Current().Pump();
