@@ -13,6 +13,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/BoundedRead.h"
 #include "platform/runtime/Parse.h"
+#include "shell/Root/MainFrameWork.h"
+#include "ui/core/UIReport.h"
 
 namespace {
 
@@ -76,6 +78,27 @@ void RequestScreenshot(const std::string& file) {
         return;
     }
     render->RequestScreenshot(file);
+}
+
+void ReportScreens() {
+    for (const std::string& line : ui::DescribeScreens()) {
+        fen::Log::Platform(fen::LogLevel::Information, line);
+    }
+}
+
+fen::Routine ReportAtEndOfFrame() {
+    co_yield fen::WaitForEndOfFrame();
+    ReportScreens();
+}
+
+// After the frame's work, on the root object; before the root exists there is nothing to wait for.
+void ReportScreensAtEndOfFrame() {
+    MainFrameWork* root = MainFrameWork::GetMainFrameWork();
+    if (root == nullptr || !root->IsActiveAndEnabled()) {
+        ReportScreens();
+        return;
+    }
+    root->StartCoroutine(ReportAtEndOfFrame());
 }
 
 glm::vec2 Lerp(glm::vec2 a, glm::vec2 b, std::int64_t step, std::int64_t steps) {
@@ -209,6 +232,12 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                 return std::nullopt;
             }
             event.kind = Event::Kind::Screenshot;
+        } else if (kind == "ui") {
+            if (!AtEnd(words)) {
+                error = where + "ui takes no arguments";
+                return std::nullopt;
+            }
+            event.kind = Event::Kind::Ui;
         } else if (kind == "quit") {
             event.kind = Event::Kind::Quit;
         } else {
@@ -295,6 +324,9 @@ void InputScript::Feed(std::int64_t frame, fen::InputState& input, fen::App& app
                     break;
                 case Event::Kind::Screenshot:
                     RequestScreenshot(event.key);
+                    break;
+                case Event::Kind::Ui:
+                    ReportScreensAtEndOfFrame();
                     break;
                 case Event::Kind::Quit:
                     app.Quit();

@@ -10,6 +10,7 @@
 //                              frame after
 //   99 wheel 640 360 2         two wheel steps at the point (positive zooms in)
 //  120 screenshot shot.png     the frame as PNG
+//  130 ui                      at the end of the frame, the main screen, the open popups and their labels
 //  200 quit                    ask the game to quit
 
 #include <cstdint>
@@ -30,7 +31,7 @@ class App;
 class InputScript {
   public:
     struct Event {
-        enum class Kind { Key, Tap, Release, Quit, Wheel, Screenshot } kind;
+        enum class Kind { Key, Tap, Release, Quit, Wheel, Screenshot, Ui } kind;
         std::string key;  // the key's name; the screenshot's file
         float x = 0.0f;
         float y = 0.0f;

@@ -6,6 +6,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/animation/ClipProperties.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -149,6 +151,19 @@ WidgetSystem& WidgetSystem::Install(Engine& engine) {
     ComponentRegistry::Register<TextureQuad>("TextureQuad");
     ComponentRegistry::Register<Anchor>("Anchor");
     ComponentRegistry::Register<Typewriter>("Typewriter");
+    // Clips fade and tint UI: a panel's alpha when the object has one, else its widget's.
+    ClipProperties::Register("alpha", ClipValueKind::Float, [](GameObject& target, std::span<const float> value) {
+        if (Panel* panel = target.GetComponent<Panel>()) {
+            panel->SetAlpha(value[0]);
+        } else if (Widget* widget = target.GetComponent<Widget>()) {
+            widget->SetAlpha(value[0]);
+        }
+    });
+    ClipProperties::Register("color", ClipValueKind::Color, [](GameObject& target, std::span<const float> value) {
+        if (Widget* widget = target.GetComponent<Widget>()) {
+            widget->SetColor(glm::vec4(value[0], value[1], value[2], value[3]));
+        }
+    });
     WidgetSystem& system = engine.AddModule(std::unique_ptr<WidgetSystem>(new WidgetSystem(engine)));
     render.SetBatchSource(&system);
     return system;
