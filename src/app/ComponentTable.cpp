@@ -3,10 +3,12 @@
 #include "shell/Root/DontDestroy.h"
 #include "shell/Root/LoaderLogo.h"
 #include "shell/Root/MainFrameWork.h"
+#include "ui/core/UIInstall.h"
 
 // The one table of component types a scene or template may name.
 void RegisterGameComponents() {
     fen::ComponentRegistry::Register<MainFrameWork>("MainFrameWork");
     fen::ComponentRegistry::Register<LoaderLogo>("LoaderLogo");
     fen::ComponentRegistry::Register<DontDestroy>("DontDestroy");
+    ui::RegisterComponents();
 }

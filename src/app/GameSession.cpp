@@ -27,9 +27,24 @@
 #include "platform/services/GameServices.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/widgets/WidgetSystem.h"
+#include "shell/Root/MainFrameWork.h"
 #include "shell/Services/UIManager.h"
+#include "ui/core/UIInstall.h"
+#include "ui/core/UIReport.h"
 
 namespace {
+
+void ReportScreens() {
+    for (const std::string& line : ui::DescribeScreens()) {
+        fen::Log::Platform(fen::LogLevel::Information, line);
+    }
+}
+
+fen::Routine ReportScreensAtEndOfFrame() {
+    co_yield fen::WaitForEndOfFrame();
+    ReportScreens();
+}
 
 // Console lines for a player watching a headless session: the game's texts with their frame.
 class ConsoleLog : public fen::LogSink {
@@ -129,6 +144,15 @@ bool GameSession::Boot() {
                               ". Nothing was played; mend the script or leave out --script.");
         }
         script = std::make_shared<InputScript>(std::move(*loaded));
+        InputScript::SetScreenReporter([] {
+            // At the end of the frame, on the root object; before the root exists there is nothing to wait for.
+            MainFrameWork* root = MainFrameWork::GetMainFrameWork();
+            if (root == nullptr || !root->IsActiveAndEnabled()) {
+                ReportScreens();
+                return;
+            }
+            root->StartCoroutine(ReportScreensAtEndOfFrame());
+        });
     }
 
     fen::PreferenceStore::OpenShared(m_options.dataDir);
@@ -165,7 +189,9 @@ bool GameSession::Boot() {
     fen::PhysicsSystem::Install(*m_engine);
     fen::InputSystem::Install(*m_engine);
     fen::AnimationSystem::Install(*m_engine);
+    fen::WidgetSystem::Install(*m_engine);
     RegisterGameComponents();
+    ui::Install();
     fen::Engine* engine = m_engine.get();
     m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script] {
         fen::GameServices::Current().Pump();

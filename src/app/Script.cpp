@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <span>
 #include <sstream>
@@ -83,6 +84,20 @@ void RequestScreenshot(const std::string& file) {
     render->RequestScreenshot(file);
 }
 
+// The screens' report is the user interface's; the game installs it, so the reader stays below the screens.
+std::function<void()>& ScreenReporter() {
+    static std::function<void()> reporter;
+    return reporter;
+}
+
+void ReportScreens() {
+    if (ScreenReporter()) {
+        ScreenReporter()();
+    } else {
+        fen::Log::Platform(fen::LogLevel::Warning, "No screens to report");
+    }
+}
+
 glm::vec2 Lerp(glm::vec2 a, glm::vec2 b, std::int64_t step, std::int64_t steps) {
     return a + (b - a) * (static_cast<float>(step) / static_cast<float>(steps));
 }
@@ -94,6 +109,10 @@ std::pair<glm::vec2, glm::vec2> PinchPoints(glm::vec2 centre, float distance) {
 }
 
 }  // namespace
+
+void InputScript::SetScreenReporter(std::function<void()> report) {
+    ScreenReporter() = std::move(report);
+}
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
     std::string reason;
@@ -222,6 +241,12 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             event.kind = Event::Kind::Press;
             auto& next = script.m_events[*frame + 1];
             next.insert(next.begin(), {Event::Kind::PressRelease, {}, 0.0f, 0.0f, 0});
+        } else if (kind == "ui") {
+            if (!AtEnd(words)) {
+                error = where + "ui takes no arguments";
+                return std::nullopt;
+            }
+            event.kind = Event::Kind::Ui;
         } else if (kind == "quit") {
             event.kind = Event::Kind::Quit;
         } else {
@@ -346,6 +371,9 @@ void InputScript::Feed(std::int64_t frame, fen::InputState& input, fen::App& app
                         touch0(*m_pressedAt, 1);
                         m_pressedAt.reset();
                     }
+                    break;
+                case Event::Kind::Ui:
+                    ReportScreens();
                     break;
                 case Event::Kind::Quit:
                     app.Quit();

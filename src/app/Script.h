@@ -12,10 +12,12 @@
 //  110 press ROOT/Btn_OK       a tap at the centre of the UI collider of the active object whose path ends so, through
 //                              its UI camera and the real hit test; lifted a frame later
 //  120 screenshot shot.png     the frame as PNG
+//  130 ui                      at the end of the frame, the main screen, the open popups and their labels
 //  200 quit                    ask the game to quit
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,8 +33,11 @@ class App;
 
 class InputScript {
   public:
+    // What a `ui` line runs: it writes the main screen, the open popups and their labels (at the end of the frame).
+    static void SetScreenReporter(std::function<void()> report);
+
     struct Event {
-        enum class Kind { Key, Tap, Release, Quit, Wheel, Screenshot, Press, PressRelease } kind;
+        enum class Kind { Key, Tap, Release, Quit, Wheel, Screenshot, Press, PressRelease, Ui } kind;
         std::string key;  // the key's name; the screenshot's file; the pressed path
         float x = 0.0f;
         float y = 0.0f;

@@ -18,6 +18,7 @@
 #include "platform/storage/SqliteDatabase.h"
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Services/UIManager.h"
+#include "shell/Services/UIScreens.h"
 #include "shell/Sound/SoundManager.h"
 #include "support/TempDir.h"
 
@@ -25,14 +26,40 @@ namespace {
 
 using ORVO::Framework::Stage::StageSystem;
 
+// A message box that hands what it is given to its registry.
+class FakeBox : public UIMessageBox_Custom {
+  public:
+    void SetMsgBox(int title, int content, int ok, int cancel, Callback okCallback, Callback cancelCallback,
+                   MSGBOX_SORT sort) override {
+        set(title, content, ok, cancel, std::move(okCallback), std::move(cancelCallback), sort);
+    }
+    void SetMsgBox(const std::string&, const std::string&, int, int, Callback, Callback, MSGBOX_SORT) override {}
+    void SetContentColor(glm::vec4) override {}
+    void OnOK() override {}
+    void OnCancel() override {}
+    std::function<void(int, int, int, int, Callback, Callback, MSGBOX_SORT)> set;
+};
+
 // A popup registry that records what the shell asks of it.
 class FakeUI : public UIManager {
   public:
     bool HasMainUICamera() const override { return camera; }
-    bool Open(UI_POPUP kind, bool) override {
+    UIBase* Open(UI_POPUP kind, bool) override {
         opened.push_back(kind);
         ++open;
-        return true;
+        fen::GameObject& object = fen::GameObject::Create("Popup");
+        if (kind != UI_POPUP::MESSAGE_BOX) {
+            return &object.AddComponent<UIBase>();
+        }
+        auto& box = object.AddComponent<FakeBox>();
+        box.set = [this](int title, int content, int ok, int cancel, Callback okCallback, Callback cancelCallback,
+                         MSGBOX_SORT sort) {
+            texts = {title, content, ok, cancel};
+            onOk = std::move(okCallback);
+            onCancel = std::move(cancelCallback);
+            boxSort = sort;
+        };
+        return &box;
     }
     bool CloseLastPopUp() override {
         if (open == 0) {
@@ -43,13 +70,6 @@ class FakeUI : public UIManager {
         return true;
     }
     bool IsFogShown() override { return fog; }
-    void SetMsgBox(int title, int content, int ok, int cancel, Callback okCallback, Callback cancelCallback,
-                   MSGBOX_SORT sort) override {
-        texts = {title, content, ok, cancel};
-        onOk = std::move(okCallback);
-        onCancel = std::move(cancelCallback);
-        boxSort = sort;
-    }
     void LoadMainUI(ORVO::Framework::Stage::Scene::Type type) override { loadedMain.push_back(type); }
 
     bool camera = true;
@@ -79,6 +99,7 @@ class StartUpTest : public ::testing::Test {
         options.country = country;
         session = std::make_unique<GameSession>(std::move(options));
         ASSERT_TRUE(session->Boot());
+        UIManager::Install(ui);
     }
     std::int64_t Frame() const { return fen::Engine::Get().GetTimeState().frameCount; }
     // Runs until the main scene has loaded and returns the frame in which the root woke.

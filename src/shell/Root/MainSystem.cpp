@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "shell/Camera/CameraManager.h"
 #include "shell/Services/UIManager.h"
+#include "shell/Services/UIScreens.h"
 #include "shell/Util/UtilManager.h"
 
 bool MainSystem::Init() {
@@ -54,8 +55,8 @@ void MainSystem::UpdateClosePopUpBackButton() {
         return;
     }
     UtilManager::Instance().OnPause();
-    if (ui.Open(UI_POPUP::MESSAGE_BOX, true)) {
-        ui.SetMsgBox(
+    if (auto* box = dynamic_cast<UIMessageBox_Custom*>(ui.Open(UI_POPUP::MESSAGE_BOX, true))) {
+        box->SetMsgBox(
             5, 1, 2, 3, [] { MainSystem::Instance().OnClick_Quit_MSGBOX_OK(); },
             [] { MainSystem::Instance().OnClick_Quit_MSGBOX_CANCEL(); }, MSGBOX_SORT::OK_CANCEL);
     }

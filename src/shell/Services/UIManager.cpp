@@ -1,6 +1,7 @@
 #include "shell/Services/UIManager.h"
 
 #include "platform/core/ProcessState.h"
+#include "shell/Services/UIScreens.h"
 
 namespace {
 
@@ -21,4 +22,10 @@ UIManager& UIManager::Instance() {
 
 void UIManager::Install(std::shared_ptr<UIManager> manager) {
     Installed() = manager ? std::move(manager) : std::make_shared<UIManager>();
+}
+
+void UIManager::ShowNotify(const std::string& strContent, float fDuration) {
+    if (auto* toast = dynamic_cast<UINotification*>(Open(UI_POPUP::UI_NOTI, true))) {
+        toast->SetNotify(strContent, fDuration);
+    }
 }

@@ -10,9 +10,18 @@
 #include "framework/Stage/Scene.h"
 #include "gamedata/Define/Enums.h"
 
+namespace fen {
+class GameObject;
+}
+class UIBase;
+
 class UIManager {
   public:
     using Callback = std::function<void()>;
+
+    // How far a popup's widgets and panels are lifted above the popups below it.
+    static constexpr int m_iPOPUP_WIDGET_Depth_Distance = 100;
+    static constexpr int m_iPOPUP_PANEL_Depth_Distance = 50;
 
     virtual ~UIManager() = default;
 
@@ -25,10 +34,19 @@ class UIManager {
     virtual bool HasMainUICamera() const { return false; }
     // Loads the title screen (INIT) or the HUD (GAME), replacing the main UI loaded before.
     virtual void LoadMainUI(ORVO::Framework::Stage::Scene::Type eSceneType) { (void)eSceneType; }
-    // Opens a popup of the kind; registered when bAddPopUP. False when nothing could be opened.
-    virtual bool Open(UI_POPUP eUIPopUp, bool bAddPopUP) {
+    // Opens a popup of the kind; registered and lifted when bAddPopUP. Null when nothing could be opened.
+    virtual UIBase* Open(UI_POPUP eUIPopUp, bool bAddPopUP) {
         (void)eUIPopUp;
         (void)bAddPopUP;
+        return nullptr;
+    }
+    // The registered popup of the kind; null when none (or when it no longer exists).
+    virtual UIBase* Get(UI_POPUP popUPKind) {
+        (void)popUPKind;
+        return nullptr;
+    }
+    virtual bool IsShow(UI_POPUP popUPKind) {
+        (void)popUPKind;
         return false;
     }
     virtual void Close(UI_POPUP popUPKind, bool bCloseSound) {
@@ -37,28 +55,29 @@ class UIManager {
     }
     // Closes the newest popup unless it is the loading popup; true when one was closed.
     virtual bool CloseLastPopUp() { return false; }
-    virtual bool IsShow(UI_POPUP popUPKind) {
-        (void)popUPKind;
-        return false;
-    }
+    virtual void CloseAllPopUp() {}
     // The registered popups whose root carries a UI panel.
     virtual int GetCurrentPopUpCount() { return 0; }
-    // A fog covers the screen (a stage-change fog, registered or not).
+    // Lifts the panels and widgets of a popup just registered above the popups already open.
+    virtual void SetPopUP_UI_Depth(fen::GameObject* root) { (void)root; }
+    virtual int GetCurrentMaxPopUpDepth() { return 0; }
+    // The game-start loading overlay: made once and kept outside the registry.
+    virtual void OpenGameLoding() {}
+    // The overlay's "Camera/ROOT"; null without an overlay.
+    virtual fen::GameObject* GetLoadingGameUIRoot() { return nullptr; }
+    virtual void DestroyGameLoading() {}
+    virtual void CloseGameLoading() {}
+    virtual void FadeLoadingUI(bool bOpenLoadingUI) { (void)bOpenLoadingUI; }
+    // A fog covers the screen (a registered UI_FOG, or the game-start fog under the overlay).
     virtual bool IsFogShown() { return false; }
-    // Opens the toast (UI_NOTI) with the text for the given seconds (UINotification.SetNotify).
-    virtual void ShowNotify(const std::string& strContent, float fDuration) {
-        (void)strContent;
-        (void)fDuration;
+    // A popup's destroy hook: the registry forgets it when it still holds this very instance.
+    virtual void OnPopUpDestroyed(UIBase& popUp) { (void)popUp; }
+    // A popup's deferred close: closes its kind only while the registry still holds this very instance.
+    virtual void CloseOwn(UIBase& popUp, bool bCloseSound) {
+        (void)popUp;
+        (void)bCloseSound;
     }
-    // Sets up the open message box (UIMessageBox_Custom.SetMsgBox).
-    virtual void SetMsgBox(int iTitleKey, int iContentKey, int iOKTextKey, int iCancelTextKey, Callback Ok,
-                           Callback Cancel, MSGBOX_SORT sort) {
-        (void)iTitleKey;
-        (void)iContentKey;
-        (void)iOKTextKey;
-        (void)iCancelTextKey;
-        (void)Ok;
-        (void)Cancel;
-        (void)sort;
-    }
+
+    // Opens the toast (UI_NOTI) with the text (UINotification.SetNotify).
+    void ShowNotify(const std::string& strContent, float fDuration);
 };

@@ -1,0 +1,43 @@
+#pragma once
+// Calls the screens make into shell Parts that are not built yet. Each does nothing until the Part that answers it
+// fills it in at start-up; tests fill them to watch the calls.
+
+#include <functional>
+
+#include "framework/Singleton.h"
+#include "gamedata/Define/Enums.h"
+
+namespace fen {
+class GameObject;
+}
+
+class UIHooks : public Singleton<UIHooks> {
+    friend class Singleton<UIHooks>;
+    UIHooks() = default;
+
+  public:
+    // StageChangeManager.OnGameStart: the start from the title and every restart into the lobby.
+    std::function<void()> OnGameStart;
+    // ScenarioTutorialManager.OnEvent and OnTutorialEnd.
+    std::function<void(SCENARIO_TUTORIAL_SORT)> OnTutorialEvent;
+    std::function<void(SCENARIO_TUTORIAL_SORT)> OnTutorialEnd;
+    // The character object of the king military's commander; null while there is none.
+    std::function<fen::GameObject*()> KingCommander;
+
+    void GameStart() const {
+        if (OnGameStart) {
+            OnGameStart();
+        }
+    }
+    void TutorialEvent(SCENARIO_TUTORIAL_SORT step) const {
+        if (OnTutorialEvent) {
+            OnTutorialEvent(step);
+        }
+    }
+    void TutorialEnd(SCENARIO_TUTORIAL_SORT step) const {
+        if (OnTutorialEnd) {
+            OnTutorialEnd(step);
+        }
+    }
+    fen::GameObject* GetKingCommander() const { return KingCommander ? KingCommander() : nullptr; }
+};

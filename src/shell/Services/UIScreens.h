@@ -1,0 +1,85 @@
+#pragma once
+// The popups the shell drives, as the shell sees them. The user interface implements each under the same name and
+// registers it for its layout; the shell casts what UIManager::Open gives to these.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "gamedata/Define/Enums.h"
+#include "platform/core/Routine.h"
+#include "shell/Services/UIBase.h"
+
+// One page of a story or tutorial dialog.
+struct SCENARIO_INFO {
+    std::int32_t iScenarioTex = 0;
+    std::int32_t iTxtIdx = 0;
+    std::int32_t iBGMScenarioIdx = 0;
+};
+struct SCENARIO_TUTORIAL_INFO {
+    std::int32_t iScenarioTex = 0;
+    std::int32_t iTxtIdx = 0;
+    std::int32_t iBGMScenarioIdx = 0;
+};
+
+// The stage-change fog (UI_FOG).
+class UIFog : public UIBase {
+  public:
+    using ChangeStartAniEndCallback = std::function<fen::Routine()>;
+    using OnFogEndCallback = std::function<void()>;
+    // Fog in; once it covers the screen, the callback's routine runs on the fog.
+    virtual void OnStageChangeStart(ChangeStartAniEndCallback callback) = 0;
+    // Fog out; once it is gone, the callback runs and the fog closes.
+    virtual void OnStageChangeEnd(OnFogEndCallback fogEndCallback) = 0;
+    // The fully fogged state at once.
+    virtual void PlayAniEnd() = 0;
+};
+
+// The shared message box (MESSAGE_BOX).
+class UIMessageBox_Custom : public UIBase {
+  public:
+    // Texts by text id (an id the table lacks gives an empty text); both actions replace earlier ones.
+    virtual void SetMsgBox(int iTitleKey, int iContentKey, int iOKTextKey, int iCancelTextKey, Callback Ok,
+                           Callback Cancel, MSGBOX_SORT sort) = 0;
+    virtual void SetMsgBox(const std::string& strTitle, const std::string& strContent, int iOKTextKey,
+                           int iCancelTextKey, Callback Ok, Callback Cancel, MSGBOX_SORT sort) = 0;
+    virtual void SetContentColor(glm::vec4 color) = 0;
+    virtual void OnOK() = 0;
+    virtual void OnCancel() = 0;
+};
+
+// The toast (UI_NOTI); it lasts as long as its clip, whatever the duration.
+class UINotification : public UIBase {
+  public:
+    virtual void SetNotify(const std::string& strContent, float fDuration) = 0;
+};
+
+// The story dialog (UI_SCENARIO).
+class UIScenario : public UIBase {
+  public:
+    virtual void Init(SCENARIO_SORT eSCENARIO_SORT, std::vector<SCENARIO_INFO> scenarioList) = 0;
+};
+
+// The tutorial dialog (UI_SCENARIO_TUTORIAL).
+class UIScenarioTutorial : public UIBase {
+  public:
+    virtual void Init(SCENARIO_TUTORIAL_SORT eSCENARIO_TUTORIAL_SORT,
+                      std::vector<SCENARIO_TUTORIAL_INFO> scenarioTutorialList) = 0;
+};
+
+// The tutorial arrow (UI_ARROW).
+class UIArrow : public UIBase {
+  public:
+    virtual void Init(SCENARIO_TUTORIAL_SORT eTUTORIAL, bool bActiveColl) = 0;
+    // Puts the arrow sprite on a world point, then moves it by extra in its own space.
+    virtual void UpdatePos(glm::vec3 target, glm::vec3 extra) = 0;
+};
+
+// The help pages (UI_TUTORIAL).
+class UITutorial : public UIBase {
+  public:
+    virtual void Init() = 0;
+};

@@ -1,0 +1,60 @@
+#include "ui/core/UIHelpers.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
+#include "platform/widgets/Label.h"
+#include "shell/Sound/SoundManager.h"
+
+namespace ui {
+
+namespace {
+
+std::function<void(SOUND_EFFECT_SORT)>& Listener() {
+    static auto* listener = [] {
+        auto* holder = new std::function<void(SOUND_EFFECT_SORT)>();
+        fen::ProcessState::RegisterReset("ui.UISoundListener", [holder] { *holder = nullptr; });
+        return holder;
+    }();
+    return *listener;
+}
+
+}  // namespace
+
+fen::GameObject* FindDeep(fen::Transform& root, std::string_view name) {
+    if (root.GetGameObject().Name() == name) {
+        return &root.GetGameObject();
+    }
+    for (std::size_t i = 0; i < root.ChildCount(); ++i) {
+        if (fen::GameObject* found = FindDeep(*root.GetChild(i), name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+fen::GameObject* FindPath(fen::Transform& root, std::string_view path) {
+    fen::Transform* found = root.Find(path);
+    return found != nullptr ? &found->GetGameObject() : nullptr;
+}
+
+void PlayUISound(SOUND_EFFECT_SORT sort) {
+    if (Listener()) {
+        Listener()(sort);
+    }
+    SoundManager::Instance().PlayOnce(sort, glm::vec3(0.0f));
+}
+
+void SetUISoundListener(std::function<void(SOUND_EFFECT_SORT)> listener) {
+    Listener() = std::move(listener);
+}
+
+void SetLabelText(fen::GameObject* object, const std::string& text) {
+    if (object == nullptr) {
+        return;
+    }
+    if (auto* label = object->GetComponent<fen::Label>()) {
+        label->SetText(text);
+    }
+}
+
+}  // namespace ui

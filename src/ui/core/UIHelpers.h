@@ -1,0 +1,41 @@
+#pragma once
+// Small lookups and actions the screens share: widgets by name or path below a root, and the UI sounds.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "gamedata/Define/Enums.h"
+
+namespace fen {
+class GameObject;
+class Transform;
+}  // namespace fen
+
+namespace ui {
+
+// The first object named name on root or below it, inactive ones included, depth first; null when none.
+fen::GameObject* FindDeep(fen::Transform& root, std::string_view name);
+// The child at path below root ("ROOT/LBTitle"), inactive ones included; null when none.
+fen::GameObject* FindPath(fen::Transform& root, std::string_view path);
+// The component T on the object found at path below root; null when either is missing.
+template <class T>
+T* FindComponent(fen::Transform& root, std::string_view path);
+
+// Plays a UI effect sound at the world origin (SoundManager.PlayOnce).
+void PlayUISound(SOUND_EFFECT_SORT sort);
+// Tests watch the UI sounds through this; null stops watching.
+void SetUISoundListener(std::function<void(SOUND_EFFECT_SORT)> listener);
+
+// Sets the label's text; nothing without a label.
+void SetLabelText(fen::GameObject* object, const std::string& text);
+
+}  // namespace ui
+
+#include "platform/core/GameObject.h"
+
+template <class T>
+T* ui::FindComponent(fen::Transform& root, std::string_view path) {
+    fen::GameObject* object = FindPath(root, path);
+    return object != nullptr ? object->GetComponent<T>() : nullptr;
+}

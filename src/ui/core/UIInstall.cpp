@@ -1,0 +1,34 @@
+#include "ui/core/UIInstall.h"
+
+#include <memory>
+
+#include "platform/resources/ComponentRegistry.h"
+#include "ui/core/UIGuidance.h"
+#include "ui/core/UIManager.h"
+#include "ui/core/UIPopUps.h"
+#include "ui/core/UITitle.h"
+
+namespace ui {
+
+void RegisterComponents() {
+    using fen::ComponentRegistry;
+    ComponentRegistry::Register<UIBase>("UIBase");
+    ComponentRegistry::Register<UISound>("UISound");
+    ComponentRegistry::Register<UIInit>("UIInit");
+    ComponentRegistry::Register<UIMessageBox_Custom>("UIMessageBox_Custom");
+    ComponentRegistry::Register<UINotification>("UINotification");
+    ComponentRegistry::Register<UIFog>("UIFog");
+    ComponentRegistry::Register<UILoadingBar>("UILoadingBar");
+    ComponentRegistry::Register<UILoadingBarBlack>("UILoadingBarBlack");
+    ComponentRegistry::Register<UITargetAttach>("UITargetAttach");
+    ComponentRegistry::Register<UIScenario>("UIScenario");
+    ComponentRegistry::Register<UIScenarioTutorial>("UIScenarioTutorial");
+    ComponentRegistry::Register<UIArrow>("UIArrow");
+    ComponentRegistry::Register<UITutorial>("UITutorial");
+}
+
+void Install() {
+    ::UIManager::Install(std::make_shared<UIManager>());
+}
+
+}  // namespace ui

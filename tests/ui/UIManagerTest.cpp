@@ -1,0 +1,210 @@
+// The popup registry and the shared popups on the shipped layouts, frame by frame.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "framework/Stage/StageSystem.h"
+#include "platform/animation/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/resources/Resources.h"
+#include "platform/widgets/Panel.h"
+#include "platform/widgets/WidgetSystem.h"
+#include "shell/Services/UIScreens.h"
+#include "support/TempDir.h"
+#include "ui/core/UIHelpers.h"
+#include "ui/core/UIInstall.h"
+#include "ui/core/UIManager.h"
+
+namespace {
+
+using ORVO::Framework::Stage::Scene;
+
+class UIManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fen::ProcessState::ResetAll();
+        fen::EngineOptions options;
+        options.headless = true;
+        options.assetsRoot = fen::test::SourceAssetsDir();
+        options.dataDir = m_dir.Path();
+        engine = std::make_unique<fen::Engine>(std::move(options));
+        fen::Resources::Install(*engine);
+        fen::AudioSystem::Install(*engine);
+        fen::AnimationSystem::Install(*engine);
+        fen::WidgetSystem::Install(*engine);
+        ui::RegisterComponents();
+        ui::Install();
+        registry = dynamic_cast<ui::UIManager*>(&::UIManager::Instance());
+        ORVO::Framework::Stage::StageSystem::SetIsStable(true);
+        ui::SetUISoundListener([this](SOUND_EFFECT_SORT sort) { sounds.emplace_back(Frame(), sort); });
+        registry->LoadMainUI(Scene::Type::INIT);
+    }
+    void TearDown() override { ui::SetUISoundListener(nullptr); }
+    std::int64_t Frame() const { return engine->GetTimeState().frameCount; }
+    // A call made between frames falls into the work of the next one, before its animation phase.
+    std::int64_t CallFrame() const { return Frame() + 1; }
+    void Step(int frames = 1) { engine->RunFrames(frames); }
+    static int RootDepth(UIBase* popUp) { return popUp->GetComponent<fen::Panel>()->Depth(); }
+
+    fen::test::TempDir m_dir;
+    fen::ScopedLogCapture capture;
+    std::unique_ptr<fen::Engine> engine;
+    ui::UIManager* registry = nullptr;
+    std::vector<std::pair<std::int64_t, SOUND_EFFECT_SORT>> sounds;
+};
+
+TEST_F(UIManagerTest, EveryKindOpensFromItsLayoutAndCloses) {
+    for (int value = 0; value < 30; ++value) {
+        const auto kind = static_cast<UI_POPUP>(value);
+        UIBase* popUp = registry->Open(kind, true);
+        ASSERT_NE(popUp, nullptr) << value;
+        EXPECT_EQ(popUp->m_PopUP, kind);
+        EXPECT_TRUE(registry->IsShow(kind));
+        registry->Close(kind, false);
+        Step();
+    }
+    EXPECT_EQ(registry->Open(static_cast<UI_POPUP>(30), true), nullptr);
+    for (const fen::LogRecord& record : capture->Records()) {
+        EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+    }
+}
+
+TEST_F(UIManagerTest, DepthsRiseWithEachOpenPopupAndFallAsTheyClose) {
+    UIBase* first = registry->Open(UI_POPUP::UI_SETTING, true);
+    UIBase* second = registry->Open(UI_POPUP::UI_SHOP, true);
+    EXPECT_EQ(RootDepth(first), 50);
+    EXPECT_EQ(RootDepth(second), 100);
+    registry->Close(UI_POPUP::UI_SHOP, true);
+    UIBase* third = registry->Open(UI_POPUP::UI_LANGUAGE, true);
+    EXPECT_EQ(RootDepth(third), 100);
+    EXPECT_EQ(registry->GetCurrentPopUpCount(), 2);
+}
+
+TEST_F(UIManagerTest, TheBackKeyClosesTheTopPopupButNeverTheLoadingPopup) {
+    struct Case {
+        const char* name;
+        std::vector<UI_POPUP> open;
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {"nothing open", {}, false},
+        {"a box", {UI_POPUP::MESSAGE_BOX}, true},
+        {"loading over a box", {UI_POPUP::MESSAGE_BOX, UI_POPUP::UI_LOADING}, false},
+        {"a fog", {UI_POPUP::UI_FOG}, true},
+    };
+    for (const Case& c : cases) {
+        registry->CloseAllPopUp();
+        Step();
+        for (UI_POPUP kind : c.open) {
+            registry->Open(kind, true);
+        }
+        EXPECT_EQ(registry->CloseLastPopUp(), c.closes) << c.name;
+    }
+}
+
+TEST_F(UIManagerTest, ADestroyedPopupLeavesTheRegistrySoTheBackKeyFindsTheRealTop) {
+    registry->Open(UI_POPUP::UI_SETTING, true);
+    UIBase* shop = registry->Open(UI_POPUP::UI_SHOP, true);
+    fen::Destroy(&shop->GetGameObject());
+    Step();
+    EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_SHOP));
+    EXPECT_TRUE(registry->CloseLastPopUp());
+    EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_SETTING));
+}
+
+TEST_F(UIManagerTest, ADeferredCloseClosesItsKindAFrameLaterAndOnlyItsOwnInstance) {
+    UIBase* first = registry->Open(UI_POPUP::UI_SETTING, true);
+    const std::int64_t asked = Frame();
+    first->Close();
+    Step();
+    EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_SETTING));
+    EXPECT_EQ(sounds.back(), std::make_pair(asked + 1, SOUND_EFFECT_SORT::UI_CLOSE));
+
+    UIBase* old = registry->Open(UI_POPUP::UI_SETTING, true);
+    old->Close();
+    UIBase* replacement = registry->Open(UI_POPUP::UI_SETTING, true);
+    Step(2);
+    EXPECT_EQ(registry->Get(UI_POPUP::UI_SETTING), replacement);
+}
+
+TEST_F(UIManagerTest, AnsweringABoxRunsOneActionOnceWithItsSounds) {
+    struct Case {
+        const char* name;
+        bool ok;  // answered with OK, else Cancel
+        int oks;
+        int cancels;
+    };
+    for (const Case& c : {Case{"OK", true, 1, 0}, Case{"Cancel", false, 0, 1}}) {
+        int oks = 0;
+        int cancels = 0;
+        auto* box = dynamic_cast<UIMessageBox_Custom*>(registry->Open(UI_POPUP::MESSAGE_BOX, true));
+        ASSERT_NE(box, nullptr);
+        box->SetMsgBox(
+            5, 1, 2, 3, [&] { ++oks; }, [&] { ++cancels; }, MSGBOX_SORT::OK_CANCEL);
+        sounds.clear();
+        const std::int64_t answered = Frame();
+        for (int tap = 0; tap < 2; ++tap) {
+            c.ok ? box->OnOK() : box->OnCancel();
+        }
+        Step(3);
+        EXPECT_EQ(oks, c.oks) << c.name;
+        EXPECT_EQ(cancels, c.cancels) << c.name;
+        const std::vector<std::pair<std::int64_t, SOUND_EFFECT_SORT>> expected = {
+            {answered, SOUND_EFFECT_SORT::UI_BTN_CLICK},
+            {answered, SOUND_EFFECT_SORT::UI_OPEN},
+            {answered + 1, SOUND_EFFECT_SORT::UI_CLOSE}};
+        EXPECT_EQ(sounds, expected) << c.name;
+    }
+}
+
+TEST_F(UIManagerTest, ABoxClosedByKindRunsItsCancelOnceWhenDestroyed) {
+    int cancels = 0;
+    auto* box = dynamic_cast<UIMessageBox_Custom*>(registry->Open(UI_POPUP::MESSAGE_BOX, true));
+    box->SetMsgBox(
+        5, 1, 2, 3, nullptr, [&] { ++cancels; }, MSGBOX_SORT::OK_CANCEL);
+    EXPECT_TRUE(registry->CloseLastPopUp());
+    EXPECT_EQ(cancels, 0);
+    Step(2);
+    EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(UIManagerTest, TheFogRunsItsRoutineAndClosesOnTheClipsFrames) {
+    auto* fog = dynamic_cast<UIFog*>(registry->Open(UI_POPUP::UI_FOG, true));
+    ASSERT_NE(fog, nullptr);
+    EXPECT_TRUE(registry->IsFogShown());
+    std::int64_t covered = -1;
+    std::int64_t gone = -1;
+    const std::int64_t in = CallFrame();
+    fog->OnStageChangeStart([&]() -> fen::Routine {
+        covered = Frame();
+        co_return;
+    });
+    Step(20);
+    EXPECT_EQ(covered, in + 15);
+    const std::int64_t out = CallFrame();
+    fog->OnStageChangeEnd([&] { gone = Frame(); });
+    while (registry->IsShow(UI_POPUP::UI_FOG) && Frame() < out + 40) {
+        Step();
+    }
+    EXPECT_EQ(gone, out + 15);
+    EXPECT_EQ(sounds.back(), std::make_pair(out + 16, SOUND_EFFECT_SORT::UI_CLOSE));
+}
+
+TEST_F(UIManagerTest, AToastClosesNinetyOneFramesAfterItWasSet) {
+    auto* toast = dynamic_cast<UINotification*>(registry->Open(UI_POPUP::UI_NOTI, true));
+    ASSERT_NE(toast, nullptr);
+    const std::int64_t set = CallFrame();
+    toast->SetNotify("Saved", 3.0f);
+    while (registry->IsShow(UI_POPUP::UI_NOTI) && Frame() < set + 200) {
+        Step();
+    }
+    EXPECT_EQ(sounds.back(), std::make_pair(set + 91, SOUND_EFFECT_SORT::UI_CLOSE));
+}
+
+}  // namespace
