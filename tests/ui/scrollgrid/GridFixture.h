@@ -1,7 +1,8 @@
 #pragma once
 // A headless engine with the widget module and one grid in a clipped scroll view under a UI camera:
 // "UI Root" (UICamera) / "SCROLL_VIEW" (Panel with a clip region, UIScrollViewEx) / "Grid" (CustomGrid).
-// The row layout "UI/TestRow" carries a 200 x 200 widget and a TestRow that keeps what it was handed.
+// The row layout "UI/TestRow" carries a 200 x 200 widget and a TestRow that keeps what it was handed; "UI/PlainRow"
+// carries nothing.
 
 #include <any>
 #include <memory>
@@ -66,6 +67,7 @@ class GridHarness : public fen::test::EngineHarness {
         WriteAsset("Empty.json", R"({"name": "Empty"})");
         WriteAsset("UI/TestRow.json", R"({"name": "TestRow", "components": [
             {"type": "TestRow"}, {"type": "Widget", "width": 200, "height": 200}]})");
+        WriteAsset("UI/PlainRow.json", R"({"name": "PlainRow"})");
         fen::ComponentRegistry::Register<TestRow>("TestRow");
         fen::Engine& engine = Start();
         fen::WidgetSystem::Install(engine);
