@@ -191,6 +191,24 @@ TEST(CustomGridTest, AFarMoveRunsAtMostTenPassesAFrameAndTheRestWhenItMovesAgain
     EXPECT_EQ(h.grid->RollingDataCount(), 100);
 }
 
+TEST(CustomGridTest, KeepWithinPanelPullsTheGridBackAfterRebinding) {
+    struct Case {
+        bool keep;
+        float gridY;  // after scrolling 200 past the end
+    };
+    // The content spans 10000 below its top at 300; scrolled 9600 the view ends 200 below it.
+    const Case cases[] = {{false, 200}, {true, 0}};
+    for (const Case& c : cases) {
+        GridHarness h;
+        h.grid->Info().keepWithinPanel = c.keep;
+        h.Init(Items(50));
+        h.Step();
+        h.Scroll({0, 9600});
+        h.Step();
+        EXPECT_NEAR(h.gridObject->GetTransform().LocalPosition().y, c.gridY, 1e-3f) << c.keep;
+    }
+}
+
 TEST(CustomGridTest, MemoryIsCleanedWhenAScrollOfMoreThanTwentyRebindsStops) {
     struct Case {
         int rows;  // rebinds of the scroll
