@@ -33,17 +33,16 @@ class Font::SizeMetrics : public GlyphMetrics {
     SizeMetrics(TTF_Font* face, int size) : m_face(face), m_size(static_cast<float>(size)) {
         m_lineHeight =
             face != nullptr ? static_cast<float>(TTF_FontLineSkip(face)) : m_size * FontSettings::kFallbackLineHeight;
-        if (face != nullptr) {
-            m_replacement = TTF_GlyphIsProvided32(face, kReplacementCharacter) != 0 ? kReplacementCharacter : U'?';
-        }
     }
     char32_t Resolve(char32_t code) const override {
         if (m_face == nullptr) {
             return code;
         }
+        // Every character the font lacks is drawn as one: U+FFFD, or the font's own missing glyph when it lacks that
+        // too (SDL2_ttf draws that for any code it has no glyph for).
         auto [it, fresh] = m_resolved.try_emplace(code, code);
         if (fresh && TTF_GlyphIsProvided32(m_face, code) == 0) {
-            it->second = m_replacement;
+            it->second = kReplacementCharacter;
         }
         return it->second;
     }
@@ -61,14 +60,25 @@ class Font::SizeMetrics : public GlyphMetrics {
         return it->second;
     }
     float LineHeight() const override { return m_lineHeight; }
+    float Kerning(char32_t left, char32_t right) const override {
+        if (m_face == nullptr) {
+            return 0.0f;
+        }
+        const std::uint64_t key = (static_cast<std::uint64_t>(left) << 32) | right;
+        auto [it, fresh] = m_kerning.try_emplace(key, 0.0f);
+        if (fresh) {
+            it->second = static_cast<float>(TTF_GetFontKerningSizeGlyphs32(m_face, left, right));
+        }
+        return it->second;
+    }
 
   private:
     TTF_Font* m_face;
     float m_size;
     float m_lineHeight = 0.0f;
-    char32_t m_replacement = U'?';
     mutable std::unordered_map<char32_t, char32_t> m_resolved;
     mutable std::unordered_map<char32_t, float> m_advances;
+    mutable std::unordered_map<std::uint64_t, float> m_kerning;
 };
 
 GlyphAtlas::GlyphAtlas() {

@@ -2,8 +2,8 @@
 // Label: UTF-8 text with "\n" breaks and colour tags (TextLayout.h), laid out with the font's metrics at its font
 // size in design units, so it measures the same headless and in any window. Each span's colour is multiplied by the
 // label's colour (white shows the tags exactly). Lines wrap at the label's width; with Fixed overflow the lines that
-// do not fit its height are cut, with ResizeHeight its height becomes the printed height. Setting the text it already
-// shows changes nothing.
+// do not fit its height are cut (the first line always shows), with ResizeHeight its height becomes the printed
+// height. Setting the text it already shows changes nothing.
 // Template fields: those of Widget and "text", "fontSize", "alignment" ("Left"|"Center"|"Right"), "overflow"
 // ("Fixed"|"ResizeHeight").
 
@@ -43,6 +43,7 @@ class Label : public Widget {
 
     void ReadFields(const nlohmann::json& fields) override;
     std::shared_ptr<const Texture> DrawTexture(const WidgetBuild& build) const override;
+    bool SnapsToPixels() const override { return true; }
 
   protected:
     void Fill(std::vector<Vertex2D>& out, const WidgetBuild& build) override;

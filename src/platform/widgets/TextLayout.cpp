@@ -136,7 +136,8 @@ TextLayout LayOutText(const std::vector<MarkedChar>& chars, const GlyphMetrics& 
         const char32_t code = mc.code == ' ' ? char32_t(' ') : metrics.Resolve(mc.code);
         LineItem item{code, metrics.Advance(code), mc.color, index++};
         std::vector<LineItem>* line = &lines.back();
-        if (options.maxWidth > 0.0f && !line->empty() && width + item.advance > options.maxWidth) {
+        const float kerning = line->empty() ? 0.0f : metrics.Kerning(line->back().code, code);
+        if (options.maxWidth > 0.0f && !line->empty() && width + kerning + item.advance > options.maxWidth) {
             if (code == ' ') {
                 // The space that does not fit becomes the break.
                 lines.emplace_back();
@@ -156,6 +157,10 @@ TextLayout LayOutText(const std::vector<MarkedChar>& chars, const GlyphMetrics& 
             }
             lines.push_back(std::move(next));
             line = &lines.back();
+        } else if (!line->empty()) {
+            // The pair's kerning moves this character, so it counts in the advance before it.
+            line->back().advance += kerning;
+            width += kerning;
         }
         line->push_back(item);
         width += item.advance;
@@ -166,7 +171,9 @@ TextLayout LayOutText(const std::vector<MarkedChar>& chars, const GlyphMetrics& 
     const float lineHeight = metrics.LineHeight();
     std::size_t keep = lines.size();
     if (options.maxHeight > 0.0f && lineHeight > 0.0f) {
-        keep = std::min(keep, static_cast<std::size_t>(std::floor(options.maxHeight / lineHeight + 1e-4f)));
+        // The first line always shows: a label shorter than its font still says something.
+        keep = std::min(keep, std::max<std::size_t>(
+                                  1, static_cast<std::size_t>(std::floor(options.maxHeight / lineHeight + 1e-4f))));
     }
     if (chars.empty()) {
         keep = 0;

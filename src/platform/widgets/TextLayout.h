@@ -38,6 +38,12 @@ class GlyphMetrics {
     virtual float Advance(char32_t code) const = 0;
     // Distance between two baselines.
     virtual float LineHeight() const = 0;
+    // What the font moves right after left when right follows it (usually 0 or less).
+    virtual float Kerning(char32_t left, char32_t right) const {
+        (void)left;
+        (void)right;
+        return 0.0f;
+    }
 };
 
 enum class TextAlignment : std::uint8_t { Left, Center, Right };
@@ -59,7 +65,7 @@ struct TextLayout {
 
 struct TextLayoutOptions {
     float maxWidth = 0.0f;   // 0 or less: no wrapping
-    float maxHeight = 0.0f;  // 0 or less: every line; else only the lines that fit whole
+    float maxHeight = 0.0f;  // 0 or less: every line; else only the lines that fit whole (the first always)
     TextAlignment alignment = TextAlignment::Left;
     float alignWidth = 0.0f;  // the width the lines are aligned in
 };

@@ -34,6 +34,10 @@ void UICamera::Awake() {
 }
 
 void UICamera::OnDestroy() {
+    // A camera that stays behind draws the scene again.
+    if (m_camera) {
+        m_camera->SetDrawsRenderers(true);
+    }
     if (WidgetSystem* system = WidgetSystem::Find(GetEngine())) {
         system->Detach(GetGameObject(), nullptr, this, nullptr);
     }

@@ -77,6 +77,11 @@ class Widget : public Component {
     const std::vector<Vertex2D>& Geometry(const WidgetBuild& build);
     // The texture the quads sample; null samples white.
     virtual std::shared_ptr<const Texture> DrawTexture(const WidgetBuild& build) const;
+    // True when its quads are drawn with their top left corner on a screen pixel (text, so glyphs stay sharp).
+    virtual bool SnapsToPixels() const { return false; }
+    // The rectangle's bottom left and top right in the widget's space.
+    glm::vec2 RectMin() const;
+    glm::vec2 RectMax() const;
 
     // The module's cache of the quads as last drawn (camera space, panel alpha applied).
     struct DrawnCache {
@@ -101,9 +106,6 @@ class Widget : public Component {
     }
     // Reads the base fields into reader; subclasses call it from their ReadFields.
     void ReadBaseFields(class FieldReader& reader);
-    // The rectangle's bottom left and top right in the widget's space.
-    glm::vec2 RectMin() const;
-    glm::vec2 RectMax() const;
     static void AddQuad(std::vector<Vertex2D>& out, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
                         glm::vec4 color);
 

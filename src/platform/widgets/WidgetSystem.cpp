@@ -365,7 +365,14 @@ void WidgetSystem::CollectBatches(const Camera& camera, RenderSystem& system, st
             const std::shared_ptr<const Texture> texture = widget.DrawTexture(build);
             const std::uint64_t id = texture ? system.UseTexture(*texture) : 0;
             Widget::DrawnCache& drawn = widget.Drawn();
-            const glm::mat4 matrix = view * w.world;
+            glm::mat4 matrix = view * w.world;
+            if (widget.SnapsToPixels() && build.scale > 0.0f) {
+                const glm::vec2 corner = glm::vec2(matrix * glm::vec4(widget.RectMin().x, widget.RectMax().y, 0, 1));
+                // Screen pixels start at the view's bottom left edge.
+                const glm::vec2 edge = ui->ViewSize() * 0.5f;
+                const glm::vec2 snapped = glm::round((corner + edge) * build.scale) / build.scale - edge;
+                matrix[3] += glm::vec4(snapped - corner, 0.0f, 0.0f);
+            }
             if (drawn.version != widget.GeometryVersion() || drawn.alpha != p.alpha || drawn.matrix != matrix) {
                 drawn.vertices.resize(geometry.size());
                 for (std::size_t i = 0; i < geometry.size(); ++i) {

@@ -1,6 +1,7 @@
 // Labels with the real font: measure, wrapping, tags, Korean, the same headless and through the recorded packet at any
 // window size; dirty tracking; the typewriter; a missing font.
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
@@ -70,6 +71,27 @@ TEST(LabelTest, TheRealFontMeasuresWrapsBreaksAndKorean) {
     EXPECT_GT(metrics.Advance(replacement), 0.0f);
 }
 
+// A line measures as SDL2_ttf measures it at that size (kerning included), so drawn text matches its own rendering.
+TEST(LabelTest, OneLineMeasuresAsSdlTtfDoes) {
+    const std::filesystem::path file = FindDefaultFontFile();
+    ASSERT_FALSE(file.empty());
+    ASSERT_EQ(TTF_Init(), 0);
+    TTF_Font* font = TTF_OpenFont(file.string().c_str(), 24);
+    ASSERT_NE(font, nullptr);
+    WidgetHarness h;
+    Engine& engine = h.StartWidgets(false);
+    for (const char* text : {"Touch to start", "AVAWAY To", "화면을 터치하세요", "Quit Game", "게임 시작"}) {
+        int width = 0;
+        int height = 0;
+        ASSERT_EQ(TTF_SizeUTF8(font, text, &width, &height), 0);
+        const Measure m = MeasureIn(engine, text, 0, 24);
+        EXPECT_NEAR(m.printed.x, static_cast<float>(width), 1.0f) << text;
+        EXPECT_EQ(m.printed.y, static_cast<float>(TTF_FontLineSkip(font))) << text;
+    }
+    TTF_CloseFont(font);
+    TTF_Quit();
+}
+
 // Printed sizes and the glyph quads, headless without a packet, and recorded at 1280 x 720 and 1920 x 1080.
 TEST(LabelTest, PrintedSizeIsTheSameHeadlessAndInTheRecordedPacketAtAnyWindowSize) {
     const std::string text = "[FFCC00]게임[-] 시작 Start\nTouch to start";
@@ -118,7 +140,8 @@ TEST(LabelTest, ColourMultipliesSpansAndOverflowResizesOrCuts) {
     Engine& engine = h.StartWidgets();
     UICamera& camera = MakeUICamera(engine, "UI Root");
     Panel& panel = MakePanel(engine, camera.GetTransform(), "Panel", 0);
-    Label& label = MakeWidget<Label>(engine, panel.GetTransform(), "Label", 400, 10);
+    Label& label = MakeWidget<Label>(engine, panel.GetTransform(), "Label", 401, 10);
+    label.GetTransform().SetLocalPosition({0.3f, 0.4f, 0.0f});
     label.SetText("[FF0000]A[-]B");
     label.SetColor({0.5f, 1.0f, 1.0f, 0.5f});
     label.SetOverflow(Label::Overflow::ResizeHeight);
@@ -127,6 +150,8 @@ TEST(LabelTest, ColourMultipliesSpansAndOverflowResizesOrCuts) {
     EXPECT_EQ(label.Height(), static_cast<int>(std::ceil(line)));
     const std::vector<Vertex2D>& v = h.LastFrame().cameras.at(0).batches2D.at(0).vertices;
     ASSERT_EQ(v.size(), 8u);
+    // Text lands on whole pixels wherever the label stands.
+    EXPECT_EQ(v[0].position, glm::round(v[0].position));
     EXPECT_EQ(v[0].color, glm::vec4(0.5f, 0.0f, 0.0f, 0.5f));
     EXPECT_EQ(v[4].color, glm::vec4(0.5f, 1.0f, 1.0f, 0.5f));
 

@@ -188,6 +188,14 @@ TEST(PanelTest, AUICameraDrawsOnlyItsPanelsAndNoRenderersAndA3DCameraNoPanels) {
     ExpectNear(overlay.ViewportToWorldPoint({1, 1, 0}), {640, 1360, 0});
     ExpectNear(overlay.WorldToViewportPoint({0, 1000, 0}), {0.5f, 0.5f, 0});
     ExpectNear(glm::vec3(hud.ViewSize(), 0), {1280, 720, 0});
+
+    // Without its UI camera, the camera draws renderers and no panel.
+    Camera& hudCamera = hud.GetCamera();
+    Destroy(&hud);
+    h.Step(2);
+    EXPECT_TRUE(hudCamera.DrawsRenderers());
+    EXPECT_EQ(h.LastFrame().cameras.at(1).opaque.size(), 1u);
+    EXPECT_TRUE(h.LastFrame().cameras.at(1).batches2D.empty());
 }
 
 TEST(PanelTest, TheMainUICameraIsTheFlaggedOneEnabledLast) {

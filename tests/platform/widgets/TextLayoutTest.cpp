@@ -12,6 +12,7 @@ class FixedMetrics : public GlyphMetrics {
     char32_t Resolve(char32_t code) const override { return code == U'\U0001F600' ? kReplacementCharacter : code; }
     float Advance(char32_t) const override { return 10.0f; }
     float LineHeight() const override { return 20.0f; }
+    float Kerning(char32_t left, char32_t right) const override { return left == 'A' && right == 'V' ? -3.0f : 0.0f; }
 };
 
 std::u32string Shown(const std::string& text) {
@@ -102,6 +103,12 @@ TEST(TextLayoutTest, LinesBreakAtNewlinesWrapAtSpacesAndInsideLongWords) {
         {"ab cdefgh", 40.0f, {U"ab", U"cdef", U"gh"}, {40, 60}},
         {"[FF0000]ab[-] cd", 40.0f, {U"ab", U"cd"}, {20, 40}},
         {"", 40.0f, {}, {0, 0}},
+        // A kerned pair is narrower, and fits where it would not without.
+        {"AV", 0.0f, {U"AV"}, {17, 20}},
+        {"AVAV", 34.0f, {U"AVAV"}, {34, 20}},
+        // No kerning across a break.
+        {"AV A", 17.0f, {U"AV", U"A"}, {17, 40}},
+        {"AAAV", 30.0f, {U"AAA", U"V"}, {30, 40}},
     };
     const FixedMetrics metrics;
     for (const Case& c : cases) {
@@ -126,6 +133,7 @@ TEST(TextLayoutTest, AlignmentHeightCutAndTypedCount) {
     const TextLayout cut = LayOutText(ParseMarkup("a\nb\nc"), metrics, {0.0f, 45.0f, TextAlignment::Left, 0.0f});
     EXPECT_EQ(cut.lineCount, 2);
     EXPECT_EQ(cut.printedSize.y, 40.0f);
+    EXPECT_EQ(LayOutText(ParseMarkup("a\nb"), metrics, {0.0f, 5.0f, TextAlignment::Left, 0.0f}).lineCount, 1);
     // Spaces are typed, tags and breaks are not; a missing glyph is its replacement.
     const TextLayout typed =
         LayOutText(ParseMarkup("[FF0000]a b[-]\nc\xF0\x9F\x98\x80"), metrics, {0.0f, 0.0f, TextAlignment::Left, 0.0f});
