@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kMaxCorridor = 256;
 constexpr int kMaxCorners = 64;
+constexpr int kNearCorners = 4;
 constexpr float kOutsideSlide = 2.0f;  // an outside move farther than this snaps instead of sliding
 constexpr float kSamePlace = 1e-4f;    // a transform read back within this is the agent's own placement
 constexpr float kSameTarget = 1e-3f;   // a re-aimed corridor ending within this of the goal followed it
@@ -249,16 +250,27 @@ void NavMeshAgent::Advance(float seconds) {
     float corners[kMaxCorners * 3];
     unsigned char flags[kMaxCorners];
     dtPolyRef polys[kMaxCorners];
-    const int count = m_corridor->findCorners(corners, flags, polys, kMaxCorners, &mesh.Query(), &mesh.Filter());
     const glm::vec3 pos = ToVec(m_corridor->getPos());
-    float remaining = 0.0f;
-    {
+    auto cornersAndLength = [&](int most, float& length) {
+        const int found = m_corridor->findCorners(corners, flags, polys, most, &mesh.Query(), &mesh.Filter());
+        length = 0.0f;
         glm::vec3 from = pos;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < found; ++i) {
             glm::vec3 corner = ToVec(&corners[i * 3]);
-            remaining += glm::distance(from, corner);
+            length += glm::distance(from, corner);
             from = corner;
         }
+        return found;
+    };
+    // The first few corners usually decide the step; the whole walk is read only when its end may be near, where
+    // the stopping distance, braking and arrival need the exact length.
+    float remaining = 0.0f;
+    int count = cornersAndLength(kNearCorners, remaining);
+    const bool endSeen = count > 0 && (flags[count - 1] & DT_STRAIGHTPATH_END) != 0;
+    const float farEnough = m_stoppingDistance + m_speed * seconds +
+                            (m_acceleration > 0.0f ? m_speed * m_speed / (2.0f * m_acceleration) : 0.0f) + 1.0f;
+    if (count == kNearCorners && !endSeen && remaining <= farEnough) {
+        count = cornersAndLength(kMaxCorners, remaining);
     }
     const float toStop = remaining - m_stoppingDistance;
     if (count == 0 || remaining <= kSamePlace) {
