@@ -63,6 +63,8 @@ const char* FramePhaseName(FramePhase phase) {
             return "Update";
         case FramePhase::Routines:
             return "Routines";
+        case FramePhase::Navigation:
+            return "Navigation";
         case FramePhase::LateUpdate:
             return "LateUpdate";
         case FramePhase::Animation:

@@ -13,13 +13,14 @@
 //   6. fixed steps due (0..n): FixedUpdate, physics hooks, trigger hooks, WaitForFixedUpdate routines
 //   7. Update
 //   8. routines due this frame
-//   9. LateUpdate
-//  10. animation: animators, legacy clips, tweens, then particles (HookPoint::Animators, Clips, Tweens, Particles)
-//  11. render: the packet (when the back end wants one) and the back end, then the audio back end
-//  12. deferred destruction, repeated until nothing is pending
-//  13. scene loads that take effect this frame
-//  14. WaitForEndOfFrame routines
-// In 5, 6, 7 and 9 the components of the update-first object (the game's root) come first, then every other
+//   9. navigation: agents advance by the frame time (HookPoint::Navigation)
+//  10. LateUpdate
+//  11. animation: animators, legacy clips, tweens, then particles (HookPoint::Animators, Clips, Tweens, Particles)
+//  12. render: the packet (when the back end wants one) and the back end, then the audio back end
+//  13. deferred destruction, repeated until nothing is pending
+//  14. scene loads that take effect this frame
+//  15. WaitForEndOfFrame routines
+// In 5, 6, 7 and 10 the components of the update-first object (the game's root) come first, then every other
 // component in creation order.
 // Each phase walks a snapshot of the components present when it began; a component added during a frame (from its
 // frame-start hooks on) wakes at once and gets its Start and first updates in the next frame. Nothing a hook throws
@@ -60,6 +61,7 @@ enum class FramePhase : std::uint8_t {
     FixedRoutines,
     Update,
     Routines,
+    Navigation,
     LateUpdate,
     Animation,
     Render,
@@ -77,6 +79,7 @@ enum class HookPoint : std::uint8_t {
     TouchRouting,
     Physics,
     Triggers,
+    Navigation,
     Animators,
     Clips,
     Tweens,

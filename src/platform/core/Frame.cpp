@@ -49,6 +49,9 @@ void Engine::Frame() {
     m_phase = FramePhase::Routines;
     m_routines.ResumeFrame();
 
+    m_phase = FramePhase::Navigation;
+    RunHooks(HookPoint::Navigation);
+
     m_phase = FramePhase::LateUpdate;
     ForEachUpdating("LateUpdate", Component::kLateUpdateHook, [](Component& c) { c.LateUpdate(); });
 

@@ -89,8 +89,9 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
     Engine& e = *engine;
     e.GetScenes().SetSource(std::make_shared<OneSceneSource>(log));
     // The animation passes are registered in reverse and still run in their fixed order.
-    for (auto point : {HookPoint::Particles, HookPoint::Tweens, HookPoint::Clips, HookPoint::FrameStart,
-                       HookPoint::TouchRouting, HookPoint::Physics, HookPoint::Triggers, HookPoint::Animators}) {
+    for (auto point :
+         {HookPoint::Particles, HookPoint::Tweens, HookPoint::Clips, HookPoint::FrameStart, HookPoint::TouchRouting,
+          HookPoint::Physics, HookPoint::Triggers, HookPoint::Navigation, HookPoint::Animators}) {
         const char* name = point == HookPoint::FrameStart     ? "FrameStart"
                            : point == HookPoint::TouchRouting ? "TouchRouting"
                            : point == HookPoint::Physics      ? "Physics"
@@ -98,6 +99,7 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
                            : point == HookPoint::Particles    ? "Particles"
                            : point == HookPoint::Tweens       ? "Tweens"
                            : point == HookPoint::Clips        ? "Clips"
+                           : point == HookPoint::Navigation   ? "Navigation"
                                                               : "Animators";
         e.AddHook(point, [this, name] { log.Add("hook", name, *engine); });
     }
@@ -119,20 +121,22 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
     log.Clear();
 
     e.Frame();
-    EXPECT_THAT(log.InFrame(1),
-                ElementsAre("hook.FrameStart", "backend.Input", "hook.TouchRouting", "A.Start", "B.Start",
-                            "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",
-                            "A.Update", "B.Update", "routine.Frame", "A.LateUpdate", "B.LateUpdate", "hook.Animators",
-                            "hook.Clips", "hook.Tweens", "hook.Particles", "backend.Render", "routine.EndOfFrame"));
+    EXPECT_THAT(
+        log.InFrame(1),
+        ElementsAre("hook.FrameStart", "backend.Input", "hook.TouchRouting", "A.Start", "B.Start", "A.FixedUpdate",
+                    "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed", "A.Update", "B.Update",
+                    "routine.Frame", "hook.Navigation", "A.LateUpdate", "B.LateUpdate", "hook.Animators", "hook.Clips",
+                    "hook.Tweens", "hook.Particles", "backend.Render", "routine.EndOfFrame"));
 
     e.Frame();
-    EXPECT_THAT(log.InFrame(2),
-                ElementsAre("hook.FrameStart", "backend.Input", "hook.TouchRouting",                             //
-                            "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
-                            "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
-                            "A.Update", "B.Update", "routine.Frame", "A.LateUpdate", "B.LateUpdate", "hook.Animators",
-                            "hook.Clips", "hook.Tweens", "hook.Particles", "backend.Render", "B.OnDisable",
-                            "B.OnDestroy", "scene.Build:Second", "S.Awake", "S.OnEnable", "routine.EndOfFrame"));
+    EXPECT_THAT(
+        log.InFrame(2),
+        ElementsAre("hook.FrameStart", "backend.Input", "hook.TouchRouting",                             //
+                    "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
+                    "A.FixedUpdate", "B.FixedUpdate", "hook.Physics", "hook.Triggers", "routine.Fixed",  //
+                    "A.Update", "B.Update", "routine.Frame", "hook.Navigation", "A.LateUpdate", "B.LateUpdate",
+                    "hook.Animators", "hook.Clips", "hook.Tweens", "hook.Particles", "backend.Render", "B.OnDisable",
+                    "B.OnDestroy", "scene.Build:Second", "S.Awake", "S.OnEnable", "routine.EndOfFrame"));
 
     // The phase each call ran in.
     std::map<std::string, FramePhase> phases;
@@ -149,6 +153,7 @@ TEST_F(FrameTest, EveryPhaseRunsInTheFixedOrder) {
     EXPECT_EQ(phases["routine.Fixed"], FramePhase::FixedRoutines);
     EXPECT_EQ(phases["A.Update"], FramePhase::Update);
     EXPECT_EQ(phases["routine.Frame"], FramePhase::Routines);
+    EXPECT_EQ(phases["hook.Navigation"], FramePhase::Navigation);
     EXPECT_EQ(phases["A.LateUpdate"], FramePhase::LateUpdate);
     EXPECT_EQ(phases["hook.Animators"], FramePhase::Animation);
     EXPECT_EQ(phases["hook.Clips"], FramePhase::Animation);

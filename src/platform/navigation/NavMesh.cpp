@@ -1,0 +1,316 @@
+#include "platform/navigation/NavMesh.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace fen {
+namespace {
+
+constexpr unsigned short kWalkFlag = 1;
+constexpr int kMaxQueryNodes = 4096;
+constexpr int kMaxPathPolys = 512;
+constexpr int kMaxCorners = 512;
+
+// Frees each Recast stage on every way out of the build.
+struct RecastStages {
+    rcHeightfield* solid = nullptr;
+    rcCompactHeightfield* compact = nullptr;
+    rcContourSet* contours = nullptr;
+    rcPolyMesh* polys = nullptr;
+    rcPolyMeshDetail* detail = nullptr;
+    ~RecastStages() {
+        rcFreeHeightField(solid);
+        rcFreeCompactHeightfield(compact);
+        rcFreeContourSet(contours);
+        rcFreePolyMesh(polys);
+        rcFreePolyMeshDetail(detail);
+    }
+};
+
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool Positive(float value) {
+    return std::isfinite(value) && value > 0.0f;
+}
+
+}  // namespace
+
+NavMesh::NavMesh() : m_filter(std::make_unique<dtQueryFilter>()) {
+    m_filter->setIncludeFlags(kWalkFlag);
+}
+
+NavMesh::~NavMesh() {
+    dtFreeNavMeshQuery(m_query);
+    dtFreeNavMesh(m_mesh);
+}
+
+std::shared_ptr<NavMesh> NavMesh::Build(const NavSurfaceInput& input, std::string& error) {
+    const NavBuildSettings& s = input.settings;
+    if (input.triangles.empty() || input.triangles.size() % 3 != 0) {
+        error = "no triangles";
+        return nullptr;
+    }
+    for (glm::vec3 v : input.vertices) {
+        if (!Finite(v)) {
+            error = "a vertex is not a finite number";
+            return nullptr;
+        }
+    }
+    const int vertexCount = static_cast<int>(input.vertices.size());
+    for (int index : input.triangles) {
+        if (index < 0 || index >= vertexCount) {
+            error = "a triangle index is out of range";
+            return nullptr;
+        }
+    }
+    for (const NavBox& box : input.obstacles) {
+        if (!Finite(box.center) || !Finite(box.size)) {
+            error = "an obstacle box is not finite";
+            return nullptr;
+        }
+    }
+    if (!Positive(s.cellSize) || !Positive(s.cellHeight) || !Positive(s.agentHeight) || !std::isfinite(s.agentRadius) ||
+        s.agentRadius < 0.0f || !std::isfinite(s.agentMaxClimb) || s.agentMaxClimb < 0.0f ||
+        !std::isfinite(s.agentMaxSlope)) {
+        error = "the build settings are out of range";
+        return nullptr;
+    }
+
+    std::vector<float> verts;
+    verts.reserve(input.vertices.size() * 3);
+    for (glm::vec3 v : input.vertices) {
+        verts.insert(verts.end(), {v.x, v.y, v.z});
+    }
+    // Recast takes a triangle as walkable only when it faces up, so the surface may come in either winding.
+    std::vector<int> tris = input.triangles;
+    for (std::size_t i = 0; i < tris.size(); i += 3) {
+        glm::vec3 a = input.vertices[static_cast<std::size_t>(tris[i])];
+        glm::vec3 b = input.vertices[static_cast<std::size_t>(tris[i + 1])];
+        glm::vec3 c = input.vertices[static_cast<std::size_t>(tris[i + 2])];
+        if (glm::cross(b - a, c - a).y < 0.0f) {
+            std::swap(tris[i + 1], tris[i + 2]);
+        }
+    }
+    const int triCount = static_cast<int>(tris.size() / 3);
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6.0f;
+    cfg.detailSampleMaxError = cfg.ch;
+    rcCalcBounds(verts.data(), vertexCount, cfg.bmin, cfg.bmax);
+    cfg.bmax[1] += s.agentHeight;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long long>(cfg.width) * cfg.height > 16'000'000LL) {
+        error = "the surface is too large for its cell size";
+        return nullptr;
+    }
+
+    rcContext ctx(false);
+    RecastStages st;
+    st.solid = rcAllocHeightfield();
+    if (st.solid == nullptr ||
+        !rcCreateHeightfield(&ctx, *st.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        error = "no memory for the heightfield";
+        return nullptr;
+    }
+    std::vector<unsigned char> areas(static_cast<std::size_t>(triCount), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), vertexCount, tris.data(), triCount,
+                            areas.data());
+    if (!rcRasterizeTriangles(&ctx, verts.data(), vertexCount, tris.data(), areas.data(), triCount, *st.solid,
+                              cfg.walkableClimb)) {
+        error = "the triangles could not be rasterised";
+        return nullptr;
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *st.solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *st.solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *st.solid);
+
+    st.compact = rcAllocCompactHeightfield();
+    if (st.compact == nullptr ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *st.solid, *st.compact)) {
+        error = "the compact heightfield could not be built";
+        return nullptr;
+    }
+    // Obstacles first, so the erosion below keeps agents a radius away from them too.
+    for (const NavBox& box : input.obstacles) {
+        glm::vec3 half = glm::abs(box.size) * 0.5f;
+        glm::vec3 lo = box.center - half;
+        glm::vec3 hi = box.center + half;
+        const float bmin[3] = {lo.x, lo.y, lo.z};
+        const float bmax[3] = {hi.x, hi.y, hi.z};
+        rcMarkBoxArea(&ctx, bmin, bmax, RC_NULL_AREA, *st.compact);
+    }
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *st.compact) || !rcBuildDistanceField(&ctx, *st.compact) ||
+        !rcBuildRegions(&ctx, *st.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        error = "the regions could not be built";
+        return nullptr;
+    }
+    st.contours = rcAllocContourSet();
+    st.polys = rcAllocPolyMesh();
+    st.detail = rcAllocPolyMeshDetail();
+    if (st.contours == nullptr || st.polys == nullptr || st.detail == nullptr ||
+        !rcBuildContours(&ctx, *st.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *st.contours) ||
+        !rcBuildPolyMesh(&ctx, *st.contours, cfg.maxVertsPerPoly, *st.polys) ||
+        !rcBuildPolyMeshDetail(&ctx, *st.polys, *st.compact, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                               *st.detail)) {
+        error = "the polygons could not be built";
+        return nullptr;
+    }
+    if (st.polys->npolys == 0) {
+        error = "nothing is walkable";
+        return nullptr;
+    }
+    for (int i = 0; i < st.polys->npolys; ++i) {
+        st.polys->flags[i] = st.polys->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = st.polys->verts;
+    params.vertCount = st.polys->nverts;
+    params.polys = st.polys->polys;
+    params.polyAreas = st.polys->areas;
+    params.polyFlags = st.polys->flags;
+    params.polyCount = st.polys->npolys;
+    params.nvp = st.polys->nvp;
+    params.detailMeshes = st.detail->meshes;
+    params.detailVerts = st.detail->verts;
+    params.detailVertsCount = st.detail->nverts;
+    params.detailTris = st.detail->tris;
+    params.detailTriCount = st.detail->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentMaxClimb;
+    std::memcpy(params.bmin, st.polys->bmin, sizeof(params.bmin));
+    std::memcpy(params.bmax, st.polys->bmax, sizeof(params.bmax));
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+        error = "the navigation data could not be made";
+        return nullptr;
+    }
+    std::shared_ptr<NavMesh> mesh(new NavMesh());
+    mesh->m_mesh = dtAllocNavMesh();
+    if (mesh->m_mesh == nullptr || dtStatusFailed(mesh->m_mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        error = "the navigation mesh could not be made";
+        return nullptr;
+    }
+    mesh->m_query = dtAllocNavMeshQuery();
+    if (mesh->m_query == nullptr || dtStatusFailed(mesh->m_query->init(mesh->m_mesh, kMaxQueryNodes))) {
+        error = "the navigation query could not be made";
+        return nullptr;
+    }
+    return mesh;
+}
+
+std::optional<glm::vec3> NavMesh::NearestPoint(glm::vec3 p, glm::vec3 halfExtents) const {
+    dtPolyRef ref = 0;
+    glm::vec3 nearest{0.0f};
+    if (!Finite(p) ||
+        dtStatusFailed(m_query->findNearestPoly(&p.x, &halfExtents.x, m_filter.get(), &ref, &nearest.x)) || ref == 0) {
+        return std::nullopt;
+    }
+    return nearest;
+}
+
+std::optional<NavPath> NavMesh::FindPath(glm::vec3 start, glm::vec3 goal, glm::vec3 halfExtents) {
+    if (!Finite(start) || !Finite(goal)) {
+        return std::nullopt;
+    }
+    dtPolyRef startRef = 0;
+    dtPolyRef goalRef = 0;
+    glm::vec3 from{0.0f};
+    glm::vec3 to{0.0f};
+    m_query->findNearestPoly(&start.x, &halfExtents.x, m_filter.get(), &startRef, &from.x);
+    m_query->findNearestPoly(&goal.x, &halfExtents.x, m_filter.get(), &goalRef, &to.x);
+    if (startRef == 0 || goalRef == 0) {
+        return std::nullopt;
+    }
+    dtPolyRef polys[kMaxPathPolys];
+    int count = 0;
+    m_query->findPath(startRef, goalRef, &from.x, &to.x, m_filter.get(), polys, &count, kMaxPathPolys);
+    if (count == 0) {
+        return std::nullopt;
+    }
+    NavPath path;
+    if (polys[count - 1] != goalRef) {
+        // Detour ends a partial search in the polygon nearest the goal; walk to that polygon's point nearest it.
+        path.partial = true;
+        m_query->closestPointOnPoly(polys[count - 1], &goal.x, &to.x, nullptr);
+    }
+    float corners[kMaxCorners * 3];
+    int cornerCount = 0;
+    m_query->findStraightPath(&from.x, &to.x, polys, count, corners, nullptr, nullptr, &cornerCount, kMaxCorners);
+    path.corners.reserve(static_cast<std::size_t>(cornerCount));
+    for (int i = 0; i < cornerCount; ++i) {
+        path.corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+    }
+    if (path.corners.empty()) {
+        path.corners = {from, to};
+    }
+    return path;
+}
+
+std::optional<glm::vec3> NavMesh::MoveAlongSurface(glm::vec3 start, glm::vec3 end, glm::vec3 halfExtents) const {
+    if (!Finite(start) || !Finite(end)) {
+        return std::nullopt;
+    }
+    dtPolyRef ref = 0;
+    glm::vec3 from{0.0f};
+    m_query->findNearestPoly(&start.x, &halfExtents.x, m_filter.get(), &ref, &from.x);
+    if (ref == 0) {
+        return std::nullopt;
+    }
+    glm::vec3 result{0.0f};
+    dtPolyRef visited[64];
+    int visitedCount = 0;
+    if (dtStatusFailed(
+            m_query->moveAlongSurface(ref, &from.x, &end.x, m_filter.get(), &result.x, visited, &visitedCount, 64)) ||
+        visitedCount == 0) {
+        return from;
+    }
+    float height = result.y;
+    if (dtStatusSucceed(m_query->getPolyHeight(visited[visitedCount - 1], &result.x, &height))) {
+        result.y = height;
+    }
+    return result;
+}
+
+std::optional<float> NavMesh::SurfaceHeight(glm::vec3 p, glm::vec3 halfExtents) const {
+    dtPolyRef ref = 0;
+    glm::vec3 nearest{0.0f};
+    if (!Finite(p)) {
+        return std::nullopt;
+    }
+    m_query->findNearestPoly(&p.x, &halfExtents.x, m_filter.get(), &ref, &nearest.x);
+    if (ref == 0) {
+        return std::nullopt;
+    }
+    float height = nearest.y;
+    if (dtStatusFailed(m_query->getPolyHeight(ref, &p.x, &height))) {
+        return nearest.y;
+    }
+    return height;
+}
+
+}  // namespace fen

@@ -1,0 +1,112 @@
+#include "platform/navigation/NavMeshSurface.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/navigation/NavigationSystem.h"
+
+namespace fen {
+namespace {
+
+float Number(const nlohmann::json& value, const char* what) {
+    if (!value.is_number()) {
+        throw std::runtime_error(std::string("\"") + what + "\" holds something that is not a number");
+    }
+    return value.get<float>();
+}
+
+glm::vec3 Vector(const nlohmann::json& value, const char* what) {
+    if (!value.is_array() || value.size() != 3) {
+        throw std::runtime_error(std::string("\"") + what + "\" is not three numbers");
+    }
+    return {Number(value[0], what), Number(value[1], what), Number(value[2], what)};
+}
+
+const nlohmann::json* Field(const nlohmann::json& fields, const char* name) {
+    auto it = fields.find(name);
+    return it == fields.end() || it->is_null() ? nullptr : &*it;
+}
+
+}  // namespace
+
+void NavMeshSurface::ReadFields(const nlohmann::json& fields) {
+    NavSurfaceInput input;
+    if (const nlohmann::json* vertices = Field(fields, "vertices")) {
+        if (!vertices->is_array() || vertices->size() % 3 != 0) {
+            throw std::runtime_error("\"vertices\" is not a list of x, y, z numbers");
+        }
+        input.vertices.reserve(vertices->size() / 3);
+        for (std::size_t i = 0; i < vertices->size(); i += 3) {
+            input.vertices.emplace_back(Number((*vertices)[i], "vertices"), Number((*vertices)[i + 1], "vertices"),
+                                        Number((*vertices)[i + 2], "vertices"));
+        }
+    }
+    if (const nlohmann::json* triangles = Field(fields, "triangles")) {
+        if (!triangles->is_array() || triangles->size() % 3 != 0) {
+            throw std::runtime_error("\"triangles\" is not a list of index triples");
+        }
+        for (const nlohmann::json& index : *triangles) {
+            if (!index.is_number_integer()) {
+                throw std::runtime_error("\"triangles\" holds something that is not an index");
+            }
+            input.triangles.push_back(index.get<int>());
+        }
+    }
+    if (const nlohmann::json* obstacles = Field(fields, "obstacles")) {
+        if (!obstacles->is_array()) {
+            throw std::runtime_error("\"obstacles\" is not a list of boxes");
+        }
+        for (const nlohmann::json& box : *obstacles) {
+            if (!box.is_object() || !box.contains("center") || !box.contains("size")) {
+                throw std::runtime_error("an obstacle is not a box of \"center\" and \"size\"");
+            }
+            input.obstacles.push_back({Vector(box["center"], "center"), Vector(box["size"], "size")});
+        }
+    }
+    if (const nlohmann::json* settings = Field(fields, "settings")) {
+        if (!settings->is_object()) {
+            throw std::runtime_error("\"settings\" is not an object");
+        }
+        NavBuildSettings& s = input.settings;
+        for (auto [name, target] :
+             {std::pair{"cellSize", &s.cellSize}, std::pair{"cellHeight", &s.cellHeight},
+              std::pair{"agentHeight", &s.agentHeight}, std::pair{"agentRadius", &s.agentRadius},
+              std::pair{"agentMaxClimb", &s.agentMaxClimb}, std::pair{"agentMaxSlope", &s.agentMaxSlope}}) {
+            if (const nlohmann::json* value = Field(*settings, name)) {
+                *target = Number(*value, name);
+            }
+        }
+    }
+    if (const nlohmann::json* extents = Field(fields, "searchExtents")) {
+        glm::vec3 half = Vector(*extents, "searchExtents");
+        if (!(half.x > 0.0f && half.y > 0.0f && half.z > 0.0f) || !std::isfinite(half.x + half.y + half.z)) {
+            throw std::runtime_error("\"searchExtents\" are not three positive numbers");
+        }
+        m_searchExtents = half;
+    }
+    m_input = std::move(input);
+}
+
+void NavMeshSurface::Awake() {
+    NavigationSystem* system = NavigationSystem::Find(GetEngine());
+    if (system == nullptr) {
+        Log::Platform(LogLevel::Error, "A navigation surface woke without the navigation module: " + Name());
+        return;
+    }
+    const Scene& active = GetEngine().GetScenes().GetActiveScene();
+    const std::string scene = GetGameObject().SceneHandle() == active.handle ? active.name : std::string();
+    m_hasMesh = system->Activate(*this, scene);
+}
+
+void NavMeshSurface::OnDestroy() {
+    if (NavigationSystem* system = NavigationSystem::Find(GetEngine())) {
+        system->Deactivate(*this);
+    }
+    m_hasMesh = false;
+}
+
+}  // namespace fen

@@ -1,0 +1,36 @@
+#pragma once
+// NavMeshSurface: the walkable surface of a navigation scene. When it wakes the navigation module builds the scene's
+// mesh from it (or takes the one built before for that scene name) and walks agents on it until the surface goes.
+// Template fields: "vertices" (x, y, z numbers in a row), "triangles" (three vertex indices each), "obstacles"
+// (boxes of "center" and "size"), "settings" ("cellSize", "cellHeight", "agentHeight", "agentRadius",
+// "agentMaxClimb", "agentMaxSlope"), "searchExtents" (the half extents of the nearest-point box).
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/navigation/NavMesh.h"
+
+namespace fen {
+
+class NavMeshSurface : public Component {
+  public:
+    const NavSurfaceInput& Input() const { return m_input; }
+    void SetInput(NavSurfaceInput input) { m_input = std::move(input); }
+    glm::vec3 SearchExtents() const { return m_searchExtents; }
+    void SetSearchExtents(glm::vec3 halfExtents) { m_searchExtents = halfExtents; }
+    // Built, or taken from an earlier load of the scene, and active.
+    bool HasMesh() const { return m_hasMesh; }
+
+    void ReadFields(const nlohmann::json& fields) override;
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    NavSurfaceInput m_input;
+    glm::vec3 m_searchExtents = NavMesh::kDefaultHalfExtents;
+    bool m_hasMesh = false;
+};
+
+}  // namespace fen

@@ -1,0 +1,91 @@
+#include "platform/navigation/NavigationSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/resources/ComponentRegistry.h"
+#include "platform/resources/Resources.h"
+
+namespace fen {
+
+NavigationSystem& NavigationSystem::Install(Engine& engine) {
+    if (NavigationSystem* existing = Find(engine)) {
+        return *existing;
+    }
+    Resources::Install(engine);
+    ComponentRegistry::Register<NavMeshSurface>("NavMeshSurface");
+    ComponentRegistry::Register<NavMeshAgent>("NavMeshAgent");
+    return engine.AddModule(std::unique_ptr<NavigationSystem>(new NavigationSystem(engine)));
+}
+
+NavigationSystem* NavigationSystem::Find(const Engine& engine) {
+    return engine.FindModule<NavigationSystem>();
+}
+
+NavigationSystem::NavigationSystem(Engine& engine) : m_engine(engine) {
+    m_hook = m_engine.AddHook(HookPoint::Navigation, [this] {
+        Advance(static_cast<float>(m_engine.GetTimeState().deltaTicks) / static_cast<float>(kTicksPerSecond));
+    });
+}
+
+NavigationSystem::~NavigationSystem() {
+    m_engine.RemoveHook(m_hook);
+}
+
+std::shared_ptr<NavMesh> NavigationSystem::MeshOf(const std::string& sceneName) const {
+    auto it = m_meshes.find(sceneName);
+    return it == m_meshes.end() ? nullptr : it->second;
+}
+
+bool NavigationSystem::Activate(NavMeshSurface& surface, const std::string& sceneName) {
+    std::shared_ptr<NavMesh> mesh = sceneName.empty() ? nullptr : MeshOf(sceneName);
+    if (!mesh) {
+        std::string error;
+        mesh = NavMesh::Build(surface.Input(), error);
+        if (!mesh) {
+            Log::Platform(LogLevel::Error, "Navigation mesh of scene \"" + sceneName + "\" (" + surface.Name() +
+                                               ") not built: " + error);
+            return false;
+        }
+        ++m_builds;
+        // A scene without a name (objects made outside a scene load) may hold another surface next time.
+        if (!sceneName.empty()) {
+            m_meshes[sceneName] = mesh;
+        }
+    }
+    m_active = std::move(mesh);
+    m_activeSurface = &surface;
+    m_halfExtents = surface.SearchExtents();
+    ++m_generation;
+    return true;
+}
+
+void NavigationSystem::Deactivate(const NavMeshSurface& surface) {
+    if (m_activeSurface != &surface) {
+        return;
+    }
+    m_active.reset();
+    m_activeSurface = nullptr;
+    ++m_generation;
+}
+
+void NavigationSystem::Track(NavMeshAgent& agent) {
+    m_agents.emplace_back(&agent);
+}
+
+void NavigationSystem::Advance(float seconds) {
+    std::erase_if(m_agents, [](const Ref<NavMeshAgent>& agent) { return !agent; });
+    // Agents that wake while others walk begin next frame.
+    const std::size_t count = m_agents.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        NavMeshAgent* agent = m_agents[i].Get();
+        if (agent != nullptr && agent->IsActiveAndEnabled()) {
+            agent->Advance(seconds);
+        }
+    }
+}
+
+}  // namespace fen

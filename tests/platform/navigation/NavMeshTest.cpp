@@ -1,0 +1,151 @@
+// The mesh built from a surface and the queries on it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "NavFixtures.h"
+#include "platform/navigation/NavMesh.h"
+
+namespace fen::test {
+namespace {
+
+float Length(const NavPath& path) {
+    float total = 0.0f;
+    for (std::size_t i = 1; i < path.corners.size(); ++i) {
+        total += glm::distance(path.corners[i - 1], path.corners[i]);
+    }
+    return total;
+}
+
+class NavMeshTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        mesh = NavMesh::Build(FieldInput(), error);
+        ASSERT_NE(mesh, nullptr) << error;
+    }
+    std::shared_ptr<NavMesh> mesh;
+};
+
+TEST_F(NavMeshTest, APathAcrossTheFieldGoesAroundTheBuilding) {
+    std::optional<NavPath> path = mesh->FindPath({3, 0, 10}, {17, 0, 10});
+    ASSERT_TRUE(path.has_value());
+    EXPECT_FALSE(path->partial);
+    ASSERT_GE(path->corners.size(), 4u);
+    EXPECT_NEAR(path->corners.front().x, 3.0f, 1e-3f);
+    EXPECT_NEAR(path->corners.back().x, 17.0f, 1e-3f);
+    // Around the building through one of its side lanes: longer than straight, shorter than a detour.
+    EXPECT_GT(Length(*path), 19.0f);
+    EXPECT_LT(Length(*path), 23.0f);
+    for (glm::vec3 corner : path->corners) {
+        EXPECT_FALSE(corner.x > 8.0f && corner.x < 12.0f && corner.z > 4.0f && corner.z < 16.0f)
+            << corner.x << ", " << corner.z;
+    }
+}
+
+TEST_F(NavMeshTest, APathToTheIslandIsPartialAndEndsAtTheNearestReachablePoint) {
+    std::optional<NavPath> path = mesh->FindPath({3, 0, 2}, {33, 0, 10});
+    ASSERT_TRUE(path.has_value());
+    EXPECT_TRUE(path->partial);
+    glm::vec3 end = path->corners.back();
+    EXPECT_NEAR(end.x, 19.4f, 0.3f);  // the field's eroded east edge, level with the goal
+    EXPECT_NEAR(end.z, 10.0f, 0.3f);
+}
+
+TEST_F(NavMeshTest, NearestPointLooksOnlyInsideItsBox) {
+    struct Case {
+        const char* what;
+        glm::vec3 at;
+        glm::vec3 half;
+        bool found;
+        glm::vec3 expected;
+    };
+    const Case cases[] = {
+        {"on the ground", {5, 0, 5}, NavMesh::kDefaultHalfExtents, true, {5, 0, 5}},
+        {"above the ground", {5, 3.5f, 5}, NavMesh::kDefaultHalfExtents, true, {5, 0, 5}},
+        {"too far above", {5, 4.5f, 5}, NavMesh::kDefaultHalfExtents, false, {}},
+        {"just off the edge", {21, 0, 5}, NavMesh::kDefaultHalfExtents, true, {19.4f, 0, 5}},
+        {"beyond the box", {22, 0, 5}, NavMesh::kDefaultHalfExtents, false, {}},
+        {"beyond, wider box", {22, 0, 5}, {4, 4, 4}, true, {19.4f, 0, 5}},
+        {"inside the building", {10, 0, 10}, NavMesh::kDefaultHalfExtents, false, {}},
+        {"not a number", {std::nanf(""), 0, 5}, NavMesh::kDefaultHalfExtents, false, {}},
+    };
+    for (const Case& c : cases) {
+        std::optional<glm::vec3> point = mesh->NearestPoint(c.at, c.half);
+        ASSERT_EQ(point.has_value(), c.found) << c.what;
+        if (c.found) {
+            EXPECT_NEAR(point->x, c.expected.x, 0.3f) << c.what;
+            EXPECT_NEAR(point->y, c.expected.y, 0.15f) << c.what;
+            EXPECT_NEAR(point->z, c.expected.z, 0.25f) << c.what;
+        }
+    }
+}
+
+TEST_F(NavMeshTest, MoveAlongSurfaceStopsAtTheBuildingAndHeightFollowsTheGround) {
+    std::optional<glm::vec3> moved = mesh->MoveAlongSurface({5, 0, 10}, {10, 0, 10});
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_NEAR(moved->x, 7.5f, 0.3f);
+    EXPECT_NEAR(moved->z, 10.0f, 1e-3f);
+    EXPECT_FALSE(mesh->MoveAlongSurface({50, 0, 50}, {51, 0, 50}).has_value());
+
+    std::optional<float> height = mesh->SurfaceHeight({5, 2, 5});
+    ASSERT_TRUE(height.has_value());
+    EXPECT_NEAR(*height, 0.0f, 0.15f);
+    EXPECT_FALSE(mesh->SurfaceHeight({50, 0, 50}).has_value());
+}
+
+TEST(NavMeshBuildTest, RampToAPlateauIsWalkedUp) {
+    NavSurfaceInput input;
+    // Ground x 0..10, a ramp x 10..16 rising 2, a plateau x 16..24 at height 2; all 6 wide in z.
+    input.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 0, 6}, {0, 0, 6}, {16, 2, 0}, {16, 2, 6}, {24, 2, 0}, {24, 2, 6}};
+    input.triangles = {0, 1, 2, 0, 2, 3, 1, 4, 5, 1, 5, 2, 4, 6, 7, 4, 7, 5};
+    std::string error;
+    std::shared_ptr<NavMesh> mesh = NavMesh::Build(input, error);
+    ASSERT_NE(mesh, nullptr) << error;
+    std::optional<NavPath> path = mesh->FindPath({2, 0, 3}, {22, 2, 3});
+    ASSERT_TRUE(path.has_value());
+    EXPECT_FALSE(path->partial);
+    EXPECT_NEAR(path->corners.back().y, 2.0f, 0.15f);
+    EXPECT_NEAR(*mesh->SurfaceHeight({13, 1, 3}), 1.0f, 0.25f);
+}
+
+TEST(NavMeshBuildTest, UnusableInputBuildsNothing) {
+    struct Case {
+        const char* what;
+        NavSurfaceInput input;
+        const char* error;
+    };
+    NavSurfaceInput noTriangles = FieldInput();
+    noTriangles.triangles.clear();
+    NavSurfaceInput nanVertex = FieldInput();
+    nanVertex.vertices[2].y = std::numeric_limits<float>::quiet_NaN();
+    NavSurfaceInput infiniteVertex = FieldInput();
+    infiniteVertex.vertices[0].x = std::numeric_limits<float>::infinity();
+    NavSurfaceInput badIndex = FieldInput();
+    badIndex.triangles[4] = 8;
+    NavSurfaceInput negativeIndex = FieldInput();
+    negativeIndex.triangles[0] = -1;
+    NavSurfaceInput badCell = FieldInput();
+    badCell.settings.cellSize = 0.0f;
+    NavSurfaceInput allBuilding = FieldInput();
+    allBuilding.obstacles = {{{10, 0, 10}, {40, 4, 40}}, {{33, 0, 10}, {10, 4, 10}}};
+    const Case cases[] = {
+        {"no triangles", noTriangles, "no triangles"},
+        {"NaN vertex", nanVertex, "a vertex is not a finite number"},
+        {"infinite vertex", infiniteVertex, "a vertex is not a finite number"},
+        {"index past the vertices", badIndex, "a triangle index is out of range"},
+        {"negative index", negativeIndex, "a triangle index is out of range"},
+        {"zero cell size", badCell, "the build settings are out of range"},
+        {"nothing walkable", allBuilding, "nothing is walkable"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(NavMesh::Build(c.input, error), nullptr) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace fen::test
