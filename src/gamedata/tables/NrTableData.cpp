@@ -88,19 +88,19 @@ std::string NrTableData::CutForLog(std::string_view text, std::size_t limit) {
     return std::string(text.substr(0, cut)) + "... [" + std::to_string(text.size() - cut) + " bytes cut]";
 }
 
-bool NrTableData::SetRowDataToInfoData(const Row& row, int dataIdx, std::int32_t& infoData) {
+bool NrTableData::ReadCellFully(const Row& row, int dataIdx, std::int32_t& infoData) {
     return ReadCell(row, dataIdx, infoData);
 }
-bool NrTableData::SetRowDataToInfoData(const Row& row, int dataIdx, std::int64_t& infoData) {
+bool NrTableData::ReadCellFully(const Row& row, int dataIdx, std::int64_t& infoData) {
     return ReadCell(row, dataIdx, infoData);
 }
-bool NrTableData::SetRowDataToInfoData(const Row& row, int dataIdx, std::string& infoData) {
+bool NrTableData::ReadCellFully(const Row& row, int dataIdx, std::string& infoData) {
     return ReadCell(row, dataIdx, infoData);
 }
 bool NrTableData::SetRowDataToInfoData(const Row& row, int dataIdx, bool& infoData) {
     return ReadCell(row, dataIdx, infoData);
 }
-bool NrTableData::SetRowDataToInfoData(const Row& row, int dataIdx, float& infoData) {
+bool NrTableData::ReadCellFully(const Row& row, int dataIdx, float& infoData) {
     return ReadCell(row, dataIdx, infoData);
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <type_traits>
+#include <vector>
+
 #include "TableFixture.h"
 #include "gamedata/tables/SystemConstantTableManager.h"
 #include "gamedata/tables/TableBuffKingManager.h"
@@ -208,6 +213,65 @@ TEST_F(TableFramework, ShortRowLogsEachMissingCellAndKeepsFallbacks) {
     EXPECT_EQ(page->iTitleTxtIdx, 0);
     EXPECT_EQ(page->iCommentTxtIdx, 0);
     EXPECT_EQ(capture->Count("Error, SetRowDataToInfoData(), row.GetColumn Fail. dataIdx : LINE_DATA:\t4|King|"), 5u);
+}
+
+// The loaders read the usual cells on a short path; every text must give what the row's own getter gives, on a
+// plain row and on one with immediate-mode columns in front.
+template <class T>
+void ExpectCellReadAsGetter(const NrTableData::Row& row, const std::string& text) {
+    T expected{};
+    const bool expectedOk = row.GetColumn(0, &expected);
+    T read{};
+    EXPECT_EQ(NrTableData::SetRowDataToInfoData(row, 0, read), expectedOk) << text;
+    if constexpr (std::is_floating_point_v<T>) {
+        EXPECT_EQ(std::signbit(read), std::signbit(expected)) << text;
+    }
+    EXPECT_EQ(read, expected) << text;
+}
+
+TEST(TableCellRead, CellsReadAsTheRowGetterReadsThem) {
+    const std::string texts[] = {"0",
+                                 "-0",
+                                 "7",
+                                 "-7",
+                                 "+7",
+                                 " 7",
+                                 "7 ",
+                                 "007",
+                                 "999999999",
+                                 "-999999999",
+                                 "2147483647",
+                                 "-2147483648",
+                                 "2147483648",
+                                 "999999999999999999",
+                                 "-999999999999999999",
+                                 "9223372036854775807",
+                                 "-9223372036854775808",
+                                 "9223372036854775808",
+                                 "",
+                                 "-",
+                                 "--1",
+                                 "1.5",
+                                 "-0.0",
+                                 "1e3",
+                                 "1,000",
+                                 "x",
+                                 "{\\t}",
+                                 "a{b"};
+    ScopedLogCapture capture;
+    for (const std::string& text : texts) {
+        NrTableData::Row plain;
+        plain.values = {text};
+        NrTableData::Row immediate;
+        immediate.values = {"5"};
+        immediate.arrValues = std::vector<std::string>{text};
+        for (const NrTableData::Row* row : {&plain, &immediate}) {
+            ExpectCellReadAsGetter<std::int32_t>(*row, text);
+            ExpectCellReadAsGetter<std::int64_t>(*row, text);
+            ExpectCellReadAsGetter<float>(*row, text);
+            ExpectCellReadAsGetter<std::string>(*row, text);
+        }
+    }
 }
 
 TEST(TableCellLog, LongTextsAreCutWithAMarker) {
