@@ -1,6 +1,7 @@
 #pragma once
 // Base of every table row type, with the typed cell readers and the cell rules the row types share.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ class NrTableData {
     NrTableData(const NrTableData&) = default;
     NrTableData& operator=(const NrTableData&) = default;
     virtual ~NrTableData() = default;
+
+    // Rows come from pools of blocks that never move, one pool a row size: a table load makes thousands of them,
+    // and the general heap costs several times as much for each. A freed row's room goes to the next row of its
+    // size.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* row, std::size_t size) noexcept;
 
     // Fills the row's fields from a data row.
     virtual void SetData(const Row& row) = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -270,6 +271,44 @@ TEST(TableCellRead, CellsReadAsTheRowGetterReadsThem) {
             ExpectCellReadAsGetter<std::int64_t>(*row, text);
             ExpectCellReadAsGetter<float>(*row, text);
             ExpectCellReadAsGetter<std::string>(*row, text);
+        }
+    }
+}
+
+// Rows of different sizes made and freed in turn never share room: each keeps what was written into it, and a
+// room freed by one row serves a later row of its size.
+TEST(TableRowRoom, RowsOfMixedSizesKeepTheirOwnFields) {
+    std::vector<std::unique_ptr<TreasureStoargeData>> small;
+    std::vector<std::unique_ptr<TableHeroData>> large;
+    auto make = [&](int i) {
+        auto s = std::make_unique<TreasureStoargeData>();
+        s->iLevel = i;
+        s->i64GiveGem = -i;
+        small.push_back(std::move(s));
+        auto l = std::make_unique<TableHeroData>();
+        l->i64Kind = i;
+        l->strName = "hero name long enough for the heap " + std::to_string(i);
+        large.push_back(std::move(l));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        make(i);
+    }
+    for (std::size_t i = 0; i < small.size(); i += 2) {
+        small[i].reset();
+        large[i + 1].reset();
+    }
+    for (int i = 3000; i < 4500; ++i) {
+        make(i);
+    }
+    for (std::size_t i = 0; i < small.size(); ++i) {
+        const auto expected = static_cast<int>(i);
+        if (small[i]) {
+            EXPECT_EQ(small[i]->iLevel, expected);
+            EXPECT_EQ(small[i]->i64GiveGem, -expected);
+        }
+        if (large[i]) {
+            EXPECT_EQ(large[i]->i64Kind, expected);
+            EXPECT_EQ(large[i]->strName, "hero name long enough for the heap " + std::to_string(expected));
         }
     }
 }
