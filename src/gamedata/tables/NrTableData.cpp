@@ -1,5 +1,6 @@
 #include "gamedata/tables/NrTableData.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -33,6 +34,7 @@ namespace {
 constexpr std::size_t kRowAlign = alignof(std::max_align_t);
 constexpr std::size_t kLargestPooled = 2048;
 constexpr std::size_t kBlockBytes = 64 * 1024;
+constexpr std::size_t kFirstBlockRows = 16;
 
 class RowPools {
   public:
@@ -47,10 +49,12 @@ class RowPools {
             return row;
         }
         if (pool.left < rounded) {
-            m_blocks.push_back(std::make_unique<std::byte[]>(kBlockBytes));
+            // A small table's pool stays small; a large one's blocks grow to kBlockBytes.
+            pool.blockBytes = std::min(kBlockBytes, std::max(pool.blockBytes * 2, kFirstBlockRows * rounded));
+            m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(pool.blockBytes));
             pool.next = m_blocks.back().get();
-            pool.left = kBlockBytes;
-            FEN_POISON_ROOM(pool.next, kBlockBytes);
+            pool.left = pool.blockBytes;
+            FEN_POISON_ROOM(pool.next, pool.blockBytes);
         }
         void* row = pool.next;
         FEN_UNPOISON_ROOM(row, size);
@@ -73,6 +77,7 @@ class RowPools {
         FreeRow* freed = nullptr;
         std::byte* next = nullptr;
         std::size_t left = 0;
+        std::size_t blockBytes = 0;
     };
     static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kRowAlign; }
 
