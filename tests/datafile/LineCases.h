@@ -70,6 +70,15 @@ inline const std::vector<LineCase>& LineCases() {
         {"NulInside", "a\0b"sv, Kind::LINE_DATA, {std::string("a\0b", 3)}},
         {"EscapesUntouched", "a{\\r\\n}b\t{\\t}", Kind::LINE_DATA, {"a{\\r\\n}b", "{\\t}"}},
         {"Hangul", "\xED\x95\x9C\tx", Kind::LINE_DATA, {"\xED\x95\x9C", "x"}},
+        {"NeighboursOfTabAreText",
+         "\t\x08\x0B\t\x08\t\xC2\x89\t\x01",
+         Kind::LINE_DATA,
+         {"", "\x08\x0B", "\x08", "\xC2\x89", "\x01"}},
+        {"CellsAcrossEightByteSteps",
+         "abcdefg\thijklmno\tp\t\t0123456789abcdef\tq",
+         Kind::LINE_DATA,
+         {"abcdefg", "hijklmno", "p", "", "0123456789abcdef", "q"}},
+        {"ManyTabsInOneStep", "a\t\t\t\t\t\t\t\tb", Kind::LINE_DATA, {"a", "", "", "", "", "", "", "", "b"}},
     };
     return *cases;
 }

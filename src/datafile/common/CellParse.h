@@ -2,8 +2,12 @@
 // The number, bool, decimal and date parses of cell texts. They never look at the process locale: the decimal point
 // is ".", the digit-group separator ",". "inf", "nan" and their kin are not numbers.
 
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "datafile/common/CellTypes.h"
@@ -14,6 +18,29 @@ namespace DataFile {
 // T is one of the 8-, 16-, 32- and 64-bit integers, signed or not.
 template <class T>
 bool ParseInteger(std::string_view text, T* value);
+
+// The usual signed integer cell, read without a call: an optional minus and digits, no more of them than T always
+// holds, nothing else. False for any other text, which ParseInteger then decides; true gives ParseInteger's value.
+template <class T>
+inline bool ParseShortInteger(std::string_view text, T* value) {
+    static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::size_t first = negative ? 1 : 0;
+    if (text.size() <= first || text.size() - first > static_cast<std::size_t>(std::numeric_limits<T>::digits10)) {
+        return false;
+    }
+    std::uint64_t magnitude = 0;
+    for (std::size_t at = first; at < text.size(); ++at) {
+        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(text[at])) - '0';
+        if (digit > 9) {
+            return false;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    const auto signedMagnitude = static_cast<std::int64_t>(magnitude);
+    *value = static_cast<T>(negative ? -signedMagnitude : signedMagnitude);
+    return true;
+}
 
 // Real: as an integer plus a decimal point, digit-group separators in the integer part and an exponent.
 bool ParseReal(std::string_view text, float* value);

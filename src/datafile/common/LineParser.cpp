@@ -47,26 +47,12 @@ LineKind KindOf(std::string_view line, std::size_t first) {
     }
 }
 
-// The first `c` in [at, end), or null. Table cells are short: the first bytes are looked at eight at a time in
-// place, and only a longer run goes to memchr.
-const char* FindByte(const char* at, const char* end, char c) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-        constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-        const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
-        for (int words = 0; words < 4 && end - at >= 8; ++words) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, at, 8);
-            const std::uint64_t x = word ^ pattern;
-            // The lowest byte that matched sets the lowest high bit; a borrow only ever reaches higher bytes.
-            const std::uint64_t found = (x - kOnes) & ~x & kHighs;
-            if (found != 0) {
-                return at + (__builtin_ctzll(found) >> 3);
-            }
-            at += 8;
-        }
-    }
-    return static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)));
+// Bit 7 of each byte of the result is set exactly where `word` holds `c` (no borrow crosses bytes, so a match
+// never marks its neighbour).
+inline std::uint64_t MatchingBytes(std::uint64_t word, char c) {
+    constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t x = word ^ (0x0101010101010101ULL * static_cast<unsigned char>(c));
+    return ~(((x & kLows) + kLows) | x | kLows);
 }
 
 // Appends the columns of `rest`; true when every column is empty.
@@ -74,21 +60,38 @@ template <class Out>
 bool SplitColumns(std::string_view rest, std::string_view separator, Out& out) {
     bool allEmpty = true;
     if (separator.size() == 1) {
-        // The usual TAB: straight pointer walks, one search a cell.
-        const char* at = rest.data();
+        // The usual TAB: the line is looked at eight bytes at a time and every separator in a word gives its cell,
+        // so short cells cost no search of their own.
+        const char sep = separator[0];
+        const char* cell = rest.data();
+        const char* at = cell;
         const char* const end = at + rest.size();
-        while (true) {
-            const char* found = FindByte(at, end, separator[0]);
-            const char* cellEnd = found != nullptr ? found : end;
-            if (cellEnd != at) {
+        auto cut = [&](const char* cellEnd) {
+            if (cellEnd != cell) {
                 allEmpty = false;
             }
-            out.emplace_back(at, static_cast<std::size_t>(cellEnd - at));
-            if (found == nullptr) {
-                return allEmpty;
+            out.emplace_back(cell, static_cast<std::size_t>(cellEnd - cell));
+            cell = cellEnd + 1;
+        };
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; end - at >= 8; at += 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, at, 8);
+                for (std::uint64_t found = MatchingBytes(word, sep); found != 0; found &= found - 1) {
+                    cut(at + (__builtin_ctzll(found) >> 3));
+                }
             }
-            at = found + 1;
         }
+        for (; at < end; ++at) {
+            if (*at == sep) {
+                cut(at);
+            }
+        }
+        if (end != cell) {
+            allEmpty = false;
+        }
+        out.emplace_back(cell, static_cast<std::size_t>(end - cell));
+        return allEmpty;
     }
     std::size_t start = 0;
     while (true) {

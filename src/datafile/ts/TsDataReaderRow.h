@@ -54,6 +54,15 @@ class TsDataReaderRow : public DataFile::RowData {
     bool GetColumnView(int index, std::string_view* output) const {
         return ColumnText(index, 0, output) || ColumnText(index, 1, output);
     }
+    // The column's text, without a copy, for a row that has only its column list (every loader but the
+    // immediate-mode one); false for any other row and past the last column.
+    bool PlainColumnView(int index, std::string_view* output) const {
+        if (arrValues || index < 0 || static_cast<std::size_t>(index) >= values.size()) {
+            return false;
+        }
+        *output = values.View(static_cast<std::size_t>(index));
+        return true;
+    }
     // The column's text without replacement, "(null)" when absent.
     std::string GetColumn(int index) const;
     std::string GetColumn(int index, bool bAutoReplace) const;

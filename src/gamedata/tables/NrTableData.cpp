@@ -1,9 +1,97 @@
 #include "gamedata/tables/NrTableData.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
 #include "datafile/common/CellParse.h"
 #include "platform/core/Log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define FEN_ROWS_POISONED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FEN_ROWS_POISONED 1
+#endif
+#endif
+#ifdef FEN_ROWS_POISONED
+#include <sanitizer/asan_interface.h>
+// Room not held by a live row stays poisoned, so the address checker still sees a freed row being read.
+#define FEN_POISON_ROOM(at, size) ASAN_POISON_MEMORY_REGION(at, size)
+#define FEN_UNPOISON_ROOM(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
+#else
+#define FEN_POISON_ROOM(at, size) ((void)(at), (void)(size))
+#define FEN_UNPOISON_ROOM(at, size) ((void)(at), (void)(size))
+#endif
+
 namespace {
+
+// The row pools: room is handed out in steps of kRowAlign bytes up to kLargestPooled; larger rows use the heap.
+constexpr std::size_t kRowAlign = alignof(std::max_align_t);
+constexpr std::size_t kLargestPooled = 2048;
+constexpr std::size_t kBlockBytes = 64 * 1024;
+constexpr std::size_t kFirstBlockRows = 16;
+
+class RowPools {
+  public:
+    void* Take(std::size_t size) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        Pool& pool = m_pools[ClassOf(size)];
+        const std::size_t rounded = (ClassOf(size) + 1) * kRowAlign;
+        if (pool.freed != nullptr) {
+            FreeRow* row = pool.freed;
+            FEN_UNPOISON_ROOM(row, size);
+            pool.freed = row->next;
+            return row;
+        }
+        if (pool.left < rounded) {
+            // A small table's pool stays small; a large one's blocks grow to kBlockBytes.
+            pool.blockBytes = std::min(kBlockBytes, std::max(pool.blockBytes * 2, kFirstBlockRows * rounded));
+            m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(pool.blockBytes));
+            pool.next = m_blocks.back().get();
+            pool.left = pool.blockBytes;
+            FEN_POISON_ROOM(pool.next, pool.blockBytes);
+        }
+        void* row = pool.next;
+        FEN_UNPOISON_ROOM(row, size);
+        pool.next += rounded;
+        pool.left -= rounded;
+        return row;
+    }
+    void Give(void* row, std::size_t size) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        Pool& pool = m_pools[ClassOf(size)];
+        pool.freed = ::new (row) FreeRow{pool.freed};
+        FEN_POISON_ROOM(row, (ClassOf(size) + 1) * kRowAlign);
+    }
+
+  private:
+    struct FreeRow {
+        FreeRow* next;
+    };
+    struct Pool {
+        FreeRow* freed = nullptr;
+        std::byte* next = nullptr;
+        std::size_t left = 0;
+        std::size_t blockBytes = 0;
+    };
+    static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kRowAlign; }
+
+    std::mutex m_mutex;
+    std::array<Pool, kLargestPooled / kRowAlign> m_pools{};
+    // Blocks aligned as the heap aligns; they are kept for the next load.
+    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+};
+
+RowPools& Pools() {
+    // Never destroyed: a row may outlive every other static.
+    static RowPools* const pools = new RowPools();
+    return *pools;
+}
 
 template <class T>
 bool ReadCell(const NrTableData::Row& row, int dataIdx, T& infoData) {
@@ -88,19 +176,34 @@ std::string NrTableData::CutForLog(std::string_view text, std::size_t limit) {
     return std::string(text.substr(0, cut)) + "... [" + std::to_string(text.size() - cut) + " bytes cut]";
 }
 
-bool NrTableData::SetRowDataToInfoData(const Row& row, int dataIdx, std::int32_t& infoData) {
+void* NrTableData::operator new(std::size_t size) {
+    return size > kLargestPooled ? ::operator new(size) : Pools().Take(size);
+}
+
+void NrTableData::operator delete(void* row, std::size_t size) noexcept {
+    if (row == nullptr) {
+        return;
+    }
+    if (size > kLargestPooled) {
+        ::operator delete(row);
+    } else {
+        Pools().Give(row, size);
+    }
+}
+
+bool NrTableData::ReadCellFully(const Row& row, int dataIdx, std::int32_t& infoData) {
     return ReadCell(row, dataIdx, infoData);
 }
-bool NrTableData::SetRowDataToInfoData(const Row& row, int dataIdx, std::int64_t& infoData) {
+bool NrTableData::ReadCellFully(const Row& row, int dataIdx, std::int64_t& infoData) {
     return ReadCell(row, dataIdx, infoData);
 }
-bool NrTableData::SetRowDataToInfoData(const Row& row, int dataIdx, std::string& infoData) {
+bool NrTableData::ReadCellFully(const Row& row, int dataIdx, std::string& infoData) {
     return ReadCell(row, dataIdx, infoData);
 }
 bool NrTableData::SetRowDataToInfoData(const Row& row, int dataIdx, bool& infoData) {
     return ReadCell(row, dataIdx, infoData);
 }
-bool NrTableData::SetRowDataToInfoData(const Row& row, int dataIdx, float& infoData) {
+bool NrTableData::ReadCellFully(const Row& row, int dataIdx, float& infoData) {
     return ReadCell(row, dataIdx, infoData);
 }
 

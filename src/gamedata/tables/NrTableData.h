@@ -1,11 +1,13 @@
 #pragma once
 // Base of every table row type, with the typed cell readers and the cell rules the row types share.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "datafile/common/CellParse.h"
 #include "datafile/ts/TsDataReader.h"
 #include "gamedata/Define/EnumInfo.h"
 #include "gamedata/tables/BuffDic.h"
@@ -20,6 +22,12 @@ class NrTableData {
     NrTableData& operator=(const NrTableData&) = default;
     virtual ~NrTableData() = default;
 
+    // Rows come from pools of blocks that never move, one pool a row size: a table load makes thousands of them,
+    // and the general heap costs several times as much for each. A freed row's room goes to the next row of its
+    // size.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* row, std::size_t size) noexcept;
+
     // Fills the row's fields from a data row.
     virtual void SetData(const Row& row) = 0;
     // Fills a row that is keyed by its position; the base does nothing.
@@ -30,11 +38,38 @@ class NrTableData {
 
     // Reads column `dataIdx` into the field; on failure logs the cell-failure line, leaves the getter's fallback
     // (0, "(null)", false) in the field and returns false.
-    static bool SetRowDataToInfoData(const Row& row, int dataIdx, std::int32_t& infoData);
-    static bool SetRowDataToInfoData(const Row& row, int dataIdx, std::int64_t& infoData);
-    static bool SetRowDataToInfoData(const Row& row, int dataIdx, std::string& infoData);
+    // The usual cell (a plain number, a text without escapes) is read here without a call; anything else goes the
+    // full way, which gives the same value.
+    static bool SetRowDataToInfoData(const Row& row, int dataIdx, std::int32_t& infoData) {
+        std::string_view text;
+        if (row.PlainColumnView(dataIdx, &text) && DataFile::ParseShortInteger(text, &infoData)) {
+            return true;
+        }
+        return ReadCellFully(row, dataIdx, infoData);
+    }
+    static bool SetRowDataToInfoData(const Row& row, int dataIdx, std::int64_t& infoData) {
+        std::string_view text;
+        if (row.PlainColumnView(dataIdx, &text) && DataFile::ParseShortInteger(text, &infoData)) {
+            return true;
+        }
+        return ReadCellFully(row, dataIdx, infoData);
+    }
+    static bool SetRowDataToInfoData(const Row& row, int dataIdx, std::string& infoData) {
+        std::string_view text;
+        if (row.PlainColumnView(dataIdx, &text) && text.find('{') == std::string_view::npos) {
+            infoData.assign(text.data(), text.size());
+            return true;
+        }
+        return ReadCellFully(row, dataIdx, infoData);
+    }
     static bool SetRowDataToInfoData(const Row& row, int dataIdx, bool& infoData);
-    static bool SetRowDataToInfoData(const Row& row, int dataIdx, float& infoData);
+    static bool SetRowDataToInfoData(const Row& row, int dataIdx, float& infoData) {
+        std::string_view text;
+        if (row.PlainColumnView(dataIdx, &text) && DataFile::ParseReal(text, &infoData)) {
+            return true;
+        }
+        return ReadCellFully(row, dataIdx, infoData);
+    }
 
     // A text for a log line: at most `limit` bytes (cut at a character boundary), with a marker of how many bytes
     // were cut, so one huge cell cannot flood the log.
@@ -79,5 +114,11 @@ class NrTableData {
     }
 
   private:
+    // The cell through the row's typed getter, with the cell-failure log.
+    static bool ReadCellFully(const Row& row, int dataIdx, std::int32_t& infoData);
+    static bool ReadCellFully(const Row& row, int dataIdx, std::int64_t& infoData);
+    static bool ReadCellFully(const Row& row, int dataIdx, std::string& infoData);
+    static bool ReadCellFully(const Row& row, int dataIdx, float& infoData);
+
     bool m_bKeyFailed = false;
 };

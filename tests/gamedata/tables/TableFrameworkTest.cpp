@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
 #include "TableFixture.h"
 #include "gamedata/tables/SystemConstantTableManager.h"
 #include "gamedata/tables/TableBuffKingManager.h"
@@ -208,6 +214,103 @@ TEST_F(TableFramework, ShortRowLogsEachMissingCellAndKeepsFallbacks) {
     EXPECT_EQ(page->iTitleTxtIdx, 0);
     EXPECT_EQ(page->iCommentTxtIdx, 0);
     EXPECT_EQ(capture->Count("Error, SetRowDataToInfoData(), row.GetColumn Fail. dataIdx : LINE_DATA:\t4|King|"), 5u);
+}
+
+// The loaders read the usual cells on a short path; every text must give what the row's own getter gives, on a
+// plain row and on one with immediate-mode columns in front.
+template <class T>
+void ExpectCellReadAsGetter(const NrTableData::Row& row, const std::string& text) {
+    T expected{};
+    const bool expectedOk = row.GetColumn(0, &expected);
+    T read{};
+    EXPECT_EQ(NrTableData::SetRowDataToInfoData(row, 0, read), expectedOk) << text;
+    if constexpr (std::is_floating_point_v<T>) {
+        EXPECT_EQ(std::signbit(read), std::signbit(expected)) << text;
+    }
+    EXPECT_EQ(read, expected) << text;
+}
+
+TEST(TableCellRead, CellsReadAsTheRowGetterReadsThem) {
+    const std::string texts[] = {"0",
+                                 "-0",
+                                 "7",
+                                 "-7",
+                                 "+7",
+                                 " 7",
+                                 "7 ",
+                                 "007",
+                                 "999999999",
+                                 "-999999999",
+                                 "2147483647",
+                                 "-2147483648",
+                                 "2147483648",
+                                 "999999999999999999",
+                                 "-999999999999999999",
+                                 "9223372036854775807",
+                                 "-9223372036854775808",
+                                 "9223372036854775808",
+                                 "",
+                                 "-",
+                                 "--1",
+                                 "1.5",
+                                 "-0.0",
+                                 "1e3",
+                                 "1,000",
+                                 "x",
+                                 "{\\t}",
+                                 "a{b"};
+    ScopedLogCapture capture;
+    for (const std::string& text : texts) {
+        NrTableData::Row plain;
+        plain.values = {text};
+        NrTableData::Row immediate;
+        immediate.values = {"5"};
+        immediate.arrValues = std::vector<std::string>{text};
+        for (const NrTableData::Row* row : {&plain, &immediate}) {
+            ExpectCellReadAsGetter<std::int32_t>(*row, text);
+            ExpectCellReadAsGetter<std::int64_t>(*row, text);
+            ExpectCellReadAsGetter<float>(*row, text);
+            ExpectCellReadAsGetter<std::string>(*row, text);
+        }
+    }
+}
+
+// Rows of different sizes made and freed in turn never share room: each keeps what was written into it, and a
+// room freed by one row serves a later row of its size.
+TEST(TableRowRoom, RowsOfMixedSizesKeepTheirOwnFields) {
+    std::vector<std::unique_ptr<TreasureStoargeData>> small;
+    std::vector<std::unique_ptr<TableHeroData>> large;
+    auto make = [&](int i) {
+        auto s = std::make_unique<TreasureStoargeData>();
+        s->iLevel = i;
+        s->i64GiveGem = -i;
+        small.push_back(std::move(s));
+        auto l = std::make_unique<TableHeroData>();
+        l->i64Kind = i;
+        l->strName = "hero name long enough for the heap " + std::to_string(i);
+        large.push_back(std::move(l));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        make(i);
+    }
+    for (std::size_t i = 0; i < small.size(); i += 2) {
+        small[i].reset();
+        large[i + 1].reset();
+    }
+    for (int i = 3000; i < 4500; ++i) {
+        make(i);
+    }
+    for (std::size_t i = 0; i < small.size(); ++i) {
+        const auto expected = static_cast<int>(i);
+        if (small[i]) {
+            EXPECT_EQ(small[i]->iLevel, expected);
+            EXPECT_EQ(small[i]->i64GiveGem, -expected);
+        }
+        if (large[i]) {
+            EXPECT_EQ(large[i]->i64Kind, expected);
+            EXPECT_EQ(large[i]->strName, "hero name long enough for the heap " + std::to_string(expected));
+        }
+    }
 }
 
 TEST(TableCellLog, LongTextsAreCutWithAMarker) {
