@@ -16,6 +16,32 @@
 #include "platform/resources/Resources.h"
 
 namespace fen {
+
+namespace {
+
+// True when the box lies wholly beyond one side of the view (left, right, top or bottom), so nothing of it can show.
+// Near and far are left to the depth test.
+bool OutsideSides(const glm::mat4& viewProjection, const Bounds& bounds) {
+    bool left = true;
+    bool right = true;
+    bool below = true;
+    bool above = true;
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 offset((corner & 1) != 0 ? 1.0f : -1.0f, (corner & 2) != 0 ? 1.0f : -1.0f,
+                               (corner & 4) != 0 ? 1.0f : -1.0f);
+        const glm::vec4 clip = viewProjection * glm::vec4(bounds.center + offset * bounds.extents, 1.0f);
+        if (clip.w <= 0.0f) {
+            return false;  // behind a perspective eye: keep it rather than guess
+        }
+        left = left && clip.x < -clip.w;
+        right = right && clip.x > clip.w;
+        below = below && clip.y < -clip.w;
+        above = above && clip.y > clip.w;
+    }
+    return left || right || below || above;
+}
+
+}  // namespace
 namespace {
 
 // The module of the engine that asked last; components look it up when they wake, cameras on every Main().
@@ -191,6 +217,7 @@ const RenderFrame& RenderSystem::BuildFrame() {
         pass.clear = camera->Clear();
         pass.clearColor = camera->BackgroundColor();
         auto depthOf = [&pass](glm::vec3 world) { return (pass.view * glm::vec4(world, 1.0f)).z; };
+        const glm::mat4 viewProjection = pass.projection * pass.view;
 
         std::vector<std::pair<float, ParticleBatch>> particleBatches;
         for (const Ref<Renderer>& ref : m_renderers) {
@@ -208,8 +235,12 @@ const RenderFrame& RenderSystem::BuildFrame() {
                     renderer->ReportIncomplete(!mesh ? "it has no mesh" : "it has no material");
                     continue;
                 }
+                const Bounds bounds = meshRenderer->WorldBounds();
+                if (OutsideSides(viewProjection, bounds)) {
+                    continue;
+                }
                 const glm::mat4 model = renderer->GetTransform().LocalToWorldMatrix();
-                const float depth = depthOf(meshRenderer->WorldBounds().center);
+                const float depth = depthOf(bounds.center);
                 const std::size_t count = std::min(slots.size(), mesh->SubMeshCount());
                 for (std::size_t i = 0; i < count; ++i) {
                     if (!slots[i]) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RenderTestSupport.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -125,6 +127,37 @@ TEST(FramePacketTest, MaterialValuesLinesLightAndProjectorsReachThePacket) {
     const FrameMaterial& circle = frame.materials[pass.decals[0].material];
     EXPECT_EQ(circle.name, "Circle (Instance)");
     EXPECT_EQ(circle.floats, (std::vector<std::pair<std::string, float>>{{"_MoveCirle", 2.0f}, {"_Opacity", 0.5f}}));
+}
+
+TEST(FramePacketTest, RenderersWhollyBesideTheViewAreLeftOut) {
+    RenderHarness h;
+    Engine& engine = h.StartRender();
+    MakeCamera(engine, "Main Camera", {0, 0, -10});  // orthographic, 6.4 x 3.6 half extents at 1280 x 720
+    auto mesh = MakeMesh();                          // a unit triangle from its object's position up and right
+    auto a = MakeMaterial("A");
+    struct Case {
+        const char* name;
+        glm::vec3 position;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"Centre", {0, 0, 0}, true},          {"Straddling the right edge", {6.0f, 0, 0}, true},
+        {"Right", {6.5f, 0, 0}, false},       {"Left", {-7.5f, 0, 0}, false},
+        {"Above", {0, 3.7f, 0}, false},       {"Below", {0, -4.7f, 0}, false},
+        {"Far behind it", {0, 0, 500}, true},  // depth is left to the depth test
+    };
+    for (const Case& c : cases) {
+        MakeMeshRenderer(engine, c.name, c.position, mesh, {a});
+    }
+    h.Step();
+    std::vector<glm::vec3> drawn;
+    for (const DrawItem& item : h.LastFrame().cameras.at(0).opaque) {
+        drawn.push_back(glm::vec3(item.model[3]));
+    }
+    for (const Case& c : cases) {
+        const bool found = std::find(drawn.begin(), drawn.end(), c.position) != drawn.end();
+        EXPECT_EQ(found, c.drawn) << c.name;
+    }
 }
 
 TEST(FramePacketTest, ARendererWithoutMeshOrMaterialDrawsNothingAndSaysSoOnce) {
