@@ -19,7 +19,9 @@ bool Fail(std::string* error, const std::string& what) {
     return false;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+}  // namespace
+
+bool WriteAllToFile(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
@@ -32,8 +34,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     }
     return true;
 }
-
-}  // namespace
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -60,7 +60,7 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
         ::unlink(temporary.c_str());
         return failed;
     }
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (!WriteAllToFile(fd, bytes) || ::fsync(fd) != 0) {
         const bool failed = Fail(error, "cannot write " + temporary.string());
         ::close(fd);
         ::unlink(temporary.c_str());

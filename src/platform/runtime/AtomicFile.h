@@ -16,4 +16,7 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
+// Writes all of bytes to the open file descriptor, going on after interrupted writes; false on any failure.
+bool WriteAllToFile(int fd, std::string_view bytes);
+
 }  // namespace fen

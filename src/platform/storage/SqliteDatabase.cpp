@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "platform/core/Log.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/storage/SqliteText.h"
 
 namespace fen {
@@ -42,20 +43,6 @@ bool IsTransactionStatement(std::string_view sql) {
     return false;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Puts the image in place of a missing or empty file: written beside it, synced, then renamed over it, so a crash
 // leaves no half-written database. The folder is synced with the first commit, when SQLite makes the write-ahead
 // log in it. False when any step failed; nothing is left behind then.
@@ -65,7 +52,7 @@ bool PlaceImage(const std::filesystem::path& path, std::string_view image) {
     if (fd < 0) {
         return false;
     }
-    bool placed = ::fchmod(fd, 0644) == 0 && WriteAll(fd, image) && ::fsync(fd) == 0;
+    bool placed = ::fchmod(fd, 0644) == 0 && WriteAllToFile(fd, image) && ::fsync(fd) == 0;
     placed = ::close(fd) == 0 && placed;
     placed = placed && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!placed) {
