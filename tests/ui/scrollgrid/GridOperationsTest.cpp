@@ -275,6 +275,41 @@ TEST(GridOperationsTest, ADragEndingPastAnEndRunsThatEndsCallback) {
     }
 }
 
+TEST(GridOperationsTest, ADragOnARowScrollsTheGridThroughTheToolkit) {
+    struct Case {
+        const char* what;
+        float dy;    // screen pixels, up positive
+        bool later;  // rows past the first view are bound
+        int front;
+    };
+    const Case cases[] = {
+        {"dragged up", 450, true, 0},
+        {"pulled past the front", -120, false, 1},
+    };
+    for (const Case& c : cases) {
+        GridHarness h;
+        int front = 0;
+        h.grid->SetLimitOverCallback([&] { ++front; }, [] {});
+        h.grid->Init(Items(50), fen::Resources::Load<fen::Template>("UI/DragRow"));
+        h.Step();
+        auto& input = h.GetEngine().GetInput();
+        input.BeginTouch(0, {640, 360});
+        h.Step();
+        for (int i = 1; i <= 3; ++i) {
+            input.MoveTouch(0, {640, 360 + c.dy * static_cast<float>(i) / 3.0f});
+            h.Step();
+            EXPECT_TRUE(h.scrollView->_Pressed()) << c.what;
+        }
+        EXPECT_NEAR(h.panel->GetTransform().LocalPosition().y, c.dy, 1e-2f) << c.what;
+        EXPECT_NEAR(h.panel->ClipOffset().y, -c.dy, 1e-2f) << c.what;
+        input.EndTouch(0, {640, 360 + c.dy});
+        h.Step();
+        EXPECT_FALSE(h.scrollView->_Pressed()) << c.what;
+        EXPECT_EQ(h.ShownIndices().back() > 6, c.later) << c.what;
+        EXPECT_EQ(front, c.front) << c.what;
+    }
+}
+
 TEST(GridOperationsTest, LastDataIsShownOnceTheLastRowIsWhollyInView) {
     GridHarness h;
     h.Init(Items(5));
