@@ -4,6 +4,7 @@
 #include "shell/Root/LoaderLogo.h"
 #include "shell/Root/MainFrameWork.h"
 #include "ui/core/UIInstall.h"
+#include "ui/scrollgrid/Register.h"
 
 // The one table of component types a scene or template may name.
 void RegisterGameComponents() {
@@ -11,4 +12,5 @@ void RegisterGameComponents() {
     fen::ComponentRegistry::Register<LoaderLogo>("LoaderLogo");
     fen::ComponentRegistry::Register<DontDestroy>("DontDestroy");
     ui::RegisterComponents();
+    ScrollGrid::RegisterComponents();
 }

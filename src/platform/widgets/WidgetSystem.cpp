@@ -19,6 +19,7 @@
 #include "platform/widgets/Font.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Panel.h"
+#include "platform/widgets/ProgressBar.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Sprite.h"
 #include "platform/widgets/Tween.h"
@@ -178,6 +179,8 @@ WidgetSystem& WidgetSystem::Install(Engine& engine) {
     ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
     ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<UIEventListener>("UIEventListener");
+    ComponentRegistry::Register<ProgressBar>("ProgressBar");
+    ComponentRegistry::Register<Slider>("Slider");
     ComponentRegistry::Register<ScrollView>("ScrollView");
     ComponentRegistry::Register<SpringPanel>("SpringPanel");
     ComponentRegistry::Register<DragForwarder>("DragForwarder");

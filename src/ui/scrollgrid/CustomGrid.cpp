@@ -220,7 +220,14 @@ void CustomGrid::SetLimitOverCallback(ScrollViewLimitOverChecker::FrontOverCallb
 }
 
 void CustomGrid::Reposition() {
-    // Filled in with the toolkit's grid layout.
+    // One layout pass over the current children; the layout must not stay, or it would place them again.
+    fen::GridLayout& layout = GetGameObject().AddComponent<fen::GridLayout>();
+    layout.SetArrangement(_serializeInfo.IsVertical() ? fen::GridLayout::Arrangement::Vertical
+                                                      : fen::GridLayout::Arrangement::Horizontal);
+    layout.SetCellWidth(_serializeInfo.cellWidth);
+    layout.SetCellHeight(_serializeInfo.cellHeight);
+    layout.Reposition();
+    GetEngine().DestroyImmediate(&layout);
 }
 
 void CustomGrid::ReadFields(const nlohmann::json& fields) {

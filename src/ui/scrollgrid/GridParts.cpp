@@ -345,7 +345,7 @@ bool ScrollViewLimitOverChecker::Create(CustomGrid& owner) {
     }
     // The view may outlive the grid; the handle stops the call once the grid is gone.
     fen::Ref<CustomGrid> alive(&owner);
-    _scrollViewEx->AddDragFinished([this, alive] {
+    _scrollViewEx->onDragFinished.AddListener([this, alive] {
         if (alive) {
             OnDragFinished();
         }
@@ -515,13 +515,8 @@ void MovePanelSetter::ScrollTo(CustomGrid& grid, std::int32_t idx, bool centred)
     if (panel == nullptr) {
         return;
     }
-    // Where the spring panel (strength kSpringStrength) comes to rest: the panel moves and its clip offset moves
-    // the opposite way, as in a drag. Until the toolkit's spring panel is here the move is made at once.
-    const glm::vec3 target = Target(grid, idx, centred);
-    fen::Transform& t = panel->GetTransform();
-    const glm::vec3 delta = target - t.LocalPosition();
-    t.SetLocalPosition(target);
-    panel->SetClipOffset(panel->ClipOffset() - glm::vec2(delta));
+    // The spring moves the panel and its clip offset the opposite way, as a drag does, so the rows rebind on the way.
+    fen::SpringPanel::Begin(panel->GetGameObject(), Target(grid, idx, centred), kSpringStrength);
 }
 
 // ---- LoadingUIManager ----

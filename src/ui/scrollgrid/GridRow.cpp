@@ -1,6 +1,7 @@
 #include "ui/scrollgrid/GridRow.h"
 
 #include "platform/core/Log.h"
+#include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Widget.h"
 
 namespace ScrollGrid {
@@ -12,6 +13,11 @@ const GridItem* BeginGridRow(fen::Component& row, const GridArgs* args) {
     if (args == nullptr || args->size() != 2) {
         fen::Log::Error("ERROR, UISearchPopUpListItem Stage Param is null");
         return nullptr;
+    }
+    // Rows are made below the grid after the forwarders could look; each hands its drags to this view.
+    fen::ScrollView* view = row.GetComponentInParent<fen::ScrollView>();
+    for (fen::DragForwarder* forwarder : row.GetComponentsInChildren<fen::DragForwarder>()) {
+        forwarder->SetScrollView(view);
     }
     return &(*args)[1];
 }

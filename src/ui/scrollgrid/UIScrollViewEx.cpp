@@ -1,52 +1,37 @@
 #include "ui/scrollgrid/UIScrollViewEx.h"
 
-#include "platform/widgets/Panel.h"
-#include "platform/widgets/WidgetFields.h"
+#include <nlohmann/json.hpp>
 
 namespace ScrollGrid {
 
-fen::Panel* UIScrollViewEx::GetPanel() const {
-    return GetComponent<fen::Panel>();
-}
-
-bool UIScrollViewEx::Bounds(glm::vec2& min, glm::vec2& max) const {
-    const fen::Panel* panel = GetPanel();
-    return panel != nullptr && panel->RelativeBounds(GetTransform(), min, max);
-}
-
-bool UIScrollViewEx::CanMoveHorizontally() const {
-    if (m_movement == Movement::Vertical) {
-        return false;
-    }
-    glm::vec2 min(0.0f);
-    glm::vec2 max(0.0f);
-    return Bounds(min, max) && max.x - min.x > GetPanel()->ViewSize().x;
-}
-
-bool UIScrollViewEx::CanMoveVertically() const {
-    if (m_movement == Movement::Horizontal) {
-        return false;
-    }
-    glm::vec2 min(0.0f);
-    glm::vec2 max(0.0f);
-    return Bounds(min, max) && max.y - min.y > GetPanel()->ViewSize().y;
-}
-
-void UIScrollViewEx::NotifyDragFinished() {
-    // A listener may add another; walk a copy.
-    const auto listeners = m_dragFinished;
-    for (const auto& listener : listeners) {
-        listener();
+void UIScrollViewEx::SetMovement(Movement movement) {
+    m_movement = movement;
+    switch (movement) {
+        case Movement::Horizontal:
+            fen::ScrollView::SetMovement(fen::ScrollView::Movement::Horizontal);
+            break;
+        case Movement::Vertical:
+            fen::ScrollView::SetMovement(fen::ScrollView::Movement::Vertical);
+            break;
+        case Movement::Unrestricted:
+        case Movement::Custom:
+            fen::ScrollView::SetMovement(fen::ScrollView::Movement::Unrestricted);
+            break;
     }
 }
 
 void UIScrollViewEx::ReadFields(const nlohmann::json& fields) {
-    fen::FieldReader reader(fields, *this);
-    reader.Read("movement", [this](const auto& v) {
-        m_movement = static_cast<Movement>(
-            fen::widgetjson::Choice(v, "movement", {"Horizontal", "Vertical", "Unrestricted", "Custom"}));
-    });
-    reader.Finish();
+    // The toolkit's reader knows no "Custom"; read the rest through it.
+    const auto movement = fields.find("movement");
+    if (movement != fields.end() && movement->is_string() && movement->get<std::string>() == "Custom") {
+        nlohmann::json rest = fields;
+        rest.erase("movement");
+        fen::ScrollView::ReadFields(rest);
+        SetMovement(Movement::Custom);
+        return;
+    }
+    fen::ScrollView::ReadFields(fields);
+    SetMovement(static_cast<Movement>(fen::ScrollView::GetMovement()));
 }
 
 }  // namespace ScrollGrid

@@ -2,7 +2,7 @@
 // A headless engine with the widget module and one grid in a clipped scroll view under a UI camera:
 // "UI Root" (UICamera) / "SCROLL_VIEW" (Panel with a clip region, UIScrollViewEx) / "Grid" (CustomGrid).
 // The row layout "UI/TestRow" carries a 200 x 200 widget and a TestRow that keeps what it was handed; "UI/PlainRow"
-// carries nothing.
+// carries nothing; "UI/DragRow" is a TestRow with a collider and a drag forwarder.
 
 #include <any>
 #include <memory>
@@ -68,6 +68,9 @@ class GridHarness : public fen::test::EngineHarness {
         WriteAsset("UI/TestRow.json", R"({"name": "TestRow", "components": [
             {"type": "TestRow"}, {"type": "Widget", "width": 200, "height": 200}]})");
         WriteAsset("UI/PlainRow.json", R"({"name": "PlainRow"})");
+        WriteAsset("UI/DragRow.json", R"({"name": "DragRow", "components": [{"type": "TestRow"},
+            {"type": "Widget", "width": 200, "height": 200}, {"type": "BoxCollider2D", "size": [200, 200]},
+            {"type": "DragForwarder"}]})");
         fen::ComponentRegistry::Register<TestRow>("TestRow");
         fen::Engine& engine = Start();
         fen::WidgetSystem::Install(engine);

@@ -7,6 +7,8 @@
 #include "platform/resources/Template.h"
 #include "ui/scrollgrid/Register.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace ScrollGrid::test {
@@ -37,6 +39,19 @@ TEST(GridRowTest, RowStepsRefuseAnythingButAPair) {
         EXPECT_EQ(h.log->Count("ERROR, UISearchPopUpListItem Stage Param is null"), c.drawn ? 0u : 1u) << c.what;
         EXPECT_EQ(row.value, c.drawn ? 40 : -1) << c.what;
     }
+}
+
+TEST(GridRowTest, RowStepsHandTheDragForwardersTheScrollViewAbove) {
+    GridHarness h;
+    fen::GameObject& rowObject = h.GetEngine().CreateObject("Row");
+    rowObject.GetTransform().SetParent(&h.gridObject->GetTransform(), false);
+    TestRow& row = rowObject.AddComponent<TestRow>();
+    fen::GameObject& button = h.GetEngine().CreateObject("Button");
+    button.GetTransform().SetParent(&rowObject.GetTransform(), false);
+    fen::DragForwarder& forwarder = button.AddComponent<fen::DragForwarder>();
+    const GridArgs pair{GridItem(0), GridItem(1)};
+    row.SetGridData(&pair);
+    EXPECT_EQ(forwarder.GetScrollView(), h.scrollView);
 }
 
 TEST(GridRowTest, ARowWithoutTheContractIsSkippedSilently) {
@@ -157,11 +172,57 @@ TEST(GridOperationsTest, ScrollTargetsAreHeldWithinTheContent) {
         h.Init(Items(50));
         EXPECT_NEAR(MovePanelSetter::Target(*h.grid, c.idx, c.centred).y, c.y, 1e-3f) << c.idx << c.centred;
         h.grid->CenterOnTarget(c.centred ? c.idx : 0);
+        h.Step(60);
         if (c.centred) {
             // The panel comes to rest there, its clip offset the opposite way.
             EXPECT_NEAR(h.panel->GetTransform().LocalPosition().y, c.y, 1e-3f) << c.idx;
             EXPECT_NEAR(h.panel->ClipOffset().y, -c.y, 1e-3f) << c.idx;
         }
+    }
+}
+
+TEST(GridOperationsTest, CenterOnTargetSpringsThePanelThere) {
+    GridHarness h;
+    h.Init(Items(50));
+    h.grid->CenterOnTarget(20);
+    const fen::SpringPanel* spring = h.panel->GetComponent<fen::SpringPanel>();
+    ASSERT_NE(spring, nullptr);
+    EXPECT_EQ(spring->Strength(), 13.0f);
+    EXPECT_EQ(h.panel->GetTransform().LocalPosition().y, 0.0f);  // nothing moves before the frame
+    h.Step();
+    // One 1/30 s frame covers 1 - e^(-13/30) of the way.
+    EXPECT_NEAR(h.panel->GetTransform().LocalPosition().y, 3800.0f * (1.0f - std::exp(-13.0f / 30.0f)), 0.05f);
+    int frames = 1;
+    while (spring->Enabled() && frames < 100) {
+        h.Step();
+        ++frames;
+    }
+    EXPECT_FALSE(spring->Enabled());
+    EXPECT_EQ(frames, 35);  // 3800 x e^(-13/30 x n) first falls below 0.001 at n = 35
+    EXPECT_EQ(h.panel->GetTransform().LocalPosition().y, 3800.0f);
+    EXPECT_EQ(h.panel->ClipOffset().y, -3800.0f);
+    const std::vector<int> shown = h.ShownIndices();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), 20), shown.end());
+}
+
+TEST(GridOperationsTest, RepositionLaysOutTheChildrenOnceWithTheGridLayout) {
+    struct Case {
+        Arrangement arrangement;
+        glm::vec3 second;
+    };
+    const Case cases[] = {{Arrangement::Vertical, {0, -150, 0}}, {Arrangement::Horizontal, {120, 0, 0}}};
+    for (const Case& c : cases) {
+        GridHarness h({.arrangement = c.arrangement, .cellWidth = 120, .cellHeight = 150});
+        for (const char* name : {"A", "B"}) {
+            fen::GameObject& child = h.GetEngine().CreateObject(name);
+            child.GetTransform().SetParent(&h.gridObject->GetTransform(), false);
+            child.GetTransform().SetLocalPosition({7, 7, 0});
+        }
+        h.grid->Reposition();
+        fen::Transform& t = h.gridObject->GetTransform();
+        EXPECT_EQ(t.GetChild(0)->LocalPosition(), glm::vec3(0.0f));
+        EXPECT_EQ(t.GetChild(1)->LocalPosition(), c.second);
+        EXPECT_EQ(h.gridObject->GetComponent<fen::GridLayout>(), nullptr);
     }
 }
 
@@ -202,13 +263,50 @@ TEST(GridOperationsTest, ADragEndingPastAnEndRunsThatEndsCallback) {
         int rear = 0;
         h.grid->SetLimitOverCallback([&] { ++front; }, [&] { ++rear; });
         h.Init(Items(50));
-        h.scrollView->SetPressed(c.pressed);
+        if (c.pressed) {
+            h.scrollView->Press(true);
+        }
         h.Step();
         h.Scroll({0, c.moved});
-        h.scrollView->SetPressed(false);
-        h.scrollView->NotifyDragFinished();
+        h.scrollView->Press(false);
+        h.scrollView->onDragFinished.Invoke();
         EXPECT_EQ(front, c.front) << c.what;
         EXPECT_EQ(rear, c.rear) << c.what;
+    }
+}
+
+TEST(GridOperationsTest, ADragOnARowScrollsTheGridThroughTheToolkit) {
+    struct Case {
+        const char* what;
+        float dy;    // screen pixels, up positive
+        bool later;  // rows past the first view are bound
+        int front;
+    };
+    const Case cases[] = {
+        {"dragged up", 450, true, 0},
+        {"pulled past the front", -120, false, 1},
+    };
+    for (const Case& c : cases) {
+        GridHarness h;
+        int front = 0;
+        h.grid->SetLimitOverCallback([&] { ++front; }, [] {});
+        h.grid->Init(Items(50), fen::Resources::Load<fen::Template>("UI/DragRow"));
+        h.Step();
+        auto& input = h.GetEngine().GetInput();
+        input.BeginTouch(0, {640, 360});
+        h.Step();
+        for (int i = 1; i <= 3; ++i) {
+            input.MoveTouch(0, {640, 360 + c.dy * static_cast<float>(i) / 3.0f});
+            h.Step();
+            EXPECT_TRUE(h.scrollView->_Pressed()) << c.what;
+        }
+        EXPECT_NEAR(h.panel->GetTransform().LocalPosition().y, c.dy, 1e-2f) << c.what;
+        EXPECT_NEAR(h.panel->ClipOffset().y, -c.dy, 1e-2f) << c.what;
+        input.EndTouch(0, {640, 360 + c.dy});
+        h.Step();
+        EXPECT_FALSE(h.scrollView->_Pressed()) << c.what;
+        EXPECT_EQ(h.ShownIndices().back() > 6, c.later) << c.what;
+        EXPECT_EQ(front, c.front) << c.what;
     }
 }
 
@@ -230,6 +328,27 @@ TEST(GridOperationsTest, DebugLogNamesTheFirstAndLastIndex) {
     DebugLogDeprecated::Log(*h.grid);
     EXPECT_TRUE(h.log->Has("Data Start Idx : 0"));
     EXPECT_TRUE(h.log->Has("Data Last Idx : 6"));
+}
+
+TEST(GridOperationsTest, TheScrollViewReadsEveryMovement) {
+    struct Case {
+        const char* name;
+        UIScrollViewEx::Movement movement;
+        fen::ScrollView::Movement moves;
+    };
+    const Case cases[] = {
+        {"Horizontal", UIScrollViewEx::Movement::Horizontal, fen::ScrollView::Movement::Horizontal},
+        {"Vertical", UIScrollViewEx::Movement::Vertical, fen::ScrollView::Movement::Vertical},
+        {"Unrestricted", UIScrollViewEx::Movement::Unrestricted, fen::ScrollView::Movement::Unrestricted},
+        {"Custom", UIScrollViewEx::Movement::Custom, fen::ScrollView::Movement::Unrestricted},
+    };
+    for (const Case& c : cases) {
+        GridHarness h;
+        h.scrollView->ReadFields({{"movement", c.name}, {"momentumAmount", 10}});
+        EXPECT_EQ(h.scrollView->GetMovement(), c.movement) << c.name;
+        EXPECT_EQ(static_cast<const fen::ScrollView*>(h.scrollView)->GetMovement(), c.moves) << c.name;
+        EXPECT_EQ(h.scrollView->MomentumAmount(), 10.0f) << c.name;
+    }
 }
 
 TEST(GridOperationsTest, TheLayoutGivesTheGridsValues) {
