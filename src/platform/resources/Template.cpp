@@ -92,7 +92,22 @@ std::string Template::Check(const json& node) {
 
 namespace {
 
-GameObject& BuildNodeAt(Engine& engine, const json& node, Transform* parent, const std::string& source, int depth) {
+// The references asked for while one tree is built; builds may nest (a component that instantiates in ReadFields).
+struct PendingReference {
+    std::string path;
+    std::function<void(GameObject*)> assign;
+};
+struct BuildContext {
+    std::vector<PendingReference> references;
+};
+std::vector<BuildContext>& Builds() {
+    static std::vector<BuildContext>* builds = new std::vector<BuildContext>();
+    return *builds;
+}
+
+// inheritLayer: the tree is made under a parent, so nodes without a layer of their own take their parent's.
+GameObject& BuildNodeAt(Engine& engine, const json& node, Transform* parent, const std::string& source, int depth,
+                        bool inheritLayer) {
     GameObject& object = engine.CreateObject(node.value("name", std::string()));
     Transform& t = object.GetTransform();
     if (parent != nullptr) {
@@ -100,6 +115,8 @@ GameObject& BuildNodeAt(Engine& engine, const json& node, Transform* parent, con
     }
     if (auto layer = node.find("layer"); layer != node.end()) {
         object.SetLayer(layer->is_string() ? Layers::NameToLayer(layer->get<std::string>()) : layer->get<int>());
+    } else if (inheritLayer && parent != nullptr) {
+        object.SetLayer(parent->GetGameObject().Layer());
     }
     if (auto transform = node.find("transform"); transform != node.end() && transform->is_object()) {
         if (auto v = transform->find("position"); v != transform->end() && IsVector3(*v)) {
@@ -137,7 +154,7 @@ GameObject& BuildNodeAt(Engine& engine, const json& node, Transform* parent, con
                                                std::to_string(kMaxNodeDepth) + " levels; skipped");
         } else {
             for (const json& child : *children) {
-                BuildNodeAt(engine, child, &t, source, depth + 1);
+                BuildNodeAt(engine, child, &t, source, depth + 1, inheritLayer);
             }
         }
     }
@@ -148,8 +165,37 @@ GameObject& BuildNodeAt(Engine& engine, const json& node, Transform* parent, con
 
 }  // namespace
 
+void RequestObjectReference(const std::string& path, std::function<void(GameObject*)> assign) {
+    if (Builds().empty()) {
+        assign(nullptr);
+        return;
+    }
+    Builds().back().references.push_back({path, std::move(assign)});
+}
+
 GameObject& BuildNode(Engine& engine, const json& node, Transform* parent, const std::string& source) {
-    return BuildNodeAt(engine, node, parent, source, 1);
+    Builds().emplace_back();
+    GameObject* root = nullptr;
+    try {
+        root = &BuildNodeAt(engine, node, parent, source, 1, parent != nullptr);
+    } catch (...) {
+        Builds().pop_back();
+        throw;
+    }
+    // The whole tree exists now and nothing has woken: hand out what the components asked for.
+    std::vector<PendingReference> references = std::move(Builds().back().references);
+    Builds().pop_back();
+    for (PendingReference& reference : references) {
+        GameObject* target = nullptr;
+        if (Transform* found = root->GetTransform().Find(reference.path)) {
+            target = &found->GetGameObject();
+        } else {
+            Log::Platform(LogLevel::Error,
+                          "No object at \"" + reference.path + "\" in " + source + "; the field stays empty");
+        }
+        reference.assign(target);
+    }
+    return *root;
 }
 
 GameObject* Instantiate(const Template& original, Transform* parent) {

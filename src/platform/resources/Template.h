@@ -3,9 +3,12 @@
 //   {"name": "Bow", "active": true, "layer": "Default",
 //    "transform": {"position": [x,y,z], "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z]},
 //    "components": [{"type": "AudioSource", "enabled": true, ...its own fields}], "children": [node, ...]}
-// Every key but "name" is optional. A template is checked when it loads; one that breaks this form, nests deeper
-// than kMaxNodeDepth levels or exceeds kMaxJsonFileBytes does not load.
+// Every key but "name" is optional. When a template is made under a parent, its nodes without a "layer" take their
+// parent's (a row made from a layout joins its list's layer); otherwise such nodes are on layer 0. A template is
+// checked when it loads; one that breaks this form, nests deeper than kMaxNodeDepth levels or exceeds kMaxJsonFileBytes
+// does not load.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +43,11 @@ class Template : public Asset {
 // type is not registered are logged and skipped, and so are nodes below kMaxNodeDepth levels; source names the
 // file in log lines.
 GameObject& BuildNode(Engine& engine, const nlohmann::json& node, Transform* parent, const std::string& source);
+
+// Asks, from a component's ReadFields during a build, for the object at path from the root of the tree being built
+// ("ROOT/ScrollView"); assign gets it once the whole tree exists and before anything wakes, or null (with a
+// "PLATFORM, " error naming the file and the path) when nothing is there. Outside a build it is assigned null at once.
+void RequestObjectReference(const std::string& path, std::function<void(GameObject*)> assign);
 
 // A copy of the template in the active scene, its root named "<name>(Clone)", under parent with the template's
 // values as local ones. Every active component has woken (Awake, OnEnable) when it returns.

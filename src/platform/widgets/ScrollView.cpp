@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/JsonFields.h"
+#include "platform/resources/Template.h"
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/UICamera.h"
 #include "platform/widgets/WidgetFields.h"
@@ -223,6 +224,20 @@ ScrollView* DragForwarder::Find() {
         m_scrollView = Ref<ScrollView>(GetComponentInParent<ScrollView>());
     }
     return m_scrollView.Get();
+}
+
+void DragForwarder::ReadFields(const nlohmann::json& fields) {
+    Component::ReadFields(fields);
+    const auto path = fields.find("scrollView");
+    if (path == fields.end() || !path->is_string()) {
+        return;
+    }
+    Ref<DragForwarder> self(this);
+    RequestObjectReference(path->get<std::string>(), [self](GameObject* target) {
+        if (self && target != nullptr) {
+            self->SetScrollView(target->GetComponent<ScrollView>());
+        }
+    });
 }
 
 void DragForwarder::OnUIPress(bool pressed, const UITouch& touch) {

@@ -112,6 +112,8 @@ class DragForwarder : public UIEventTarget {
 
     void OnUIPress(bool pressed, const UITouch& touch) override;
     void OnUIDrag(const UITouch& touch) override;
+    // "scrollView": the path, from the layout's root, of the object whose scroll view this forwards to.
+    void ReadFields(const nlohmann::json& fields) override;
 
   private:
     ScrollView* Find();

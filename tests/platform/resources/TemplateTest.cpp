@@ -40,6 +40,23 @@ class FakeSource : public Component {
     }
 };
 
+// Names another object of its layout by path; records what it was handed and whether it had woken by then.
+class Pointer : public Component {
+  public:
+    GameObject* target = nullptr;
+    bool assigned = false;
+    bool targetAwakeWhenAssigned = false;
+
+    void ReadFields(const nlohmann::json& fields) override {
+        RequestObjectReference(fields.at("target").get<std::string>(), [this](GameObject* object) {
+            assigned = true;
+            target = object;
+            auto* source = object != nullptr ? object->GetComponent<FakeSource>() : nullptr;
+            targetAwakeWhenAssigned = source != nullptr && source->awake;
+        });
+    }
+};
+
 class TemplateTest : public ::testing::Test {
   protected:
     TemplateTest() {
@@ -118,6 +135,38 @@ TEST_F(TemplateTest, InstantiateUnderAParentOrAtAPlace) {
     placed->SetName("Renamed");
     EXPECT_EQ(GameObject::Find("Renamed"), placed);
     EXPECT_EQ(Instantiate(std::shared_ptr<const Template>(), nullptr), nullptr);
+}
+
+TEST_F(TemplateTest, FieldsNameObjectsOfTheirLayoutAndRowsTakeTheirParentsLayer) {
+    ComponentRegistry::Register<Pointer>("Pointer");
+    h.WriteAsset("UI/Row.json", R"({"name": "Row", "components": [{"type": "Pointer", "target": "Body/Label"}],
+      "children": [{"name": "Body", "children": [{"name": "Label", "components": [{"type": "FakeSource", "clip": "x"}]}]},
+                   {"name": "Lost", "components": [{"type": "Pointer", "target": "Nowhere"}]},
+                   {"name": "Own", "layer": "Water"}]})");
+    ScopedLogCapture capture;
+    Engine& engine = h.Start();
+    auto row = Resources::Load<Template>("UI/Row");
+    GameObject& list = engine.CreateObject("List");
+    list.SetLayer(Layers::NameToLayer("UI"));
+    GameObject* made = Instantiate(row, &list.GetTransform());
+    ASSERT_NE(made, nullptr);
+
+    // Resolved once the whole tree existed, before anything woke.
+    auto* pointer = made->GetComponent<Pointer>();
+    ASSERT_TRUE(pointer->assigned);
+    EXPECT_EQ(pointer->target, &made->GetTransform().Find("Body/Label")->GetGameObject());
+    EXPECT_FALSE(pointer->targetAwakeWhenAssigned);
+    auto* lost = made->GetTransform().Find("Lost")->GetGameObject().GetComponent<Pointer>();
+    EXPECT_TRUE(lost->assigned);
+    EXPECT_EQ(lost->target, nullptr);
+    EXPECT_TRUE(capture->Has("PLATFORM, No object at \"Nowhere\" in UI/Row; the field stays empty"));
+
+    // Made under a parent: nodes without a layer take their parent's; one with its own keeps it.
+    EXPECT_EQ(made->Layer(), Layers::NameToLayer("UI"));
+    EXPECT_EQ(made->GetTransform().Find("Body/Label")->GetGameObject().Layer(), Layers::NameToLayer("UI"));
+    EXPECT_EQ(made->GetTransform().Find("Own")->GetGameObject().Layer(), Layers::NameToLayer("Water"));
+    // Made at the top level: layer 0 as before.
+    EXPECT_EQ(Instantiate(row)->Layer(), 0);
 }
 
 TEST_F(TemplateTest, TemplatesOutOfFormDoNotLoad) {
