@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,16 +11,22 @@
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/resources/Resources.h"
+#include "platform/widgets/BoxCollider2D.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/Panel.h"
+#include "platform/widgets/UIDispatch.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/UIScreens.h"
 #include "support/TempDir.h"
 #include "ui/core/UIHelpers.h"
 #include "ui/core/UIInstall.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UIPopUps.h"
+#include "ui/core/UITitle.h"
 
 namespace {
 
@@ -51,6 +58,28 @@ class UIManagerTest : public ::testing::Test {
     std::int64_t CallFrame() const { return Frame() + 1; }
     void Step(int frames = 1) { engine->RunFrames(frames); }
     static int RootDepth(UIBase* popUp) { return popUp->GetComponent<fen::Panel>()->Depth(); }
+    fen::UIDispatch& Dispatch() const { return fen::WidgetSystem::Find(*engine)->Dispatch(); }
+    // The screen centre of the collider on the object at path below root.
+    glm::vec2 CentreOf(fen::Transform& root, const char* path) const {
+        fen::Transform* found = root.Find(path);
+        EXPECT_NE(found, nullptr) << path;
+        const fen::BoxCollider2D* collider =
+            found != nullptr ? found->GetGameObject().GetComponent<fen::BoxCollider2D>() : nullptr;
+        EXPECT_NE(collider, nullptr) << path;
+        return collider != nullptr ? Dispatch().ScreenCenter(*collider).value_or(glm::vec2(-1.0f)) : glm::vec2(-1.0f);
+    }
+    // The object whose collider takes a touch at the screen point; null when none.
+    fen::GameObject* TakerAt(glm::vec2 at) const {
+        const auto hit = Dispatch().HitTest(at);
+        return hit ? &hit->collider->GetGameObject() : nullptr;
+    }
+    // A touch down in one frame and up in the next, at the same point: a click.
+    void Tap(glm::vec2 at) {
+        engine->GetInput().BeginTouch(0, at);
+        Step();
+        engine->GetInput().EndTouch(0, at);
+        Step();
+    }
 
     fen::test::TempDir m_dir;
     fen::ScopedLogCapture capture;
@@ -208,3 +237,61 @@ TEST_F(UIManagerTest, AToastClosesNinetyOneFramesAfterItWasSet) {
 }
 
 }  // namespace
+
+TEST_F(UIManagerTest, TheBoxsButtonsAnswerItWhenTapped) {
+    struct Case {
+        const char* button;
+        MSGBOX_SORT sort;
+        int oks;
+        int cancels;
+    };
+    for (const Case& c :
+         {Case{"ROOT/Btn_OK", MSGBOX_SORT::OK_CANCEL, 1, 0}, Case{"ROOT/Btn_OKCenter", MSGBOX_SORT::OK, 1, 0},
+          Case{"ROOT/Btn_Cancel", MSGBOX_SORT::OK_CANCEL, 0, 1}, Case{"ROOT/BtnClose", MSGBOX_SORT::OK_CANCEL, 0, 1}}) {
+        int oks = 0;
+        int cancels = 0;
+        auto* box = dynamic_cast<UIMessageBox_Custom*>(registry->Open(UI_POPUP::MESSAGE_BOX, true));
+        ASSERT_NE(box, nullptr);
+        box->SetMsgBox(
+            5, 1, 2, 3, [&] { ++oks; }, [&] { ++cancels; }, c.sort);
+        Step();
+        fen::GameObject& button = box->GetTransform().Find(c.button)->GetGameObject();
+        const glm::vec2 at = CentreOf(box->GetTransform(), c.button);
+        EXPECT_EQ(TakerAt(at), &button) << c.button;
+        engine->GetInput().BeginTouch(0, at);
+        Step();
+        engine->GetInput().EndTouch(0, at);
+        Step();
+        // Answered and closing: the button still takes the touch, and a second click pays nothing.
+        EXPECT_EQ(TakerAt(at), &button) << c.button;
+        button.GetComponent<fen::Button>()->OnClick().Invoke();
+        Step(2);
+        EXPECT_EQ(oks, c.oks) << c.button;
+        EXPECT_EQ(cancels, c.cancels) << c.button;
+        EXPECT_FALSE(registry->IsShow(UI_POPUP::MESSAGE_BOX)) << c.button;
+    }
+}
+
+TEST_F(UIManagerTest, TheBoxTakesEveryTouchSoNothingBelowActs) {
+    auto* box = dynamic_cast<UIMessageBox_Custom*>(registry->Open(UI_POPUP::MESSAGE_BOX, true));
+    ASSERT_NE(box, nullptr);
+    Step();
+    const glm::vec2 corner(20.0f, 20.0f);
+    EXPECT_EQ(TakerAt(corner), &box->GetTransform().Find("BLOCKER")->GetGameObject());
+    Tap(corner);
+    EXPECT_FALSE(registry->MainUI()->GetComponent<ui::UIInit>()->m_bGameStart);
+}
+
+TEST_F(UIManagerTest, TappingTheTitleStartsTheGameOnce) {
+    ui::UIInit* title = registry->MainUI()->GetComponent<ui::UIInit>();
+    ASSERT_NE(title, nullptr);
+    Step();
+    sounds.clear();
+    Tap(CentreOf(title->GetTransform(), "BtnGameStart"));
+    Tap(CentreOf(title->GetTransform(), "BtnGameStart"));
+    EXPECT_TRUE(title->m_bGameStart);
+    const auto touches = std::count_if(sounds.begin(), sounds.end(), [](const auto& heard) {
+        return heard.second == SOUND_EFFECT_SORT::UI_TOUCH_SCREEN;
+    });
+    EXPECT_EQ(touches, 1);
+}
