@@ -18,10 +18,12 @@
 #include "platform/widgets/BoxCollider2D.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Panel.h"
+#include "platform/widgets/Tween.h"
 #include "platform/widgets/UIDispatch.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/UIScreens.h"
 #include "support/TempDir.h"
+#include "ui/core/UIGuidance.h"
 #include "ui/core/UIHelpers.h"
 #include "ui/core/UIInstall.h"
 #include "ui/core/UIManager.h"
@@ -294,4 +296,83 @@ TEST_F(UIManagerTest, TappingTheTitleStartsTheGameOnce) {
         return heard.second == SOUND_EFFECT_SORT::UI_TOUCH_SCREEN;
     });
     EXPECT_EQ(touches, 1);
+}
+
+TEST_F(UIManagerTest, TheArrowsBlockerLeavesThePointedButtonFree) {
+    int oks = 0;
+    auto* box = dynamic_cast<UIMessageBox_Custom*>(registry->Open(UI_POPUP::MESSAGE_BOX, true));
+    ASSERT_NE(box, nullptr);
+    box->SetMsgBox(
+        5, 1, 2, 3, [&] { ++oks; }, nullptr, MSGBOX_SORT::OK_CANCEL);
+    auto* arrow = dynamic_cast<ui::UIArrow*>(registry->Open(UI_POPUP::UI_ARROW, true));
+    ASSERT_NE(arrow, nullptr);
+    arrow->Init(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_GOLD_1000_BUY, true);
+    Step();
+    fen::Transform& blocker = *arrow->GetTransform().Find("ROOT/COLL");
+    fen::GameObject& ok = box->GetTransform().Find("ROOT/Btn_OK")->GetGameObject();
+    const glm::vec2 button = CentreOf(box->GetTransform(), "ROOT/Btn_OK");
+    const struct {
+        const char* where;
+        glm::vec2 at;
+        bool arrowTakes;
+    } cases[] = {
+        {"the pointed button", button, false},
+        {"the button's left end", button + glm::vec2(-105.0f, 0.0f), false},
+        {"just above the button", button + glm::vec2(0.0f, -70.0f), true},
+        {"just below the button", button + glm::vec2(0.0f, 70.0f), true},
+        {"the Cancel button's far end", CentreOf(box->GetTransform(), "ROOT/Btn_Cancel") + glm::vec2(100.0f, 0.0f),
+         true},
+        {"a far corner", glm::vec2(20.0f, 700.0f), true},
+    };
+    for (const auto& c : cases) {
+        fen::GameObject* taker = TakerAt(c.at);
+        ASSERT_NE(taker, nullptr) << c.where;
+        EXPECT_EQ(taker->GetTransform().Parent() == &blocker, c.arrowTakes) << c.where << ": " << taker->Name();
+    }
+    Tap(glm::vec2(20.0f, 700.0f));
+    EXPECT_EQ(oks, 0);
+    EXPECT_TRUE(registry->IsShow(UI_POPUP::MESSAGE_BOX));
+    EXPECT_EQ(TakerAt(button), &ok);
+    Tap(button);
+    Step();
+    EXPECT_EQ(oks, 1);
+    // The arrow goes with the box.
+    EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_ARROW));
+}
+
+TEST_F(UIManagerTest, TheKingPortraitsArrowMovesItsRightBlockerAside) {
+    auto* arrow = dynamic_cast<ui::UIArrow*>(registry->Open(UI_POPUP::UI_ARROW, true));
+    ASSERT_NE(arrow, nullptr);
+    const auto* right =
+        arrow->GetTransform().Find("ROOT/COLL/COLL_RIGHT")->GetGameObject().GetComponent<fen::BoxCollider2D>();
+    ASSERT_NE(right, nullptr);
+    const glm::vec2 before = right->Offset();
+    arrow->Init(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_STORE, true);
+    EXPECT_EQ(right->Offset(), before);
+    arrow->Init(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_KING_UI_1, true);
+    EXPECT_EQ(right->Offset(), glm::vec2(1550.0f, 0.0f));
+    EXPECT_TRUE(arrow->GetTransform().Find("ROOT/COLL")->GetGameObject().ActiveSelf());
+    arrow->Init(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_KING_MILITARY_1, false);
+    EXPECT_FALSE(arrow->GetTransform().Find("ROOT/COLL")->GetGameObject().ActiveSelf());
+}
+
+TEST_F(UIManagerTest, ThePressTweenRunsForwardWhileItsButtonIsHeld) {
+    ui::UIInit* title = registry->MainUI()->GetComponent<ui::UIInit>();
+    fen::GameObject& follower = fen::GameObject::Create("Follower");
+    auto& tween = follower.AddComponent<fen::TweenPosition>();
+    tween.to = glm::vec3(0.0f, 10.0f, 0.0f);
+    auto& press = follower.AddComponent<ui::UIPressDirection>();
+    EXPECT_FALSE(tween.Enabled());
+    press.m_gTargetObj = title->m_btnGameStart;
+    press.SetPressCallback();
+    Step();
+    const glm::vec2 at = CentreOf(title->GetTransform(), "BtnGameStart");
+    engine->GetInput().BeginTouch(0, at);
+    Step(3);
+    EXPECT_TRUE(tween.Enabled());
+    EXPECT_TRUE(tween.IsForward());
+    EXPECT_GT(tween.Factor(), 0.0f);
+    engine->GetInput().EndTouch(0, at);
+    Step();
+    EXPECT_FALSE(tween.IsForward());
 }
