@@ -17,7 +17,9 @@
 #include "platform/resources/Resources.h"
 #include "platform/widgets/BoxCollider2D.h"
 #include "platform/widgets/Button.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/Panel.h"
+#include "platform/widgets/Sprite.h"
 #include "platform/widgets/Tween.h"
 #include "platform/widgets/UIDispatch.h"
 #include "platform/widgets/WidgetSystem.h"
@@ -375,4 +377,70 @@ TEST_F(UIManagerTest, ThePressTweenRunsForwardWhileItsButtonIsHeld) {
     engine->GetInput().EndTouch(0, at);
     Step();
     EXPECT_FALSE(tween.IsForward());
+}
+
+TEST_F(UIManagerTest, TheHudHoldsEveryWidgetItsScreenLooksFor) {
+    enum class Kind { Button, Label, Sprite, ScaleTween };
+    const struct {
+        const char* path;  // below the HUD root object
+        Kind kind;
+    } cases[] = {
+        {"TOP_RIGHT/BtnHonor", Kind::Button},
+        {"TOP_RIGHT/BtnHonor/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnGoldShop", Kind::Button},
+        {"TOP_RIGHT/BtnGoldShop/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnGemShop", Kind::Button},
+        {"TOP_RIGHT/BtnGemShop/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnReincarnation/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnSetting/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnShop/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnMap/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnTutorial/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnTreasure/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnRank/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnAdvertise", Kind::Button},
+        {"TOP_RIGHT/BtnAdvertise", Kind::ScaleTween},
+        {"TOP_RIGHT/BtnAdvertise/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnWave/Background/Label", Kind::Label},
+        {"TOP/LBWave", Kind::Label},
+        {"TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait", Kind::Button},
+        {"TOP_RIGHT/BtnTimer/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnRetreat/Background/LBValue", Kind::Label},
+        {"TOP_LEFT/BtnHeroShow", Kind::Button},
+        {"TOP_LEFT/BtnHeroHide", Kind::Button},
+        {"TOP_LEFT/KING_INFO/LEVEL/LBValue", Kind::Label},
+        {"TOP_LEFT/KING_INFO/BTN_INFO/BtnHero", Kind::Button},
+        {"TOP_LEFT/KING_INFO/HP/LBHp", Kind::Label},
+        {"TOP_LEFT/KING_INFO/HP/Slider", Kind::Sprite},
+    };
+    registry->LoadMainUI(Scene::Type::GAME);
+    Step();
+    fen::GameObject* main = registry->MainUI();
+    ASSERT_NE(main, nullptr);
+    fen::Transform* hud = main->GetTransform().Find("Camera/UI_MAIN_ROOT");
+    ASSERT_NE(hud, nullptr);
+    for (const auto& c : cases) {
+        fen::Transform* found = hud->Find(c.path);
+        ASSERT_NE(found, nullptr) << c.path;
+        const fen::GameObject& object = found->GetGameObject();
+        bool right = false;
+        switch (c.kind) {
+            case Kind::Button:
+                right = object.GetComponent<fen::Button>() != nullptr && object.GetComponent<fen::BoxCollider2D>();
+                break;
+            case Kind::Label:
+                right = object.GetComponent<fen::Label>() != nullptr;
+                break;
+            case Kind::Sprite:
+                right = object.GetComponent<fen::Sprite>() != nullptr;
+                break;
+            case Kind::ScaleTween:
+                right = object.GetComponent<fen::TweenScale>() != nullptr;
+                break;
+        }
+        EXPECT_TRUE(right) << c.path;
+    }
+    for (const fen::LogRecord& record : capture->Records()) {
+        EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+    }
 }
