@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,29 @@
 namespace {
 
 using ORVO::Framework::Stage::Scene;
+
+enum class Kind { Button, Label, Sprite, ScaleTween };
+
+// Whether the object at path below root carries the widget of that kind (a button with its touch area).
+bool HoldsWidget(fen::Transform& root, const std::string& path, Kind kind) {
+    fen::Transform* found = root.Find(path);
+    if (found == nullptr) {
+        return false;
+    }
+    const fen::GameObject& object = found->GetGameObject();
+    switch (kind) {
+        case Kind::Button:
+            return object.GetComponent<fen::Button>() != nullptr &&
+                   object.GetComponent<fen::BoxCollider2D>() != nullptr;
+        case Kind::Label:
+            return object.GetComponent<fen::Label>() != nullptr;
+        case Kind::Sprite:
+            return object.GetComponent<fen::Sprite>() != nullptr;
+        case Kind::ScaleTween:
+            return object.GetComponent<fen::TweenScale>() != nullptr;
+    }
+    return false;
+}
 
 class UIManagerTest : public ::testing::Test {
   protected:
@@ -380,7 +404,6 @@ TEST_F(UIManagerTest, ThePressTweenRunsForwardWhileItsButtonIsHeld) {
 }
 
 TEST_F(UIManagerTest, TheHudHoldsEveryWidgetItsScreenLooksFor) {
-    enum class Kind { Button, Label, Sprite, ScaleTween };
     const struct {
         const char* path;  // below the HUD root object
         Kind kind;
@@ -420,25 +443,47 @@ TEST_F(UIManagerTest, TheHudHoldsEveryWidgetItsScreenLooksFor) {
     fen::Transform* hud = main->GetTransform().Find("Camera/UI_MAIN_ROOT");
     ASSERT_NE(hud, nullptr);
     for (const auto& c : cases) {
-        fen::Transform* found = hud->Find(c.path);
-        ASSERT_NE(found, nullptr) << c.path;
-        const fen::GameObject& object = found->GetGameObject();
-        bool right = false;
-        switch (c.kind) {
-            case Kind::Button:
-                right = object.GetComponent<fen::Button>() != nullptr && object.GetComponent<fen::BoxCollider2D>();
-                break;
-            case Kind::Label:
-                right = object.GetComponent<fen::Label>() != nullptr;
-                break;
-            case Kind::Sprite:
-                right = object.GetComponent<fen::Sprite>() != nullptr;
-                break;
-            case Kind::ScaleTween:
-                right = object.GetComponent<fen::TweenScale>() != nullptr;
-                break;
+        EXPECT_TRUE(HoldsWidget(*hud, c.path, c.kind)) << c.path;
+    }
+    for (const fen::LogRecord& record : capture->Records()) {
+        EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+    }
+}
+
+TEST_F(UIManagerTest, TheSoldierSlotsAndClassPopupsHoldTheirWidgets) {
+    registry->LoadMainUI(Scene::Type::GAME);
+    Step();
+    fen::Transform* slots =
+        registry->MainUI()->GetTransform().Find("Camera/UI_MAIN_ROOT/MILITARY_SOLDIER_ROOT/BTN_START_POS");
+    ASSERT_NE(slots, nullptr);
+    for (int slot = 1; slot <= 12; ++slot) {
+        const std::string name = "UI_MILITARY_SOL_" + std::to_string(slot);
+        for (const auto& [path, kind] : {std::pair{"/NOT_EXIST_SOL/UINotExistSolBtn", Kind::Button},
+                                         std::pair{"/EXIST_SOL/UIOwnSolBtn", Kind::Button},
+                                         std::pair{"/EXIST_SOL/UIOwnSolBtn/SPPortrait", Kind::Sprite},
+                                         std::pair{"/EXIST_SOL/UIOwnSolBtn/LBTitle", Kind::Label}}) {
+            EXPECT_TRUE(HoldsWidget(*slots, name + path, kind)) << name << path;
         }
-        EXPECT_TRUE(right) << c.path;
+    }
+    const struct {
+        UI_POPUP popUp;
+        std::string button;
+    } classButtons[] = {
+        {UI_POPUP::UI_DIVIDE_SOL_CLASS, "ROOT/BTN_START_POS/UIDivideSolClass_1"},
+        {UI_POPUP::UI_DIVIDE_SOL_CLASS, "ROOT/BTN_START_POS/UIDivideSolClass_2"},
+        {UI_POPUP::UI_DIVIDE_SOL_CLASS, "ROOT/BTN_START_POS/UIDivideSolClass_3"},
+        {UI_POPUP::UI_DIVIDE_SOL_CLASS, "ROOT/BTN_START_POS/UIDivideSolClass_4"},
+        {UI_POPUP::UI_DIVIDE_SOL_CLASS, "ROOT/BTN_START_POS/UIDivideSolClass_5"},
+        {UI_POPUP::UI_UPGRADE_SOL_CLASS, "ROOT/BTN_START_POS/UISolUpgradeClass"},
+    };
+    for (const auto& c : classButtons) {
+        UIBase* popUp = registry->Open(c.popUp, true);
+        ASSERT_NE(popUp, nullptr) << c.button;
+        fen::Transform& root = popUp->GetTransform();
+        EXPECT_TRUE(HoldsWidget(root, c.button, Kind::Button)) << c.button;
+        EXPECT_TRUE(HoldsWidget(root, c.button + "/LBTitle", Kind::Label)) << c.button;
+        EXPECT_TRUE(HoldsWidget(root, c.button + "/SPPortrait", Kind::Sprite)) << c.button;
+        EXPECT_TRUE(HoldsWidget(root, c.button + "/PRICE_ROOT/LBValue", Kind::Label)) << c.button;
     }
     for (const fen::LogRecord& record : capture->Records()) {
         EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
