@@ -489,3 +489,71 @@ TEST_F(UIManagerTest, TheSoldierSlotsAndClassPopupsHoldTheirWidgets) {
         EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
     }
 }
+
+TEST_F(UIManagerTest, TheStageListResultsAndReincarnationHoldTheirWidgets) {
+    struct Case {
+        UI_POPUP popUp;
+        std::string path;
+        Kind kind;
+    };
+    std::vector<Case> cases = {
+        {UI_POPUP::UI_STAGE_WAVE, "ROOT/BtnClose", Kind::Button},
+        {UI_POPUP::UI_STAGE_WAVE, "ROOT/LBTitle", Kind::Label},
+        {UI_POPUP::UI_STAGE_WAVE, "ROOT/REIN_CARNATION/LBTitle", Kind::Label},
+        {UI_POPUP::UI_STAGE_WAVE, "ROOT/REIN_CARNATION/LBReward", Kind::Label},
+        {UI_POPUP::UI_STAGE_WAVE, "ROOT/CLEAR_REWARD/SPGage", Kind::Sprite},
+        {UI_POPUP::UI_STAGE_WAVE, "ROOT/CLEAR_REWARD/LBReward", Kind::Label},
+        {UI_POPUP::UI_STAGE_PAGE_CLEAR, "ROOT/BtnOK", Kind::Button},
+        {UI_POPUP::UI_STAGE_PAGE_CLEAR, "ROOT/BtnOK/LBValue", Kind::Label},
+        {UI_POPUP::UI_STAGE_PAGE_CLEAR, "ROOT/LBTitle", Kind::Label},
+        {UI_POPUP::UI_STAGE_PAGE_CLEAR, "ROOT/REWARD_INFO/LBValue", Kind::Label},
+        {UI_POPUP::UI_RESULT_VICTORY, "ROOT/BtnOK/LBValue", Kind::Label},
+        {UI_POPUP::UI_RESULT_VICTORY, "ROOT/LBTitle", Kind::Label},
+        {UI_POPUP::UI_RESULT_VICTORY, "ROOT/REWARD_INFO/LBValue", Kind::Label},
+        {UI_POPUP::UI_RESULT_DEFEAT, "ROOT/BtnOK/LBValue", Kind::Label},
+        {UI_POPUP::UI_RESULT_DEFEAT, "ROOT/BtnReinCarnation/LBValue", Kind::Label},
+        {UI_POPUP::UI_RESULT_DEFEAT, "ROOT/BtnStoreGold/LBValue", Kind::Label},
+        {UI_POPUP::UI_RESULT_DEFEAT, "ROOT/LBTitle", Kind::Label},
+        {UI_POPUP::UI_REIN_CARNATION, "ROOT/BtnClose", Kind::Button},
+        {UI_POPUP::UI_REIN_CARNATION, "ROOT/LBTitle", Kind::Label},
+    };
+    for (const std::string star : {"1", "2", "3"}) {
+        cases.push_back({UI_POPUP::UI_RESULT_VICTORY, "ROOT/STAR/" + star + "/ON", Kind::Sprite});
+        cases.push_back({UI_POPUP::UI_RESULT_VICTORY, "ROOT/STAR/" + star + "/OFF", Kind::Sprite});
+    }
+    for (int page = 1; page <= 10; ++page) {
+        cases.push_back({UI_POPUP::UI_STAGE_WAVE, "ROOT/PAGE_GRID/" + std::to_string(page), Kind::Button});
+        cases.push_back({UI_POPUP::UI_STAGE_WAVE, "ROOT/PAGE_GRID/" + std::to_string(page) + "/BgOn", Kind::Sprite});
+    }
+    for (const std::string section : {"ROOT/NORMAL/", "ROOT/HIGH_CLASS/"}) {
+        for (const auto& [path, kind] : {std::pair{"LBContent_1", Kind::Label}, std::pair{"LBContent_2", Kind::Label},
+                                         std::pair{"BtnOK", Kind::Button}, std::pair{"BtnOK/ROOT/LBValue", Kind::Label},
+                                         std::pair{"REWARD_INFO/LBValue", Kind::Label}}) {
+            cases.push_back({UI_POPUP::UI_REIN_CARNATION, section + path, kind});
+        }
+    }
+    for (const Case& c : cases) {
+        UIBase* popUp = registry->IsShow(c.popUp) ? registry->Get(c.popUp) : registry->Open(c.popUp, true);
+        ASSERT_NE(popUp, nullptr) << c.path;
+        EXPECT_TRUE(HoldsWidget(popUp->GetTransform(), c.path, c.kind)) << c.path;
+    }
+    // Every stage button of the list: a page's worth of items, each locked, open or cleared with its stars.
+    fen::Transform* grid = registry->Get(UI_POPUP::UI_STAGE_WAVE)->GetTransform().Find("ROOT/GRID");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->ChildCount(), 0u);
+    for (std::size_t i = 0; i < grid->ChildCount(); ++i) {
+        fen::Transform& item = *grid->GetChild(i);
+        EXPECT_EQ(item.GetGameObject().Name(), std::to_string(i + 1));
+        for (const auto& [path, kind] :
+             {std::pair{"UNLOCK/LBStage", Kind::Label}, std::pair{"UNLOCK/BtnClick", Kind::Button},
+              std::pair{"CLEAR/LBStage", Kind::Label}, std::pair{"CLEAR/BtnClick", Kind::Button},
+              std::pair{"CLEAR/STAR_1", Kind::Sprite}, std::pair{"CLEAR/STAR_2", Kind::Sprite},
+              std::pair{"CLEAR/STAR_3", Kind::Sprite}}) {
+            EXPECT_TRUE(HoldsWidget(item, path, kind)) << item.GetGameObject().Name() << "/" << path;
+        }
+        EXPECT_NE(item.Find("LOCK"), nullptr);
+    }
+    for (const fen::LogRecord& record : capture->Records()) {
+        EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+    }
+}
