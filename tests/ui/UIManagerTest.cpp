@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/Stage/StageSystem.h"
+#include "gamedata/Define/EnumInfo.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -552,6 +553,48 @@ TEST_F(UIManagerTest, TheStageListResultsAndReincarnationHoldTheirWidgets) {
             EXPECT_TRUE(HoldsWidget(item, path, kind)) << item.GetGameObject().Name() << "/" << path;
         }
         EXPECT_NE(item.Find("LOCK"), nullptr);
+    }
+    for (const fen::LogRecord& record : capture->Records()) {
+        EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+    }
+}
+
+TEST_F(UIManagerTest, TheAcquisitionAndAdvertPopupsHoldTheirWidgets) {
+    const struct {
+        UI_POPUP popUp;
+        const char* path;
+        Kind kind;
+    } cases[] = {
+        {UI_POPUP::UI_ACQUIRE, "BtnOK", Kind::Button},
+        {UI_POPUP::UI_ACQUIRE, "ROOT/SPImage", Kind::Sprite},
+        {UI_POPUP::UI_ACQUIRE, "ROOT/SPLight", Kind::Sprite},
+        {UI_POPUP::UI_ACQUIRE_HONOR, "BtnOK", Kind::Button},
+        {UI_POPUP::UI_ACQUIRE_HONOR, "ROOT/SPImage", Kind::Sprite},
+        {UI_POPUP::UI_ACQUIRE_HONOR, "ROOT/LBValue", Kind::Label},
+        {UI_POPUP::UI_RELIC_REWARD, "ROOT/BtnOK", Kind::Button},
+        {UI_POPUP::UI_RELIC_REWARD, "ROOT/BtnOK/LBValue", Kind::Label},
+        {UI_POPUP::UI_RELIC_REWARD, "ROOT/REWARD_INFO/LBValue", Kind::Label},
+        {UI_POPUP::UI_RELIC_REWARD, "LBValue", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/LBContent_1", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/LBContent_2", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/BtnCancel", Kind::Button},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/BtnCancel/ROOT/LBValue", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/BtnOK", Kind::Button},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/BtnOK/ROOT/LBValue", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/REWARD_INFO_1/LBComment", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/REWARD_INFO_1/LBValue", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/REWARD_INFO_2/LBComment", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/REWARD_INFO_2/LBValue", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX, "ROOT/Btn_OK", Kind::Button},
+        {UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX, "ROOT/BtnClose", Kind::Button},
+        {UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX, "ROOT/LBTitle", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX, "ROOT/LBSubTitle", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX, "ROOT/LBGemValue", Kind::Label},
+    };
+    for (const auto& c : cases) {
+        UIBase* popUp = registry->IsShow(c.popUp) ? registry->Get(c.popUp) : registry->Open(c.popUp, true);
+        ASSERT_NE(popUp, nullptr) << c.path;
+        EXPECT_TRUE(HoldsWidget(popUp->GetTransform(), c.path, c.kind)) << EnumName(c.popUp) << " " << c.path;
     }
     for (const fen::LogRecord& record : capture->Records()) {
         EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
