@@ -600,3 +600,39 @@ TEST_F(UIManagerTest, TheAcquisitionAndAdvertPopupsHoldTheirWidgets) {
         EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
     }
 }
+
+TEST_F(UIManagerTest, EveryHeroCardHoldsItsWidgets) {
+    registry->LoadMainUI(Scene::Type::GAME);
+    Step();
+    fen::Transform* cards =
+        registry->MainUI()->GetTransform().Find("Camera/UI_MAIN_ROOT/MILITARY_HERO_ROOT/BTN_START_POS");
+    ASSERT_NE(cards, nullptr);
+    const struct {
+        const char* path;
+        Kind kind;
+    } widgets[] = {
+        {"EXIST/SPPortrait", Kind::Sprite},
+        {"NOT_EXIST/BtnHeroShop", Kind::Button},
+        {"EXIST/BtnHeroMilitary", Kind::Button},
+        {"EXIST/HERO_INFO/BTN_INFO/BtnHeroInfo", Kind::Button},
+        {"EXIST/HERO_INFO/LEVEL/LBValue", Kind::Label},
+        {"EXIST/HERO_INFO/HP/LBHp", Kind::Label},
+        {"EXIST/HERO_INFO/HP/Slider", Kind::Sprite},
+        {"EXIST/RELIC", Kind::Button},
+        {"EXIST/RELIC/SPBack", Kind::Sprite},
+        {"EXIST/RELIC/SPFront", Kind::Sprite},
+        {"EXIST/PROMOTION", Kind::Button},
+        {"EXIST/PROMOTION/SPBack", Kind::Sprite},
+        {"EXIST/PROMOTION/SPFront", Kind::Sprite},
+    };
+    for (int card = 1; card <= 8; ++card) {
+        const std::string name = "UIHeroInfo_" + std::to_string(card) + "/";
+        for (const auto& w : widgets) {
+            EXPECT_TRUE(HoldsWidget(*cards, name + w.path, w.kind)) << name << w.path;
+        }
+        EXPECT_NE(cards->Find(name + "EXIST/COMPLETE_EFFECT"), nullptr) << name;
+    }
+    for (const fen::LogRecord& record : capture->Records()) {
+        EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+    }
+}
