@@ -636,3 +636,35 @@ TEST_F(UIManagerTest, EveryHeroCardHoldsItsWidgets) {
         EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
     }
 }
+
+TEST_F(UIManagerTest, TheSettingsAndLanguagePopupsHoldTheirWidgets) {
+    const struct {
+        UI_POPUP popUp;
+        const char* path;
+        Kind kind;
+    } cases[] = {
+        {UI_POPUP::UI_SETTING, "ROOT/TITLE/LBTitle", Kind::Label},
+        {UI_POPUP::UI_SETTING, "ROOT/BtnClose", Kind::Button},
+        {UI_POPUP::UI_SETTING, "ROOT/BtnContinue", Kind::Button},
+        {UI_POPUP::UI_SETTING, "ROOT/BtnExitGame", Kind::Button},
+        {UI_POPUP::UI_SETTING, "ROOT/BtnLanguage/Background/LBTitle", Kind::Label},
+        {UI_POPUP::UI_SETTING, "ROOT/BtnUpload/Background/LBTitle", Kind::Label},
+        {UI_POPUP::UI_SETTING, "ROOT/BtnDownload/Background/LBTitle", Kind::Label},
+        {UI_POPUP::UI_SETTING, "ROOT/BGM/Slider", Kind::Sprite},
+        {UI_POPUP::UI_SETTING, "ROOT/SFX/Slider", Kind::Sprite},
+        {UI_POPUP::UI_LANGUAGE, "ROOT/BoxTopName/LBTitle", Kind::Label},
+        {UI_POPUP::UI_LANGUAGE, "ROOT/BtnClose", Kind::Button},
+        {UI_POPUP::UI_LANGUAGE, "ROOT/Btn_KR", Kind::Button},
+        {UI_POPUP::UI_LANGUAGE, "ROOT/Btn_KR/Background/LBContent", Kind::Label},
+        {UI_POPUP::UI_LANGUAGE, "ROOT/Btn_EN", Kind::Button},
+        {UI_POPUP::UI_LANGUAGE, "ROOT/Btn_EN/Background/LBContent", Kind::Label},
+    };
+    for (const auto& c : cases) {
+        UIBase* popUp = registry->IsShow(c.popUp) ? registry->Get(c.popUp) : registry->Open(c.popUp, true);
+        ASSERT_NE(popUp, nullptr) << c.path;
+        EXPECT_TRUE(HoldsWidget(popUp->GetTransform(), c.path, c.kind)) << EnumName(c.popUp) << " " << c.path;
+    }
+    for (const fen::LogRecord& record : capture->Records()) {
+        EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+    }
+}
