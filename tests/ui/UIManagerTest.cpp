@@ -668,3 +668,33 @@ TEST_F(UIManagerTest, TheSettingsAndLanguagePopupsHoldTheirWidgets) {
         EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
     }
 }
+
+TEST_F(UIManagerTest, TheTreasureStorageHoldsItsWidgets) {
+    const struct {
+        const char* path;
+        Kind kind;
+    } cases[] = {
+        {"ROOT/BtnClose", Kind::Button},
+        {"ROOT/LBTitle", Kind::Label},
+        {"ROOT/LEVEL/TITLE_INFO/LBTitle", Kind::Label},
+        {"ROOT/GIVE/LBTitle", Kind::Label},
+        {"ROOT/ACCUM/TITLE_INFO/LBTitle", Kind::Label},
+        {"ROOT/ACCUM/BtnAcquire", Kind::Button},
+        {"ROOT/ACCUM/BtnAcquire/ROOT/LBValue", Kind::Label},
+        {"ROOT/LEVEL/BTN_INFO/BtnLevelUp", Kind::Button},
+        {"ROOT/LEVEL/BTN_INFO/BtnLevelUp/ROOT/LBPrice", Kind::Label},
+        {"ROOT/LEVEL/TITLE_INFO/LBValue", Kind::Label},
+        {"ROOT/GIVE/LBValue", Kind::Label},
+        {"ROOT/GIVE/NEXT/LBValue", Kind::Label},
+        {"ROOT/ACCUM/REWARD_INFO/LBValue", Kind::Label},
+        {"ROOT/TIME/LBValue", Kind::Label},
+    };
+    UIBase* popUp = registry->Open(UI_POPUP::UI_TREASURE_STORE, true);
+    ASSERT_NE(popUp, nullptr);
+    for (const auto& c : cases) {
+        EXPECT_TRUE(HoldsWidget(popUp->GetTransform(), c.path, c.kind)) << c.path;
+    }
+    for (const fen::LogRecord& record : capture->Records()) {
+        EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+    }
+}
