@@ -2,28 +2,64 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/Stage/StageSystem.h"
+#include "gamedata/Define/EnumInfo.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/resources/Resources.h"
+#include "platform/widgets/BoxCollider2D.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/Panel.h"
+#include "platform/widgets/Sprite.h"
+#include "platform/widgets/Tween.h"
+#include "platform/widgets/UIDispatch.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/UIScreens.h"
 #include "support/TempDir.h"
+#include "ui/core/UIGuidance.h"
 #include "ui/core/UIHelpers.h"
 #include "ui/core/UIInstall.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UIPopUps.h"
+#include "ui/core/UITitle.h"
 
 namespace {
 
 using ORVO::Framework::Stage::Scene;
+
+enum class Kind { Button, Label, Sprite, ScaleTween };
+
+// Whether the object at path below root carries the widget of that kind (a button with its touch area).
+bool HoldsWidget(fen::Transform& root, const std::string& path, Kind kind) {
+    fen::Transform* found = root.Find(path);
+    if (found == nullptr) {
+        return false;
+    }
+    const fen::GameObject& object = found->GetGameObject();
+    switch (kind) {
+        case Kind::Button:
+            return object.GetComponent<fen::Button>() != nullptr &&
+                   object.GetComponent<fen::BoxCollider2D>() != nullptr;
+        case Kind::Label:
+            return object.GetComponent<fen::Label>() != nullptr;
+        case Kind::Sprite:
+            return object.GetComponent<fen::Sprite>() != nullptr;
+        case Kind::ScaleTween:
+            return object.GetComponent<fen::TweenScale>() != nullptr;
+    }
+    return false;
+}
 
 class UIManagerTest : public ::testing::Test {
   protected:
@@ -51,6 +87,28 @@ class UIManagerTest : public ::testing::Test {
     std::int64_t CallFrame() const { return Frame() + 1; }
     void Step(int frames = 1) { engine->RunFrames(frames); }
     static int RootDepth(UIBase* popUp) { return popUp->GetComponent<fen::Panel>()->Depth(); }
+    fen::UIDispatch& Dispatch() const { return fen::WidgetSystem::Find(*engine)->Dispatch(); }
+    // The screen centre of the collider on the object at path below root.
+    glm::vec2 CentreOf(fen::Transform& root, const char* path) const {
+        fen::Transform* found = root.Find(path);
+        EXPECT_NE(found, nullptr) << path;
+        const fen::BoxCollider2D* collider =
+            found != nullptr ? found->GetGameObject().GetComponent<fen::BoxCollider2D>() : nullptr;
+        EXPECT_NE(collider, nullptr) << path;
+        return collider != nullptr ? Dispatch().ScreenCenter(*collider).value_or(glm::vec2(-1.0f)) : glm::vec2(-1.0f);
+    }
+    // The object whose collider takes a touch at the screen point; null when none.
+    fen::GameObject* TakerAt(glm::vec2 at) const {
+        const auto hit = Dispatch().HitTest(at);
+        return hit ? &hit->collider->GetGameObject() : nullptr;
+    }
+    // A touch down in one frame and up in the next, at the same point: a click.
+    void Tap(glm::vec2 at) {
+        engine->GetInput().BeginTouch(0, at);
+        Step();
+        engine->GetInput().EndTouch(0, at);
+        Step();
+    }
 
     fen::test::TempDir m_dir;
     fen::ScopedLogCapture capture;
@@ -208,3 +266,435 @@ TEST_F(UIManagerTest, AToastClosesNinetyOneFramesAfterItWasSet) {
 }
 
 }  // namespace
+
+TEST_F(UIManagerTest, TheBoxsButtonsAnswerItWhenTapped) {
+    struct Case {
+        const char* button;
+        MSGBOX_SORT sort;
+        int oks;
+        int cancels;
+    };
+    for (const Case& c :
+         {Case{"ROOT/Btn_OK", MSGBOX_SORT::OK_CANCEL, 1, 0}, Case{"ROOT/Btn_OKCenter", MSGBOX_SORT::OK, 1, 0},
+          Case{"ROOT/Btn_Cancel", MSGBOX_SORT::OK_CANCEL, 0, 1}, Case{"ROOT/BtnClose", MSGBOX_SORT::OK_CANCEL, 0, 1}}) {
+        int oks = 0;
+        int cancels = 0;
+        auto* box = dynamic_cast<UIMessageBox_Custom*>(registry->Open(UI_POPUP::MESSAGE_BOX, true));
+        ASSERT_NE(box, nullptr);
+        box->SetMsgBox(
+            5, 1, 2, 3, [&] { ++oks; }, [&] { ++cancels; }, c.sort);
+        Step();
+        fen::GameObject& button = box->GetTransform().Find(c.button)->GetGameObject();
+        const glm::vec2 at = CentreOf(box->GetTransform(), c.button);
+        EXPECT_EQ(TakerAt(at), &button) << c.button;
+        engine->GetInput().BeginTouch(0, at);
+        Step();
+        engine->GetInput().EndTouch(0, at);
+        Step();
+        // Answered and closing: the button still takes the touch, and a second click pays nothing.
+        EXPECT_EQ(TakerAt(at), &button) << c.button;
+        button.GetComponent<fen::Button>()->OnClick().Invoke();
+        Step(2);
+        EXPECT_EQ(oks, c.oks) << c.button;
+        EXPECT_EQ(cancels, c.cancels) << c.button;
+        EXPECT_FALSE(registry->IsShow(UI_POPUP::MESSAGE_BOX)) << c.button;
+    }
+}
+
+TEST_F(UIManagerTest, TheBoxTakesEveryTouchSoNothingBelowActs) {
+    auto* box = dynamic_cast<UIMessageBox_Custom*>(registry->Open(UI_POPUP::MESSAGE_BOX, true));
+    ASSERT_NE(box, nullptr);
+    Step();
+    const glm::vec2 corner(20.0f, 20.0f);
+    EXPECT_EQ(TakerAt(corner), &box->GetTransform().Find("BLOCKER")->GetGameObject());
+    Tap(corner);
+    EXPECT_FALSE(registry->MainUI()->GetComponent<ui::UIInit>()->m_bGameStart);
+}
+
+TEST_F(UIManagerTest, TappingTheTitleStartsTheGameOnce) {
+    ui::UIInit* title = registry->MainUI()->GetComponent<ui::UIInit>();
+    ASSERT_NE(title, nullptr);
+    Step();
+    sounds.clear();
+    Tap(CentreOf(title->GetTransform(), "BtnGameStart"));
+    Tap(CentreOf(title->GetTransform(), "BtnGameStart"));
+    EXPECT_TRUE(title->m_bGameStart);
+    const auto touches = std::count_if(sounds.begin(), sounds.end(), [](const auto& heard) {
+        return heard.second == SOUND_EFFECT_SORT::UI_TOUCH_SCREEN;
+    });
+    EXPECT_EQ(touches, 1);
+}
+
+TEST_F(UIManagerTest, TheArrowsBlockerLeavesThePointedButtonFree) {
+    int oks = 0;
+    auto* box = dynamic_cast<UIMessageBox_Custom*>(registry->Open(UI_POPUP::MESSAGE_BOX, true));
+    ASSERT_NE(box, nullptr);
+    box->SetMsgBox(
+        5, 1, 2, 3, [&] { ++oks; }, nullptr, MSGBOX_SORT::OK_CANCEL);
+    auto* arrow = dynamic_cast<ui::UIArrow*>(registry->Open(UI_POPUP::UI_ARROW, true));
+    ASSERT_NE(arrow, nullptr);
+    arrow->Init(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_GOLD_1000_BUY, true);
+    Step();
+    fen::Transform& blocker = *arrow->GetTransform().Find("ROOT/COLL");
+    fen::GameObject& ok = box->GetTransform().Find("ROOT/Btn_OK")->GetGameObject();
+    const glm::vec2 button = CentreOf(box->GetTransform(), "ROOT/Btn_OK");
+    const struct {
+        const char* where;
+        glm::vec2 at;
+        bool arrowTakes;
+    } cases[] = {
+        {"the pointed button", button, false},
+        {"the button's left end", button + glm::vec2(-105.0f, 0.0f), false},
+        {"just above the button", button + glm::vec2(0.0f, -70.0f), true},
+        {"just below the button", button + glm::vec2(0.0f, 70.0f), true},
+        {"the Cancel button's far end", CentreOf(box->GetTransform(), "ROOT/Btn_Cancel") + glm::vec2(100.0f, 0.0f),
+         true},
+        {"a far corner", glm::vec2(20.0f, 700.0f), true},
+    };
+    for (const auto& c : cases) {
+        fen::GameObject* taker = TakerAt(c.at);
+        ASSERT_NE(taker, nullptr) << c.where;
+        EXPECT_EQ(taker->GetTransform().Parent() == &blocker, c.arrowTakes) << c.where << ": " << taker->Name();
+    }
+    Tap(glm::vec2(20.0f, 700.0f));
+    EXPECT_EQ(oks, 0);
+    EXPECT_TRUE(registry->IsShow(UI_POPUP::MESSAGE_BOX));
+    EXPECT_EQ(TakerAt(button), &ok);
+    Tap(button);
+    Step();
+    EXPECT_EQ(oks, 1);
+    // The arrow goes with the box.
+    EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_ARROW));
+}
+
+TEST_F(UIManagerTest, TheKingPortraitsArrowMovesItsRightBlockerAside) {
+    auto* arrow = dynamic_cast<ui::UIArrow*>(registry->Open(UI_POPUP::UI_ARROW, true));
+    ASSERT_NE(arrow, nullptr);
+    const auto* right =
+        arrow->GetTransform().Find("ROOT/COLL/COLL_RIGHT")->GetGameObject().GetComponent<fen::BoxCollider2D>();
+    ASSERT_NE(right, nullptr);
+    const glm::vec2 before = right->Offset();
+    arrow->Init(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_STORE, true);
+    EXPECT_EQ(right->Offset(), before);
+    arrow->Init(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_KING_UI_1, true);
+    EXPECT_EQ(right->Offset(), glm::vec2(1550.0f, 0.0f));
+    EXPECT_TRUE(arrow->GetTransform().Find("ROOT/COLL")->GetGameObject().ActiveSelf());
+    arrow->Init(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_KING_MILITARY_1, false);
+    EXPECT_FALSE(arrow->GetTransform().Find("ROOT/COLL")->GetGameObject().ActiveSelf());
+}
+
+TEST_F(UIManagerTest, ThePressTweenRunsForwardWhileItsButtonIsHeld) {
+    ui::UIInit* title = registry->MainUI()->GetComponent<ui::UIInit>();
+    fen::GameObject& follower = fen::GameObject::Create("Follower");
+    auto& tween = follower.AddComponent<fen::TweenPosition>();
+    tween.to = glm::vec3(0.0f, 10.0f, 0.0f);
+    auto& press = follower.AddComponent<ui::UIPressDirection>();
+    EXPECT_FALSE(tween.Enabled());
+    press.m_gTargetObj = title->m_btnGameStart;
+    press.SetPressCallback();
+    Step();
+    const glm::vec2 at = CentreOf(title->GetTransform(), "BtnGameStart");
+    engine->GetInput().BeginTouch(0, at);
+    Step(3);
+    EXPECT_TRUE(tween.Enabled());
+    EXPECT_TRUE(tween.IsForward());
+    EXPECT_GT(tween.Factor(), 0.0f);
+    engine->GetInput().EndTouch(0, at);
+    Step();
+    EXPECT_FALSE(tween.IsForward());
+}
+
+TEST_F(UIManagerTest, TheHudHoldsEveryWidgetItsScreenLooksFor) {
+    const struct {
+        const char* path;  // below the HUD root object
+        Kind kind;
+    } cases[] = {
+        {"TOP_RIGHT/BtnHonor", Kind::Button},
+        {"TOP_RIGHT/BtnHonor/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnGoldShop", Kind::Button},
+        {"TOP_RIGHT/BtnGoldShop/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnGemShop", Kind::Button},
+        {"TOP_RIGHT/BtnGemShop/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnReincarnation/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnSetting/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnShop/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnMap/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnTutorial/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnTreasure/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnRank/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnAdvertise", Kind::Button},
+        {"TOP_RIGHT/BtnAdvertise", Kind::ScaleTween},
+        {"TOP_RIGHT/BtnAdvertise/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnWave/Background/Label", Kind::Label},
+        {"TOP/LBWave", Kind::Label},
+        {"TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait", Kind::Button},
+        {"TOP_RIGHT/BtnTimer/Background/LBValue", Kind::Label},
+        {"TOP_RIGHT/BtnRetreat/Background/LBValue", Kind::Label},
+        {"TOP_LEFT/BtnHeroShow", Kind::Button},
+        {"TOP_LEFT/BtnHeroHide", Kind::Button},
+        {"TOP_LEFT/KING_INFO/LEVEL/LBValue", Kind::Label},
+        {"TOP_LEFT/KING_INFO/BTN_INFO/BtnHero", Kind::Button},
+        {"TOP_LEFT/KING_INFO/HP/LBHp", Kind::Label},
+        {"TOP_LEFT/KING_INFO/HP/Slider", Kind::Sprite},
+    };
+    registry->LoadMainUI(Scene::Type::GAME);
+    Step();
+    fen::GameObject* main = registry->MainUI();
+    ASSERT_NE(main, nullptr);
+    fen::Transform* hud = main->GetTransform().Find("Camera/UI_MAIN_ROOT");
+    ASSERT_NE(hud, nullptr);
+    for (const auto& c : cases) {
+        EXPECT_TRUE(HoldsWidget(*hud, c.path, c.kind)) << c.path;
+    }
+    for (const fen::LogRecord& record : capture->Records()) {
+        EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+    }
+}
+
+TEST_F(UIManagerTest, TheSoldierSlotsAndClassPopupsHoldTheirWidgets) {
+    registry->LoadMainUI(Scene::Type::GAME);
+    Step();
+    fen::Transform* slots =
+        registry->MainUI()->GetTransform().Find("Camera/UI_MAIN_ROOT/MILITARY_SOLDIER_ROOT/BTN_START_POS");
+    ASSERT_NE(slots, nullptr);
+    for (int slot = 1; slot <= 12; ++slot) {
+        const std::string name = "UI_MILITARY_SOL_" + std::to_string(slot);
+        for (const auto& [path, kind] : {std::pair{"/NOT_EXIST_SOL/UINotExistSolBtn", Kind::Button},
+                                         std::pair{"/EXIST_SOL/UIOwnSolBtn", Kind::Button},
+                                         std::pair{"/EXIST_SOL/UIOwnSolBtn/SPPortrait", Kind::Sprite},
+                                         std::pair{"/EXIST_SOL/UIOwnSolBtn/LBTitle", Kind::Label}}) {
+            EXPECT_TRUE(HoldsWidget(*slots, name + path, kind)) << name << path;
+        }
+    }
+    const struct {
+        UI_POPUP popUp;
+        std::string button;
+    } classButtons[] = {
+        {UI_POPUP::UI_DIVIDE_SOL_CLASS, "ROOT/BTN_START_POS/UIDivideSolClass_1"},
+        {UI_POPUP::UI_DIVIDE_SOL_CLASS, "ROOT/BTN_START_POS/UIDivideSolClass_2"},
+        {UI_POPUP::UI_DIVIDE_SOL_CLASS, "ROOT/BTN_START_POS/UIDivideSolClass_3"},
+        {UI_POPUP::UI_DIVIDE_SOL_CLASS, "ROOT/BTN_START_POS/UIDivideSolClass_4"},
+        {UI_POPUP::UI_DIVIDE_SOL_CLASS, "ROOT/BTN_START_POS/UIDivideSolClass_5"},
+        {UI_POPUP::UI_UPGRADE_SOL_CLASS, "ROOT/BTN_START_POS/UISolUpgradeClass"},
+    };
+    for (const auto& c : classButtons) {
+        UIBase* popUp = registry->Open(c.popUp, true);
+        ASSERT_NE(popUp, nullptr) << c.button;
+        fen::Transform& root = popUp->GetTransform();
+        EXPECT_TRUE(HoldsWidget(root, c.button, Kind::Button)) << c.button;
+        EXPECT_TRUE(HoldsWidget(root, c.button + "/LBTitle", Kind::Label)) << c.button;
+        EXPECT_TRUE(HoldsWidget(root, c.button + "/SPPortrait", Kind::Sprite)) << c.button;
+        EXPECT_TRUE(HoldsWidget(root, c.button + "/PRICE_ROOT/LBValue", Kind::Label)) << c.button;
+    }
+    for (const fen::LogRecord& record : capture->Records()) {
+        EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+    }
+}
+
+TEST_F(UIManagerTest, TheStageListResultsAndReincarnationHoldTheirWidgets) {
+    struct Case {
+        UI_POPUP popUp;
+        std::string path;
+        Kind kind;
+    };
+    std::vector<Case> cases = {
+        {UI_POPUP::UI_STAGE_WAVE, "ROOT/BtnClose", Kind::Button},
+        {UI_POPUP::UI_STAGE_WAVE, "ROOT/LBTitle", Kind::Label},
+        {UI_POPUP::UI_STAGE_WAVE, "ROOT/REIN_CARNATION/LBTitle", Kind::Label},
+        {UI_POPUP::UI_STAGE_WAVE, "ROOT/REIN_CARNATION/LBReward", Kind::Label},
+        {UI_POPUP::UI_STAGE_WAVE, "ROOT/CLEAR_REWARD/SPGage", Kind::Sprite},
+        {UI_POPUP::UI_STAGE_WAVE, "ROOT/CLEAR_REWARD/LBReward", Kind::Label},
+        {UI_POPUP::UI_STAGE_PAGE_CLEAR, "ROOT/BtnOK", Kind::Button},
+        {UI_POPUP::UI_STAGE_PAGE_CLEAR, "ROOT/BtnOK/LBValue", Kind::Label},
+        {UI_POPUP::UI_STAGE_PAGE_CLEAR, "ROOT/LBTitle", Kind::Label},
+        {UI_POPUP::UI_STAGE_PAGE_CLEAR, "ROOT/REWARD_INFO/LBValue", Kind::Label},
+        {UI_POPUP::UI_RESULT_VICTORY, "ROOT/BtnOK/LBValue", Kind::Label},
+        {UI_POPUP::UI_RESULT_VICTORY, "ROOT/LBTitle", Kind::Label},
+        {UI_POPUP::UI_RESULT_VICTORY, "ROOT/REWARD_INFO/LBValue", Kind::Label},
+        {UI_POPUP::UI_RESULT_DEFEAT, "ROOT/BtnOK/LBValue", Kind::Label},
+        {UI_POPUP::UI_RESULT_DEFEAT, "ROOT/BtnReinCarnation/LBValue", Kind::Label},
+        {UI_POPUP::UI_RESULT_DEFEAT, "ROOT/BtnStoreGold/LBValue", Kind::Label},
+        {UI_POPUP::UI_RESULT_DEFEAT, "ROOT/LBTitle", Kind::Label},
+        {UI_POPUP::UI_REIN_CARNATION, "ROOT/BtnClose", Kind::Button},
+        {UI_POPUP::UI_REIN_CARNATION, "ROOT/LBTitle", Kind::Label},
+    };
+    for (const std::string star : {"1", "2", "3"}) {
+        cases.push_back({UI_POPUP::UI_RESULT_VICTORY, "ROOT/STAR/" + star + "/ON", Kind::Sprite});
+        cases.push_back({UI_POPUP::UI_RESULT_VICTORY, "ROOT/STAR/" + star + "/OFF", Kind::Sprite});
+    }
+    for (int page = 1; page <= 10; ++page) {
+        cases.push_back({UI_POPUP::UI_STAGE_WAVE, "ROOT/PAGE_GRID/" + std::to_string(page), Kind::Button});
+        cases.push_back({UI_POPUP::UI_STAGE_WAVE, "ROOT/PAGE_GRID/" + std::to_string(page) + "/BgOn", Kind::Sprite});
+    }
+    for (const std::string section : {"ROOT/NORMAL/", "ROOT/HIGH_CLASS/"}) {
+        for (const auto& [path, kind] : {std::pair{"LBContent_1", Kind::Label}, std::pair{"LBContent_2", Kind::Label},
+                                         std::pair{"BtnOK", Kind::Button}, std::pair{"BtnOK/ROOT/LBValue", Kind::Label},
+                                         std::pair{"REWARD_INFO/LBValue", Kind::Label}}) {
+            cases.push_back({UI_POPUP::UI_REIN_CARNATION, section + path, kind});
+        }
+    }
+    for (const Case& c : cases) {
+        UIBase* popUp = registry->IsShow(c.popUp) ? registry->Get(c.popUp) : registry->Open(c.popUp, true);
+        ASSERT_NE(popUp, nullptr) << c.path;
+        EXPECT_TRUE(HoldsWidget(popUp->GetTransform(), c.path, c.kind)) << c.path;
+    }
+    // Every stage button of the list: a page's worth of items, each locked, open or cleared with its stars.
+    fen::Transform* grid = registry->Get(UI_POPUP::UI_STAGE_WAVE)->GetTransform().Find("ROOT/GRID");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->ChildCount(), 0u);
+    for (std::size_t i = 0; i < grid->ChildCount(); ++i) {
+        fen::Transform& item = *grid->GetChild(i);
+        EXPECT_EQ(item.GetGameObject().Name(), std::to_string(i + 1));
+        for (const auto& [path, kind] :
+             {std::pair{"UNLOCK/LBStage", Kind::Label}, std::pair{"UNLOCK/BtnClick", Kind::Button},
+              std::pair{"CLEAR/LBStage", Kind::Label}, std::pair{"CLEAR/BtnClick", Kind::Button},
+              std::pair{"CLEAR/STAR_1", Kind::Sprite}, std::pair{"CLEAR/STAR_2", Kind::Sprite},
+              std::pair{"CLEAR/STAR_3", Kind::Sprite}}) {
+            EXPECT_TRUE(HoldsWidget(item, path, kind)) << item.GetGameObject().Name() << "/" << path;
+        }
+        EXPECT_NE(item.Find("LOCK"), nullptr);
+    }
+    for (const fen::LogRecord& record : capture->Records()) {
+        EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+    }
+}
+
+TEST_F(UIManagerTest, TheAcquisitionAndAdvertPopupsHoldTheirWidgets) {
+    const struct {
+        UI_POPUP popUp;
+        const char* path;
+        Kind kind;
+    } cases[] = {
+        {UI_POPUP::UI_ACQUIRE, "BtnOK", Kind::Button},
+        {UI_POPUP::UI_ACQUIRE, "ROOT/SPImage", Kind::Sprite},
+        {UI_POPUP::UI_ACQUIRE, "ROOT/SPLight", Kind::Sprite},
+        {UI_POPUP::UI_ACQUIRE_HONOR, "BtnOK", Kind::Button},
+        {UI_POPUP::UI_ACQUIRE_HONOR, "ROOT/SPImage", Kind::Sprite},
+        {UI_POPUP::UI_ACQUIRE_HONOR, "ROOT/LBValue", Kind::Label},
+        {UI_POPUP::UI_RELIC_REWARD, "ROOT/BtnOK", Kind::Button},
+        {UI_POPUP::UI_RELIC_REWARD, "ROOT/BtnOK/LBValue", Kind::Label},
+        {UI_POPUP::UI_RELIC_REWARD, "ROOT/REWARD_INFO/LBValue", Kind::Label},
+        {UI_POPUP::UI_RELIC_REWARD, "LBValue", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/LBContent_1", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/LBContent_2", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/BtnCancel", Kind::Button},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/BtnCancel/ROOT/LBValue", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/BtnOK", Kind::Button},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/BtnOK/ROOT/LBValue", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/REWARD_INFO_1/LBComment", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/REWARD_INFO_1/LBValue", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/REWARD_INFO_2/LBComment", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE, "ROOT/INFO/REWARD_INFO_2/LBValue", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX, "ROOT/Btn_OK", Kind::Button},
+        {UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX, "ROOT/BtnClose", Kind::Button},
+        {UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX, "ROOT/LBTitle", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX, "ROOT/LBSubTitle", Kind::Label},
+        {UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX, "ROOT/LBGemValue", Kind::Label},
+    };
+    for (const auto& c : cases) {
+        UIBase* popUp = registry->IsShow(c.popUp) ? registry->Get(c.popUp) : registry->Open(c.popUp, true);
+        ASSERT_NE(popUp, nullptr) << c.path;
+        EXPECT_TRUE(HoldsWidget(popUp->GetTransform(), c.path, c.kind)) << EnumName(c.popUp) << " " << c.path;
+    }
+    for (const fen::LogRecord& record : capture->Records()) {
+        EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+    }
+}
+
+TEST_F(UIManagerTest, EveryHeroCardHoldsItsWidgets) {
+    registry->LoadMainUI(Scene::Type::GAME);
+    Step();
+    fen::Transform* cards =
+        registry->MainUI()->GetTransform().Find("Camera/UI_MAIN_ROOT/MILITARY_HERO_ROOT/BTN_START_POS");
+    ASSERT_NE(cards, nullptr);
+    const struct {
+        const char* path;
+        Kind kind;
+    } widgets[] = {
+        {"EXIST/SPPortrait", Kind::Sprite},
+        {"NOT_EXIST/BtnHeroShop", Kind::Button},
+        {"EXIST/BtnHeroMilitary", Kind::Button},
+        {"EXIST/HERO_INFO/BTN_INFO/BtnHeroInfo", Kind::Button},
+        {"EXIST/HERO_INFO/LEVEL/LBValue", Kind::Label},
+        {"EXIST/HERO_INFO/HP/LBHp", Kind::Label},
+        {"EXIST/HERO_INFO/HP/Slider", Kind::Sprite},
+        {"EXIST/RELIC", Kind::Button},
+        {"EXIST/RELIC/SPBack", Kind::Sprite},
+        {"EXIST/RELIC/SPFront", Kind::Sprite},
+        {"EXIST/PROMOTION", Kind::Button},
+        {"EXIST/PROMOTION/SPBack", Kind::Sprite},
+        {"EXIST/PROMOTION/SPFront", Kind::Sprite},
+    };
+    for (int card = 1; card <= 8; ++card) {
+        const std::string name = "UIHeroInfo_" + std::to_string(card) + "/";
+        for (const auto& w : widgets) {
+            EXPECT_TRUE(HoldsWidget(*cards, name + w.path, w.kind)) << name << w.path;
+        }
+        EXPECT_NE(cards->Find(name + "EXIST/COMPLETE_EFFECT"), nullptr) << name;
+    }
+    for (const fen::LogRecord& record : capture->Records()) {
+        EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+    }
+}
+
+TEST_F(UIManagerTest, TheSettingsAndLanguagePopupsHoldTheirWidgets) {
+    const struct {
+        UI_POPUP popUp;
+        const char* path;
+        Kind kind;
+    } cases[] = {
+        {UI_POPUP::UI_SETTING, "ROOT/TITLE/LBTitle", Kind::Label},
+        {UI_POPUP::UI_SETTING, "ROOT/BtnClose", Kind::Button},
+        {UI_POPUP::UI_SETTING, "ROOT/BtnContinue", Kind::Button},
+        {UI_POPUP::UI_SETTING, "ROOT/BtnExitGame", Kind::Button},
+        {UI_POPUP::UI_SETTING, "ROOT/BtnLanguage/Background/LBTitle", Kind::Label},
+        {UI_POPUP::UI_SETTING, "ROOT/BtnUpload/Background/LBTitle", Kind::Label},
+        {UI_POPUP::UI_SETTING, "ROOT/BtnDownload/Background/LBTitle", Kind::Label},
+        {UI_POPUP::UI_SETTING, "ROOT/BGM/Slider", Kind::Sprite},
+        {UI_POPUP::UI_SETTING, "ROOT/SFX/Slider", Kind::Sprite},
+        {UI_POPUP::UI_LANGUAGE, "ROOT/BoxTopName/LBTitle", Kind::Label},
+        {UI_POPUP::UI_LANGUAGE, "ROOT/BtnClose", Kind::Button},
+        {UI_POPUP::UI_LANGUAGE, "ROOT/Btn_KR", Kind::Button},
+        {UI_POPUP::UI_LANGUAGE, "ROOT/Btn_KR/Background/LBContent", Kind::Label},
+        {UI_POPUP::UI_LANGUAGE, "ROOT/Btn_EN", Kind::Button},
+        {UI_POPUP::UI_LANGUAGE, "ROOT/Btn_EN/Background/LBContent", Kind::Label},
+    };
+    for (const auto& c : cases) {
+        UIBase* popUp = registry->IsShow(c.popUp) ? registry->Get(c.popUp) : registry->Open(c.popUp, true);
+        ASSERT_NE(popUp, nullptr) << c.path;
+        EXPECT_TRUE(HoldsWidget(popUp->GetTransform(), c.path, c.kind)) << EnumName(c.popUp) << " " << c.path;
+    }
+    for (const fen::LogRecord& record : capture->Records()) {
+        EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+    }
+}
+
+TEST_F(UIManagerTest, TheTreasureStorageHoldsItsWidgets) {
+    const struct {
+        const char* path;
+        Kind kind;
+    } cases[] = {
+        {"ROOT/BtnClose", Kind::Button},
+        {"ROOT/LBTitle", Kind::Label},
+        {"ROOT/LEVEL/TITLE_INFO/LBTitle", Kind::Label},
+        {"ROOT/GIVE/LBTitle", Kind::Label},
+        {"ROOT/ACCUM/TITLE_INFO/LBTitle", Kind::Label},
+        {"ROOT/ACCUM/BtnAcquire", Kind::Button},
+        {"ROOT/ACCUM/BtnAcquire/ROOT/LBValue", Kind::Label},
+        {"ROOT/LEVEL/BTN_INFO/BtnLevelUp", Kind::Button},
+        {"ROOT/LEVEL/BTN_INFO/BtnLevelUp/ROOT/LBPrice", Kind::Label},
+        {"ROOT/LEVEL/TITLE_INFO/LBValue", Kind::Label},
+        {"ROOT/GIVE/LBValue", Kind::Label},
+        {"ROOT/GIVE/NEXT/LBValue", Kind::Label},
+        {"ROOT/ACCUM/REWARD_INFO/LBValue", Kind::Label},
+        {"ROOT/TIME/LBValue", Kind::Label},
+    };
+    UIBase* popUp = registry->Open(UI_POPUP::UI_TREASURE_STORE, true);
+    ASSERT_NE(popUp, nullptr);
+    for (const auto& c : cases) {
+        EXPECT_TRUE(HoldsWidget(popUp->GetTransform(), c.path, c.kind)) << c.path;
+    }
+    for (const fen::LogRecord& record : capture->Records()) {
+        EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+    }
+}

@@ -21,6 +21,7 @@ void RegisterComponents() {
     ComponentRegistry::Register<UILoadingBar>("UILoadingBar");
     ComponentRegistry::Register<UILoadingBarBlack>("UILoadingBarBlack");
     ComponentRegistry::Register<UITargetAttach>("UITargetAttach");
+    ComponentRegistry::Register<UIPressDirection>("UIPressDirection");
     ComponentRegistry::Register<UIScenario>("UIScenario");
     ComponentRegistry::Register<UIScenarioTutorial>("UIScenarioTutorial");
     ComponentRegistry::Register<UIArrow>("UIArrow");

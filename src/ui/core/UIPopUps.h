@@ -13,6 +13,7 @@ namespace fen {
 class ClipPlayer;
 class Label;
 class Sprite;
+class TweenPosition;
 }  // namespace fen
 
 namespace ui {
@@ -104,6 +105,24 @@ class UITargetAttach : public fen::Component {
 
   private:
     std::string m_targetName;
+};
+
+// Plays the position tween on its own object forwards while the target button is held and backwards on release.
+// Template field: "target", the button's path from the layout root.
+class UIPressDirection : public fen::Component {
+  public:
+    void SetPressCallback();
+    void OnPressBtn(fen::GameObject& object, bool isPressed);
+    void ReadFields(const nlohmann::json& fields) override;
+
+    fen::Ref<fen::GameObject> m_gTargetObj;
+    fen::Ref<fen::TweenPosition> m_PressTweenPos;
+
+  protected:
+    void Awake() override;
+
+  private:
+    std::string m_targetPath;
 };
 
 // Moves a UI object onto a world point through the main 3D camera and the main UI camera, on whole units.

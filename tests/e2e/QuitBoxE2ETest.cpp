@@ -1,0 +1,131 @@
+// The back key's quit box at the title, answered by keys and taps, through the real executable headless.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+struct LogLine {
+    long long frame = -1;
+    std::string level;
+    std::string text;
+};
+
+// The log's lines; a text with a line break goes on in the next line of the file, which has no frame column.
+std::vector<LogLine> ReadLog(const std::filesystem::path& file) {
+    std::vector<LogLine> lines;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t first = line.find('\t');
+        const std::size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+        const bool stamped = second != std::string::npos && first > 0 && line.find_first_not_of("0123456789") == first;
+        if (!stamped) {
+            if (!lines.empty()) {
+                lines.back().text += "\n" + line;
+            }
+            continue;
+        }
+        lines.push_back(
+            {std::stoll(line.substr(0, first)), line.substr(first + 1, second - first - 1), line.substr(second + 1)});
+    }
+    return lines;
+}
+
+int Count(const std::vector<LogLine>& lines, const std::string& text, long long frame = -1) {
+    int count = 0;
+    for (const LogLine& line : lines) {
+        if (line.text == text && (frame < 0 || line.frame == frame)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+int RunScript(const fen::test::TempDir& dir, const std::string& country, const std::string& script) {
+    fen::test::WriteFile(dir / "script.txt", script);
+    const std::string command = std::string("'") + FEN_EXECUTABLE + "' --headless --frames 90 --data-dir '" +
+                                (dir / "data").string() + "' --assets '" + fen::test::SourceAssetsDir().string() +
+                                "' --log '" + (dir / "game.log").string() + "' --country " + country + " --script '" +
+                                (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+struct Language {
+    const char* country;
+    const char* title;
+    const char* content;
+    const char* ok;
+    const char* cancel;
+};
+
+const Language kLanguages[] = {
+    {"US", "Quit Game", "Do you want to quit the game?\nYour progress is saved automatically.", "OK", "Cancel"},
+    {"KR", "게임 종료", "게임을 종료하시겠습니까?\n진행 상황은 자동으로 저장됩니다.", "확인", "취소"},
+};
+
+const std::string kCancelLine = "NORMAL, NrMainSystem, OnClick_Quit_MSGBOX_Cancel()";
+const std::string kOkLine = "NORMAL, NrMainSystem, OnClick_Quit_MSGBOX_OK()";
+
+// The title screen is up from frame 52 on.
+TEST(QuitBoxE2ETest, TheBackKeyOpensTheQuitBoxWithTheTablesTexts) {
+    for (const Language& language : kLanguages) {
+        fen::test::TempDir dir;
+        ASSERT_EQ(RunScript(dir, language.country, "55 back\n56 ui\n60 back\n61 ui\n"), 0) << language.country;
+        const auto lines = ReadLog(dir / "game.log");
+        const std::string label = "PLATFORM, ui label ROOT/";
+        EXPECT_EQ(Count(lines, "PLATFORM, ui popup MESSAGE_BOX UIMessageBox(Clone)", 56), 1) << language.country;
+        EXPECT_EQ(Count(lines, label + "BoxTopName/LBTitle : " + language.title, 56), 1) << language.country;
+        EXPECT_EQ(Count(lines, label + "LB_Content : " + language.content, 56), 1) << language.country;
+        EXPECT_EQ(Count(lines, label + "Btn_OK/Background/LBContent : " + language.ok, 56), 1) << language.country;
+        EXPECT_EQ(Count(lines, label + "Btn_Cancel/Background/LBContent : " + language.cancel, 56), 1)
+            << language.country;
+        // The centred OK is hidden, so its label is not listed.
+        EXPECT_EQ(Count(lines, label + "Btn_OKCenter/Background/LBContent : " + language.ok), 0) << language.country;
+        EXPECT_EQ(Count(lines, kCancelLine), 1) << language.country;
+        EXPECT_EQ(Count(lines, kCancelLine, 60), 1) << language.country;
+        EXPECT_EQ(Count(lines, "PLATFORM, ui popup MESSAGE_BOX UIMessageBox(Clone)", 61), 0) << language.country;
+        for (const LogLine& line : lines) {
+            EXPECT_NE(line.level, "ERROR") << line.text;
+        }
+    }
+}
+
+TEST(QuitBoxE2ETest, TheBoxsButtonsAnswerItAFrameAfterTheTap) {
+    const struct {
+        const char* button;
+        const std::string& heard;
+        const std::string& unheard;
+        long long lastFrameAtMost;  // OK ends the session
+    } cases[] = {
+        {"Btn_Cancel", kCancelLine, kOkLine, 90},
+        {"Btn_OK", kOkLine, kCancelLine, 60},
+    };
+    for (const Language& language : kLanguages) {
+        for (const auto& c : cases) {
+            fen::test::TempDir dir;
+            const std::string script = std::string("55 back\n57 press ") + c.button + "\n";
+            ASSERT_EQ(RunScript(dir, language.country, script), 0) << language.country << " " << c.button;
+            const auto lines = ReadLog(dir / "game.log");
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(Count(lines, c.heard), 1) << language.country << " " << c.button;
+            EXPECT_EQ(Count(lines, c.heard, 58), 1) << language.country << " " << c.button;
+            EXPECT_EQ(Count(lines, c.unheard), 0) << language.country << " " << c.button;
+            EXPECT_LE(lines.back().frame, c.lastFrameAtMost) << language.country << " " << c.button;
+            for (const LogLine& line : lines) {
+                EXPECT_NE(line.level, "ERROR") << line.text;
+            }
+        }
+    }
+}
+
+}  // namespace
