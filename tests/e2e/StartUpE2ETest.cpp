@@ -10,32 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "GameLog.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct LogLine {
-    long long frame;
-    std::string level;
-    std::string text;
-};
-
-std::vector<LogLine> ReadLog(const std::filesystem::path& file) {
-    std::vector<LogLine> lines;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        LogLine entry;
-        std::string frame;
-        std::getline(fields, frame, '\t');
-        std::getline(fields, entry.level, '\t');
-        std::getline(fields, entry.text);
-        entry.frame = std::stoll(frame);
-        lines.push_back(entry);
-    }
-    return lines;
-}
+using fen::test::LogLine;
+using fen::test::ReadLog;
 
 long long FrameOf(const std::vector<LogLine>& lines, const std::string& prefix) {
     for (const auto& line : lines) {
