@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,8 +15,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
 
 #include "platform/render/Texture.h"
+#include "platform/widgets/Font.h"
 #include "support/TempDir.h"
 
 namespace fen {
@@ -178,23 +185,39 @@ TEST_F(ScreenshotTest, ShaderThatCannotCompileIsRefusedWithItsLog) {
     EXPECT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
 }
 
+// Frame 120 of the real game on the fixed clock in the given country, written to shot; the process's output.
+struct GameShot {
+    int code = -1;
+    std::string out;
+};
+
+GameShot ShootFrame120(const TempDir& dir, const std::string& country, const std::filesystem::path& shot) {
+    const std::filesystem::path script = dir / (country + ".txt");
+    test::WriteFile(script, "120 screenshot " + shot.string() + "\n");
+    const std::string command = std::string("'") + FEN_EXECUTABLE + "' --fixed-clock --frames 125 --country " +
+                                country + " --data-dir '" + (dir / country).string() + "' --assets '" +
+                                test::SourceAssetsDir().string() + "' --script '" + script.string() + "'";
+    GameShot result;
+    result.code = RunUnderXvfb(command, dir / "out.txt");
+    result.out = test::ReadFile(dir / "out.txt");
+    return result;
+}
+
+bool NoScreenshotLine(const GameShot& shot) {
+    return shot.code == 1 && shot.out.find("unknown event \"screenshot\"") != std::string::npos;
+}
+
 // The logo frame of the real game at frame 120 on the fixed clock, in each language.
 TEST_F(ScreenshotTest, LogoShowsInTheChosenLanguage) {
     const std::filesystem::path shots[2] = {m_dir / "KR.png", m_dir / "US.png"};
     const char* countries[2] = {"KR", "US"};
     for (int i = 0; i < 2; ++i) {
-        const std::filesystem::path script = m_dir / (std::string(countries[i]) + ".txt");
-        test::WriteFile(script, "120 screenshot " + shots[i].string() + "\n");
-        const std::string command = std::string("'") + FEN_EXECUTABLE + "' --fixed-clock --frames 125 --country " +
-                                    countries[i] + " --data-dir '" + (m_dir / countries[i]).string() + "' --assets '" +
-                                    test::SourceAssetsDir().string() + "' --script '" + script.string() + "'";
-        const int code = RunUnderXvfb(command, m_dir / "out.txt");
-        const std::string out = test::ReadFile(m_dir / "out.txt");
-        if (code == 1 && out.find("unknown event \"screenshot\"") != std::string::npos) {
-            GTEST_SKIP() << "this build's input script has no screenshot line yet: " << out;
+        const GameShot run = ShootFrame120(m_dir, countries[i], shots[i]);
+        if (NoScreenshotLine(run)) {
+            GTEST_SKIP() << "this build's input script has no screenshot line yet: " << run.out;
         }
-        ASSERT_EQ(code, 0) << out;
-        ASSERT_TRUE(std::filesystem::exists(shots[i])) << out;
+        ASSERT_EQ(run.code, 0) << run.out;
+        ASSERT_TRUE(std::filesystem::exists(shots[i])) << run.out;
     }
     auto kr = LoadPng(shots[0]);
     auto us = LoadPng(shots[1]);
@@ -213,6 +236,182 @@ TEST_F(ScreenshotTest, LogoShowsInTheChosenLanguage) {
     EXPECT_FALSE(krOneColour) << "the Korean logo rectangle is one colour";
     EXPECT_FALSE(usOneColour) << "the English logo rectangle is one colour";
     EXPECT_GT(differ, 500) << "the two wordmarks look the same";
+}
+
+// A grey image, rows top first, and the box of its pixels brighter than a threshold.
+struct Grey {
+    int width = 0;
+    int height = 0;
+    std::vector<float> values;
+    float At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return 0.0f;
+        }
+        return values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+};
+
+struct Box {
+    int left = 0;
+    int top = 0;
+    int right = -1;  // inclusive; right < left when nothing is inked
+    int bottom = -1;
+    bool Empty() const { return right < left; }
+};
+
+Box InkedBox(const Grey& grey, float threshold) {
+    Box box{grey.width, grey.height, -1, -1};
+    for (int y = 0; y < grey.height; ++y) {
+        for (int x = 0; x < grey.width; ++x) {
+            if (grey.At(x, y) > threshold) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+    }
+    return box;
+}
+
+// Luminance above the background colour inside a screen rectangle given from the top left.
+Grey CropLuminance(const Image& image, int left, int top, int width, int height) {
+    auto luminance = [](glm::ivec3 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; };
+    const int bottomRow = image.data.height - 1;
+    const float background = luminance(image.At(left, bottomRow - top));
+    Grey grey{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            grey.values.push_back(std::max(0.0f, luminance(image.At(left + x, bottomRow - (top + y))) - background));
+        }
+    }
+    return grey;
+}
+
+// SDL2_ttf's own rendering of text: its coverage, rows top first.
+std::optional<Grey> RenderWithTtf(const std::string& text, int size) {
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        ADD_FAILURE() << "TTF_Init: " << TTF_GetError();
+        return std::nullopt;
+    }
+    TTF_Font* font = TTF_OpenFont(FindDefaultFontFile().c_str(), size);
+    if (font == nullptr) {
+        ADD_FAILURE() << "TTF_OpenFont: " << TTF_GetError();
+        return std::nullopt;
+    }
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    TTF_CloseFont(font);
+    if (rendered == nullptr) {
+        ADD_FAILURE() << "TTF_RenderUTF8_Blended: " << TTF_GetError();
+        return std::nullopt;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    if (argb == nullptr) {
+        ADD_FAILURE() << "SDL_ConvertSurfaceFormat: " << SDL_GetError();
+        return std::nullopt;
+    }
+    Grey grey{argb->w, argb->h, {}};
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) {
+            grey.values.push_back(static_cast<float>(row[x] >> 24));
+        }
+    }
+    SDL_FreeSurface(argb);
+    return grey;
+}
+
+// Pearson correlation of a and b over a's inked box and b's, laid over each other by their top left corners.
+float Correlation(const Grey& a, const Box& inA, const Grey& b, const Box& inB) {
+    const int width = std::max(inA.right - inA.left, inB.right - inB.left) + 3;
+    const int height = std::max(inA.bottom - inA.top, inB.bottom - inB.top) + 3;
+    double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+    const double n = static_cast<double>(width) * height;
+    for (int y = -1; y < height - 1; ++y) {
+        for (int x = -1; x < width - 1; ++x) {
+            const double va = a.At(inA.left + x, inA.top + y);
+            const double vb = b.At(inB.left + x, inB.top + y);
+            sa += va;
+            sb += vb;
+            saa += va * va;
+            sbb += vb * vb;
+            sab += va * vb;
+        }
+    }
+    const double covariance = sab - sa * sb / n;
+    const double spread = std::sqrt((saa - sa * sa / n) * (sbb - sb * sb / n));
+    return spread > 0 ? static_cast<float>(covariance / spread) : 0.0f;
+}
+
+// Text 4 of the game's text table in Korean and in English.
+std::pair<std::string, std::string> StartText() {
+    std::ifstream in(test::SourceAssetsDir() / "GameData" / "table_text.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::stringstream fields(line);
+        std::string index, korean, english;
+        if (std::getline(fields, index, '\t') && index == "4" && std::getline(fields, korean, '\t') &&
+            std::getline(fields, english, '\t')) {
+            return {korean, english};
+        }
+    }
+    ADD_FAILURE() << "no text 4 in the text table";
+    return {};
+}
+
+// The title's start label at frame 120: plain text drawn as SDL2_ttf draws it, in each language.
+TEST_F(ScreenshotTest, TitleStartLabelMatchesTheFontsOwnRendering) {
+    // "BtnGameStart/LBValue" of the title layout: 1000 x 60 at (0, -250) from the centre, font size 32.
+    constexpr int kFontSize = 32;
+    constexpr int kLeft = 640 - 500;
+    constexpr int kTop = 360 + 250 - 30;
+    constexpr int kWidth = 1000;
+    constexpr int kHeight = 60;
+    const auto [korean, english] = StartText();
+    struct Case {
+        std::string country;
+        std::string text;
+    };
+    const Case cases[2] = {{"KR", korean}, {"US", english}};
+    Grey crops[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].country);
+        const std::filesystem::path shot = m_dir / (cases[i].country + ".png");
+        const GameShot run = ShootFrame120(m_dir, cases[i].country, shot);
+        if (NoScreenshotLine(run)) {
+            GTEST_SKIP() << "this build's input script has no screenshot line yet: " << run.out;
+        }
+        ASSERT_EQ(run.code, 0) << run.out;
+        auto image = LoadPng(shot);
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->data.width, 1280);
+        ASSERT_EQ(image->data.height, 720);
+        crops[i] = CropLuminance(*image, kLeft, kTop, kWidth, kHeight);
+        auto reference = RenderWithTtf(cases[i].text, kFontSize);
+        ASSERT_TRUE(reference);
+
+        float brightest = 0.0f;
+        for (float v : crops[i].values) {
+            brightest = std::max(brightest, v);
+        }
+        ASSERT_GT(brightest, 60.0f) << "nothing is drawn where the start label is";
+        const Box drawn = InkedBox(crops[i], brightest * 0.25f);
+        const Box expected = InkedBox(*reference, 255.0f * 0.25f);
+        ASSERT_FALSE(expected.Empty());
+        // Centred in the label's box, as the reference would stand there.
+        const int expectedLeft = kWidth / 2 - reference->width / 2 + expected.left;
+        EXPECT_NEAR(drawn.left, expectedLeft, 2);
+        EXPECT_NEAR(drawn.right - drawn.left, expected.right - expected.left, 2);
+        EXPECT_NEAR(drawn.bottom - drawn.top, expected.bottom - expected.top, 2);
+        EXPECT_GE(Correlation(crops[i], drawn, *reference, expected), 0.9f);
+    }
+    int differ = 0;
+    for (std::size_t i = 0; i < crops[0].values.size(); ++i) {
+        differ += std::abs(crops[0].values[i] - crops[1].values[i]) > 30.0f ? 1 : 0;
+    }
+    EXPECT_GT(differ, 200) << "the Korean and English start labels look the same";
 }
 
 }  // namespace
