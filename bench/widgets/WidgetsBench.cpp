@@ -6,6 +6,10 @@
 //   same_text_over_static   100 labels set to the text they show / static frame (at most 1.1)
 // The second case also builds the frame packet every frame (what a drawing back end adds on the scene side: every
 // quad copied into the packet), for comparison.
+// The window case draws the same static screen in a real window against an empty window frame (the UI camera alone),
+// frames interleaved: "ratio" = screen frame / empty frame (at most 3), "draw_calls" of the screen frame and
+// "panels_textures", panels x textures the screen uses (draw calls at most that). Needs a display with OpenGL 3.3:
+// run it under xvfb-run; without one it is skipped.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +22,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/SdlWindow.h"
 #include "platform/render/Texture.h"
 #include "platform/resources/Resources.h"
 #include "platform/widgets/Label.h"
@@ -31,6 +36,7 @@ namespace {
 
 constexpr int kPanels = 10;
 constexpr int kPerPanel = 50;  // half labels, half sprites
+constexpr int kTextures = 2;   // the glyph atlas for the labels, the bench atlas for the sprites
 
 // Asks for a packet every frame and draws nothing: the scene side's whole cost, no copy kept.
 class DiscardBackend : public fen::RenderBackend {
@@ -44,7 +50,8 @@ struct Screen {
     std::vector<fen::Widget*> widgets;
     std::vector<fen::Label*> labels;
 
-    explicit Screen(bool packet) {
+    // Without a back end the frame stays headless; without widgets only the UI camera is left.
+    explicit Screen(std::unique_ptr<fen::RenderBackend> backend, bool withWidgets = true) {
         const auto assets = folder.Path() / "assets";
         std::filesystem::create_directories(assets / "UI");
         fen::TextureData data;
@@ -58,9 +65,7 @@ struct Screen {
         fen::EngineOptions options;
         options.assetsRoot = assets;
         options.dataDir = folder.Path() / "data";
-        if (packet) {
-            options.render = std::make_unique<DiscardBackend>();
-        }
+        options.render = std::move(backend);
         engine = std::make_unique<fen::Engine>(std::move(options));
         fen::Resources::Install(*engine);
         fen::WidgetSystem::Install(*engine);
@@ -68,7 +73,7 @@ struct Screen {
 
         fen::GameObject& root = engine->CreateObject("UI Root");
         root.AddComponent<fen::UICamera>().SetMain(true);
-        for (int p = 0; p < kPanels; ++p) {
+        for (int p = 0; p < (withWidgets ? kPanels : 0); ++p) {
             fen::GameObject& panelObject = engine->CreateObject("Panel" + std::to_string(p));
             panelObject.GetTransform().SetParent(&root.GetTransform(), false);
             panelObject.AddComponent<fen::Panel>().SetDepth(p);
@@ -105,7 +110,7 @@ struct Screen {
 };
 
 void RunScreen(benchmark::State& state, bool packet) {
-    Screen screen(packet);
+    Screen screen(packet ? std::make_unique<DiscardBackend>() : nullptr);
     double rebuild = 0.0;
     double still = 0.0;
     double oneLabel = 0.0;
@@ -144,5 +149,30 @@ void BM_PacketOfStaticScreenAgainstRebuildingEveryWidget(benchmark::State& state
     RunScreen(state, true);
 }
 BENCHMARK(BM_PacketOfStaticScreenAgainstRebuildingEveryWidget)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_WindowStaticScreenAgainstEmptyFrame(benchmark::State& state) {
+    auto window = fen::SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        state.SkipWithError("no display with OpenGL 3.3: run this benchmark under xvfb-run");
+        return;
+    }
+    Screen empty(window->MakeRenderBackend(), false);
+    Screen screen(window->MakeRenderBackend());
+    double emptyTotal = 0.0;
+    double screenTotal = 0.0;
+    int drawCalls = 0;
+    for (auto _ : state) {
+        emptyTotal += empty.Time();
+        const double screenTime = screen.Time();
+        drawCalls = window->DrawCalls();
+        screenTotal += screenTime;
+        state.SetIterationTime(screenTime);
+    }
+    state.counters["ratio"] = emptyTotal > 0.0 ? screenTotal / emptyTotal : 0.0;
+    state.counters["baseline_us"] = 1e6 * emptyTotal / static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = drawCalls;
+    state.counters["panels_textures"] = kPanels * kTextures;
+}
+BENCHMARK(BM_WindowStaticScreenAgainstEmptyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
