@@ -24,6 +24,7 @@ D_BACK, D_FRAME, D_BUTTON, D_PICTURE, D_TEXT = 1, 2, 3, 4, 5
 WHITE = [1, 1, 1, 1]
 BONUS_GREEN = [0.45, 1, 0.45, 1]
 TEXT_DARK = [0.15, 0.12, 0.1, 1]
+TEXT_LIGHT = [0.96, 0.93, 0.86, 1]
 GOLD_TEXT = [1, 0.86, 0.35, 1]
 NEW_RED = [1, 0.3, 0.25, 1]
 
@@ -168,14 +169,14 @@ def stat_block(names, cells, title_w, value_w, bonus_w, size, explain=None):
     titles, values, bonuses = [], [], []
     h = size + 6
     for stat, (x, y) in zip(names, cells):
-        titles.append(label(stat, title_w, h, (x + title_w / 2, y), size=size, align="Left", color=TEXT_DARK))
+        titles.append(label(stat, title_w, h, (x + title_w / 2, y), size=size, align="Left", color=TEXT_LIGHT))
         vx = x + title_w + value_w / 2
-        values.append(label(stat, value_w, h, (vx, y), size=size, align="Right", color=TEXT_DARK))
+        values.append(label(stat, value_w, h, (vx, y), size=size, align="Right", color=TEXT_LIGHT))
         bx = x + title_w + value_w + 6 + bonus_w / 2
         bonuses.append(label(stat, bonus_w, h, (bx, y), size=size, align="Left", color=BONUS_GREEN))
     if explain is not None:
         (x, y), (bw, bh) = explain
-        titles.append(label("EXPLAIN", title_w, h, (x + title_w / 2, y), size=size, align="Left", color=TEXT_DARK))
+        titles.append(label("EXPLAIN", title_w, h, (x + title_w / 2, y), size=size, align="Left", color=TEXT_LIGHT))
         values.append(node("EXPLAIN", [sprite_c(COMMON, "Btn_Blue", bw, bh, D_BUTTON, sliced=True)] + touch(),
                            [sprite("SPIcon", COMMON, "Icon_Honor", bh - 8, bh - 8, D_PICTURE)],
                            (x + title_w + bw / 2, y)))
@@ -202,10 +203,10 @@ def stat_panel():
                                       explain=((-270, -72), (120, 40)))
     portrait = group("POTRAIT", [
         sprite("SPPortrait", HERO_PORTRAIT, "Portrait_Hero_01", 120, 120, D_PICTURE, pos=(0, 14)),
-        label("LBName", 160, 26, (0, -68), size=20, color=TEXT_DARK),
+        label("LBName", 160, 26, (0, -68), size=20, color=TEXT_LIGHT),
     ], pos=(-515, 0))
     level = group("LEVEL_INFO", [
-        label("LBLevel_Info", 130, 30, (0, 45), size=24, color=TEXT_DARK),
+        label("LBLevel_Info", 130, 30, (0, 45), size=24, color=TEXT_LIGHT),
         label_button("BtnLevelUp", 140, 64, (0, -25), "Btn_Green", "ROOT/LBPrice", icon="Icon_Gem"),
     ], pos=(-360, 0))
     back = node("BG", [sprite_c(COMMON, "Panel_Back", 1200, 210, D_BACK, sliced=True)])
@@ -251,11 +252,11 @@ def relic_tab(tab_x):
 def military_slot(i, pos):
     return group(str(i), [
         button("background", 110, 96, (0, 0), "Slot_Frame"),
-        label("LBTitle", 34, 20, (-36, 34), size=16, depth=D_TEXT + 2, color=TEXT_DARK),
+        label("LBTitle", 34, 20, (-36, 34), size=16, depth=D_TEXT + 2, color=TEXT_LIGHT),
         sprite("SPSelected", COMMON, "Glow", 124, 110, D_FRAME, active=False, color=[1, 0.9, 0.4, 1]),
         group("SOL_INFO", [node("UIOwnSolBtn", [widget(96, 84, D_BUTTON + 1)] + touch(), [
             sprite("SPPortrait", SOL_PORTRAIT, "Portrait_Sol_003", 60, 60, D_PICTURE + 1, pos=(0, 8)),
-            label("LBTitle", 100, 20, (0, -32), size=14, depth=D_TEXT + 1, color=TEXT_DARK),
+            label("LBTitle", 100, 20, (0, -32), size=14, depth=D_TEXT + 1, color=TEXT_LIGHT),
         ])], active=False),
     ], pos=pos)
 
@@ -295,8 +296,8 @@ def king_buff_item_layout():
     gold = label_button("BtnLevelUp_GOLD", 160, 60, (85, 0), "Btn_Yellow", "ROOT/LBPrice", drag=True,
                         icon="Icon_Gold")
     inner = group("ROOT", [
-        group("COMMENT", [label("LBValue", 500, 28, size=20, align="Left", color=TEXT_DARK)], pos=(-310, 0)),
-        group("LEVEL_TITLE", [label("LBValue", 110, 28, size=20, color=TEXT_DARK)], pos=(0, 0)),
+        group("COMMENT", [label("LBValue", 500, 28, size=20, align="Left", color=TEXT_LIGHT)], pos=(-310, 0)),
+        group("LEVEL_TITLE", [label("LBValue", 110, 28, size=20, color=TEXT_LIGHT)], pos=(0, 0)),
         group("BUFF_VALUE", [label("LBValue", 110, 28, size=20, color=BONUS_GREEN)], pos=(130, 0)),
         group("LEVEL_UP_BTN", [gem, gold], pos=(405, 0)),
     ])
@@ -328,7 +329,7 @@ def catalogue_place(name, x):
     for k, stat in enumerate(CATALOGUE_STATS):
         cx, cy = -60 + 180 * (k // 3), 60 - 60 * (k % 3)
         entries.append(group(stat, [
-            group("TITLE", [label("LBTitle", 170, 22, size=16, align="Left", color=TEXT_DARK)], pos=(0, 13)),
+            group("TITLE", [label("LBTitle", 170, 22, size=16, align="Left", color=TEXT_LIGHT)], pos=(0, 13)),
             group("VALUE", [label("LBTitle", 170, 24, size=18, align="Left", color=WHITE)],
                   pos=(0, -11)),
         ], pos=(cx, cy)))
@@ -336,7 +337,7 @@ def catalogue_place(name, x):
         frame(590, 210, back="Panel_Back", extra=[{"type": "BoxCollider2D"}, {"type": "DragForwarder"}]),
         group("TITLE", [
             sprite("SPPortrait", SOL_PORTRAIT, "Portrait_Sol_003", 110, 110, D_PICTURE, pos=(0, 18)),
-            label("LBTitle", 170, 26, (0, -62), size=20, color=TEXT_DARK),
+            label("LBTitle", 170, 26, (0, -62), size=20, color=TEXT_LIGHT),
         ], pos=(-195, 0)),
         group("STAT", entries, pos=(40, 0)),
     ], pos=(x, 0))
@@ -389,7 +390,7 @@ def currency_row(name, info, picture):
     return row(name, 1170, 120, [
         group(info, [
             sprite("Sprite", "UI/Atlas/Shop", picture, 100, 100, D_PICTURE, pos=(-130, 0)),
-            label("LBValue", 240, 32, (30, 0), size=26, align="Left", color=TEXT_DARK),
+            label("LBValue", 240, 32, (30, 0), size=26, align="Left", color=TEXT_LIGHT),
         ], pos=(-400, 0)),
         event,
         group("BTN_INFO", [label_button("BtnBuy", 200, 70, (0, 0), "Btn_Green", "ROOT/LBPrice", size=22, drag=True,
@@ -401,8 +402,8 @@ def shop_relic_row():
     return row("UIShopRelicItem", 1170, 140, [
         group("RELIC_INFO", [
             sprite("Sprite", "UI/Atlas/Shop", "Shop_Relic_1", 120, 120, D_PICTURE, pos=(-270, 0)),
-            label("LBTitle", 420, 30, (0, 35), size=24, align="Left", color=TEXT_DARK),
-            label("LBComment", 420, 56, (0, -20), size=18, align="Left", color=TEXT_DARK),
+            label("LBTitle", 420, 30, (0, 35), size=24, align="Left", color=TEXT_LIGHT),
+            label("LBComment", 420, 56, (0, -20), size=18, align="Left", color=TEXT_LIGHT),
         ], pos=(-250, 0)),
         group("BTN_INFO", [
             label_button("BtnBuy_Gem", 170, 70, (-90, 0), "Btn_Green", "ROOT/LBPrice", size=22, drag=True,
@@ -425,10 +426,10 @@ def shop_hero_row():
     return row("UIShopHeroItem", 1170, 180, [
         group("POTRAIT", [
             sprite("SPPortrait", HERO_PORTRAIT, "Portrait_Hero_01", 120, 120, D_PICTURE, pos=(0, 12)),
-            label("LBName", 160, 24, (0, -68), size=20, color=TEXT_DARK),
+            label("LBName", 160, 24, (0, -68), size=20, color=TEXT_LIGHT),
         ], pos=(-505, 0)),
         group("LEVEL_INFO", [
-            label("LBLevel_Info", 110, 28, (0, 40), size=22, color=TEXT_DARK),
+            label("LBLevel_Info", 110, 28, (0, 40), size=22, color=TEXT_LIGHT),
             label_button("BtnLevelUp", 120, 56, (0, -25), "Btn_Green", "ROOT/LBPrice", drag=True, active=False),
         ], pos=(-350, 0)),
         stat_info, buff_info,
@@ -476,10 +477,10 @@ def map_row():
     ]
     return row("UIMapSelectItem", 890, 170, [
         sprite("SPMapSprite", "UI/Atlas/Map", "Map_FenHarbor_Thumb", 240, 150, D_PICTURE, pos=(-310, 0)),
-        group("MAP_NAME_ROOT", [label("LBMapName", 280, 32, size=24, align="Left", color=TEXT_DARK)],
+        group("MAP_NAME_ROOT", [label("LBMapName", 280, 32, size=24, align="Left", color=TEXT_LIGHT)],
               pos=(-30, 50)),
         group("BUFF_INFO", [
-            label("LBTitle", 280, 24, (0, 0), size=18, align="Left", color=TEXT_DARK),
+            label("LBTitle", 280, 24, (0, 0), size=18, align="Left", color=TEXT_LIGHT),
             label("LBContent", 280, 50, (0, -40), size=18, align="Left", color=BONUS_GREEN),
         ], pos=(-30, 0)),
         group("BTN_INFO", buttons, pos=(330, 0)),
