@@ -1030,3 +1030,75 @@ TEST_F(ScreenLayoutTest, TheMapSelectionHoldsItsListAndRows) {
                 "map row");
     ExpectNoErrors();
 }
+
+TEST_F(UIManagerTest, MessageBoxAnswersByLayoutAndByTheBackKey) {
+    enum class Answer { Ok, Cancel, BackKey };
+    const struct {
+        const char* what;
+        MSGBOX_SORT sort;
+        Answer answer;
+        bool centreOkOnly;  // the centre OK alone shows, else OK and Cancel
+        int oks;
+        int cancels;
+        bool clickSound;
+    } cases[] = {
+        {"OK box answered", MSGBOX_SORT::OK, Answer::Ok, true, 1, 0, true},
+        {"OK and Cancel box closed by the back key", MSGBOX_SORT::OK_CANCEL, Answer::BackKey, false, 0, 1, false},
+        {"OK and Cancel box answered with Cancel", MSGBOX_SORT::OK_CANCEL, Answer::Cancel, false, 0, 1, true},
+    };
+    for (const auto& c : cases) {
+        int oks = 0;
+        int cancels = 0;
+        ASSERT_NE(registry->Open(UI_POPUP::UI_ARROW, true), nullptr) << c.what;
+        auto* box = dynamic_cast<UIMessageBox_Custom*>(registry->Open(UI_POPUP::MESSAGE_BOX, true));
+        ASSERT_NE(box, nullptr) << c.what;
+        box->SetMsgBox(
+            5, 1, 2, 3, [&] { ++oks; }, [&] { ++cancels; }, c.sort);
+        fen::Transform& root = box->GetTransform();
+        EXPECT_EQ(root.Find("ROOT/Btn_OKCenter")->GetGameObject().ActiveSelf(), c.centreOkOnly) << c.what;
+        EXPECT_EQ(root.Find("ROOT/Btn_OK")->GetGameObject().ActiveSelf(), !c.centreOkOnly) << c.what;
+        EXPECT_EQ(root.Find("ROOT/Btn_Cancel")->GetGameObject().ActiveSelf(), !c.centreOkOnly) << c.what;
+        sounds.clear();
+        switch (c.answer) {
+            case Answer::Ok:
+                box->OnOK();
+                break;
+            case Answer::Cancel:
+                box->OnCancel();
+                break;
+            case Answer::BackKey:
+                EXPECT_TRUE(registry->CloseLastPopUp()) << c.what;
+                break;
+        }
+        Step(3);
+        EXPECT_FALSE(registry->IsShow(UI_POPUP::MESSAGE_BOX)) << c.what;
+        EXPECT_EQ(oks, c.oks) << c.what;
+        EXPECT_EQ(cancels, c.cancels) << c.what;
+        const bool clicked = std::any_of(sounds.begin(), sounds.end(),
+                                         [](const auto& s) { return s.second == SOUND_EFFECT_SORT::UI_BTN_CLICK; });
+        EXPECT_EQ(clicked, c.clickSound) << c.what;
+        // The arrow that was open goes with the box.
+        EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_ARROW)) << c.what;
+    }
+}
+
+TEST_F(UIManagerTest, AToastFitsItsTextAndASecondTextRestartsIt) {
+    auto* toast = dynamic_cast<ui::UINotification*>(registry->Open(UI_POPUP::UI_NOTI, true));
+    ASSERT_NE(toast, nullptr);
+    toast->SetNotify("one\ntwo\nthree", 3.0f);
+    ASSERT_TRUE(toast->m_spBack && toast->m_lbContent);
+    const float labelHeight = toast->m_lbContent->Height();
+    EXPECT_GT(labelHeight, 2.5f * static_cast<float>(toast->m_lbContent->FontSize()));
+    EXPECT_FLOAT_EQ(toast->m_spBack->Height(), labelHeight + 50.0f);
+
+    Step(45);
+    const std::int64_t again = CallFrame();
+    toast->SetNotify("Saved", 3.0f);
+    sounds.clear();
+    while (registry->IsShow(UI_POPUP::UI_NOTI) && Frame() < again + 200) {
+        Step();
+    }
+    Step(5);
+    const std::vector<std::pair<std::int64_t, SOUND_EFFECT_SORT>> closes = {{again + 91, SOUND_EFFECT_SORT::UI_CLOSE}};
+    EXPECT_EQ(sounds, closes);
+}
