@@ -21,7 +21,7 @@ bool IsFinite(const OrientedBox& box) {
            std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-Bounds BoundsOf(const OrientedBox& box) {
+BoxBounds BoundsOf(const OrientedBox& box) {
     const glm::mat3 axes = glm::mat3_cast(glm::normalize(box.rotation));
     glm::vec3 extent(0.0f);
     for (int i = 0; i < 3; ++i) {
@@ -33,7 +33,7 @@ Bounds BoundsOf(const OrientedBox& box) {
     return {box.center - extent, box.center + extent};
 }
 
-bool BoundsOverlap(const Bounds& a, const Bounds& b) {
+bool BoundsOverlap(const BoxBounds& a, const BoxBounds& b) {
     return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z &&
            b.min.z <= a.max.z;
 }

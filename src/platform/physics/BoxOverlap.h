@@ -11,12 +11,12 @@ namespace fen {
 
 // The world-axis box around an oriented box, a hair wider than exact so that rounding never drops a pair the
 // separating axis test would report.
-struct Bounds {
+struct BoxBounds {
     glm::vec3 min{0.0f};
     glm::vec3 max{0.0f};
 };
-Bounds BoundsOf(const OrientedBox& box);
-bool BoundsOverlap(const Bounds& a, const Bounds& b);
+BoxBounds BoundsOf(const OrientedBox& box);
+bool BoundsOverlap(const BoxBounds& a, const BoxBounds& b);
 
 // False when either box is not finite.
 bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b);

@@ -82,7 +82,7 @@ class PhysicsSystem : public EngineModule {
         Ref<Rigidbody> body;           // empty: none
         const Rigidbody* bodyAddress;  // tells two colliders of one body apart from two of none
         OrientedBox box;
-        Bounds bounds;
+        BoxBounds bounds;
         std::int64_t id;
         int layer;
         bool trigger;
