@@ -186,7 +186,8 @@ bool GameSession::Boot() {
     fen::Resources& resources = fen::Resources::Install(*m_engine);
     fen::AudioSystem::Install(*m_engine);
     fen::RenderSystem::Install(*m_engine);
-    fen::PhysicsSystem::Install(*m_engine);
+    // The battle's sensors meet only the other side, from the first scene on.
+    fen::SetBattleLayerMatrix(fen::PhysicsSystem::Install(*m_engine));
     fen::InputSystem::Install(*m_engine);
     fen::AnimationSystem::Install(*m_engine);
     fen::WidgetSystem::Install(*m_engine);

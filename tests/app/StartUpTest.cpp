@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/GameSession.h"
 #include "framework/Stage/StageSystem.h"
@@ -12,8 +13,10 @@
 #include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/TextTableManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/services/AndroidBridge.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "shell/Root/MainFrameWork.h"
@@ -405,6 +408,24 @@ TEST_F(StartUpTest, ScenesThatCannotStartTheGameEndItWithTheFileNamed) {
         session.reset();
         capture->Clear();
     }
+}
+
+TEST_F(StartUpTest, TheBattleLayerMatrixIsSetBeforeTheLogoScene) {
+    Boot();
+    const fen::PhysicsSystem* physics = fen::PhysicsSystem::Find(session->Engine());
+    ASSERT_NE(physics, nullptr);
+    fen::LayerMatrix battle;
+    battle.Fill(false);
+    for (auto [sensor, target] : {std::pair{"WEAPON_DEFENDER", "ENEMY"},
+                                  {"ARROW_DEFENDER", "ENEMY"},
+                                  {"WEAPON_ENEMY", "DEFENDER"},
+                                  {"WEAPON_ENEMY", "BUILDING"},
+                                  {"ARROW_ENEMY", "DEFENDER"},
+                                  {"ARROW_ENEMY", "BUILDING"}}) {
+        battle.Set(fen::Layers::NameToLayer(sensor), fen::Layers::NameToLayer(target), true);
+    }
+    EXPECT_TRUE(physics->Matrix() == battle);
+    EXPECT_EQ(capture->FrameOf("PLATFORM, Scene loaded: Logo (build index 0)"), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -22,19 +23,181 @@ PhysicsSystem& PhysicsSystem::Install(Engine& engine) {
     }
     Resources::Install(engine);
     ComponentRegistry::Register<BoxCollider>("BoxCollider");
-    return engine.AddModule(std::unique_ptr<PhysicsSystem>(new PhysicsSystem()));
+    ComponentRegistry::Register<Rigidbody>("Rigidbody");
+    return engine.AddModule(std::unique_ptr<PhysicsSystem>(new PhysicsSystem(engine)));
+}
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : m_engine(engine) {
+    m_physicsHook = m_engine.AddHook(HookPoint::Physics, [this] {
+        StepBodies(static_cast<float>(kFixedStepTicks) / static_cast<float>(kTicksPerSecond));
+    });
+    m_triggersHook = m_engine.AddHook(HookPoint::Triggers, [this] { RunTriggerPass(); });
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    m_engine.RemoveHook(m_physicsHook);
+    m_engine.RemoveHook(m_triggersHook);
 }
 
 PhysicsSystem* PhysicsSystem::Find(const Engine& engine) {
     return engine.FindModule<PhysicsSystem>();
 }
 
+// Keeps list in creation order (a component made inactive wakes later than ones made after it) and now and then
+// forgets removed entries, so the list stays near the number alive.
+template <class T>
+void PhysicsSystem::TrackInOrder(std::vector<Ref<T>>& list, std::size_t& pruneAt, T& added) {
+    auto at = list.end();
+    while (at != list.begin()) {
+        const T* before = std::prev(at)->Get();
+        if (before != nullptr && before->GetInstanceID() < added.GetInstanceID()) {
+            break;
+        }
+        --at;
+    }
+    list.emplace(at, &added);
+    if (list.size() >= pruneAt) {
+        std::erase_if(list, [](const Ref<T>& c) { return !c; });
+        pruneAt = std::max<std::size_t>(64, list.size() * 2);
+    }
+}
+
 void PhysicsSystem::Track(BoxCollider& collider) {
-    m_colliders.emplace_back(&collider);
-    // Forget removed colliders now and then, so the list stays near the number alive.
-    if (m_colliders.size() >= m_pruneAt) {
-        std::erase_if(m_colliders, [](const Ref<BoxCollider>& c) { return !c; });
-        m_pruneAt = std::max<std::size_t>(64, m_colliders.size() * 2);
+    TrackInOrder(m_colliders, m_pruneAt, collider);
+}
+
+void PhysicsSystem::Track(Rigidbody& body) {
+    TrackInOrder(m_bodies, m_bodyPruneAt, body);
+}
+
+void PhysicsSystem::StepBodies(float seconds) {
+    // A body added by a move (none do today) waits for the next step.
+    const std::size_t count = m_bodies.size();
+    for (std::size_t i = 0; i < count && i < m_bodies.size(); ++i) {
+        if (Rigidbody* body = m_bodies[i].Get()) {
+            body->Step(seconds);
+        }
+    }
+}
+
+void PhysicsSystem::RunTriggerPass() {
+    Gather();
+    FindPairs();
+    Deliver();
+}
+
+void PhysicsSystem::Gather() {
+    m_entries.clear();
+    for (const Ref<BoxCollider>& ref : m_colliders) {
+        BoxCollider* collider = ref.Get();
+        if (collider == nullptr || !collider->IsActiveAndEnabled()) {
+            continue;
+        }
+        const int layer = collider->GetGameObject().Layer();
+        if (m_matrix.Mask(layer) == 0) {
+            continue;
+        }
+        Rigidbody* body = collider->GetComponentInParent<Rigidbody>();
+        if (body != nullptr && !body->Enabled()) {
+            body = nullptr;
+        }
+        if (body != nullptr && !body->DetectCollisions()) {
+            continue;
+        }
+        const OrientedBox box = collider->WorldBox();
+        if (!IsFinite(box)) {
+            continue;
+        }
+        m_entries.push_back({ref, Ref<Rigidbody>(body), body, box, BoundsOf(box), collider->GetInstanceID(), layer,
+                             collider->IsTrigger()});
+    }
+}
+
+void PhysicsSystem::FindPairs() {
+    m_pairs.clear();
+    m_boxTests = 0;
+    const std::size_t n = m_entries.size();
+    if (n < 2) {
+        return;
+    }
+    // Sweep along the axis the boxes spread widest over: only boxes whose spans on it overlap are looked at.
+    glm::vec3 low(std::numeric_limits<float>::infinity());
+    glm::vec3 high(-std::numeric_limits<float>::infinity());
+    for (const Entry& e : m_entries) {
+        low = glm::min(low, e.box.center);
+        high = glm::max(high, e.box.center);
+    }
+    const glm::vec3 spread = high - low;
+    const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.z >= spread.y ? 2 : 1);
+    m_order.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        m_order[i] = static_cast<std::uint32_t>(i);
+    }
+    std::sort(m_order.begin(), m_order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const float ma = m_entries[a].bounds.min[axis];
+        const float mb = m_entries[b].bounds.min[axis];
+        return ma < mb || (ma == mb && a < b);
+    });
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t ia = m_order[i];
+        const Entry& a = m_entries[ia];
+        const float reach = a.bounds.max[axis];
+        const std::uint32_t meets = m_matrix.Mask(a.layer);
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const std::uint32_t ib = m_order[j];
+            const Entry& b = m_entries[ib];
+            if (b.bounds.min[axis] > reach) {
+                break;
+            }
+            if (((meets >> b.layer) & 1u) == 0 || !(a.trigger || b.trigger) ||
+                (a.bodyAddress == nullptr && b.bodyAddress == nullptr) || a.bodyAddress == b.bodyAddress ||
+                !BoundsOverlap(a.bounds, b.bounds)) {
+                continue;
+            }
+            ++m_boxTests;
+            if (!BoxesOverlap(a.box, b.box)) {
+                continue;
+            }
+            bool aSenses;
+            if (a.trigger != b.trigger) {
+                aSenses = a.trigger;
+            } else if (a.layer != b.layer) {
+                aSenses = a.layer > b.layer;
+            } else {
+                aSenses = a.id < b.id;
+            }
+            m_pairs.push_back(aSenses ? Pair{ia, ib} : Pair{ib, ia});
+        }
+    }
+    std::sort(m_pairs.begin(), m_pairs.end(), [&](const Pair& x, const Pair& y) {
+        const std::int64_t xs = m_entries[x.sensor].id;
+        const std::int64_t ys = m_entries[y.sensor].id;
+        return xs < ys || (xs == ys && m_entries[x.target].id < m_entries[y.target].id);
+    });
+}
+
+bool PhysicsSystem::StillMeets(const Entry& entry) const {
+    const BoxCollider* collider = entry.collider.Get();
+    if (collider == nullptr || !collider->IsActiveAndEnabled()) {
+        return false;
+    }
+    const Rigidbody* body = entry.body.Get();
+    return body == nullptr || body->DetectCollisions();
+}
+
+void PhysicsSystem::Deliver() {
+    for (const Pair& pair : m_pairs) {
+        const Entry& sensor = m_entries[pair.sensor];
+        const Entry& target = m_entries[pair.target];
+        if (!StillMeets(sensor) || !StillMeets(target)) {
+            continue;
+        }
+        m_engine.SendTrigger(TriggerPhase::Stay, sensor.collider->GetGameObject(), *target.collider);
+        // The sensor's side may have removed either collider at once.
+        if (!sensor.collider || !target.collider) {
+            continue;
+        }
+        m_engine.SendTrigger(TriggerPhase::Stay, target.collider->GetGameObject(), *sensor.collider);
     }
 }
 

@@ -1,6 +1,18 @@
 #pragma once
-// PhysicsSystem: the physics module of one engine. Installing it registers the "BoxCollider" component for
-// templates and scenes and keeps every collider that woke, in creation order, for the queries below.
+// PhysicsSystem: the physics module of one engine. Installing it registers the "BoxCollider" and "Rigidbody"
+// components for templates and scenes and keeps every collider and body that woke, in creation order. Each fixed
+// step it moves the bodies (HookPoint::Physics, see Rigidbody), then runs the trigger pass (HookPoint::Triggers).
+//
+// The trigger pass: every pair of enabled colliders on active objects where at least one is a trigger, at least one
+// has a body (on its object or a parent; detection on) and the layer matrix lets the two layers meet, whose boxes
+// overlap (touching counts, see BoxOverlap.h). Two colliders of one body never meet. Each pair has a sensor and a
+// target: the sensor is the trigger; of two triggers, the one on the higher layer (the game's table numbers its
+// weapon and projectile layers after the layers they strike), on one layer the one made first. OnTriggerStay goes
+// to the sensor's object (with the target collider), then to the target's (with the sensor collider), pairs in the
+// order of the sensor's creation, then the target's, so seeded battles repeat. Pairs are found before any callback
+// runs; a pair whose collider was disabled, removed, silenced or whose object was deactivated by an earlier callback
+// of the pass is skipped, and the target's half is skipped only when the sensor's removed a collider or deactivated
+// the target's object.
 
 #include <cstdint>
 #include <limits>
@@ -9,7 +21,10 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/BoxOverlap.h"
+#include "platform/physics/LayerMatrix.h"
 #include "platform/physics/Ray.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace fen {
 
@@ -29,6 +44,7 @@ class PhysicsSystem : public EngineModule {
     // The engine's physics module, or null.
     static PhysicsSystem* Find(const Engine& engine);
 
+    ~PhysicsSystem() override;
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
@@ -42,13 +58,63 @@ class PhysicsSystem : public EngineModule {
     // The colliders that woke, in creation order; some may have gone since.
     const std::vector<Ref<BoxCollider>>& Colliders() const { return m_colliders; }
 
+    // Which layers meet in the trigger pass (every layer every layer until set).
+    const LayerMatrix& Matrix() const { return m_matrix; }
+    void SetLayerMatrix(const LayerMatrix& matrix) { m_matrix = matrix; }
+    bool LayersMeet(int a, int b) const { return m_matrix.Meets(a, b); }
+    void SetLayersMeet(int a, int b, bool meet) { m_matrix.Set(a, b, meet); }
+
+    // One fixed step's integration of every body by seconds (the Physics hook runs it).
+    void StepBodies(float seconds);
+    // One trigger pass (the Triggers hook runs it).
+    void RunTriggerPass();
+    // The pairs the last trigger pass found, and how many box tests it needed.
+    std::size_t LastPairCount() const { return m_pairs.size(); }
+    std::size_t LastBoxTests() const { return m_boxTests; }
+
   private:
     friend class BoxCollider;
-    PhysicsSystem() = default;
-    void Track(BoxCollider& collider);
+    friend class Rigidbody;
 
+    // One collider taking part in a pass.
+    struct Entry {
+        Ref<BoxCollider> collider;
+        Ref<Rigidbody> body;           // empty: none
+        const Rigidbody* bodyAddress;  // tells two colliders of one body apart from two of none
+        OrientedBox box;
+        BoxBounds bounds;
+        std::int64_t id;
+        int layer;
+        bool trigger;
+    };
+    struct Pair {
+        std::uint32_t sensor;  // indices into m_entries
+        std::uint32_t target;
+    };
+
+    explicit PhysicsSystem(Engine& engine);
+    void Track(BoxCollider& collider);
+    void Track(Rigidbody& body);
+    template <class T>
+    static void TrackInOrder(std::vector<Ref<T>>& list, std::size_t& pruneAt, T& added);
+    void Gather();
+    void FindPairs();
+    void Deliver();
+    bool StillMeets(const Entry& entry) const;
+
+    Engine& m_engine;
+    int m_physicsHook = 0;
+    int m_triggersHook = 0;
+    LayerMatrix m_matrix;
     std::vector<Ref<BoxCollider>> m_colliders;
     std::size_t m_pruneAt = 64;
+    std::vector<Ref<Rigidbody>> m_bodies;
+    std::size_t m_bodyPruneAt = 64;
+    // Kept between passes to spare the allocations.
+    std::vector<Entry> m_entries;
+    std::vector<std::uint32_t> m_order;
+    std::vector<Pair> m_pairs;
+    std::size_t m_boxTests = 0;
 };
 
 // Where a ray enters a box: the distance along the ray and the entry face's world normal. Nothing when the ray

@@ -1,0 +1,91 @@
+#include "platform/physics/BoxOverlap.h"
+
+#include <cmath>
+
+namespace fen {
+namespace {
+
+// Added to each |cos| of the axis test, so nearly parallel edges (whose cross product is almost zero and whose
+// arithmetic is noise) never separate boxes that touch.
+constexpr float kParallelSlack = 1e-6f;
+
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+bool IsFinite(const OrientedBox& box) {
+    const glm::quat& q = box.rotation;
+    return Finite(box.center) && Finite(box.halfExtents) && std::isfinite(q.x) && std::isfinite(q.y) &&
+           std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+BoxBounds BoundsOf(const OrientedBox& box) {
+    const glm::mat3 axes = glm::mat3_cast(glm::normalize(box.rotation));
+    glm::vec3 extent(0.0f);
+    for (int i = 0; i < 3; ++i) {
+        extent += glm::abs(axes[i]) * box.halfExtents[i];
+    }
+    // Wider by more than the axis test's own slack can add.
+    const float margin = 1e-5f * (box.halfExtents.x + box.halfExtents.y + box.halfExtents.z) + 1e-6f;
+    extent += glm::vec3(margin);
+    return {box.center - extent, box.center + extent};
+}
+
+bool BoundsOverlap(const BoxBounds& a, const BoxBounds& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z &&
+           b.min.z <= a.max.z;
+}
+
+bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b) {
+    if (!IsFinite(a) || !IsFinite(b)) {
+        return false;
+    }
+    const glm::mat3 axesA = glm::mat3_cast(glm::normalize(a.rotation));
+    const glm::mat3 axesB = glm::mat3_cast(glm::normalize(b.rotation));
+    const glm::vec3& ha = a.halfExtents;
+    const glm::vec3& hb = b.halfExtents;
+    // B's axes and the centres' offset in A's frame.
+    float r[3][3];
+    float absR[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(axesA[i], axesB[j]);
+            absR[i][j] = std::abs(r[i][j]) + kParallelSlack;
+        }
+    }
+    const glm::vec3 d = b.center - a.center;
+    const float t[3] = {glm::dot(d, axesA[0]), glm::dot(d, axesA[1]), glm::dot(d, axesA[2])};
+
+    // Separated along an axis only when strictly apart: equal reaches touch.
+    for (int i = 0; i < 3; ++i) {
+        const float rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+        if (std::abs(t[i]) > ha[i] + rb) {
+            return false;
+        }
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+        if (std::abs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > ra + hb[j]) {
+            return false;
+        }
+    }
+    // A's axis i crossed with B's axis j.
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const float ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+            const float rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+            if (std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace fen

@@ -1,0 +1,27 @@
+#pragma once
+// Overlap of two oriented boxes by the separating axis test (the three face axes of each box and the nine edge
+// cross products). Boxes that only touch (a shared face, edge or corner) overlap: the trigger pass reports a contact
+// from the first step two boxes meet, not one step later. Pure geometry, no scene.
+
+#include <glm/glm.hpp>
+
+#include "platform/physics/BoxCollider.h"
+
+namespace fen {
+
+// The world-axis box around an oriented box, a hair wider than exact so that rounding never drops a pair the
+// separating axis test would report.
+struct BoxBounds {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+};
+BoxBounds BoundsOf(const OrientedBox& box);
+bool BoundsOverlap(const BoxBounds& a, const BoxBounds& b);
+
+// False when either box is not finite.
+bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b);
+
+// Every number of the box finite.
+bool IsFinite(const OrientedBox& box);
+
+}  // namespace fen

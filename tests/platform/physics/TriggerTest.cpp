@@ -1,0 +1,315 @@
+// The trigger pass: which pairs meet, the callback order seeded battles rely on, and callbacks that change the
+// colliders while the pass runs.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Layers.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "support/EngineHarness.h"
+
+namespace fen::test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Writes "<own object>:<other object>" for each OnTriggerStay and runs an optional reaction.
+class StayRecorder : public Component {
+  public:
+    std::shared_ptr<Calls> calls;
+    std::function<void(Component& other)> react;
+
+  protected:
+    void OnTriggerStay(Component& other) override {
+        calls->push_back(Name() + ":" + other.Name());
+        if (react) {
+            react(other);
+        }
+    }
+};
+
+// A headless engine with physics and one list of the stays heard.
+class Field {
+  public:
+    Field() { physics = &PhysicsSystem::Install(h.Start()); }
+
+    // A unit box at x on the layer, recording its stays.
+    BoxCollider& Box(const std::string& name, float x, const char* layer, bool trigger, bool body) {
+        GameObject& object = GameObject::Create(name);
+        object.GetTransform().SetPosition({x, 0, 0});
+        object.SetLayer(Layers::NameToLayer(layer));
+        object.AddComponent<StayRecorder>().calls = calls;
+        if (body) {
+            object.AddComponent<Rigidbody>().SetIsKinematic(true);
+        }
+        BoxCollider& box = object.AddComponent<BoxCollider>();
+        box.SetIsTrigger(trigger);
+        return box;
+    }
+    static StayRecorder& RecorderOf(BoxCollider& box) { return *box.GetGameObject().GetComponent<StayRecorder>(); }
+
+    EngineHarness h;
+    PhysicsSystem* physics = nullptr;
+    std::shared_ptr<Calls> calls = std::make_shared<Calls>();
+};
+
+class TriggerTest : public ::testing::Test, public Field {};
+
+// A weapon sensor (a trigger with a body) against a building (a plain collider without one), and the switches.
+TEST(TriggerPairTest, PairsMeetByTriggerBodyLayerAndSwitches) {
+    struct World {
+        BoxCollider* sensor;
+        BoxCollider* target;
+        PhysicsSystem* physics;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(World&)> setup;
+        Calls expected;
+    };
+    const Calls met = {"Sensor:Target", "Target:Sensor"};
+    const auto body = [](BoxCollider* c) { return c->GetGameObject().GetComponent<Rigidbody>(); };
+    const std::vector<Case> cases = {
+        {"a trigger with a body on a plain box", [](World&) {}, met},
+        {"touching faces meet",
+         [](World& w) {
+             w.target->GetTransform().SetPosition({1, 0, 0});
+         },
+         met},
+        {"a hair apart",
+         [](World& w) {
+             w.target->GetTransform().SetPosition({1.001f, 0, 0});
+         },
+         {}},
+        {"turned: the corner reaches",
+         [](World& w) {
+             w.target->GetTransform().SetPosition({1.2f, 0, 0});
+             w.target->GetTransform().SetEulerAngles({0, 45, 0});
+         },
+         met},
+        {"no trigger on either side", [](World& w) { w.sensor->SetIsTrigger(false); }, {}},
+        {"the trigger on the other side",
+         [](World& w) {
+             w.sensor->SetIsTrigger(false);
+             w.target->SetIsTrigger(true);
+         },
+         {"Target:Sensor", "Sensor:Target"}},
+        {"no body on either side", [&](World& w) { DestroyImmediate(body(w.sensor)); }, {}},
+        {"the body on the target only",
+         [&](World& w) {
+             DestroyImmediate(body(w.sensor));
+             w.target->GetGameObject().AddComponent<Rigidbody>();
+         },
+         met},
+        {"the body on a parent",
+         [&](World& w) {
+             DestroyImmediate(body(w.sensor));
+             GameObject& parent = GameObject::Create("Parent");
+             parent.AddComponent<Rigidbody>();
+             w.sensor->GetTransform().SetParent(&parent.GetTransform());
+         },
+         met},
+        {"a disabled body is none", [&](World& w) { body(w.sensor)->SetEnabled(false); }, {}},
+        {"the sensor's collision detection off", [&](World& w) { body(w.sensor)->SetDetectCollisions(false); }, {}},
+        {"the target's collision detection off",
+         [&](World& w) { w.target->GetGameObject().AddComponent<Rigidbody>().SetDetectCollisions(false); },
+         {}},
+        {"a parent body's detection silences its children",
+         [&](World& w) {
+             DestroyImmediate(body(w.sensor));
+             GameObject& parent = GameObject::Create("Parent");
+             parent.AddComponent<Rigidbody>().SetDetectCollisions(false);
+             w.sensor->GetTransform().SetParent(&parent.GetTransform());
+         },
+         {}},
+        {"two colliders of one body",
+         [](World& w) { w.target->GetTransform().SetParent(&w.sensor->GetTransform()); },
+         {}},
+        {"the sensor collider disabled", [](World& w) { w.sensor->SetEnabled(false); }, {}},
+        {"the target collider disabled", [](World& w) { w.target->SetEnabled(false); }, {}},
+        {"the sensor's object inactive", [](World& w) { w.sensor->GetGameObject().SetActive(false); }, {}},
+        {"the target's parent inactive",
+         [](World& w) {
+             GameObject& parent = GameObject::Create("Parent");
+             w.target->GetTransform().SetParent(&parent.GetTransform());
+             parent.SetActive(false);
+         },
+         {}},
+        {"a disabled recorder still hears", [](World& w) { Field::RecorderOf(*w.sensor).SetEnabled(false); }, met},
+        {"the matrix keeps the layers apart", [](World& w) { SetBattleLayerMatrix(*w.physics); }, {}},
+        {"the matrix lets the layers meet",
+         [](World& w) {
+             SetBattleLayerMatrix(*w.physics);
+             w.target->GetGameObject().SetLayer(Layers::NameToLayer("BUILDING"));
+         },
+         met},
+        {"two triggers: the higher layer senses",
+         [](World& w) {
+             w.target->SetIsTrigger(true);
+             w.target->GetGameObject().SetLayer(Layers::NameToLayer("ARROW_ENEMY"));
+         },
+         {"Target:Sensor", "Sensor:Target"}},
+        {"two triggers on one layer: the first made senses",
+         [](World& w) {
+             w.target->SetIsTrigger(true);
+             w.target->GetGameObject().SetLayer(w.sensor->GetGameObject().Layer());
+         },
+         met},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field f;
+        World w{&f.Box("Sensor", 0, "WEAPON_ENEMY", true, true), &f.Box("Target", 0.5f, "ENEMY", false, false),
+                f.physics};
+        c.setup(w);
+        f.physics->RunTriggerPass();
+        EXPECT_EQ(*f.calls, c.expected);
+    }
+}
+
+TEST_F(TriggerTest, StaysComeBySensorCreationThenTargetCreationEveryStep) {
+    SetBattleLayerMatrix(*physics);
+    // Weapons (triggers with kinematic bodies) and characters (triggers with bodies) made in mixed order, all on one
+    // spot; weapons meet no weapons and characters no characters.
+    Box("T2", 0.1f, "ENEMY", true, true);
+    Box("S3", 0.2f, "WEAPON_DEFENDER", true, true);
+    Box("T1", 0.3f, "ENEMY", true, true);
+    Box("S1", 0.4f, "WEAPON_DEFENDER", true, true);
+    Box("T3", 0.5f, "ENEMY", true, true);
+    Box("S2", 0.6f, "WEAPON_DEFENDER", true, true);
+    Calls once;
+    for (const char* s : {"S3", "S1", "S2"}) {
+        for (const char* t : {"T2", "T1", "T3"}) {
+            once.push_back(std::string(s) + ":" + t);
+            once.push_back(std::string(t) + ":" + s);
+        }
+    }
+    h.Step();  // the first frame holds one fixed step
+    EXPECT_EQ(*calls, once);
+    calls->clear();
+    h.Step();  // the second two
+    Calls twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(*calls, twice);
+}
+
+TEST_F(TriggerTest, AColliderWokenLateKeepsItsCreationPlace) {
+    // Made second on an inactive object, so it wakes last: its place in the order is still the second.
+    Box("S1", 0, "WEAPON_DEFENDER", true, true);
+    GameObject& later = GameObject::Create("S2");
+    later.SetActive(false);
+    later.SetLayer(Layers::NameToLayer("WEAPON_DEFENDER"));
+    later.AddComponent<StayRecorder>().calls = calls;
+    later.AddComponent<Rigidbody>().SetIsKinematic(true);
+    later.AddComponent<BoxCollider>().SetIsTrigger(true);
+    Box("S3", 0, "WEAPON_DEFENDER", true, true);
+    Box("T", 0, "ENEMY", false, false);
+    later.SetActive(true);
+    SetBattleLayerMatrix(*physics);
+    physics->RunTriggerPass();
+    EXPECT_EQ(*calls, (Calls{"S1:T", "T:S1", "S2:T", "T:S2", "S3:T", "T:S3"}));
+}
+
+TEST(TriggerPairTest, ACallbackChangesWhatLaterPairsOfThePassMeet) {
+    struct Case {
+        const char* what;
+        // What S1's stay does to the world (s2, target).
+        std::function<void(BoxCollider& s2, BoxCollider& target)> react;
+        Calls expected;
+        Calls nextStep;
+    };
+    const Calls all = {"S1:T", "T:S1", "S2:T", "T:S2"};
+    const std::vector<Case> cases = {
+        {"nothing", [](BoxCollider&, BoxCollider&) {}, all, all},
+        {"the later sensor's collider disabled",
+         [](BoxCollider& s2, BoxCollider&) { s2.SetEnabled(false); },
+         {"S1:T", "T:S1"},
+         {"S1:T", "T:S1"}},
+        {"the later sensor's object deactivated",
+         [](BoxCollider& s2, BoxCollider&) { s2.GetGameObject().SetActive(false); },
+         {"S1:T", "T:S1"},
+         {"S1:T", "T:S1"}},
+        {"the later sensor's detection off",
+         [](BoxCollider& s2, BoxCollider&) {
+             s2.GetGameObject().GetComponent<Rigidbody>()->SetDetectCollisions(false);
+         },
+         {"S1:T", "T:S1"},
+         {"S1:T", "T:S1"}},
+        {"the target deactivated: its own half goes too",
+         [](BoxCollider&, BoxCollider& t) { t.GetGameObject().SetActive(false); },
+         {"S1:T"},
+         {}},
+        {"the target removed at once",
+         [](BoxCollider&, BoxCollider& t) { DestroyImmediate(&t.GetGameObject()); },
+         {"S1:T"},
+         {}},
+        {"the later sensor removed at once",
+         [](BoxCollider& s2, BoxCollider&) { DestroyImmediate(&s2.GetGameObject()); },
+         {"S1:T", "T:S1"},
+         {"S1:T", "T:S1"}},
+        {"the later sensor destroyed (removed at the frame's end)",
+         [](BoxCollider& s2, BoxCollider&) { Destroy(&s2.GetGameObject()); },
+         all,
+         {"S1:T", "T:S1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field f;
+        BoxCollider& s1 = f.Box("S1", 0, "WEAPON_DEFENDER", true, true);
+        BoxCollider& s2 = f.Box("S2", 0, "WEAPON_DEFENDER", true, true);
+        BoxCollider& target = f.Box("T", 0, "ENEMY", false, false);
+        SetBattleLayerMatrix(*f.physics);
+        bool once = true;
+        Field::RecorderOf(s1).react = [&](Component&) {
+            if (once) {
+                once = false;
+                c.react(s2, target);
+            }
+        };
+        f.h.Step();  // one fixed step
+        EXPECT_EQ(*f.calls, c.expected);
+        f.calls->clear();
+        f.physics->RunTriggerPass();
+        EXPECT_EQ(*f.calls, c.nextStep);
+    }
+}
+
+TEST_F(TriggerTest, ABodyMovedInAStepMeetsInThatStepsPass) {
+    BoxCollider& mover = Box("Mover", 0, "Default", true, true);
+    Rigidbody& body = *mover.GetGameObject().GetComponent<Rigidbody>();
+    body.SetIsKinematic(false);
+    body.SetVelocity({25, 0, 0});  // half a unit a step
+    Box("Wall", 2, "Default", false, false);
+    h.Step();  // one step: at 0.5, a half unit short of the wall
+    EXPECT_TRUE(calls->empty());
+    h.Step();  // two steps: touching at 1, inside at 1.5
+    EXPECT_EQ(mover.GetTransform().Position().x, 1.5f);
+    EXPECT_EQ(*calls, (Calls{"Mover:Wall", "Wall:Mover", "Mover:Wall", "Wall:Mover"}));
+}
+
+TEST_F(TriggerTest, ManySensorsOverAFieldMeetWhatTheyOverlapAndNothingElse) {
+    // Rows of unit sensors half a unit apart in x against one target per row: each target meets the sensors whose
+    // boxes reach it, whatever the sweep's order.
+    SetBattleLayerMatrix(*physics);
+    for (int row = 0; row < 5; ++row) {
+        for (int i = 0; i < 20; ++i) {
+            BoxCollider& s = Box("S", 0.5f * static_cast<float>(i), "WEAPON_DEFENDER", true, true);
+            s.GetTransform().SetPosition({0.5f * static_cast<float>(i), 0, 3.0f * static_cast<float>(row)});
+        }
+        BoxCollider& t = Box("T" + std::to_string(row), 4.0f, "ENEMY", false, false);
+        t.GetTransform().SetPosition({4.0f, 0, 3.0f * static_cast<float>(row)});
+    }
+    physics->RunTriggerPass();
+    // Sensors at 3.0 to 5.0 reach the target at 4 (touching at both ends): five a row, two callbacks each.
+    EXPECT_EQ(physics->LastPairCount(), 25u);
+    EXPECT_EQ(calls->size(), 50u);
+    EXPECT_LT(physics->LastBoxTests(), 100u);  // the broad phase spares the other 475 sensor pairs
+}
+
+}  // namespace
+}  // namespace fen::test
