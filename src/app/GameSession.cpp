@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/Script.h"
+#include "battle/BattleShellServices.h"
 #include "framework/CoTask/CoTask.h"
 #include "gamedata/cloudsave/GoogleCloudManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
@@ -19,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SdlWindow.h"
@@ -186,6 +188,7 @@ bool GameSession::Boot() {
     fen::Resources& resources = fen::Resources::Install(*m_engine);
     fen::AudioSystem::Install(*m_engine);
     fen::RenderSystem::Install(*m_engine);
+    fen::NavigationSystem::Install(*m_engine);
     // The battle's sensors meet only the other side, from the first scene on.
     fen::SetBattleLayerMatrix(fen::PhysicsSystem::Install(*m_engine));
     fen::InputSystem::Install(*m_engine);
@@ -193,6 +196,7 @@ bool GameSession::Boot() {
     fen::WidgetSystem::Install(*m_engine);
     RegisterGameComponents();
     ui::Install();
+    BattleShellServices::InstallBattle();
     fen::Engine* engine = m_engine.get();
     m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script] {
         fen::GameServices::Current().Pump();

@@ -16,7 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "shell/Camera/CameraMoveTarget.h"
-#include "shell/Services/BattleView.h"
+#include "shell/Services/BattleServices.h"
 #include "shell/Services/UIManager.h"
 #include "support/EngineHarness.h"
 
@@ -29,7 +29,7 @@ class FakeUI : public UIManager {
     std::set<UI_POPUP> open;
 };
 
-class FakeBattle : public BattleView {
+class FakeBattle : public BattleServices {
   public:
     STAGE_STATE GetStageState() const override { return state; }
     fen::GameObject* GetMapLight() const override { return light; }
@@ -47,7 +47,7 @@ class CameraManagerTest : public ::testing::Test {
     CameraManagerTest() {
         fen::ProcessState::ResetAll();
         UIManager::Install(ui);
-        BattleView::Install(battle);
+        BattleServices::Install(battle);
         fen::Engine& e = h.Start();
         fen::RenderSystem::Install(e);
         fen::InputSystem::Install(e);

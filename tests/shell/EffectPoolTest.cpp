@@ -17,7 +17,7 @@
 #include "shell/Effect/EffectManager.h"
 #include "shell/Effect/HeroSelectEffectManager.h"
 #include "shell/Pool/ObjectPoolManager.h"
-#include "shell/Services/MilitarySelection.h"
+#include "shell/Services/BattleServices.h"
 #include "support/EngineHarness.h"
 
 namespace {
@@ -39,7 +39,7 @@ class OnUpdate : public fen::Component {
     }
 };
 
-class StandInSelection : public MilitarySelection {
+class StandInSelection : public BattleServices {
   public:
     bool selected = false;
     fen::Ref<fen::GameObject> commander;
@@ -69,7 +69,7 @@ class Fixture {
         m_h.Step();
         m_probe = &engine.CreateObject("Probe").AddComponent<OnUpdate>();
         m_selection = std::make_shared<StandInSelection>();
-        MilitarySelection::Install(m_selection);
+        BattleServices::Install(m_selection);
     }
 
     fen::Engine& GetEngine() { return m_h.GetEngine(); }

@@ -6,7 +6,7 @@
 #include "platform/core/Math.h"
 #include "platform/input/TouchCameraController.h"
 #include "platform/render/Camera.h"
-#include "shell/Services/BattleView.h"
+#include "shell/Services/BattleServices.h"
 #include "shell/Services/UIManager.h"
 
 fen::GameObject* CameraManager::MainCameraObject() {
@@ -85,16 +85,16 @@ void CameraManager::Update() {
         }
     } else {
         m_bMissingReported = false;
-        const bool battle = BattleView::Instance().GetStageState() == STAGE_STATE::STAGE_ING;
+        const bool battle = BattleServices::Instance().GetStageState() == STAGE_STATE::STAGE_ING;
         controller->SetFollowFactor(battle || IsDragPossible() ? FollowFactor : 0.0f);
     }
-    if (fen::GameObject* light = BattleView::Instance().GetMapLight()) {
+    if (fen::GameObject* light = BattleServices::Instance().GetMapLight()) {
         light->GetTransform().SetRotation(camera->GetTransform().Rotation());
     }
 }
 
 bool CameraManager::IsDragPossible() const {
-    if (BattleView::Instance().GetStageState() == STAGE_STATE::STAGE_ING) {
+    if (BattleServices::Instance().GetStageState() == STAGE_STATE::STAGE_ING) {
         return true;
     }
     UIManager& ui = UIManager::Instance();

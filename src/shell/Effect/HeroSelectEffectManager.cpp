@@ -3,7 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
-#include "shell/Services/MilitarySelection.h"
+#include "shell/Services/BattleServices.h"
 
 void HeroSelectEffectManager::Init() {
     // A second Init without Clear would leave the first marker standing where it was, never moved again.
@@ -15,7 +15,7 @@ void HeroSelectEffectManager::Update() {
     if (!m_gEffect) {
         return;
     }
-    const MilitarySelection& selection = MilitarySelection::Instance();
+    const BattleServices& selection = BattleServices::Instance();
     const bool selected = selection.IsSelectedMilitaryExist();
     m_gEffect->SetActive(selected);
     if (!selected) {

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "shell/Camera/CameraManager.h"
+#include "shell/Services/BattleServices.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Services/UIScreens.h"
 #include "shell/Util/UtilManager.h"
@@ -20,7 +21,10 @@ void MainSystem::Update() {
     LocalDBInfoManager::Instance().Update();
 }
 
-void MainSystem::FixedUpdate() {}
+void MainSystem::FixedUpdate() {
+    // TreasureStorageManager.OnFixedUpdate comes first here once the treasure storage counts its steps.
+    BattleServices::Instance().OnTouchFixedUpdate();
+}
 
 void MainSystem::UpdateDisableNaviUI() {
     const float now = static_cast<float>(fen::Time::RealtimeSinceStartup());

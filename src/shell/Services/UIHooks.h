@@ -6,6 +6,7 @@
 
 #include "framework/Singleton.h"
 #include "gamedata/Define/Enums.h"
+#include "shell/Services/BattleServices.h"
 
 namespace fen {
 class GameObject;
@@ -21,8 +22,6 @@ class UIHooks : public Singleton<UIHooks> {
     // ScenarioTutorialManager.OnEvent and OnTutorialEnd.
     std::function<void(SCENARIO_TUTORIAL_SORT)> OnTutorialEvent;
     std::function<void(SCENARIO_TUTORIAL_SORT)> OnTutorialEnd;
-    // The character object of the king military's commander; null while there is none.
-    std::function<fen::GameObject*()> KingCommander;
 
     void GameStart() const {
         if (OnGameStart) {
@@ -39,5 +38,6 @@ class UIHooks : public Singleton<UIHooks> {
             OnTutorialEnd(step);
         }
     }
-    fen::GameObject* GetKingCommander() const { return KingCommander ? KingCommander() : nullptr; }
+    // The character object of the king military's commander; null while there is none. The battle answers it.
+    fen::GameObject* GetKingCommander() const { return BattleServices::Instance().GetKingCommanderObject(); }
 };

@@ -1,0 +1,25 @@
+#pragma once
+// What the battle asks of the HUD: the soldier slot panel that a selected military opens and the battle start hides.
+// The screens sit above the battle and install their implementation; until then the null HUD answers: no panel.
+
+#include <memory>
+
+class BattleMilitary_Defender;
+
+class BattleHud {
+  public:
+    virtual ~BattleHud() = default;
+
+    // The installed HUD, or the null one.
+    static BattleHud& Instance();
+    // Installs the HUD (the screens do this when they load); null puts the null one back.
+    static void Install(std::shared_ptr<BattleHud> hud);
+
+    // The soldier slot panel exists (UIMilitarySolRoot.GetInstance() is not null).
+    virtual bool IsMilitarySolRootExist() const { return false; }
+    // UIMilitarySolRoot.EnableMilitarySolRoot: opens the panel for the military, or closes it (false, null).
+    virtual void EnableMilitarySolRoot(bool bActive, BattleMilitary_Defender* selectedMilitary) {
+        (void)bActive;
+        (void)selectedMilitary;
+    }
+};

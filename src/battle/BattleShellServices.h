@@ -1,0 +1,34 @@
+#pragma once
+// The battle's answer to the shell's interface: the map and the stage state from their managers, the rest through
+// the links that the registry, enemy, wave and touch managers fill in.
+
+#include "shell/Services/BattleServices.h"
+
+class BattleShellServices : public BattleServices {
+  public:
+    // Installs this implementation as the shell's battle interface (the executable does this at start-up).
+    static void InstallBattle();
+
+    fen::Routine LoadMap() override;
+    bool IsMapLoaded() const override;
+    void ClearMap() override;
+    void ClearPlayerPosCache() override;
+    fen::GameObject* GetMapLight() const override;
+
+    void InitMilitary() override;
+    void UpdateMilitary() override;
+    void CacheMilitaryPos() override;
+    bool IsSelectedMilitaryExist() const override;
+    fen::GameObject* GetSelectedCommanderObject() const override;
+    fen::GameObject* GetKingCommanderObject() const override;
+
+    void UpdateEnemyMilitary() override;
+    void SpawnEnemyMilitary() override;
+
+    void InitTouch() override;
+    void OnTouchFixedUpdate() override;
+    void OnDeSelectedObj(fen::Transform* t) override;
+
+    STAGE_STATE GetStageState() const override;
+    void OnStageStart(int iStartStage) override;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// TileBase: a clickable tile of the map. It remembers the player military that owns it and wears that military's
+// tile material; each frame it tints that material and lets go of the tile once the owner's commander has died.
+
+#include "platform/core/Component.h"
+
+class BattleMilitary_Defender;
+
+class TileBase : public fen::Component {
+  public:
+    // The military owns the tile; the tile's renderer takes the military's tile material. The military clears its
+    // tiles before it goes, so the owner is never left dangling.
+    void SetOwnMilitary(BattleMilitary_Defender* ownMilitary);
+    // No owner; the renderer takes the base tile material.
+    void Clear();
+    BattleMilitary_Defender* GetOwnMilitary() const { return m_ownMilitary; }
+    bool IsOwnMilitaryExist() const { return m_ownMilitary != nullptr; }
+
+  protected:
+    void Update() override;
+
+  private:
+    BattleMilitary_Defender* m_ownMilitary = nullptr;
+};

@@ -1,0 +1,38 @@
+#include "battle/waves/BattleUtilManager.h"
+
+#include "battle/BattleHud.h"
+#include "battle/BattleLinks.h"
+#include "battle/map/MapManager.h"
+#include "framework/Preference/PlayerLocalInfoManager.h"
+#include "shell/Sound/SoundManager.h"
+#include "shell/Util/UtilManager.h"
+
+void BattleUtilManager::OnStageStart(int iStartStage) {
+    (void)iStartStage;  // the waves of the stage start here once they exist
+    m_StageState = ::STAGE_STATE::STAGE_ING;
+    UtilManager& util = UtilManager::Instance();
+    util.SetGAME_SPEED(util.BATTLE_SPEED());
+    BattleHud& hud = BattleHud::Instance();
+    if (hud.IsMilitarySolRootExist()) {
+        hud.EnableMilitarySolRoot(false, nullptr);
+    }
+    BattleLinks::Call(BattleLinks::Instance().RefreshMilitarySolInfo);
+    MapManager::Instance().OnStageStart();
+}
+
+void BattleUtilManager::OnStageEnd(STAGE_RESULT eSTAGE_RESULT) {
+    // A defeat and a last enemy's death in one frame would otherwise end the battle twice, rewards and all.
+    if (m_StageState != ::STAGE_STATE::STAGE_ING) {
+        return;
+    }
+    m_StageState = ::STAGE_STATE::NONE;
+    (void)eSTAGE_RESULT;  // the result screens come with the battle's end screens
+    BattleLinks::Call(BattleLinks::Instance().OnStageEndMilitary);
+    MapManager::Instance().OnStageEnd();
+    SoundManager::Instance().StopBGM();
+    UtilManager& util = UtilManager::Instance();
+    util.SetBATTLE_SPEED(util.GAME_SPEED());
+    util.SetGAME_SPEED(1.0f);
+    PlayerLocalInfoManager::Instance().PlusStageProgressCount();
+    m_StageState = ::STAGE_STATE::NONE;
+}

@@ -1,0 +1,177 @@
+// The battle's start and end as far as they reach today, the HUD's null form and the shell's interface.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "battle/BattleHud.h"
+#include "battle/BattleLinks.h"
+#include "battle/BattleShellServices.h"
+#include "battle/map/BuildingBase.h"
+#include "battle/waves/BattleUtilManager.h"
+#include "framework/Preference/PlayerLocalInfoManager.h"
+#include "map/MapFixture.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "shell/Root/MainSystem.h"
+#include "shell/Services/BattleServices.h"
+#include "shell/Services/UIHooks.h"
+#include "shell/Util/UtilManager.h"
+
+namespace battle_test {
+namespace {
+
+class FakeHud : public BattleHud {
+  public:
+    bool exists = false;
+    std::vector<bool> calls;
+    bool IsMilitarySolRootExist() const override { return exists; }
+    void EnableMilitarySolRoot(bool bActive, BattleMilitary_Defender* military) override {
+        EXPECT_EQ(military, nullptr);
+        calls.push_back(bActive);
+    }
+};
+
+class BattleStage : public ::testing::Test {
+  protected:
+    BattleStage() {
+        BattleHud::Install(hud);
+        BattleLinks& links = BattleLinks::Instance();
+        links.RefreshMilitarySolInfo = [this] { ++refreshed; };
+        links.OnStageEndMilitary = [this] { ++militaryEnded; };
+    }
+    void SetUp() override { ASSERT_TRUE(f.LoadMap()); }
+
+    MapFixture f;
+    std::shared_ptr<FakeHud> hud = std::make_shared<FakeHud>();
+    int refreshed = 0;
+    int militaryEnded = 0;
+};
+
+TEST_F(BattleStage, TheStartTakesUpTheBattleSpeedHidesThePanelAndRefreshes) {
+    BattleUtilManager& battle = BattleUtilManager::Instance();
+    UtilManager& util = UtilManager::Instance();
+    EXPECT_EQ(battle.STAGE_STATE(), STAGE_STATE::NONE);
+    util.SetBATTLE_SPEED(1.5f);
+    hud->exists = true;
+    battle.OnStageStart(3);
+    EXPECT_EQ(battle.STAGE_STATE(), STAGE_STATE::STAGE_ING);
+    EXPECT_EQ(util.GAME_SPEED(), 1.5f);
+    EXPECT_EQ(hud->calls, std::vector<bool>{false});
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(f.Log()->Count("Buff HP Building : 100"), 3u);
+
+    // No panel: nothing is asked of the HUD.
+    battle.OnStageEnd(STAGE_RESULT::NONE);
+    hud->exists = false;
+    battle.OnStageStart(3);
+    EXPECT_EQ(hud->calls.size(), 1u);
+    EXPECT_EQ(BattleHud::Instance().IsMilitarySolRootExist(), false);
+}
+
+TEST_F(BattleStage, TheEndRunsOnceAndOnlyInBattle) {
+    BattleUtilManager& battle = BattleUtilManager::Instance();
+    UtilManager& util = UtilManager::Instance();
+    PlayerLocalInfoManager& prefs = PlayerLocalInfoManager::Instance();
+    const int before = prefs.GetStageProgressCount();
+
+    // In the lobby the end does nothing at all.
+    battle.OnStageEnd(STAGE_RESULT::VICTORY);
+    EXPECT_EQ(prefs.GetStageProgressCount(), before);
+    EXPECT_EQ(militaryEnded, 0);
+
+    battle.OnStageStart(1);
+    util.SetGAME_SPEED(1.5f);
+    MapManager::Instance().BuildingList()[1]->GetComponent<BuildingBase>()->OnAttacked(60);
+    battle.OnStageEnd(STAGE_RESULT::DEFEAT);
+    EXPECT_EQ(battle.STAGE_STATE(), STAGE_STATE::NONE);
+    EXPECT_EQ(militaryEnded, 1);
+    EXPECT_EQ(MapManager::Instance().GetNotDestroyBuildingCount(), 3);
+    EXPECT_EQ(util.BATTLE_SPEED(), 1.5f);
+    EXPECT_EQ(util.GAME_SPEED(), 1.0f);
+    EXPECT_EQ(prefs.GetStageProgressCount(), before + 1);
+
+    // A second end in the same frame (a kill after the defeat) books nothing.
+    battle.OnStageEnd(STAGE_RESULT::VICTORY);
+    EXPECT_EQ(militaryEnded, 1);
+    EXPECT_EQ(prefs.GetStageProgressCount(), before + 1);
+}
+
+TEST(BattleInterface, TheNullFormIsNoBattle) {
+    fen::ProcessState::ResetAll();
+    BattleServices& none = BattleServices::Instance();
+    fen::Routine load = none.LoadMap();
+    EXPECT_FALSE(load.MoveNext());
+    EXPECT_TRUE(none.IsMapLoaded());
+    EXPECT_EQ(none.GetMapLight(), nullptr);
+    EXPECT_FALSE(none.IsSelectedMilitaryExist());
+    EXPECT_EQ(none.GetSelectedCommanderObject(), nullptr);
+    EXPECT_EQ(none.GetKingCommanderObject(), nullptr);
+    EXPECT_EQ(UIHooks::Instance().GetKingCommander(), nullptr);
+    EXPECT_EQ(none.GetStageState(), STAGE_STATE::NONE);
+    none.OnStageStart(1);
+    EXPECT_EQ(none.GetStageState(), STAGE_STATE::NONE);
+    none.OnDeSelectedObj(nullptr);
+    MainSystem::Instance().FixedUpdate();
+}
+
+TEST(BattleInterface, TheInstalledFormAnswersFromTheBattle) {
+    MapFixture f;
+    BattleShellServices::InstallBattle();
+    BattleServices& battle = BattleServices::Instance();
+    EXPECT_FALSE(battle.IsMapLoaded());
+
+    // The shell's map routine is the map manager's.
+    // Started on an object kept across the scene swap, as the root object is.
+    f.InFrame([&] {
+        fen::GameObject& host = f.GetEngine().CreateObject("Host");
+        fen::DontDestroyOnLoad(&host);
+        host.AddComponent<OnUpdate>().StartCoroutine(battle.LoadMap());
+    });
+    f.Step(3);
+    EXPECT_TRUE(battle.IsMapLoaded());
+    ASSERT_NE(battle.GetMapLight(), nullptr);
+    EXPECT_EQ(battle.GetMapLight(), MapManager::Instance().LIGHT());
+
+    BattleLinks& links = BattleLinks::Instance();
+    fen::GameObject& king = f.GetEngine().CreateObject("King");
+    std::vector<std::string> calls;
+    links.KingCommanderObject = [&] { return &king; };
+    links.SelectedCommanderObject = [&] { return &king; };
+    links.IsSelectedMilitaryExist = [] { return true; };
+    links.InitMilitary = [&] { calls.emplace_back("Init"); };
+    links.UpdateMilitary = [&] { calls.emplace_back("Update"); };
+    links.CacheMilitaryPos = [&] { calls.emplace_back("Cache"); };
+    links.UpdateEnemyMilitary = [&] { calls.emplace_back("Enemy"); };
+    links.SpawnEnemyMilitary = [&] { calls.emplace_back("Spawn"); };
+    links.InitTouch = [&] { calls.emplace_back("Touch"); };
+    links.TouchFixedUpdate = [&] { calls.emplace_back("Fixed"); };
+    links.DeSelectedObj = [&](fen::Transform* t) { calls.emplace_back("Deselect " + t->GetGameObject().Name()); };
+    EXPECT_EQ(UIHooks::Instance().GetKingCommander(), &king);
+    EXPECT_EQ(battle.GetSelectedCommanderObject(), &king);
+    EXPECT_TRUE(battle.IsSelectedMilitaryExist());
+    battle.InitMilitary();
+    battle.UpdateMilitary();
+    battle.CacheMilitaryPos();
+    battle.UpdateEnemyMilitary();
+    battle.SpawnEnemyMilitary();
+    battle.InitTouch();
+    MainSystem::Instance().FixedUpdate();  // the touch's fixed step is the main system's
+    battle.OnDeSelectedObj(nullptr);
+    battle.OnDeSelectedObj(&king.GetTransform());
+    EXPECT_EQ(calls, (std::vector<std::string>{"Init", "Update", "Cache", "Enemy", "Spawn", "Touch", "Fixed",
+                                               "Deselect King"}));
+
+    battle.OnStageStart(2);
+    EXPECT_EQ(battle.GetStageState(), STAGE_STATE::STAGE_ING);
+    MapManager::Instance().AddPlayerPosCache(4, {1, 2, 3});
+    battle.ClearPlayerPosCache();
+    glm::vec3 cached(0.0f);
+    EXPECT_FALSE(MapManager::Instance().GetPlayerCachePos(4, cached));
+    battle.ClearMap();
+    EXPECT_FALSE(battle.IsMapLoaded());
+    EXPECT_EQ(battle.GetMapLight(), nullptr);
+}
+
+}  // namespace
+}  // namespace battle_test
