@@ -1,0 +1,95 @@
+#include "battle/units/CharAnimationProcessor.h"
+
+#include "battle/units/BattleCharUser.h"
+#include "gamedata/Define/DefineManager.h"
+
+CharAnimationProcessor::CharAnimationProcessor(BattleCharUser* battleCharUser) : m_battleCharUser(battleCharUser) {
+    const DefineManager& define = DefineManager::Instance();
+    m_BaseAniDic = {{CHAR_BASE_ANI::IDLE, define.CHAR_ANI_IDLE},
+                    {CHAR_BASE_ANI::RUN, define.CHAR_ANI_RUN},
+                    {CHAR_BASE_ANI::DIE, define.CHAR_ANI_DEAD}};
+    m_SubAniDic = {{CHAR_SUB_ANI::ATTACK, define.CHAR_ANI_ATTACK}};
+}
+
+void CharAnimationProcessor::Init() {
+    m_CurrentBaseAni = CHAR_BASE_ANI::IDLE;
+    m_CurrentSubAni = CHAR_SUB_ANI::NONE;
+    PlayIdle();
+}
+
+void CharAnimationProcessor::Update() {
+    ++m_iOnAndAfter_SubAniChanged_Frame;
+    m_SubAniEndSort = CHAR_SUB_ANI::NONE;
+    if (m_CurrentBaseAni != CHAR_BASE_ANI::DIE && m_CurrentSubAni == CHAR_SUB_ANI::ATTACK &&
+        m_iOnAndAfter_SubAniChanged_Frame >= 2 && !IsAniPlaying(GetAttackAni())) {
+        m_CurrentSubAni = CHAR_SUB_ANI::NONE;
+        m_SubAniEndSort = CHAR_SUB_ANI::ATTACK;
+    }
+    if (m_SubAniEndSort != CHAR_SUB_ANI::NONE) {
+        m_battleCharUser->SetInvincible(false);
+    }
+}
+
+void CharAnimationProcessor::PlayIdle() {
+    SetBaseAniState(CHAR_BASE_ANI::IDLE);
+    PlayAni(GetIdleAni());
+    SetIsRun(false);
+}
+
+void CharAnimationProcessor::PlayRun() {
+    SetBaseAniState(CHAR_BASE_ANI::RUN);
+    SetIsRun(true);
+}
+
+void CharAnimationProcessor::OnDie() {
+    if (m_CurrentBaseAni == CHAR_BASE_ANI::DIE) {
+        return;
+    }
+    m_battleCharUser->SetInvincible(true);
+    SetBaseAniState(CHAR_BASE_ANI::DIE);
+    PlayAni(m_BaseAniDic[CHAR_BASE_ANI::DIE]);
+}
+
+void CharAnimationProcessor::PlayAttack_Punch() {
+    if (m_CurrentBaseAni == CHAR_BASE_ANI::DIE || m_CurrentSubAni != CHAR_SUB_ANI::NONE ||
+        IsAniPlaying(GetAttackAni())) {
+        return;
+    }
+    m_CurrentSubAni = CHAR_SUB_ANI::ATTACK;
+    PlayAni(GetAttackAni());
+}
+
+void CharAnimationProcessor::SetBaseAniState(CHAR_BASE_ANI eBaseAni) {
+    m_CurrentBaseAni = eBaseAni;
+    m_iOnAndAfter_SubAniChanged_Frame = 0;
+}
+
+void CharAnimationProcessor::Refresh() {
+    m_CurrentBaseAni = CHAR_BASE_ANI::IDLE;
+    m_CurrentSubAni = CHAR_SUB_ANI::NONE;
+    PlayAni(GetIdleAni());
+}
+
+void CharAnimationProcessor::PlayAni(const std::string& strAniName, bool /*bIsStopPlay*/) {
+    if (strAniName.empty() || m_battleCharUser->OBJECT() == nullptr) {
+        return;
+    }
+}
+
+bool CharAnimationProcessor::IsAniPlaying(const std::string& /*strAniName*/) const {
+    return false;
+}
+
+void CharAnimationProcessor::SetIsRun(bool /*bIsRun*/) {}
+
+const std::string& CharAnimationProcessor::GetIdleAni() const {
+    return DefineManager::Instance().CHAR_ANI_IDLE;
+}
+
+const std::string& CharAnimationProcessor::GetRunAni() const {
+    return DefineManager::Instance().CHAR_ANI_RUN;
+}
+
+const std::string& CharAnimationProcessor::GetAttackAni() const {
+    return DefineManager::Instance().CHAR_ANI_ATTACK;
+}
