@@ -1,0 +1,102 @@
+#pragma once
+// Animator: runs an AnimatorController on one base layer and poses the bones below its object (curves by child path),
+// so whatever hangs under a bone (a weapon's trigger box) rides on it. The animation module advances every animator
+// once per frame, first in the animation phase, by the frame's ticks, while it is enabled on an active object:
+//  - A state entry (the default state when the controller is set, a Play, a transition) is sampled at normalised
+//    time 0 by the advance that makes it (or the next one) and is not advanced by it.
+//  - Play(state) asked in frame F takes effect at F's advance; queries before it see the old state (NextStateName
+//    names the asked one). The last Play asked before an advance wins.
+//  - Otherwise an advance first checks the current state's transitions in file order against the time the advance
+//    starts at (an exit time waits until that time is at or past it, so every play is sampled at its end first) and
+//    enters the first that holds; else it moves the time on by ticks x Speed and samples it.
+//  - Normalised time is the time over the state's length, cumulative while looping (2.25 after two and a quarter
+//    loops); a state that does not loop holds its last pose past 1.
+//  - The previous sample and the play count change only at advances: the previous sample is the normalised time the
+//    advance before sampled in the same play (0 when the play began since then); the count rises at every entry.
+// Parameters of an unknown name or another type are logged once per name and left alone.
+// Template fields: "controller" (the controller's resource path), "speed" (the component's speed, 1 by default).
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/animation/AnimatorController.h"
+#include "platform/core/Component.h"
+
+namespace fen {
+
+class Animator : public Component {
+  public:
+    const std::shared_ptr<const AnimatorController>& Controller() const { return m_controller; }
+    // Parameters back to their defaults, the default state entered afresh; null stops the animator.
+    void SetController(std::shared_ptr<const AnimatorController> controller);
+
+    // The component's own speed multiplier; NaN gives 0, kept within +-1e6.
+    float GetSpeed() const { return m_speed; }
+    void SetSpeed(float speed);
+
+    void SetBool(std::string_view name, bool value);
+    // False for an unknown name.
+    bool GetBool(std::string_view name) const;
+    // NaN gives 0, kept within +-1e6.
+    void SetFloat(std::string_view name, float value);
+    // 0 for an unknown name.
+    float GetFloat(std::string_view name) const;
+
+    // Enters the state from its start at this frame's advance (logged and ignored for an unknown name).
+    void Play(std::string_view state);
+
+    // The current state's name; empty without a controller.
+    std::string_view CurrentStateName() const;
+    bool IsInState(std::string_view state) const { return m_controller && CurrentStateName() == state; }
+    // The state a Play waits to enter at the next advance; empty when none waits.
+    std::string_view NextStateName() const;
+    // Of the current play: the normalised time sampled last, and the one sampled at the advance before.
+    float NormalizedTime() const { return static_cast<float>(m_normalized); }
+    float PreviousNormalizedTime() const { return static_cast<float>(m_previous); }
+    // Raised at every state entry.
+    std::int64_t PlayCount() const { return m_playCount; }
+    // The current state's speed now: component speed x state speed x its speed parameter.
+    float StateSpeed() const;
+    // The current state's length in seconds (its first clip's); 0 without a controller.
+    float StateLength() const;
+    bool StateLoops() const;
+
+    // One advance by ticks (the animation module calls it once per frame).
+    void Advance(std::int64_t ticks);
+
+    void ReadFields(const nlohmann::json& fields) override;
+
+  protected:
+    void Awake() override;
+
+  private:
+    // Which child each curve of a clip drives; found once per state and clip, again when one went.
+    struct Binding {
+        std::vector<Ref<GameObject>> targets;
+        bool bound = false;
+    };
+
+    int ParameterIndex(std::string_view name, AnimatorParameterType type) const;
+    void Enter(int state);
+    void Sample();
+    void Bind(Binding& binding, const AnimationClip& clip);
+
+    std::shared_ptr<const AnimatorController> m_controller;
+    std::vector<float> m_values;  // by parameter
+    float m_speed = 1.0f;
+    int m_state = -1;
+    int m_pending = -1;      // the state a Play waits to enter
+    bool m_entered = false;  // the current play has not been sampled yet
+    double m_ticks = 0.0;    // time into the current play, at its speed
+    double m_normalized = 0.0;
+    double m_previous = 0.0;
+    std::int64_t m_playCount = 0;
+    std::vector<Binding> m_bindings;                        // two per state: its clip, its blend clip
+    mutable std::set<std::string, std::less<>> m_reported;  // names already logged
+};
+
+}  // namespace fen
