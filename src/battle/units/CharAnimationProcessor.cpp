@@ -31,12 +31,19 @@ void CharAnimationProcessor::Update() {
 }
 
 void CharAnimationProcessor::PlayIdle() {
+    // Only the revival stands a dead character up.
+    if (m_CurrentBaseAni == CHAR_BASE_ANI::DIE) {
+        return;
+    }
     SetBaseAniState(CHAR_BASE_ANI::IDLE);
     PlayAni(GetIdleAni());
     SetIsRun(false);
 }
 
 void CharAnimationProcessor::PlayRun() {
+    if (m_CurrentBaseAni == CHAR_BASE_ANI::DIE) {
+        return;
+    }
     SetBaseAniState(CHAR_BASE_ANI::RUN);
     SetIsRun(true);
 }

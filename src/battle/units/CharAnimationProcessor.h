@@ -18,8 +18,9 @@ class CharAnimationProcessor {
     void Init();
     // Once per character update: counts frames and ends a finished attack.
     void Update();
+    // Base IDLE and "Idle" playing; nothing for a dead character.
     void PlayIdle();
-    // Base RUN; the controller's own transition leads to "Run".
+    // Base RUN; the controller's own transition leads to "Run". Nothing for a dead character.
     void PlayRun();
     void OnDie();
     void PlayAttack_Punch();
