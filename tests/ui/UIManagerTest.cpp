@@ -17,10 +17,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/Template.h"
 #include "platform/widgets/BoxCollider2D.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Panel.h"
+#include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Sprite.h"
 #include "platform/widgets/Tween.h"
 #include "platform/widgets/UIDispatch.h"
@@ -33,12 +35,15 @@
 #include "ui/core/UIManager.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/core/UITitle.h"
+#include "ui/scrollgrid/CustomGrid.h"
+#include "ui/scrollgrid/Register.h"
+#include "ui/scrollgrid/UIScrollViewEx.h"
 
 namespace {
 
 using ORVO::Framework::Stage::Scene;
 
-enum class Kind { Button, Label, Sprite, ScaleTween };
+enum class Kind { Button, Label, Sprite, ScaleTween, Grid, DragArea, Object };
 
 // Whether the object at path below root carries the widget of that kind (a button with its touch area).
 bool HoldsWidget(fen::Transform& root, const std::string& path, Kind kind) {
@@ -57,6 +62,17 @@ bool HoldsWidget(fen::Transform& root, const std::string& path, Kind kind) {
             return object.GetComponent<fen::Sprite>() != nullptr;
         case Kind::ScaleTween:
             return object.GetComponent<fen::TweenScale>() != nullptr;
+        case Kind::Grid:
+            // A recycling grid directly in its clipped scroll view.
+            return object.GetComponent<ScrollGrid::CustomGrid>() != nullptr && found->Parent() != nullptr &&
+                   found->Parent()->GetGameObject().GetComponent<ScrollGrid::UIScrollViewEx>() != nullptr &&
+                   found->Parent()->GetGameObject().GetComponent<fen::Panel>() != nullptr &&
+                   found->Parent()->GetGameObject().GetComponent<fen::Panel>()->HasClipping();
+        case Kind::DragArea:
+            return object.GetComponent<fen::DragForwarder>() != nullptr &&
+                   object.GetComponent<fen::BoxCollider2D>() != nullptr;
+        case Kind::Object:
+            return true;
     }
     return false;
 }
@@ -75,6 +91,7 @@ class UIManagerTest : public ::testing::Test {
         fen::AnimationSystem::Install(*engine);
         fen::WidgetSystem::Install(*engine);
         ui::RegisterComponents();
+        ScrollGrid::RegisterComponents();
         ui::Install();
         registry = dynamic_cast<ui::UIManager*>(&::UIManager::Instance());
         ORVO::Framework::Stage::StageSystem::SetIsStable(true);
@@ -697,4 +714,391 @@ TEST_F(UIManagerTest, TheTreasureStorageHoldsItsWidgets) {
     for (const fen::LogRecord& record : capture->Records()) {
         EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
     }
+}
+
+struct PathCase {
+    std::string path;
+    Kind kind;
+};
+
+// Every path below root as the widget kind it names.
+void ExpectPaths(fen::Transform& root, const std::vector<PathCase>& cases, const std::string& where) {
+    for (const PathCase& c : cases) {
+        EXPECT_TRUE(HoldsWidget(root, c.path, c.kind)) << where << " " << c.path;
+    }
+}
+
+// Every active widget below root lies on the 1280 x 720 screen when root stands at its centre.
+void ExpectOnScreen(fen::Transform& root, const std::string& where) {
+    const glm::vec3 centre = root.Position();
+    for (fen::Widget* widget : root.GetGameObject().GetComponentsInChildren<fen::Widget>()) {
+        if (!widget->GetGameObject().ActiveInHierarchy()) {
+            continue;
+        }
+        for (const glm::vec3& corner : widget->WorldCorners()) {
+            const glm::vec3 at = corner - centre;
+            EXPECT_TRUE(std::abs(at.x) <= 640.5f && std::abs(at.y) <= 360.5f)
+                << where << " " << widget->GetGameObject().Name() << " at " << at.x << ", " << at.y;
+        }
+    }
+}
+
+// The stat lines of a commander's panel: title, value and bonus labels of each stat.
+std::vector<PathCase> StatLines(const std::string& prefix, const std::vector<std::string>& stats) {
+    std::vector<PathCase> out;
+    for (const std::string& stat : stats) {
+        out.push_back({prefix + "STAT_INFO/TITLE/" + stat, Kind::Label});
+        out.push_back({prefix + "STAT_INFO/VALUE/" + stat, Kind::Label});
+        out.push_back({prefix + "BUFF_INFO/VALUE/" + stat, Kind::Label});
+    }
+    out.push_back({prefix + "STAT_INFO/TITLE/EXPLAIN", Kind::Label});
+    out.push_back({prefix + "STAT_INFO/VALUE/EXPLAIN", Kind::Button});
+    return out;
+}
+
+const std::vector<std::string> kHeroStats = {"HP",           "BLOCK",      "ATTACK",     "ATTACK_SPEED",
+                                             "ATTACK_RANGE", "MOVE_SPEED", "KNOCK_BACK", "SOL_COUNT"};
+
+class ScreenLayoutTest : public UIManagerTest {
+  protected:
+    // Hands the grid at gridPath below popUp count items and its row layout; the rows stand a frame later.
+    fen::Transform* FillGrid(UIBase* popUp, const std::string& gridPath, const std::string& rowLayout, int count) {
+        fen::Transform* grid = popUp->GetTransform().Find(gridPath);
+        EXPECT_NE(grid, nullptr) << gridPath;
+        auto* custom = grid != nullptr ? grid->GetGameObject().GetComponent<ScrollGrid::CustomGrid>() : nullptr;
+        EXPECT_NE(custom, nullptr) << gridPath;
+        if (custom == nullptr) {
+            return nullptr;
+        }
+        auto items = std::make_shared<ScrollGrid::GridDataList>();
+        for (int i = 0; i < count; ++i) {
+            items->push_back(i);
+        }
+        auto layout = fen::Resources::Load<fen::Template>(rowLayout);
+        EXPECT_NE(layout, nullptr) << rowLayout;
+        custom->Init(items, layout);
+        Step();
+        return grid;
+    }
+    void ExpectNoErrors() {
+        for (const fen::LogRecord& record : capture->Records()) {
+            EXPECT_NE(record.level, fen::LogLevel::Error) << record.text;
+        }
+    }
+};
+
+TEST_F(ScreenLayoutTest, TheHeroInformationPopupHoldsItsStatPanelAndTabs) {
+    std::vector<PathCase> cases = {
+        {"ROOT/BtnClose", Kind::Button},
+        {"ROOT/BtnClose/Background/LBTitle", Kind::Label},
+        {"ROOT/TAP/BtnSolIllustration", Kind::Button},
+        {"ROOT/TAP/BtnSolIllustration/Background/LBTitle", Kind::Label},
+        {"ROOT/TITLE/LBTitle", Kind::Label},
+        {"ROOT/HERO_INFO/POTRAIT/SPPortrait", Kind::Sprite},
+        {"ROOT/HERO_INFO/POTRAIT/LBName", Kind::Label},
+        {"ROOT/HERO_INFO/LEVEL_INFO/LBLevel_Info", Kind::Label},
+        {"ROOT/HERO_INFO/LEVEL_INFO/BtnLevelUp", Kind::Button},
+        {"ROOT/HERO_INFO/LEVEL_INFO/BtnLevelUp/ROOT/LBPrice", Kind::Label},
+        {"ROOT/HERO_INFO/STAT_INFO/TITLE/HERO_COUNT", Kind::Label},
+        // The military tab.
+        {"ROOT/TAP/MILITARY/ROOT/POTRAIT/SPPortrait", Kind::Sprite},
+        {"ROOT/TAP/MILITARY/ROOT/FIRE/BtnFire", Kind::Button},
+        {"ROOT/TAP/MILITARY/ROOT/FIRE/BtnFire/Background/LBTitle", Kind::Label},
+        {"ROOT/TAP/MILITARY/ROOT/TITLE/LBTitle", Kind::Label},
+        {"ROOT/TAP/MILITARY/ROOT/LBFront", Kind::Label},
+        // The relic tab's comment panel and the two grids.
+        {"ROOT/TAP/RELIC/ROOT/SCROLL_VIEW/Grid", Kind::Grid},
+        {"ROOT/TAP/RELIC/ROOT/SCROLL_VIEW/COMMENT", Kind::Object},
+        {"ROOT/TAP/KING_BUFF/ROOT/SCROLL_VIEW/Grid", Kind::Grid},
+    };
+    for (const std::string tab : {"RELIC", "MILITARY", "KING_BUFF"}) {
+        cases.push_back({"ROOT/TAP/" + tab, Kind::Button});
+        cases.push_back({"ROOT/TAP/" + tab + "/Background/LBTitle", Kind::Label});
+        cases.push_back({"ROOT/TAP/" + tab + "/ROOT", Kind::Object});
+    }
+    std::vector<std::string> commanderStats = kHeroStats;
+    commanderStats.push_back("HERO_COUNT");
+    for (const PathCase& c : StatLines("ROOT/HERO_INFO/", commanderStats)) {
+        cases.push_back(c);
+    }
+    for (int slot = 0; slot < 12; ++slot) {
+        const std::string at = "ROOT/TAP/MILITARY/ROOT/GRID/" + std::to_string(slot) + "/";
+        for (const auto& [path, kind] :
+             {std::pair{"LBTitle", Kind::Label}, std::pair{"background", Kind::Button},
+              std::pair{"SPSelected", Kind::Sprite}, std::pair{"SOL_INFO/UIOwnSolBtn", Kind::Button},
+              std::pair{"SOL_INFO/UIOwnSolBtn/SPPortrait", Kind::Sprite},
+              std::pair{"SOL_INFO/UIOwnSolBtn/LBTitle", Kind::Label}}) {
+            cases.push_back({at + path, kind});
+        }
+    }
+    for (const auto& [panel, button] :
+         {std::pair{"RELIC_EXPLORE", "BtnRelicExplore"}, std::pair{"PROMOTION_EXPLORE", "BtnExplore"}}) {
+        const std::string at = std::string("ROOT/TAP/MILITARY/ROOT/") + panel + "/" + button;
+        cases.push_back({at, Kind::Button});
+        cases.push_back({at + "/Background/SPFront", Kind::Sprite});
+        cases.push_back({at + "/Background/SPBack", Kind::Sprite});
+        cases.push_back({at + "/Background/LBTitle", Kind::Label});
+    }
+    for (const std::string star : {"STAR_1", "STAR_2", "STAR_3"}) {
+        cases.push_back({"ROOT/TAP/RELIC/ROOT/SCROLL_VIEW/COMMENT/" + star + "/LBComment", Kind::Label});
+        cases.push_back({"ROOT/TAP/RELIC/ROOT/SCROLL_VIEW/COMMENT/" + star + "/SPLight", Kind::Sprite});
+    }
+    UIBase* popUp = registry->Open(UI_POPUP::UI_HERO_MILITARY_INFO, true);
+    ASSERT_NE(popUp, nullptr);
+    ExpectPaths(popUp->GetTransform(), cases, "hero information");
+    ExpectOnScreen(popUp->GetTransform(), "hero information");
+
+    // The relic lines: six items each; the tutorial arrow points at "ITEM_3" of the first.
+    fen::Transform* relics =
+        FillGrid(popUp, "ROOT/TAP/RELIC/ROOT/SCROLL_VIEW/Grid", "UI/Prefab/UI_MILITARY_INFO/UIRelicItem", 3);
+    ASSERT_NE(relics, nullptr);
+    EXPECT_NE(popUp->GetTransform().Find("ROOT/TAP/RELIC/ROOT/SCROLL_VIEW/Grid/UIRelicItem_0/ITEM_3"), nullptr);
+    std::vector<PathCase> item;
+    for (int k = 1; k <= 6; ++k) {
+        const std::string at = "UIRelicItem_0/ITEM_" + std::to_string(k) + "/";
+        for (const auto& [path, kind] :
+             {std::pair{"LBTitle", Kind::Label}, std::pair{"SPPortrait", Kind::Sprite}, std::pair{"LBNew", Kind::Label},
+              std::pair{"STAR/EXIST/1", Kind::Sprite}, std::pair{"STAR/EXIST/2", Kind::Sprite},
+              std::pair{"STAR/EXIST/3", Kind::Sprite}, std::pair{"BtnBackground", Kind::Button},
+              std::pair{"BtnBackground", Kind::DragArea}}) {
+            item.push_back({at + path, kind});
+        }
+    }
+    ExpectPaths(*relics, item, "relic line");
+
+    fen::Transform* buffs = FillGrid(popUp, "ROOT/TAP/KING_BUFF/ROOT/SCROLL_VIEW/Grid",
+                                     "UI/Prefab/UI_MILITARY_INFO/KING_BUFF/UIKingBuffItem", 2);
+    ASSERT_NE(buffs, nullptr);
+    ExpectPaths(*buffs,
+                {{"UIKingBuffItem_0/ROOT/COMMENT/LBValue", Kind::Label},
+                 {"UIKingBuffItem_0/ROOT/LEVEL_TITLE/LBValue", Kind::Label},
+                 {"UIKingBuffItem_0/ROOT/BUFF_VALUE/LBValue", Kind::Label},
+                 {"UIKingBuffItem_0/ROOT/LEVEL_UP_BTN/BtnLevelUp_GEM", Kind::Button},
+                 {"UIKingBuffItem_0/ROOT/LEVEL_UP_BTN/BtnLevelUp_GEM/ROOT/LBPrice", Kind::Label},
+                 {"UIKingBuffItem_0/ROOT/LEVEL_UP_BTN/BtnLevelUp_GOLD", Kind::Button},
+                 {"UIKingBuffItem_0/ROOT/LEVEL_UP_BTN/BtnLevelUp_GOLD/ROOT/LBPrice", Kind::Label},
+                 {"UIKingBuffItem_0/BG", Kind::DragArea}},
+                "king-buff line");
+    ExpectNoErrors();
+}
+
+TEST_F(ScreenLayoutTest, TheSoldierCatalogueHoldsItsLinesOfTwoSoldiers) {
+    UIBase* popUp = registry->Open(UI_POPUP::UI_SOL_ILLUSTRATION, true);
+    ASSERT_NE(popUp, nullptr);
+    ExpectPaths(popUp->GetTransform(),
+                {{"ROOT/BtnClose", Kind::Button},
+                 {"ROOT/BtnClose/Background/LBTitle", Kind::Label},
+                 {"ROOT/TITLE/LBTitle", Kind::Label},
+                 {"ROOT/SOL_ILLUSTRATION/ROOT/SCROLL_VIEW/Grid", Kind::Grid}},
+                "catalogue");
+    ExpectOnScreen(popUp->GetTransform(), "catalogue");
+    fen::Transform* grid = FillGrid(popUp, "ROOT/SOL_ILLUSTRATION/ROOT/SCROLL_VIEW/Grid",
+                                    "UI/Prefab/UI_SOL_ILLUSTRATION/UISolIllustrationItem", 27);
+    ASSERT_NE(grid, nullptr);
+    // The lines draw in the scroll view's panel: a line has none of its own.
+    fen::Transform* line = grid->Find("UISolIllustrationItem_0");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->GetGameObject().GetComponentsInChildren<fen::Panel>().empty());
+    std::vector<PathCase> cases;
+    for (const std::string place : {"1", "2"}) {
+        cases.push_back({place + "/TITLE/SPPortrait", Kind::Sprite});
+        cases.push_back({place + "/TITLE/LBTitle", Kind::Label});
+        for (const std::string stat : {"HP", "BLOCK", "KNOCKBACK", "ATTACK", "ATTACK_SPEED", "ATTACK_RANGE"}) {
+            cases.push_back({place + "/STAT/" + stat + "/TITLE/LBTitle", Kind::Label});
+            cases.push_back({place + "/STAT/" + stat + "/VALUE/LBTitle", Kind::Label});
+        }
+    }
+    ExpectPaths(*line, cases, "catalogue line");
+    ExpectNoErrors();
+}
+
+TEST_F(ScreenLayoutTest, TheShopHoldsItsFourTabsAndTheirRows) {
+    UIBase* popUp = registry->Open(UI_POPUP::UI_SHOP, true);
+    ASSERT_NE(popUp, nullptr);
+    std::vector<PathCase> cases = {{"ROOT/BtnClose", Kind::Button}, {"ROOT/BoxBG", Kind::DragArea}};
+    for (const std::string tab : {"TAP_GOLD", "TAP_GEM", "TAP_RELIC", "TAP_HERO"}) {
+        const std::string at = "ROOT/START_POS/" + tab;
+        cases.push_back({at, Kind::Button});
+        cases.push_back({at + "/LBTitle", Kind::Label});
+        cases.push_back({at + "/ROOT", Kind::Object});
+        cases.push_back({at + "/ROOT/SCROLL_VIEW/Grid", Kind::Grid});
+    }
+    ExpectPaths(popUp->GetTransform(), cases, "shop");
+    ExpectOnScreen(popUp->GetTransform(), "shop");
+
+    const struct {
+        const char* tab;
+        const char* layout;
+        std::vector<PathCase> paths;  // below the first row
+    } rows[] = {
+        {"TAP_GOLD",
+         "UIShopGoldItem",
+         {{"GOLD_INFO/Sprite", Kind::Sprite},
+          {"GOLD_INFO/LBValue", Kind::Label},
+          {"BTN_INFO/BtnBuy", Kind::Button},
+          {"BTN_INFO/BtnBuy", Kind::DragArea},
+          {"BTN_INFO/BtnBuy/ROOT/LBPrice", Kind::Label},
+          {"EVENT_INFO", Kind::Object},
+          {"EVENT_INFO/LBEventValue", Kind::Label}}},
+        {"TAP_GEM",
+         "UIShopGemItem",
+         {{"GEM_INFO/Sprite", Kind::Sprite},
+          {"GEM_INFO/LBValue", Kind::Label},
+          {"BTN_INFO/BtnBuy", Kind::Button},
+          {"BTN_INFO/BtnBuy/ROOT/LBPrice", Kind::Label},
+          {"EVENT_INFO/LBEventValue", Kind::Label}}},
+        {"TAP_RELIC",
+         "UIShopRelicItem",
+         {{"RELIC_INFO/Sprite", Kind::Sprite},
+          {"RELIC_INFO/LBTitle", Kind::Label},
+          {"RELIC_INFO/LBComment", Kind::Label},
+          {"BTN_INFO/BtnBuy_Gem", Kind::Button},
+          {"BTN_INFO/BtnBuy_Gem/ROOT/LBPrice", Kind::Label},
+          {"BTN_INFO/BtnBuy_Dollar", Kind::Button},
+          {"BTN_INFO/BtnBuy_Dollar/ROOT/LBPrice", Kind::Label}}},
+        {"TAP_HERO",
+         "UIShopHeroItem",
+         {{"POTRAIT/SPPortrait", Kind::Sprite},
+          {"POTRAIT/LBName", Kind::Label},
+          {"LEVEL_INFO/LBLevel_Info", Kind::Label},
+          {"LEVEL_INFO/BtnLevelUp", Kind::Button},
+          {"LEVEL_INFO/BtnLevelUp/ROOT/LBPrice", Kind::Label},
+          {"BTN_INFO/BtnBuy", Kind::Button},
+          {"BTN_INFO/BtnBuy/ROOT/LBPrice", Kind::Label},
+          {"BTN_INFO/BtnPutOn", Kind::Button},
+          {"BTN_INFO/BtnPutOn/ROOT/LBComent", Kind::Label},
+          {"BTN_INFO/BtnPutOff", Kind::Button},
+          {"BTN_INFO/BtnPutOff/ROOT/LBComent", Kind::Label},
+          {"BTN_INFO/BtnLimit", Kind::Button},
+          {"BTN_INFO/BtnLimit/ROOT/LBComent", Kind::Label}}},
+    };
+    for (const auto& r : rows) {
+        const std::string at = std::string("ROOT/START_POS/") + r.tab + "/ROOT/SCROLL_VIEW/Grid";
+        fen::Transform* grid = FillGrid(popUp, at, std::string("UI/Prefab/UI_SHOP/") + r.layout, 6);
+        ASSERT_NE(grid, nullptr) << r.tab;
+        fen::Transform* first = grid->Find(std::string(r.layout) + "_0");
+        ASSERT_NE(first, nullptr) << r.layout;
+        ExpectPaths(*first, r.paths, r.layout);
+        if (std::string(r.tab) == "TAP_HERO") {
+            ExpectPaths(*first, StatLines("", kHeroStats), r.layout);
+        }
+    }
+
+    // The two press-and-hold popups of the hero tab.
+    UIBase* explain = registry->Open(UI_POPUP::UI_HERO_EXPLAIN, true);
+    ASSERT_NE(explain, nullptr);
+    ExpectPaths(explain->GetTransform(),
+                {{"ROOT/COMMENT/LBTitle_Military", Kind::Label},
+                 {"ROOT/COMMENT/LBValue_Military", Kind::Label},
+                 {"ROOT/COMMENT/LBTitle_Buff", Kind::Label},
+                 {"ROOT/COMMENT/LBValue_Buff", Kind::Label}},
+                "hero explanation");
+    UIBase* limit = registry->Open(UI_POPUP::UI_LIMIT_HERO_EXPLAIN, true);
+    ASSERT_NE(limit, nullptr);
+    ExpectPaths(limit->GetTransform(),
+                {{"ROOT/LBComment", Kind::Label}, {"ROOT/LBLimit", Kind::Label}, {"ROOT/SPLimit", Kind::Sprite}},
+                "locked hero");
+    ExpectNoErrors();
+}
+
+TEST_F(ScreenLayoutTest, TheMapSelectionHoldsItsListAndRows) {
+    UIBase* popUp = registry->Open(UI_POPUP::UI_MAP_SELECT, true);
+    ASSERT_NE(popUp, nullptr);
+    ExpectPaths(
+        popUp->GetTransform(),
+        {{"ROOT/BtnClose", Kind::Button}, {"ROOT/BoxBG", Kind::DragArea}, {"ROOT/SCROLL_VIEW/Grid", Kind::Grid}},
+        "map selection");
+    ExpectOnScreen(popUp->GetTransform(), "map selection");
+    // The background drags the list.
+    auto* drag = popUp->GetTransform().Find("ROOT/BoxBG")->GetGameObject().GetComponent<fen::DragForwarder>();
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->GetScrollView(),
+              popUp->GetTransform().Find("ROOT/SCROLL_VIEW")->GetGameObject().GetComponent<fen::ScrollView>());
+    fen::Transform* grid = FillGrid(popUp, "ROOT/SCROLL_VIEW/Grid", "UI/Prefab/UI_MAP_SELECT/UIMapSelectItem", 3);
+    ASSERT_NE(grid, nullptr);
+    ExpectPaths(*grid,
+                {{"UIMapSelectItem_0/SPMapSprite", Kind::Sprite},
+                 {"UIMapSelectItem_0/MAP_NAME_ROOT/LBMapName", Kind::Label},
+                 {"UIMapSelectItem_0/BUFF_INFO/LBTitle", Kind::Label},
+                 {"UIMapSelectItem_0/BUFF_INFO/LBContent", Kind::Label},
+                 {"UIMapSelectItem_0/BTN_INFO/BtnBuy", Kind::Button},
+                 {"UIMapSelectItem_0/BTN_INFO/BtnBuy/ROOT/LBPrice", Kind::Label},
+                 {"UIMapSelectItem_0/BTN_INFO/BtnPutOn", Kind::Button},
+                 {"UIMapSelectItem_0/BTN_INFO/BtnPutOn/ROOT/LBComent", Kind::Label},
+                 {"UIMapSelectItem_0/BTN_INFO/BtnPutOnIng", Kind::Button},
+                 {"UIMapSelectItem_0/BTN_INFO/BtnPutOnIng/ROOT/LBComent", Kind::Label}},
+                "map row");
+    ExpectNoErrors();
+}
+
+TEST_F(UIManagerTest, MessageBoxAnswersByLayoutAndByTheBackKey) {
+    enum class Answer { Ok, Cancel, BackKey };
+    const struct {
+        const char* what;
+        MSGBOX_SORT sort;
+        Answer answer;
+        bool centreOkOnly;  // the centre OK alone shows, else OK and Cancel
+        int oks;
+        int cancels;
+        bool clickSound;
+    } cases[] = {
+        {"OK box answered", MSGBOX_SORT::OK, Answer::Ok, true, 1, 0, true},
+        {"OK and Cancel box closed by the back key", MSGBOX_SORT::OK_CANCEL, Answer::BackKey, false, 0, 1, false},
+        {"OK and Cancel box answered with Cancel", MSGBOX_SORT::OK_CANCEL, Answer::Cancel, false, 0, 1, true},
+    };
+    for (const auto& c : cases) {
+        int oks = 0;
+        int cancels = 0;
+        ASSERT_NE(registry->Open(UI_POPUP::UI_ARROW, true), nullptr) << c.what;
+        auto* box = dynamic_cast<UIMessageBox_Custom*>(registry->Open(UI_POPUP::MESSAGE_BOX, true));
+        ASSERT_NE(box, nullptr) << c.what;
+        box->SetMsgBox(
+            5, 1, 2, 3, [&] { ++oks; }, [&] { ++cancels; }, c.sort);
+        fen::Transform& root = box->GetTransform();
+        EXPECT_EQ(root.Find("ROOT/Btn_OKCenter")->GetGameObject().ActiveSelf(), c.centreOkOnly) << c.what;
+        EXPECT_EQ(root.Find("ROOT/Btn_OK")->GetGameObject().ActiveSelf(), !c.centreOkOnly) << c.what;
+        EXPECT_EQ(root.Find("ROOT/Btn_Cancel")->GetGameObject().ActiveSelf(), !c.centreOkOnly) << c.what;
+        sounds.clear();
+        switch (c.answer) {
+            case Answer::Ok:
+                box->OnOK();
+                break;
+            case Answer::Cancel:
+                box->OnCancel();
+                break;
+            case Answer::BackKey:
+                EXPECT_TRUE(registry->CloseLastPopUp()) << c.what;
+                break;
+        }
+        Step(3);
+        EXPECT_FALSE(registry->IsShow(UI_POPUP::MESSAGE_BOX)) << c.what;
+        EXPECT_EQ(oks, c.oks) << c.what;
+        EXPECT_EQ(cancels, c.cancels) << c.what;
+        const bool clicked = std::any_of(sounds.begin(), sounds.end(),
+                                         [](const auto& s) { return s.second == SOUND_EFFECT_SORT::UI_BTN_CLICK; });
+        EXPECT_EQ(clicked, c.clickSound) << c.what;
+        // The arrow that was open goes with the box.
+        EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_ARROW)) << c.what;
+    }
+}
+
+TEST_F(UIManagerTest, AToastFitsItsTextAndASecondTextRestartsIt) {
+    auto* toast = dynamic_cast<ui::UINotification*>(registry->Open(UI_POPUP::UI_NOTI, true));
+    ASSERT_NE(toast, nullptr);
+    toast->SetNotify("one\ntwo\nthree", 3.0f);
+    ASSERT_TRUE(toast->m_spBack && toast->m_lbContent);
+    const float labelHeight = toast->m_lbContent->Height();
+    EXPECT_GT(labelHeight, 2.5f * static_cast<float>(toast->m_lbContent->FontSize()));
+    EXPECT_FLOAT_EQ(toast->m_spBack->Height(), labelHeight + 50.0f);
+
+    Step(45);
+    const std::int64_t again = CallFrame();
+    toast->SetNotify("Saved", 3.0f);
+    sounds.clear();
+    while (registry->IsShow(UI_POPUP::UI_NOTI) && Frame() < again + 200) {
+        Step();
+    }
+    Step(5);
+    const std::vector<std::pair<std::int64_t, SOUND_EFFECT_SORT>> closes = {{again + 91, SOUND_EFFECT_SORT::UI_CLOSE}};
+    EXPECT_EQ(sounds, closes);
 }

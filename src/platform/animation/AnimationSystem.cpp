@@ -19,8 +19,11 @@ AnimationSystem& AnimationSystem::Install(Engine& engine) {
     if (AnimationSystem* existing = Find(engine)) {
         return *existing;
     }
-    AnimationClipAsset::RegisterKind(Resources::Install(engine));
+    Resources& resources = Resources::Install(engine);
+    AnimationClipAsset::RegisterKind(resources);
+    AnimatorControllerAsset::RegisterKind(resources);
     ClipProperties::RegisterCore();
+    ComponentRegistry::Register<Animator>("Animator");
     ComponentRegistry::Register<ClipPlayer>("ClipPlayer");
     return engine.AddModule(std::unique_ptr<AnimationSystem>(new AnimationSystem(engine)));
 }
@@ -38,12 +41,15 @@ AnimationSystem* AnimationSystem::Find(const Engine& engine) {
 }
 
 AnimationSystem::AnimationSystem(Engine& engine) : m_engine(engine) {
+    m_animatorHook =
+        m_engine.AddHook(HookPoint::Animators, [this] { AdvanceAnimators(m_engine.GetTimeState().deltaTicks); });
     m_hook = m_engine.AddHook(HookPoint::Clips, [this] { Advance(m_engine.GetTimeState().deltaTicks); });
     g_cachedEngine = &engine;
     g_cachedSystem = this;
 }
 
 AnimationSystem::~AnimationSystem() {
+    m_engine.RemoveHook(m_animatorHook);
     m_engine.RemoveHook(m_hook);
     if (g_cachedSystem == this) {
         g_cachedEngine = nullptr;
@@ -54,6 +60,22 @@ AnimationSystem::~AnimationSystem() {
 void AnimationSystem::Track(ClipPlayer& player) {
     player.m_tracked = true;
     m_playing.emplace_back(&player);
+}
+
+void AnimationSystem::Track(Animator& animator) {
+    m_animators.emplace_back(&animator);
+}
+
+void AnimationSystem::AdvanceAnimators(std::int64_t ticks) {
+    // Only those awake when the pass began: one that wakes while others pose waits for the next frame.
+    const std::size_t count = m_animators.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Animator* animator = m_animators[i].Get();
+        if (animator != nullptr && animator->IsActiveAndEnabled()) {
+            animator->Advance(ticks);
+        }
+    }
+    std::erase_if(m_animators, [](const Ref<Animator>& animator) { return !animator; });
 }
 
 void AnimationSystem::Advance(std::int64_t ticks) {

@@ -1,11 +1,14 @@
 #pragma once
 // AnimationSystem: the animation module of one engine. Installing it makes .anim files loadable as
-// AnimationClipAsset, registers the transform and active clip properties and the "ClipPlayer" component, and runs
-// the players that play in the legacy-clip pass of the animation phase by that frame's game ticks.
+// AnimationClipAsset and .controller files as AnimatorControllerAsset, registers the transform and active clip
+// properties and the "Animator" and "ClipPlayer" components, and by that frame's game ticks runs every animator in
+// the animators' pass of the animation phase (in the order they woke), then the players that play in the
+// legacy-clip pass.
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/animation/Animator.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/core/Engine.h"
 
@@ -22,17 +25,24 @@ class AnimationSystem : public EngineModule {
     AnimationSystem(const AnimationSystem&) = delete;
     AnimationSystem& operator=(const AnimationSystem&) = delete;
 
+    // Runs every animator enabled on an active object on by ticks, then forgets those that went.
+    void AdvanceAnimators(std::int64_t ticks);
     // Runs every player that plays on by ticks, then forgets those that stopped or went.
     void Advance(std::int64_t ticks);
 
   private:
+    friend class Animator;
     friend class ClipPlayer;
     explicit AnimationSystem(Engine& engine);
     // A player began to play.
     void Track(ClipPlayer& player);
+    // An animator woke.
+    void Track(Animator& animator);
 
     Engine& m_engine;
     int m_hook = 0;
+    int m_animatorHook = 0;
+    std::vector<Ref<Animator>> m_animators;
     std::vector<Ref<ClipPlayer>> m_playing;
 };
 

@@ -74,16 +74,25 @@ class Animator : public Component {
     void Awake() override;
 
   private:
-    // Which child each curve of a clip drives; found once per state and clip, again when one went.
+    // Which child each curve of a state's clips drives, found at the state's first sample and again when one went;
+    // for a blend, the second clip's curve on the same child and property.
     struct Binding {
-        std::vector<Ref<GameObject>> targets;
+        struct Target {
+            Ref<GameObject> object;
+            bool found = false;
+        };
+        std::vector<Target> first;
+        std::vector<Target> second;
+        std::vector<int> pairs;    // by first clip curve: the second clip's curve, or -1
+        std::vector<bool> paired;  // by second clip curve
         bool bound = false;
     };
 
     int ParameterIndex(std::string_view name, AnimatorParameterType type) const;
     void Enter(int state);
     void Sample();
-    void Bind(Binding& binding, const AnimationClip& clip);
+    void Bind(Binding& binding, const AnimatorState& state);
+    bool Holds(const AnimatorTransition& transition) const;
 
     std::shared_ptr<const AnimatorController> m_controller;
     std::vector<float> m_values;  // by parameter

@@ -40,6 +40,45 @@ struct WidgetAt {
     glm::mat4 world;
 };
 
+struct DrawnQuads {
+    int depth;
+    std::uint64_t texture;
+    const std::vector<Vertex2D>* vertices;
+};
+
+// Widgets of one depth have no order among themselves, so within each run of one depth those on one texture are
+// drawn together: labels and sprites side by side then cost a batch per texture, not one per widget. Where depths
+// differ the order stays. A run starts with the texture the run before it ended on, so the two batches join.
+void GroupEqualDepthsByTexture(std::vector<DrawnQuads>& quads) {
+    std::vector<std::uint64_t> order;
+    std::uint64_t last = 0;
+    bool hasLast = false;
+    for (std::size_t begin = 0; begin < quads.size();) {
+        std::size_t end = begin + 1;
+        while (end < quads.size() && quads[end].depth == quads[begin].depth) {
+            ++end;
+        }
+        order.clear();
+        if (hasLast) {
+            order.push_back(last);
+        }
+        for (std::size_t i = begin; i < end; ++i) {
+            if (std::find(order.begin(), order.end(), quads[i].texture) == order.end()) {
+                order.push_back(quads[i].texture);
+            }
+        }
+        const auto rank = [&order](std::uint64_t texture) {
+            return std::find(order.begin(), order.end(), texture) - order.begin();
+        };
+        std::stable_sort(
+            quads.begin() + static_cast<std::ptrdiff_t>(begin), quads.begin() + static_cast<std::ptrdiff_t>(end),
+            [&rank](const DrawnQuads& a, const DrawnQuads& b) { return rank(a.texture) < rank(b.texture); });
+        last = quads[end - 1].texture;
+        hasLast = true;
+        begin = end;
+    }
+}
+
 glm::mat4 LocalMatrix(const Transform& t) {
     glm::mat4 m = glm::mat4_cast(t.LocalRotation());
     const glm::vec3 scale = t.LocalScale();
@@ -357,7 +396,7 @@ void WidgetSystem::CollectBatches(const Camera& camera, RenderSystem& system, st
             clip.clipSoftness = p.panel->ClipSoftness() * scale;
         }
         // The widgets' quads as drawn, then one batch per run of one texture, each sized once.
-        std::vector<std::pair<std::uint64_t, const std::vector<Vertex2D>*>> drawnQuads;
+        std::vector<DrawnQuads> drawnQuads;
         drawnQuads.reserve(p.widgets.size());
         for (const WidgetAt& w : p.widgets) {
             Widget& widget = *w.widget;
@@ -387,20 +426,22 @@ void WidgetSystem::CollectBatches(const Camera& camera, RenderSystem& system, st
                 drawn.alpha = p.alpha;
                 drawn.matrix = matrix;
             }
-            drawnQuads.emplace_back(id, &drawn.vertices);
+            drawnQuads.push_back({widget.Depth(), id, &drawn.vertices});
         }
+        GroupEqualDepthsByTexture(drawnQuads);
         for (std::size_t i = 0; i < drawnQuads.size();) {
             std::size_t end = i;
             std::size_t count = 0;
-            while (end < drawnQuads.size() && drawnQuads[end].first == drawnQuads[i].first) {
-                count += drawnQuads[end++].second->size();
+            while (end < drawnQuads.size() && drawnQuads[end].texture == drawnQuads[i].texture) {
+                count += drawnQuads[end++].vertices->size();
             }
             out.push_back(clip);
             Batch2D& batch = out.back();
-            batch.texture = drawnQuads[i].first;
+            batch.texture = drawnQuads[i].texture;
             batch.vertices.reserve(count);
             for (; i < end; ++i) {
-                batch.vertices.insert(batch.vertices.end(), drawnQuads[i].second->begin(), drawnQuads[i].second->end());
+                batch.vertices.insert(batch.vertices.end(), drawnQuads[i].vertices->begin(),
+                                      drawnQuads[i].vertices->end());
             }
         }
     }

@@ -4,10 +4,10 @@
 // "UIEventListener", "ScrollView", "SpringPanel", "DragForwarder", "GridLayout", "TweenPosition",
 // "TweenScale", "TweenAlpha" and "TweenColor" components (tweens advance in the frame's tween pass), and the clips'
 // widget and panel "alpha" and "color"; it takes the touches that begin over UI colliders (UIDispatch) and fills every
-// UI camera's 2D batches in the render phase: per UI camera its panels in order, per panel its widgets by depth, one
-// batch per run of widgets on one texture, cut by the panel's clip region. Quads are built again only for changed
-// widgets: those that changed are built after the frame's animation passes (headless too), so a frame without changes
-// does no widget work until a packet is asked for.
+// UI camera's 2D batches in the render phase: per UI camera its panels in order, per panel its widgets by depth (those
+// of one depth grouped by texture), one batch per run of widgets on one texture, cut by the panel's clip region. Quads
+// are built again only for changed widgets: those that changed are built after the frame's animation passes (headless
+// too), so a frame without changes does no widget work until a packet is asked for.
 
 #include <cstdint>
 #include <filesystem>

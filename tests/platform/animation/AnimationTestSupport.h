@@ -2,6 +2,8 @@
 // A headless engine with the animation module, and stand-ins for the properties the widget toolkit registers
 // ("alpha" and "color"), which here land on a small component.
 
+#include <cstdlib>
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -47,6 +49,15 @@ class AnimationHarness : public EngineHarness {
         return engine;
     }
 };
+
+// Copies the animator fixtures (tests/platform/animation/fixtures: a soldier template, its controller
+// "Animator/Soldier_TEST" and clips) into the harness's assets; before Start.
+inline void CopyAnimatorFixtures(EngineHarness& harness) {
+    const char* source = std::getenv("FEN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::filesystem::copy(std::filesystem::path(source) / "tests/platform/animation/fixtures", harness.AssetsDir(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
 
 // A clip from its file text; fails the test when it does not read.
 inline std::shared_ptr<const AnimationClip> MakeClip(const std::string& name, const std::string& text) {

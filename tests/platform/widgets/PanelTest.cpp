@@ -72,6 +72,56 @@ TEST(PanelTest, PanelsDrawByOrderKeyThenWakingAndWidgetsByDepth) {
     }
 }
 
+TEST(PanelTest, WidgetsOfOneDepthDrawTogetherByTextureAndDepthsKeepTheirOrder) {
+    struct Quad {
+        char atlas;  // 'A' or 'B', two textures
+        int depth;
+        float red;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Quad> quads;  // in creation order
+        std::vector<float> reds;
+        std::size_t batches;
+    };
+    const Case cases[] = {
+        {"alternating at one depth",
+         {{'A', 0, 0.1f}, {'B', 0, 0.2f}, {'A', 0, 0.3f}, {'B', 0, 0.4f}},
+         {0.1f, 0.3f, 0.2f, 0.4f},
+         2},
+        {"a higher depth stays on top", {{'A', 0, 0.1f}, {'B', 1, 0.2f}, {'A', 2, 0.3f}}, {0.1f, 0.2f, 0.3f}, 3},
+        {"a run starts on the texture the last one ended on",
+         {{'A', 0, 0.1f}, {'B', 0, 0.2f}, {'A', 1, 0.3f}, {'B', 1, 0.4f}},
+         {0.1f, 0.2f, 0.4f, 0.3f},
+         3},
+        {"one texture in creation order", {{'A', 0, 0.1f}, {'A', 0, 0.2f}}, {0.1f, 0.2f}, 1},
+    };
+    for (const Case& c : cases) {
+        WidgetHarness h;
+        h.WriteTestAtlas();
+        TextureData data;
+        data.width = 8;
+        data.height = 8;
+        data.pixels.assign(8 * 8 * 4, 255);
+        Texture::WritePng(h.AssetsDir() / "UI/OtherAtlas.png", data);
+        h.WriteAsset("UI/OtherAtlas.atlas",
+                     R"({"texture": "UI/OtherAtlas", "sprites": [{"name": "Bar", "rect": [0, 0, 8, 8]}]})");
+        Engine& engine = h.StartWidgets();
+        UICamera& camera = MakeUICamera(engine, "UI Root");
+        Panel& panel = MakePanel(engine, camera.GetTransform(), "Panel", 0);
+        for (const Quad& q : c.quads) {
+            Sprite& sprite = MakeQuad(engine, panel.GetTransform(), "Q", Red(q.red), q.depth);
+            if (q.atlas == 'B') {
+                sprite.SetAtlas(Resources::Load<SpriteAtlas>("UI/OtherAtlas"));
+            }
+        }
+        h.Step();
+        const CameraPass& pass = h.LastFrame().cameras.at(0);
+        EXPECT_EQ(Reds(pass), c.reds) << c.what;
+        EXPECT_EQ(pass.batches2D.size(), c.batches) << c.what;
+    }
+}
+
 TEST(PanelTest, ClippingCutsOnlyItsOwnPanelAndFollowsTheClipOffset) {
     WidgetHarness h;
     h.WriteTestAtlas();

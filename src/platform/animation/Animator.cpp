@@ -1,0 +1,317 @@
+#include "platform/animation/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/animation/AnimationSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+namespace fen {
+namespace {
+
+constexpr float kMaxValue = 1e6f;
+
+float Bounded(float value) {
+    return std::isfinite(value) ? std::clamp(value, -kMaxValue, kMaxValue) : 0.0f;
+}
+
+const char* KindName(AnimatorParameterType type) {
+    return type == AnimatorParameterType::Bool ? "bool" : "float";
+}
+
+// A state's length in ticks; never 0, so a clip shorter than a tick still divides.
+double LengthTicks(const AnimationClip& clip) {
+    return static_cast<double>(std::max<std::int64_t>(clip.LengthTicks(), 1));
+}
+
+void Apply(const ClipCurve& curve, GameObject& target, const std::vector<float>& value) {
+    if (curve.property && curve.property->apply && !value.empty()) {
+        curve.property->apply(target, value);
+    }
+}
+
+}  // namespace
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    m_controller = std::move(controller);
+    m_values.clear();
+    m_bindings.clear();
+    m_pending = -1;
+    m_state = -1;
+    if (!m_controller) {
+        return;
+    }
+    for (const AnimatorParameter& parameter : m_controller->Parameters()) {
+        m_values.push_back(parameter.defaultValue);
+    }
+    m_bindings.resize(m_controller->States().size());
+    Enter(m_controller->DefaultState());
+}
+
+void Animator::SetSpeed(float speed) {
+    m_speed = Bounded(speed);
+}
+
+int Animator::ParameterIndex(std::string_view name, AnimatorParameterType type) const {
+    const int index = m_controller ? m_controller->FindParameter(name) : -1;
+    if (index >= 0 && m_controller->Parameters()[static_cast<std::size_t>(index)].type == type) {
+        return index;
+    }
+    const std::string key = std::string(KindName(type)) + " " + std::string(name);
+    if (m_reported.insert(key).second) {
+        Log::Platform(LogLevel::Warning, "Animator on " + Name() + " has no " + KindName(type) + " parameter \"" +
+                                             std::string(name) + "\"");
+    }
+    return -1;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    const int index = ParameterIndex(name, AnimatorParameterType::Bool);
+    if (index >= 0) {
+        m_values[static_cast<std::size_t>(index)] = value ? 1.0f : 0.0f;
+    }
+}
+
+bool Animator::GetBool(std::string_view name) const {
+    const int index = ParameterIndex(name, AnimatorParameterType::Bool);
+    return index >= 0 && m_values[static_cast<std::size_t>(index)] != 0.0f;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    const int index = ParameterIndex(name, AnimatorParameterType::Float);
+    if (index >= 0) {
+        m_values[static_cast<std::size_t>(index)] = Bounded(value);
+    }
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    const int index = ParameterIndex(name, AnimatorParameterType::Float);
+    return index >= 0 ? m_values[static_cast<std::size_t>(index)] : 0.0f;
+}
+
+void Animator::Play(std::string_view state) {
+    const int index = m_controller ? m_controller->FindState(state) : -1;
+    if (index < 0) {
+        if (m_reported.insert("state " + std::string(state)).second) {
+            Log::Platform(LogLevel::Warning,
+                          "Animator on " + Name() + " has no state \"" + std::string(state) + "\" to play");
+        }
+        return;
+    }
+    m_pending = index;
+}
+
+std::string_view Animator::CurrentStateName() const {
+    if (!m_controller || m_state < 0) {
+        return {};
+    }
+    return m_controller->States()[static_cast<std::size_t>(m_state)].name;
+}
+
+std::string_view Animator::NextStateName() const {
+    if (!m_controller || m_pending < 0) {
+        return {};
+    }
+    return m_controller->States()[static_cast<std::size_t>(m_pending)].name;
+}
+
+float Animator::StateSpeed() const {
+    if (!m_controller || m_state < 0) {
+        return 0.0f;
+    }
+    const AnimatorState& state = m_controller->States()[static_cast<std::size_t>(m_state)];
+    float speed = m_speed * state.speed;
+    if (state.speedParameter >= 0) {
+        speed *= m_values[static_cast<std::size_t>(state.speedParameter)];
+    }
+    return Bounded(speed);
+}
+
+float Animator::StateLength() const {
+    if (!m_controller || m_state < 0) {
+        return 0.0f;
+    }
+    return m_controller->States()[static_cast<std::size_t>(m_state)].clip->Length();
+}
+
+bool Animator::StateLoops() const {
+    return m_controller && m_state >= 0 && m_controller->States()[static_cast<std::size_t>(m_state)].loop;
+}
+
+void Animator::Enter(int state) {
+    m_state = state;
+    m_entered = true;
+    m_ticks = 0.0;
+    m_normalized = 0.0;
+    m_previous = 0.0;
+    ++m_playCount;
+}
+
+bool Animator::Holds(const AnimatorTransition& transition) const {
+    if (transition.exitTime && m_normalized < *transition.exitTime) {
+        return false;
+    }
+    return std::all_of(transition.conditions.begin(), transition.conditions.end(),
+                       [this](const AnimatorCondition& condition) {
+                           return (m_values[static_cast<std::size_t>(condition.parameter)] != 0.0f) == condition.equals;
+                       });
+}
+
+void Animator::Advance(std::int64_t ticks) {
+    if (!m_controller || m_state < 0) {
+        return;
+    }
+    // Hold the controller: a property setter run by the sample may change it.
+    const std::shared_ptr<const AnimatorController> controller = m_controller;
+    if (m_pending >= 0) {
+        const int asked = m_pending;
+        m_pending = -1;
+        Enter(asked);
+    } else if (!m_entered) {
+        for (int index : controller->TransitionsFrom(m_state)) {
+            const AnimatorTransition& transition = controller->Transitions()[static_cast<std::size_t>(index)];
+            if (Holds(transition)) {
+                Enter(transition.to);
+                break;
+            }
+        }
+    }
+    if (m_entered) {
+        m_entered = false;
+    } else {
+        const AnimatorState& state = controller->States()[static_cast<std::size_t>(m_state)];
+        m_previous = m_normalized;
+        m_ticks = std::max(0.0, m_ticks + static_cast<double>(ticks) * static_cast<double>(StateSpeed()));
+        m_normalized = m_ticks / LengthTicks(*state.clip);
+    }
+    Sample();
+}
+
+void Animator::Bind(Binding& binding, const AnimatorState& state) {
+    Transform& root = GetTransform();
+    auto find = [&root](const AnimationClip& clip) {
+        std::vector<Binding::Target> targets;
+        for (const ClipCurve& curve : clip.Curves()) {
+            Transform* target = root.Find(curve.path);
+            targets.push_back(
+                {target != nullptr ? Ref<GameObject>(target->GetGameObject()) : Ref<GameObject>(), target != nullptr});
+        }
+        return targets;
+    };
+    binding.first = find(*state.clip);
+    binding.second.clear();
+    binding.pairs.assign(state.clip->Curves().size(), -1);
+    binding.paired.clear();
+    if (state.blendClip) {
+        binding.second = find(*state.blendClip);
+        binding.paired.assign(state.blendClip->Curves().size(), false);
+        const std::vector<ClipCurve>& a = state.clip->Curves();
+        const std::vector<ClipCurve>& b = state.blendClip->Curves();
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            for (std::size_t j = 0; j < b.size(); ++j) {
+                if (!binding.paired[j] && a[i].path == b[j].path && a[i].property == b[j].property) {
+                    binding.pairs[i] = static_cast<int>(j);
+                    binding.paired[j] = true;
+                    break;
+                }
+            }
+        }
+    }
+    binding.bound = true;
+}
+
+void Animator::Sample() {
+    const std::shared_ptr<const AnimatorController> controller = m_controller;
+    const AnimatorState& state = controller->States()[static_cast<std::size_t>(m_state)];
+    Binding& binding = m_bindings[static_cast<std::size_t>(m_state)];
+    auto gone = [](const std::vector<Binding::Target>& targets) {
+        return std::any_of(targets.begin(), targets.end(),
+                           [](const Binding::Target& target) { return target.found && !target.object; });
+    };
+    if (!binding.bound || gone(binding.first) || gone(binding.second)) {
+        Bind(binding, state);
+    }
+
+    // Where in the clip: wrapped while looping, held at the end otherwise; the blend's second clip at the same
+    // share of its own length.
+    const double length = LengthTicks(*state.clip);
+    const double at = state.loop ? std::fmod(m_ticks, length) : std::min(m_ticks, length);
+    const double share = at / length;
+    const double firstSeconds = at / static_cast<double>(kTicksPerSecond);
+    float weight = 0.0f;
+    if (state.blendClip && state.blendParameter >= 0) {
+        weight = std::clamp(m_values[static_cast<std::size_t>(state.blendParameter)], 0.0f, 1.0f);
+    }
+    const std::vector<ClipCurve>& first = state.clip->Curves();
+    if (!state.blendClip || weight <= 0.0f) {
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            if (GameObject* target = binding.first[i].object.Get()) {
+                Apply(first[i], *target, first[i].Evaluate(firstSeconds));
+            }
+        }
+        return;
+    }
+    const std::vector<ClipCurve>& second = state.blendClip->Curves();
+    const double secondSeconds = share * LengthTicks(*state.blendClip) / static_cast<double>(kTicksPerSecond);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        GameObject* target = binding.first[i].object.Get();
+        if (target == nullptr) {
+            continue;
+        }
+        std::vector<float> value = first[i].Evaluate(firstSeconds);
+        if (const int j = binding.pairs[i]; j >= 0) {
+            const std::vector<float> other = second[static_cast<std::size_t>(j)].Evaluate(secondSeconds);
+            const bool toggle = first[i].property && first[i].property->kind == ClipValueKind::Toggle;
+            for (std::size_t c = 0; c < value.size() && c < other.size(); ++c) {
+                // Toggles switch at half way; the rest mix channel by channel (rotations as Euler degrees).
+                if (toggle) {
+                    value[c] = weight < 0.5f ? value[c] : other[c];
+                } else {
+                    value[c] = weight >= 1.0f ? other[c] : value[c] + (other[c] - value[c]) * weight;
+                }
+            }
+        }
+        Apply(first[i], *target, value);
+    }
+    for (std::size_t j = 0; j < second.size(); ++j) {
+        if (binding.paired[j]) {
+            continue;
+        }
+        if (GameObject* target = binding.second[j].object.Get()) {
+            Apply(second[j], *target, second[j].Evaluate(secondSeconds));
+        }
+    }
+}
+
+void Animator::Awake() {
+    if (AnimationSystem* system = AnimationSystem::Find(GetEngine())) {
+        system->Track(*this);
+    } else {
+        Log::Platform(LogLevel::Warning, "Animator on " + Name() +
+                                             " does not advance: the animation module is not "
+                                             "installed");
+    }
+}
+
+void Animator::ReadFields(const nlohmann::json& fields) {
+    if (auto it = fields.find("speed"); it != fields.end()) {
+        if (!it->is_number() || !std::isfinite(it->get<double>())) {
+            throw std::runtime_error("\"speed\" is not a finite number");
+        }
+        SetSpeed(it->get<float>());
+    }
+    if (auto it = fields.find("controller"); it != fields.end()) {
+        if (!it->is_string()) {
+            throw std::runtime_error("\"controller\" is not a resource path");
+        }
+        SetController(LoadAnimatorController(it->get<std::string>()));
+    }
+}
+
+}  // namespace fen
