@@ -17,6 +17,7 @@
 #include "battle/units/BattleCharUser.h"
 #include "battle/units/BattleMilitaryBase.h"
 #include "gamedata/tables/TableSoldierManager.h"
+#include "platform/animation/AnimationSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/SceneManager.h"
@@ -136,6 +137,7 @@ class BattleField {
         fen::NavigationSystem::Install(engine);
         fen::PhysicsSystem::Install(engine);
         fen::RenderSystem::Install(engine);
+        fen::AnimationSystem::Install(engine);
         engine.GetScenes().LoadScene("BattleField");
         m_h.Step();
         fen::GameObject& root = engine.CreateObject("Stage");

@@ -2,6 +2,7 @@
 
 #include "battle/units/BattleCharUser.h"
 #include "gamedata/Define/DefineManager.h"
+#include "platform/animation/Animator.h"
 
 CharAnimationProcessor::CharAnimationProcessor(BattleCharUser* battleCharUser) : m_battleCharUser(battleCharUser) {
     const DefineManager& define = DefineManager::Instance();
@@ -78,16 +79,28 @@ void CharAnimationProcessor::Refresh() {
 }
 
 void CharAnimationProcessor::PlayAni(const std::string& strAniName, bool /*bIsStopPlay*/) {
-    if (strAniName.empty() || m_battleCharUser->OBJECT() == nullptr) {
+    fen::Animator* animator = GetAnimator();
+    if (strAniName.empty() || animator == nullptr || animator->CurrentStateName() == strAniName) {
         return;
+    }
+    animator->Play(strAniName);
+}
+
+bool CharAnimationProcessor::IsAniPlaying(const std::string& strAniName) const {
+    const fen::Animator* animator = GetAnimator();
+    return animator != nullptr && animator->CurrentStateName() == strAniName;
+}
+
+void CharAnimationProcessor::SetIsRun(bool bIsRun) {
+    if (fen::Animator* animator = GetAnimator()) {
+        animator->SetBool("IsRun", bIsRun);
     }
 }
 
-bool CharAnimationProcessor::IsAniPlaying(const std::string& /*strAniName*/) const {
-    return false;
+fen::Animator* CharAnimationProcessor::GetAnimator() const {
+    fen::GameObject* obj = m_battleCharUser->OBJECT();
+    return obj != nullptr ? obj->GetComponent<fen::Animator>() : nullptr;
 }
-
-void CharAnimationProcessor::SetIsRun(bool /*bIsRun*/) {}
 
 const std::string& CharAnimationProcessor::GetIdleAni() const {
     return DefineManager::Instance().CHAR_ANI_IDLE;

@@ -8,6 +8,10 @@
 
 #include "gamedata/Define/Enums.h"
 
+namespace fen {
+class Animator;
+}  // namespace fen
+
 class BattleCharUser;
 
 class CharAnimationProcessor {
@@ -44,6 +48,8 @@ class CharAnimationProcessor {
     const std::string& GetIdleAni() const;
     const std::string& GetRunAni() const;
     const std::string& GetAttackAni() const;
+    // The object's animator, or null.
+    fen::Animator* GetAnimator() const;
 
   private:
     void SetIsRun(bool bIsRun);

@@ -1,6 +1,7 @@
 #include "battle/units/CharInitProcessor.h"
 
 #include "battle/units/BattleCharUser.h"
+#include "platform/animation/Animator.h"
 #include "shell/Util/UtilManager.h"
 
 void CharInitProcessor::InitBattleChar() {
@@ -19,4 +20,11 @@ void CharInitProcessor::Update() {
     WriteRates(m_fOrigin_AttackAniSpeed * scale, m_fOrigin_MoveAniSpeed * scale, true);
 }
 
-void CharInitProcessor::WriteRates(float /*fAttack*/, float /*fMove*/, bool /*bOnlyActive*/) {}
+void CharInitProcessor::WriteRates(float fAttack, float fMove, bool bOnlyActive) {
+    fen::Animator* animator = m_battleCharUser->GetAniProcessor()->GetAnimator();
+    if (animator == nullptr || (bOnlyActive && !animator->IsActiveAndEnabled())) {
+        return;
+    }
+    animator->SetFloat(m_strAttackSpeedKey, fAttack);
+    animator->SetFloat(m_strMoveSpeedKey, fMove);
+}
