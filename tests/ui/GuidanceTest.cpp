@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Sprite.h"
 #include "platform/widgets/Typewriter.h"
+#include "shell/Services/BattleServices.h"
 #include "shell/Services/UIHooks.h"
 #include "shell/Sound/SoundManager.h"
 #include "ui/core/UIGuidance.h"
@@ -30,6 +32,13 @@
 
 namespace fen::test {
 namespace {
+
+// A battle that answers only the king military's commander.
+class KingOnlyBattle : public BattleServices {
+  public:
+    fen::GameObject* GetKingCommanderObject() const override { return king; }
+    fen::GameObject* king = nullptr;
+};
 
 class GuidanceTest : public UIScreenTest {
   protected:
@@ -45,7 +54,7 @@ class GuidanceTest : public UIScreenTest {
     void TearDown() override {
         UIHooks::Instance().OnTutorialEvent = nullptr;
         UIHooks::Instance().OnTutorialEnd = nullptr;
-        UIHooks::Instance().KingCommander = nullptr;
+        BattleServices::Install(nullptr);
         LocalDatabase::Close();
         UIScreenTest::TearDown();
     }
@@ -340,7 +349,9 @@ TEST_F(GuidanceTest, AnArrowFollowingTheKingsCommanderSitsOnWholeUnitsPlusItsOff
     camera.SetMain(true);
     eye.GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, -10.0f));
     fen::GameObject& commander = fen::GameObject::Create("Commander");
-    UIHooks::Instance().KingCommander = [&commander] { return &commander; };
+    auto battle = std::make_shared<KingOnlyBattle>();
+    battle->king = &commander;
+    BattleServices::Install(battle);
     const struct {
         SCENARIO_TUTORIAL_SORT step;
         glm::vec3 extra;
@@ -367,7 +378,7 @@ TEST_F(GuidanceTest, AnArrowFollowingTheKingsCommanderSitsOnWholeUnitsPlusItsOff
         EXPECT_FALSE(arrow->m_gColl->ActiveSelf());
     }
     // Without a commander the arrow follows nothing.
-    UIHooks::Instance().KingCommander = nullptr;
+    battle->king = nullptr;
     auto* arrow = Open<ui::UIArrow>(UI_POPUP::UI_ARROW);
     arrow->Init(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_KING_MILITARY_1, false);
     Step();
