@@ -118,6 +118,13 @@ void ForEachPiece(std::string_view text, char separator, Handle&& handle) {
     }
 }
 
+// How many pieces ForEachPiece gives, as room to make for them: capped, since the lenient read skips pieces and a
+// hostile cell could ask for far more than it holds.
+std::size_t PieceCount(std::string_view text, char separator) {
+    constexpr std::size_t kMostReserved = 256;
+    return std::min(static_cast<std::size_t>(std::count(text.begin(), text.end(), separator)) + 1, kMostReserved);
+}
+
 // The first two pieces of `text` cut at `separator`; false when it holds no separator.
 bool FirstTwoPieces(std::string_view text, char separator, std::string_view* first, std::string_view* second) {
     const std::size_t at = text.find(separator);
@@ -226,6 +233,7 @@ BuffDic NrTableData::ReadBuffListLenient(const Row& row, int dataIdx) {
     if (cell.empty()) {
         return buffs;
     }
+    buffs.Reserve(PieceCount(cell, '&'));
     ForEachPiece(cell, '&', [&](std::string_view piece) {
         std::string_view idText;
         std::string_view valueText;
@@ -243,6 +251,7 @@ BuffDic NrTableData::ReadBuffListStrict(const Row& row, int dataIdx) {
     std::string copy;
     const std::string_view text = CellText(row, dataIdx, copy);
     BuffDic buffs;
+    buffs.Reserve(PieceCount(text, '&'));
     ForEachPiece(text, '&', [&](std::string_view piece) {
         std::string_view idText;
         std::string_view valueText;
@@ -264,6 +273,7 @@ std::vector<std::int32_t> NrTableData::ReadIntList(const Row& row, int dataIdx) 
     std::string copy;
     const std::string_view text = CellText(row, dataIdx, copy);
     std::vector<std::int32_t> values;
+    values.reserve(PieceCount(text, '|'));
     ForEachPiece(text, '|', [&](std::string_view piece) {
         std::int32_t value = 0;
         if (!DataFile::ParseInteger(piece, &value)) {
