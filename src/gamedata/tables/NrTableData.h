@@ -81,7 +81,8 @@ class NrTableData {
     static bool SetRowDataToInfoData(const Row& row, int dataIdx, bool& infoData);
     static bool SetRowDataToInfoData(const Row& row, int dataIdx, float& infoData) {
         std::string_view text;
-        if (row.PlainColumnView(dataIdx, &text) && DataFile::ParseReal(text, &infoData)) {
+        if (row.PlainColumnView(dataIdx, &text) &&
+            (DataFile::ParseShortReal(text, &infoData) || DataFile::ParseReal(text, &infoData))) {
             return true;
         }
         return ReadCellFully(row, dataIdx, infoData);
