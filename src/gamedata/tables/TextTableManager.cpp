@@ -34,6 +34,19 @@ void ReplaceLineBreaks(std::string& text) {
 
 // The cell's text with each backslash-n pair made a line break.
 void ReadText(const NrTableData::Row& row, int dataIdx, RowText& field) {
+    std::string_view plain;
+    if (row.PlainColumnView(dataIdx, &plain) && plain.find('{') == std::string_view::npos) {
+        // The usual cell: kept once, breaks made in a scratch text that keeps its room from row to row.
+        if (plain.find("\\n") == std::string_view::npos) {
+            field.Set(plain);
+            return;
+        }
+        thread_local std::string scratch;
+        scratch.assign(plain);
+        ReplaceLineBreaks(scratch);
+        field.Set(scratch);
+        return;
+    }
     NrTableData::SetRowDataToInfoData(row, dataIdx, field);
     if (field.View().find("\\n") != std::string_view::npos) {
         std::string text(field.View());
