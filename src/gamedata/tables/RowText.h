@@ -81,6 +81,11 @@ class RowText {
     friend bool operator==(const RowText& a, const char* b) { return a.View() == std::string_view(b); }
     friend bool operator==(const RowText& a, const std::string& b) { return a.View() == std::string_view(b); }
     friend std::ostream& operator<<(std::ostream& out, const RowText& text) { return out << text.View(); }
+    // Joined into log lines and paths the way a std::string field would be.
+    friend std::string operator+(std::string a, const RowText& b) { return a.append(b.View()); }
+    friend std::string operator+(const char* a, const RowText& b) { return std::string(a).append(b.View()); }
+    friend std::string operator+(const RowText& a, std::string_view b) { return a.str().append(b); }
+    friend std::string operator+(const RowText& a, const char* b) { return a.str().append(b); }
 
   private:
     // Text in a load's store (with its NUL), or null when the text is m_owned.
