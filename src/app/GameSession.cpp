@@ -10,6 +10,7 @@
 
 #include "app/Script.h"
 #include "battle/BattleShellServices.h"
+#include "battle/BattleTrace.h"
 #include "framework/CoTask/CoTask.h"
 #include "gamedata/cloudsave/GoogleCloudManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
@@ -25,6 +26,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/resources/Resources.h"
+#include "platform/runtime/Random.h"
 #include "platform/services/AndroidBridge.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/LocalGameServices.h"
@@ -226,6 +228,10 @@ bool GameSession::Boot() {
             repair);
         return true;
     }
+    if (m_options.seed) {
+        fen::Random::SetDefault(std::make_unique<fen::Random>(*m_options.seed));
+    }
+    BattleTrace::SetEnabled(m_options.traceBattle);
     fen::SceneManager::Get().LoadScene(0);
     return true;
 }

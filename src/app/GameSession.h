@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/App.h"
@@ -31,6 +32,10 @@ struct GameOptions {
     // The window runs on the headless clock (1/30 s a frame, unpaced), so scripted window runs are frame-exact.
     bool fixedClock = false;
     fen::Platform platform = fen::Platform::Android;
+    // Seeds the game's one random source before the logo scene, so a run repeats; none keeps the clock's seed.
+    std::optional<std::uint64_t> seed;
+    // One "TRACE, " line per battle event in the log.
+    bool traceBattle = false;
     std::unique_ptr<fen::WallClock> wallClock;
 };
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -22,6 +23,18 @@ std::string CheckFrameCount(const std::string& text) {
     }
     if (error == std::errc::result_out_of_range || value < 0) {
         return "\"" + text + "\" is not a frame count from 0 to " + std::to_string(std::numeric_limits<int>::max());
+    }
+    return {};
+}
+
+// A seed as a person writes it: digits only, within 64 bits.
+std::string CheckSeed(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || stop != end || error != std::errc()) {
+        return "\"" + text + "\" is not a number from 0 to " +
+               std::to_string(std::numeric_limits<std::uint64_t>::max());
     }
     return {};
 }
@@ -46,6 +59,12 @@ int main(int argc, char** argv) {
     cli.add_option("--log", logFile, "Write every log line with its frame number to FILE");
     cli.add_option("--script", scriptFile, "Feed timed input from FILE")->check(CLI::ExistingFile);
     cli.add_flag("--fixed-clock", options.fixedClock, "Run the window on the headless clock, 1/30 s a frame");
+    std::string seedText;
+    cli.add_option("--seed", seedText, "Seed the game's random numbers with N, so a run repeats exactly")
+        ->check(CLI::Validator(CheckSeed, "N"));
+    std::string trace;
+    cli.add_option("--trace", trace, "Log one TRACE line per event of the named part (battle)")
+        ->check(CLI::IsMember({"battle"}));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -65,6 +84,10 @@ int main(int argc, char** argv) {
     options.assetsDir = assetsDir;
     options.logFile = logFile;
     options.scriptFile = scriptFile;
+    if (!seedText.empty()) {
+        options.seed = std::stoull(seedText);
+    }
+    options.traceBattle = trace == "battle";
     if (options.frames < 0) {
         // A headless run without a script plays ten seconds of start-up and stops; otherwise run until quit.
         options.frames = options.headless && scriptFile.empty() ? 300 : 0;

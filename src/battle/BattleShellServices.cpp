@@ -8,6 +8,7 @@
 #include "battle/units/PlayerMilitaryManager.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "battle/waves/EnemyMilitaryManager.h"
+#include "battle/waves/StageSpawnManager.h"
 #include "platform/core/GameObject.h"
 
 namespace {
@@ -52,6 +53,8 @@ void BattleShellServices::LinkManagers() {
         return owner;
     };
     links.UpdateEnemyMilitary = [] { EnemyMilitaryManager::Instance().Update(); };
+    // The waves: the wave timer after the enemy registry's update, as the game stage orders them.
+    links.SpawnEnemyMilitary = [] { StageSpawnManager::Instance().SpawnEnemyMilitary(); };
     links.InitTouch = [] { TouchManager::Instance().Init(); };
     links.TouchFixedUpdate = [] { TouchManager::Instance().OnFixedUpdate(); };
     links.DeSelectedObj = [](fen::Transform* t) { TouchManager::Instance().OnDeSelectedObj(t); };

@@ -140,6 +140,10 @@ TEST(StartUpE2ETest, BadOptionsExitOneWithTheParsersMessage) {
         {"--frames 99999999999", "--frames: \"99999999999\" is not a frame count from 0 to 2147483647"},
         {"--no-such-option", "The following argument was not expected: --no-such-option"},
         {"--frames", "--frames: 1 required INT:N missing"},
+        {"--seed abc", "--seed: \"abc\" is not a number from 0 to 18446744073709551615"},
+        {"--seed -1", "--seed: \"-1\" is not a number from 0 to 18446744073709551615"},
+        {"--seed 18446744073709551616", "--seed: \"18446744073709551616\" is not a number"},
+        {"--trace combat", "--trace: combat not in {battle}"},
         {"--assets " + Quoted(dir / "nowhere"), "--assets: Directory does not exist: "},
         {"--script " + Quoted(dir / "nowhere.txt"), "--script: File does not exist: "},
     };
