@@ -4,6 +4,7 @@
 
 #include "battle/BattleLinks.h"
 #include "battle/map/MapManager.h"
+#include "battle/waves/BattleOptimizeManager.h"
 #include "battle/waves/BattleUtilManager.h"
 
 void BattleShellServices::InstallBattle() {
@@ -85,4 +86,12 @@ STAGE_STATE BattleShellServices::GetStageState() const {
 
 void BattleShellServices::OnStageStart(int iStartStage) {
     BattleUtilManager::Instance().OnStageStart(iStartStage);
+}
+
+std::int64_t BattleShellServices::GetReinCarnationRewardGem(REINCARNATION_SORT eSort) const {
+    return BattleUtilManager::Instance().GetReinCarnationRewardGem(eSort);
+}
+
+fen::Routine BattleShellServices::PreLoadStage(int iTargetStage) {
+    return BattleOptimizeManager::Instance().PreLoadStage(iTargetStage);
 }
