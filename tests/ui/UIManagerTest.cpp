@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "UITestSupport.h"
 #include "framework/Stage/StageSystem.h"
 #include "gamedata/Define/EnumInfo.h"
 #include "platform/animation/AnimationSystem.h"
@@ -77,62 +78,7 @@ bool HoldsWidget(fen::Transform& root, const std::string& path, Kind kind) {
     return false;
 }
 
-class UIManagerTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        fen::ProcessState::ResetAll();
-        fen::EngineOptions options;
-        options.headless = true;
-        options.assetsRoot = fen::test::SourceAssetsDir();
-        options.dataDir = m_dir.Path();
-        engine = std::make_unique<fen::Engine>(std::move(options));
-        fen::Resources::Install(*engine);
-        fen::AudioSystem::Install(*engine);
-        fen::AnimationSystem::Install(*engine);
-        fen::WidgetSystem::Install(*engine);
-        ui::RegisterComponents();
-        ScrollGrid::RegisterComponents();
-        ui::Install();
-        registry = dynamic_cast<ui::UIManager*>(&::UIManager::Instance());
-        ORVO::Framework::Stage::StageSystem::SetIsStable(true);
-        ui::SetUISoundListener([this](SOUND_EFFECT_SORT sort) { sounds.emplace_back(Frame(), sort); });
-        registry->LoadMainUI(Scene::Type::INIT);
-    }
-    void TearDown() override { ui::SetUISoundListener(nullptr); }
-    std::int64_t Frame() const { return engine->GetTimeState().frameCount; }
-    // A call made between frames falls into the work of the next one, before its animation phase.
-    std::int64_t CallFrame() const { return Frame() + 1; }
-    void Step(int frames = 1) { engine->RunFrames(frames); }
-    static int RootDepth(UIBase* popUp) { return popUp->GetComponent<fen::Panel>()->Depth(); }
-    fen::UIDispatch& Dispatch() const { return fen::WidgetSystem::Find(*engine)->Dispatch(); }
-    // The screen centre of the collider on the object at path below root.
-    glm::vec2 CentreOf(fen::Transform& root, const char* path) const {
-        fen::Transform* found = root.Find(path);
-        EXPECT_NE(found, nullptr) << path;
-        const fen::BoxCollider2D* collider =
-            found != nullptr ? found->GetGameObject().GetComponent<fen::BoxCollider2D>() : nullptr;
-        EXPECT_NE(collider, nullptr) << path;
-        return collider != nullptr ? Dispatch().ScreenCenter(*collider).value_or(glm::vec2(-1.0f)) : glm::vec2(-1.0f);
-    }
-    // The object whose collider takes a touch at the screen point; null when none.
-    fen::GameObject* TakerAt(glm::vec2 at) const {
-        const auto hit = Dispatch().HitTest(at);
-        return hit ? &hit->collider->GetGameObject() : nullptr;
-    }
-    // A touch down in one frame and up in the next, at the same point: a click.
-    void Tap(glm::vec2 at) {
-        engine->GetInput().BeginTouch(0, at);
-        Step();
-        engine->GetInput().EndTouch(0, at);
-        Step();
-    }
-
-    fen::test::TempDir m_dir;
-    fen::ScopedLogCapture capture;
-    std::unique_ptr<fen::Engine> engine;
-    ui::UIManager* registry = nullptr;
-    std::vector<std::pair<std::int64_t, SOUND_EFFECT_SORT>> sounds;
-};
+using UIManagerTest = fen::test::UIScreenTest;
 
 TEST_F(UIManagerTest, EveryKindOpensFromItsLayoutAndCloses) {
     for (int value = 0; value < 30; ++value) {
@@ -1101,4 +1047,51 @@ TEST_F(UIManagerTest, AToastFitsItsTextAndASecondTextRestartsIt) {
     Step(5);
     const std::vector<std::pair<std::int64_t, SOUND_EFFECT_SORT>> closes = {{again + 91, SOUND_EFFECT_SORT::UI_CLOSE}};
     EXPECT_EQ(sounds, closes);
+}
+
+TEST_F(UIManagerTest, TheGameStartFogCoversAtOnceAndItsEndStepTakesTheOverlayWithIt) {
+    registry->OpenGameLoding();
+    fen::GameObject* overlayRoot = registry->GetLoadingGameUIRoot();
+    ASSERT_NE(overlayRoot, nullptr);
+    // As the game start makes it: outside the registry, under the overlay's UI camera.
+    fen::GameObject* made = fen::Instantiate(fen::Resources::Load<fen::Template>("UI/Prefab/UI_FOG/UIFog"),
+                                             overlayRoot->GetTransform().Parent());
+    ASSERT_NE(made, nullptr);
+    made->GetTransform().SetLocalPosition(glm::vec3(0.0f));
+    made->GetTransform().SetLocalScale(glm::vec3(1.0f));
+    const fen::Ref<fen::GameObject> fogObject = made;
+    auto* fog = made->GetComponent<ui::UIFog>();
+    ASSERT_NE(fog, nullptr);
+    EXPECT_TRUE(registry->IsFogShown());
+    EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_FOG));
+
+    fog->PlayAniEnd();
+    Step();
+    // Fully covered in the frame of the call, and it stays so.
+    const fen::Panel* cover = fog->m_gFogRoot->GetComponent<fen::Panel>();
+    EXPECT_EQ(cover->Alpha(), 1.0f);
+    Step(20);
+    EXPECT_EQ(cover->Alpha(), 1.0f);
+
+    int cancels = 0;
+    auto* box = dynamic_cast<UIMessageBox_Custom*>(registry->Open(UI_POPUP::MESSAGE_BOX, true));
+    ASSERT_NE(box, nullptr);
+    box->SetMsgBox(
+        5, 1, 2, 3, nullptr, [&] { ++cancels; }, MSGBOX_SORT::OK_CANCEL);
+    int ended = 0;
+    fog->OnStageChangeEnd([&] {
+        ++ended;
+        registry->DestroyGameLoading();
+    });
+    Step(30);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(fogObject);
+    EXPECT_EQ(registry->GetLoadingGameUIRoot(), nullptr);
+    EXPECT_FALSE(registry->IsFogShown());
+    // The fog belongs to no kind: its close leaves the box alone.
+    EXPECT_TRUE(registry->IsShow(UI_POPUP::MESSAGE_BOX));
+    EXPECT_EQ(cancels, 0);
+    registry->CloseAllPopUp();
+    Step();
+    EXPECT_EQ(cancels, 1);
 }

@@ -205,10 +205,13 @@ AnimationClip::AnimationClip(std::string name, double lengthSeconds, ClipWrap wr
       m_wrap(wrap),
       m_curves(std::move(curves)) {}
 
-void AnimationClip::Sample(GameObject& root, double ticks) const {
+void AnimationClip::Sample(GameObject& root, double ticks, const std::function<void(const ClipCurve&)>& missing) const {
     const double seconds = ticks / static_cast<double>(kTicksPerSecond);
     for (const ClipCurve& curve : m_curves) {
         Transform* target = root.GetTransform().Find(curve.path);
+        if (target == nullptr && missing) {
+            missing(curve);
+        }
         if (target == nullptr || !curve.property || !curve.property->apply) {
             continue;
         }

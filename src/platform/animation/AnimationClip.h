@@ -14,6 +14,7 @@
 // the whole file.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,8 +65,9 @@ class AnimationClip {
     ClipWrap Wrap() const { return m_wrap; }
     const std::vector<ClipCurve>& Curves() const { return m_curves; }
 
-    // Applies every curve at the time (ticks) to its target below root; a path that finds nothing is passed by.
-    void Sample(GameObject& root, double ticks) const;
+    // Applies every curve at the time (ticks) to its target below root; a curve whose path finds nothing is passed
+    // by and handed to missing when given.
+    void Sample(GameObject& root, double ticks, const std::function<void(const ClipCurve&)>& missing = nullptr) const;
 
   private:
     std::string m_name;

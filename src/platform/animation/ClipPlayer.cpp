@@ -7,17 +7,31 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/animation/AnimationSystem.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 
 namespace fen {
 namespace {
 
 constexpr float kMaxSpeed = 1e6f;
 
-std::shared_ptr<const AnimationClip> LoadField(const nlohmann::json& value, const char* field) {
+// The object's path from its top-level ancestor, as the layouts name it.
+std::string ObjectPathOf(const Component& component) {
+    std::string path = component.GetGameObject().Name();
+    for (const Transform* t = component.GetTransform().Parent(); t != nullptr; t = t->Parent()) {
+        path = t->GetGameObject().Name() + "/" + path;
+    }
+    return path;
+}
+
+std::shared_ptr<const AnimationClip> LoadField(const nlohmann::json& value, const char* field,
+                                               std::vector<std::string>& errors) {
     if (!value.is_string()) {
-        throw std::runtime_error(std::string("\"") + field + "\" is not a resource path");
+        errors.push_back(std::string("field \"") + field + "\": \"" + field +
+                         "\" is not a resource path, default kept");
+        return nullptr;
     }
     return LoadAnimationClip(value.get<std::string>());
 }
@@ -174,23 +188,54 @@ void ClipPlayer::Advance(std::int64_t ticks) {
             state.Place(time);
             sampled = state.m_ticks;
         }
-        clip->Sample(GetGameObject(), sampled);
+        clip->Sample(GetGameObject(), sampled, [&](const ClipCurve& curve) { ReportMissingPath(*clip, curve); });
     }
 }
 
+void ClipPlayer::ReportMissingPath(const AnimationClip& clip, const ClipCurve& curve) {
+    // Once per clip and path: the clip samples every frame it plays.
+    if (!m_missingPaths.emplace(clip.Name(), curve.path).second) {
+        return;
+    }
+    const std::string property = curve.property ? curve.property->name : std::string("?");
+    Log::Platform(LogLevel::Error, "Clip " + clip.Name() + " on " + ObjectPathOf(*this) + ": no child at \"" +
+                                       curve.path + "\" for its " + property + " curve; the curve is skipped");
+}
+
 void ClipPlayer::ReadFields(const nlohmann::json& fields) {
+    // Each field on its own, as the widgets read theirs: one bad entry leaves the others loaded, and one error names
+    // the object's path and every bad field for the template reader to log with the layout's name.
+    std::vector<std::string> errors;
+    const auto load = [&](const nlohmann::json& value, const char* field) -> std::shared_ptr<const AnimationClip> {
+        std::shared_ptr<const AnimationClip> clip = LoadField(value, field, errors);
+        if (!clip && value.is_string()) {
+            errors.push_back(std::string("field \"") + field + "\": no clip loads from \"" + value.get<std::string>() +
+                             "\", left out");
+        }
+        return clip;
+    };
     if (auto it = fields.find("clips"); it != fields.end()) {
         if (!it->is_array()) {
-            throw std::runtime_error("\"clips\" is not a list of resource paths");
-        }
-        for (const nlohmann::json& path : *it) {
-            if (std::shared_ptr<const AnimationClip> clip = LoadField(path, "clips")) {
-                AddClip(std::move(clip));
+            errors.emplace_back("field \"clips\": \"clips\" is not a list of resource paths, default kept");
+        } else {
+            for (const nlohmann::json& path : *it) {
+                if (std::shared_ptr<const AnimationClip> clip = load(path, "clips")) {
+                    AddClip(std::move(clip));
+                }
             }
         }
     }
     if (auto it = fields.find("clip"); it != fields.end()) {
-        SetDefaultClip(LoadField(*it, "clip"));
+        if (std::shared_ptr<const AnimationClip> clip = load(*it, "clip")) {
+            SetDefaultClip(std::move(clip));
+        }
+    }
+    if (!errors.empty()) {
+        std::string text = "at " + ObjectPathOf(*this) + ": ";
+        for (std::size_t i = 0; i < errors.size(); ++i) {
+            text += (i == 0 ? "" : "; ") + errors[i];
+        }
+        throw std::runtime_error(text);
     }
 }
 

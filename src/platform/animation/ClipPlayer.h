@@ -10,12 +10,15 @@
 //  - Stop puts the time back to 0 and keeps the pose.
 //  - States advance only while the player is enabled on an active object.
 // Template fields: "clip" (the default clip's resource path), "clips" (more resource paths); a clip that does not
-// load is logged and left out.
+// load is logged with the object's path and the field and left out, the other fields still read.
+// A curve whose child path finds nothing is logged once per clip and path and skipped; the others still play.
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/animation/AnimationClip.h"
@@ -94,9 +97,11 @@ class ClipPlayer : public Component {
     friend class AnimationSystem;
     void StopState(ClipState& state);
     void Track();
+    void ReportMissingPath(const AnimationClip& clip, const ClipCurve& curve);
 
     std::vector<std::unique_ptr<ClipState>> m_states;
     std::shared_ptr<const AnimationClip> m_defaultClip;
+    std::set<std::pair<std::string, std::string>> m_missingPaths;  // clip name and curve path, logged
     bool m_tracked = false;  // in the animation module's list of players that play
 };
 

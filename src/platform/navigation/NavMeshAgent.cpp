@@ -308,7 +308,8 @@ void NavMeshAgent::Advance(float seconds) {
             Arrive();
             return;
         }
-        step = toStop;
+        // Just inside the stopping distance, so the distance left never reads above it after rounding.
+        step = std::min(toStop + kSamePlace, remaining);
     }
     // Walk the step along the corners so a turn costs no distance and the end is never passed.
     glm::vec3 at = pos;

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/resources/JsonFile.h"
 
 namespace fen {
 namespace {
@@ -33,8 +34,12 @@ const nlohmann::json* Field(const nlohmann::json& fields, const char* name) {
 
 }  // namespace
 
-void NavMeshSurface::ReadFields(const nlohmann::json& fields) {
-    NavSurfaceInput input;
+WalkableSurface ReadWalkableSurface(const nlohmann::json& fields) {
+    if (!fields.is_object()) {
+        throw std::runtime_error("the surface's fields are not an object");
+    }
+    WalkableSurface surface;
+    NavSurfaceInput& input = surface.input;
     if (const nlohmann::json* vertices = Field(fields, "vertices")) {
         if (!vertices->is_array() || vertices->size() % 3 != 0) {
             throw std::runtime_error("\"vertices\" is not a list of x, y, z numbers");
@@ -86,9 +91,32 @@ void NavMeshSurface::ReadFields(const nlohmann::json& fields) {
         if (!(half.x > 0.0f && half.y > 0.0f && half.z > 0.0f) || !std::isfinite(half.x + half.y + half.z)) {
             throw std::runtime_error("\"searchExtents\" are not three positive numbers");
         }
-        m_searchExtents = half;
+        surface.searchExtents = half;
     }
-    m_input = std::move(input);
+    return surface;
+}
+
+std::optional<WalkableSurface> ReadWalkableSurfaceText(std::string_view text, std::string& error) {
+    if (text.size() > kMaxJsonFileBytes) {
+        error = "is larger than " + std::to_string(kMaxJsonFileBytes) + " bytes";
+        return std::nullopt;
+    }
+    nlohmann::json fields;
+    if (!ParseJsonText(text, fields, error)) {
+        return std::nullopt;
+    }
+    try {
+        return ReadWalkableSurface(fields);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+}
+
+void NavMeshSurface::ReadFields(const nlohmann::json& fields) {
+    WalkableSurface surface = ReadWalkableSurface(fields);
+    m_searchExtents = surface.searchExtents;
+    m_input = std::move(surface.input);
 }
 
 void NavMeshSurface::Awake() {

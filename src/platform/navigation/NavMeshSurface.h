@@ -5,12 +5,27 @@
 // (boxes of "center" and "size"), "settings" ("cellSize", "cellHeight", "agentHeight", "agentRadius",
 // "agentMaxClimb", "agentMaxSlope"), "searchExtents" (the half extents of the nearest-point box).
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/navigation/NavMesh.h"
 
 namespace fen {
+
+// The fields of a walkable surface, read apart from any engine (the generator's check and the fuzz target use it).
+struct WalkableSurface {
+    NavSurfaceInput input;
+    glm::vec3 searchExtents = NavMesh::kDefaultHalfExtents;
+};
+// Reads the component's fields; throws std::runtime_error with what is wrong.
+WalkableSurface ReadWalkableSurface(const nlohmann::json& fields);
+// The same from the text of a fields object, within the template reader's size and nesting limits; none, with the
+// reason in error.
+std::optional<WalkableSurface> ReadWalkableSurfaceText(std::string_view text, std::string& error);
 
 class NavMeshSurface : public Component {
   public:

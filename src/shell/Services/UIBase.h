@@ -25,10 +25,11 @@ class UIBase : public fen::Component {
     virtual void Close();
     // Answered or closing: buttons still take their touches but act no more.
     bool IsClosing() const { return m_bClosing; }
+    // Marks the popup as answered without closing it yet; the registry marks a popup it closes by kind, which goes
+    // only at the end of the frame.
+    void SetClosing() { m_bClosing = true; }
 
   protected:
-    // Marks the popup as answered without closing it yet.
-    void SetClosing() { m_bClosing = true; }
     void OnDestroy() override;
 
   private:

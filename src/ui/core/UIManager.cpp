@@ -154,6 +154,8 @@ void UIManager::Close(UI_POPUP popUPKind, bool bCloseSound) {
     const Entry entry = found->second;
     if (UIBase* popUp = entry.popUp.Get()) {
         std::erase_if(m_PopUpList, [&](const Entry& e) { return e.identity == entry.identity; });
+        // It stays until the end of the frame: no answer in between (a box keeps its Cancel for its destruction).
+        popUp->SetClosing();
         fen::Destroy(&popUp->GetGameObject());
     }
     m_PopUpDic.erase(found);

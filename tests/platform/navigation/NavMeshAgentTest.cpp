@@ -124,6 +124,7 @@ TEST_F(NavMeshAgentTest, StoppedKeepsThePathAndStoppingDistanceStandsShort) {
     h.Step(200);
     EXPECT_TRUE(agent.HasPath());
     EXPECT_NEAR(agent.RemainingDistance(), 5.0f, 1e-3f);
+    EXPECT_LE(agent.RemainingDistance(), agent.StoppingDistance());  // walkers test "at most" to go on
     EXPECT_EQ(agent.Velocity(), glm::vec3(0.0f));
     // Stopping distance 0 then takes it the rest of the way, exactly.
     agent.SetStoppingDistance(0.0f);

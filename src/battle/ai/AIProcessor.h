@@ -1,0 +1,97 @@
+#pragma once
+// AIProcessor: the brain of an enemy unit, a component on its character's object. It keeps the unit's combat
+// record and runs its state machine; the enemy military forces its soldiers to march through ChangeState.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "battle/ai/BATTLE_ENEMY_INFO.h"
+#include "gamedata/Define/Enums.h"
+#include "platform/core/Component.h"
+
+class AIProcessor;
+class BattleCharUser;
+
+namespace Enemy {
+
+// Answers the enemy unit's questions about foes; it keeps nothing of its own.
+class TargetSearchProcessor {
+  public:
+    explicit TargetSearchProcessor(AIProcessor* aiProcessor) : m_AIProcessor(aiProcessor) {}
+
+    // The unit's own character: searches are centred on it.
+    BattleCharUser* GetSearchCenterBattleChar() const;
+
+  private:
+    AIProcessor* m_AIProcessor;
+};
+
+}  // namespace Enemy
+
+namespace EnemyState {
+
+class StateBase {
+  public:
+    explicit StateBase(AIProcessor* aiProcessor) : m_AIProcessor(aiProcessor) {}
+    virtual ~StateBase() = default;
+    StateBase(const StateBase&) = delete;
+    StateBase& operator=(const StateBase&) = delete;
+
+    virtual void OnEnter() = 0;
+    virtual void OnUpdate() = 0;
+    virtual void OnFixedUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnExit() = 0;
+
+  protected:
+    AIProcessor* m_AIProcessor;
+};
+
+}  // namespace EnemyState
+
+class AIProcessor : public fen::Component {
+  public:
+    AIProcessor();
+    ~AIProcessor() override;
+
+    // Fills the combat record from the enemy soldier row, keeps the character and goes idle.
+    void Init(BattleCharUser* battleChar, std::int64_t i64Kind);
+    // Leaves the current state (exit) and enters targetState (entry); nothing when it already is the state and
+    // bForce is false.
+    void ChangeState(ENEMY_STATE targetState, bool bForce);
+    bool IsCommander() const;
+    // The object has an agent that is active and enabled.
+    bool IsNavMeshOn() const;
+    void OnMoveFollowCommander() { ChangeState(ENEMY_STATE::MOVE, true); }
+
+    BattleCharUser* BATTLE_CHAR() const { return m_BattleChar; }
+    Enemy::TargetSearchProcessor* TARGET_SEARCH_PROCESSOR() const { return m_TargetSearchProcessor.get(); }
+    BATTLE_ENEMY_INFO* ENEMY_INFO() const { return m_EnemyInfo.get(); }
+    ENEMY_STATE CURRENT_STATE() const { return m_CurrentState; }
+    glm::vec3 ATTACKED_DIR() const { return m_v3AttackedDir; }
+    float ATTACKED_KNOCKBACK() const { return m_v3Attacked_KnockBack; }
+
+  protected:
+    void Awake() override;
+    void Update() override;
+    void LateUpdate() override;
+    void FixedUpdate() override;
+
+  private:
+    EnemyState::StateBase* GetState(ENEMY_STATE state) const;
+    // The current state's object when the unit is alive and has one.
+    EnemyState::StateBase* RunnableState() const;
+
+    BattleCharUser* m_BattleChar = nullptr;
+    std::map<ENEMY_STATE, std::unique_ptr<EnemyState::StateBase>> m_enemyStateDic;
+    ENEMY_STATE m_CurrentState = ENEMY_STATE::NONE;
+    std::unique_ptr<Enemy::TargetSearchProcessor> m_TargetSearchProcessor;
+    std::unique_ptr<BATTLE_ENEMY_INFO> m_EnemyInfo;
+    glm::vec3 m_v3AttackedDir{0.0f};
+    float m_v3Attacked_KnockBack = 0.0f;
+    std::int32_t m_iForceFrame = 5;
+    std::int32_t m_iCurrentForceFrame = 0;
+};

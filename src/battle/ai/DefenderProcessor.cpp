@@ -1,0 +1,241 @@
+#include "battle/ai/DefenderProcessor.h"
+
+#include "battle/units/BattleCharUser.h"
+#include "battle/units/BattleMilitaryBase.h"
+#include "gamedata/savedb/DBTables.h"
+#include "gamedata/savedb/LocalDBHeroManager.h"
+#include "gamedata/tables/TableHeroManager.h"
+#include "gamedata/tables/TableSoldierManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
+#include "shell/Sound/SoundManager.h"
+
+namespace Defender {
+
+void TargetSearchProcessor::SearchAttackTarget() {
+    ++m_iSearchCount;
+    fen::GameObject* target = GetSearchAttackTargetNearEnemy();
+    if (target == nullptr) {
+        return;
+    }
+    m_DefenderProcessor->DEFENDER_INFO()->SetATTACK_TARGET(target);
+    m_DefenderProcessor->BATTLE_CHAR()->GetCharMoveProcessor()->Stop();
+    m_DefenderProcessor->ChangeState(DEFENDER_STATE::MOVE_ATTACK_POS, false);
+}
+
+fen::GameObject* TargetSearchProcessor::GetSearchAttackTargetNearEnemy() const {
+    return nullptr;
+}
+
+BattleCharUser* TargetSearchProcessor::GetSearchCenterBattleChar() const {
+    return m_DefenderProcessor->BATTLE_CHAR();
+}
+
+bool TargetSearchProcessor::IsTargetInSearchRange() const {
+    return false;
+}
+
+bool TargetSearchProcessor::IsCurrentTargetInSearchRange() const {
+    return false;
+}
+
+fen::GameObject* TargetSearchProcessor::GetNearEnemyByAttackRange() const {
+    return nullptr;
+}
+
+bool TargetSearchProcessor::IsTargetInAttackRange() const {
+    return false;
+}
+
+}  // namespace Defender
+
+namespace Defender_State {
+
+void StateIdle::OnEnter() {
+    m_DefenderProcessor->DEFENDER_INFO()->SetATTACK_TARGET(nullptr);
+    m_DefenderProcessor->BATTLE_CHAR()->GetAniProcessor()->PlayIdle();
+}
+
+void StateIdle::OnUpdate() {
+    m_DefenderProcessor->TARGET_SEARCH_PROCESSOR()->SearchAttackTarget();
+}
+
+void StateMove::OnEnter() {
+    m_fMoveStatePreserveTime = 3.0f;
+    m_fMoveStateProgressTime = 0.0f;
+    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
+    CharMoveProcessor* move = battleChar->GetCharMoveProcessor();
+    move->EnableNavMeshColl(false);
+    BattleMilitaryBase* military = battleChar->MILITARY();
+    if (military == nullptr) {
+        return;
+    }
+    if (m_DefenderProcessor->IsCommander()) {
+        move->OnMoveTarget(m_DefenderProcessor->DEFENDER_INFO()->MOVE_TARGET(), military->GetSolLastTilePos(battleChar),
+                           false, true);
+    } else {
+        move->OnFollowCommander(military->GetSolLastTilePos(battleChar));
+    }
+}
+
+void StateMove::OnUpdate() {
+    if (m_DefenderProcessor->BATTLE_CHAR()->GetCharMoveProcessor()->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) {
+        m_DefenderProcessor->ChangeState(DEFENDER_STATE::IDLE, false);
+    }
+    m_fMoveStateProgressTime += fen::Time::DeltaTime();
+    if (m_fMoveStateProgressTime > m_fMoveStatePreserveTime) {
+        m_DefenderProcessor->TARGET_SEARCH_PROCESSOR()->SearchAttackTarget();
+    }
+}
+
+void StateMove::OnExit() {
+    m_DefenderProcessor->BATTLE_CHAR()->GetCharMoveProcessor()->EnableNavMeshColl(true);
+}
+
+}  // namespace Defender_State
+
+DefenderProcessor::DefenderProcessor() = default;
+DefenderProcessor::~DefenderProcessor() = default;
+
+void DefenderProcessor::Awake() {
+    if (fen::BoxCollider* collider = GetComponent<fen::BoxCollider>()) {
+        collider->SetIsTrigger(true);
+    }
+    m_DefenderStateDic[DEFENDER_STATE::IDLE] = std::make_unique<Defender_State::StateIdle>(this);
+    m_DefenderStateDic[DEFENDER_STATE::MOVE] = std::make_unique<Defender_State::StateMove>(this);
+    m_TargetSearchProcessor = std::make_unique<Defender::TargetSearchProcessor>(this);
+}
+
+void DefenderProcessor::Init(BattleCharUser* battleChar, DEFENDER_TYPE type, std::int64_t i64Kind,
+                             std::int64_t i64MilitaryHeroKind) {
+    m_DefenderInfo = std::make_unique<BATTLE_DEFENDER_INFO>();
+    m_DefenderInfo->Init(type, i64Kind, i64MilitaryHeroKind);
+    m_BattleChar = battleChar;
+    ChangeState(DEFENDER_STATE::IDLE, false);
+}
+
+void DefenderProcessor::ChangeState(DEFENDER_STATE targetState, bool bForce) {
+    if (targetState == m_CurrentState && !bForce) {
+        return;
+    }
+    if (Defender_State::StateBase* current = GetState(m_CurrentState)) {
+        current->OnExit();
+    }
+    m_CurrentState = targetState;
+    if (Defender_State::StateBase* next = GetState(targetState)) {
+        next->OnEnter();
+    }
+}
+
+void DefenderProcessor::Refresh() {
+    if (m_DefenderInfo) {
+        m_DefenderInfo->Refresh();
+    }
+    m_CurrentState = DEFENDER_STATE::IDLE;
+    // Death and revival skip the back step's exit: its doubled speed and avoidance off must not outlive it.
+    if (m_BattleChar != nullptr) {
+        CharMoveProcessor* move = m_BattleChar->GetCharMoveProcessor();
+        move->SetSPEED_BALANCE(1.0f);
+        move->EnableNavMeshColl(true);
+    }
+}
+
+void DefenderProcessor::OnMoveTarget(glm::vec3 v3TargetPos) {
+    if (m_DefenderInfo) {
+        m_DefenderInfo->SetMOVE_TARGET(v3TargetPos);
+    }
+    ChangeState(DEFENDER_STATE::MOVE, true);
+}
+
+bool DefenderProcessor::IsCommander() const {
+    return m_BattleChar != nullptr && m_BattleChar->MILITARY() != nullptr &&
+           m_BattleChar->MILITARY()->IsCommander(m_BattleChar);
+}
+
+bool DefenderProcessor::IsNavMeshOn() const {
+    const fen::NavMeshAgent* agent = GetComponent<fen::NavMeshAgent>();
+    return agent != nullptr && agent->IsActiveAndEnabled();
+}
+
+Defender_State::StateBase* DefenderProcessor::GetState(DEFENDER_STATE state) const {
+    auto it = m_DefenderStateDic.find(state);
+    return it != m_DefenderStateDic.end() ? it->second.get() : nullptr;
+}
+
+fen::AudioSource* DefenderProcessor::WalkSound() const {
+    return m_WalkSound.Get();
+}
+
+Defender_State::StateBase* DefenderProcessor::RunnableState() const {
+    if (m_BattleChar == nullptr || m_BattleChar->GetAniProcessor()->GetCurrentBaseAni() == CHAR_BASE_ANI::DIE) {
+        return nullptr;
+    }
+    return GetState(m_CurrentState);
+}
+
+void DefenderProcessor::Update() {
+    if (Defender_State::StateBase* state = RunnableState()) {
+        state->OnUpdate();
+    }
+}
+
+void DefenderProcessor::LateUpdate() {
+    if (Defender_State::StateBase* state = RunnableState()) {
+        state->OnLateUpdate();
+    }
+}
+
+void DefenderProcessor::FixedUpdate() {
+    if (Defender_State::StateBase* state = RunnableState()) {
+        state->OnFixedUpdate();
+    }
+    OnMoveSoundProcess();
+}
+
+void DefenderProcessor::OnMoveSoundProcess() {
+    if (m_BattleChar == nullptr || m_BattleChar->GetCharMoveProcessor() == nullptr) {
+        return;
+    }
+    const SOUND_EFFECT_SORT sort = GetWalkSoundSort();
+    if (sort == SOUND_EFFECT_SORT::NONE) {
+        return;
+    }
+    const glm::vec3 position = GetTransform().Position();
+    if (m_BattleChar->GetCharMoveProcessor()->CURRENT_MOVE_STATE() != CHAR_MOVE_STATE::NONE) {
+        if (!m_WalkSound) {
+            m_WalkSound = SoundManager::Instance().PlayOnce(sort, position);
+        }
+        if (fen::AudioSource* sound = m_WalkSound.Get()) {
+            sound->GetTransform().SetPosition(position);
+        }
+    } else if (fen::AudioSource* sound = m_WalkSound.Get()) {
+        sound->Stop();
+        m_WalkSound = nullptr;
+    }
+}
+
+SOUND_EFFECT_SORT DefenderProcessor::GetWalkSoundSort() const {
+    if (!m_DefenderInfo) {
+        return SOUND_EFFECT_SORT::NONE;
+    }
+    if (m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
+        const TableSoldierData* row = TableSoldierManager::Instance().GetSoldierData(m_DefenderInfo->i64KIND);
+        return row != nullptr ? row->eSOUND_WALK : SOUND_EFFECT_SORT::NONE;
+    }
+    const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfo(m_DefenderInfo->i64KIND);
+    if (hero == nullptr) {
+        return SOUND_EFFECT_SORT::NONE;
+    }
+    const TableHeroData* row = TableHeroManager::Instance().GetHeroData(hero->HERO_KIND, hero->HERO_LEVEL);
+    return row != nullptr ? row->eSOUND_WALK : SOUND_EFFECT_SORT::NONE;
+}
+
+void DefenderProcessor::OnDestroy() {
+    if (fen::AudioSource* sound = m_WalkSound.Get()) {
+        sound->Stop();
+    }
+    m_WalkSound = nullptr;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// CharInitProcessor: the character's physics body and the two animation rates, which follow the game's time scale
+// every update so slow motion, the tutorial freeze and the battle speed reach the attack and walk animations.
+
+#include <string>
+
+class BattleCharUser;
+
+class CharInitProcessor {
+  public:
+    explicit CharInitProcessor(BattleCharUser* battleCharUser) : m_battleCharUser(battleCharUser) {}
+
+    // Gives the object its body when it has none and names the two rate parameters.
+    void InitBattleChar();
+    // Stores both rates (at time scale 1) and writes them unscaled.
+    void RefreshAniSpeed(float fAttackAniSpeed, float fMoveAniSpeed);
+    // Writes both rates times the game's time scale while the animator is active and enabled.
+    void Update();
+
+    float GetOriginAttackAniSpeed() const { return m_fOrigin_AttackAniSpeed; }
+    float GetOriginMoveAniSpeed() const { return m_fOrigin_MoveAniSpeed; }
+
+  private:
+    void WriteRates(float fAttack, float fMove, bool bOnlyActive);
+
+    BattleCharUser* m_battleCharUser;
+    std::string m_strAttackSpeedKey;
+    float m_fOrigin_AttackAniSpeed = 1.0f;
+    std::string m_strMoveSpeedKey;
+    float m_fOrigin_MoveAniSpeed = 1.0f;
+};

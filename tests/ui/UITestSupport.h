@@ -1,0 +1,92 @@
+#pragma once
+// A headless engine with the widgets, clips, sound and the popup registry on the shipped layouts, the title screen
+// loaded; the UI sounds are recorded with the frame they played in.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "framework/Stage/StageSystem.h"
+#include "gamedata/Define/EnumInfo.h"
+#include "platform/animation/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/resources/Resources.h"
+#include "platform/widgets/BoxCollider2D.h"
+#include "platform/widgets/Panel.h"
+#include "platform/widgets/UIDispatch.h"
+#include "platform/widgets/WidgetSystem.h"
+#include "support/TempDir.h"
+#include "ui/core/UIHelpers.h"
+#include "ui/core/UIInstall.h"
+#include "ui/core/UIManager.h"
+#include "ui/scrollgrid/Register.h"
+
+namespace fen::test {
+
+using ORVO::Framework::Stage::Scene;
+
+class UIScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fen::ProcessState::ResetAll();
+        fen::EngineOptions options;
+        options.headless = true;
+        options.assetsRoot = fen::test::SourceAssetsDir();
+        options.dataDir = m_dir.Path();
+        engine = std::make_unique<fen::Engine>(std::move(options));
+        fen::Resources::Install(*engine);
+        fen::AudioSystem::Install(*engine);
+        fen::AnimationSystem::Install(*engine);
+        fen::WidgetSystem::Install(*engine);
+        ui::RegisterComponents();
+        ScrollGrid::RegisterComponents();
+        ui::Install();
+        registry = dynamic_cast<ui::UIManager*>(&::UIManager::Instance());
+        ORVO::Framework::Stage::StageSystem::SetIsStable(true);
+        ui::SetUISoundListener([this](SOUND_EFFECT_SORT sort) { sounds.emplace_back(Frame(), sort); });
+        registry->LoadMainUI(Scene::Type::INIT);
+    }
+    void TearDown() override { ui::SetUISoundListener(nullptr); }
+    std::int64_t Frame() const { return engine->GetTimeState().frameCount; }
+    // A call made between frames falls into the work of the next one, before its animation phase.
+    std::int64_t CallFrame() const { return Frame() + 1; }
+    void Step(int frames = 1) { engine->RunFrames(frames); }
+    static int RootDepth(UIBase* popUp) { return popUp->GetComponent<fen::Panel>()->Depth(); }
+    fen::UIDispatch& Dispatch() const { return fen::WidgetSystem::Find(*engine)->Dispatch(); }
+    // The screen centre of the collider on the object at path below root.
+    glm::vec2 CentreOf(fen::Transform& root, const char* path) const {
+        fen::Transform* found = root.Find(path);
+        EXPECT_NE(found, nullptr) << path;
+        const fen::BoxCollider2D* collider =
+            found != nullptr ? found->GetGameObject().GetComponent<fen::BoxCollider2D>() : nullptr;
+        EXPECT_NE(collider, nullptr) << path;
+        return collider != nullptr ? Dispatch().ScreenCenter(*collider).value_or(glm::vec2(-1.0f)) : glm::vec2(-1.0f);
+    }
+    // The object whose collider takes a touch at the screen point; null when none.
+    fen::GameObject* TakerAt(glm::vec2 at) const {
+        const auto hit = Dispatch().HitTest(at);
+        return hit ? &hit->collider->GetGameObject() : nullptr;
+    }
+    // A touch down in one frame and up in the next, at the same point: a click.
+    void Tap(glm::vec2 at) {
+        engine->GetInput().BeginTouch(0, at);
+        Step();
+        engine->GetInput().EndTouch(0, at);
+        Step();
+    }
+
+    fen::test::TempDir m_dir;
+    fen::ScopedLogCapture capture;
+    std::unique_ptr<fen::Engine> engine;
+    ui::UIManager* registry = nullptr;
+    std::vector<std::pair<std::int64_t, SOUND_EFFECT_SORT>> sounds;
+};
+
+}  // namespace fen::test

@@ -1,0 +1,548 @@
+// The maps: a template per Table_Map row with the node tree the map manager reads, its navigation scene, the tile,
+// line and ship materials and the ships. Each map is laid out in a frame that follows the game camera's start view:
+// u runs to the right of the screen and v up it (away from the camera), both on the ground, about the point the
+// camera looks at, so whatever lies within |u| < 26 and |v| < 22 is in view.
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Parts.h"
+#include "platform/navigation/NavMesh.h"
+
+namespace fen::worldgen {
+
+namespace {
+
+using meshgen::Box;
+using meshgen::Cylinder;
+
+constexpr glm::vec2 kViewCentre{-26.7f, -82.6f};
+// The screen's right and up directions on the ground for the camera's yaw of -145 degrees.
+const glm::vec2 kRight{std::cos(glm::radians(-145.0f)), -std::sin(glm::radians(-145.0f))};
+const glm::vec2 kUp{std::sin(glm::radians(-145.0f)), std::cos(glm::radians(-145.0f))};
+
+constexpr float kShoreV = 13.0f;
+
+struct Plateau {
+    float u0, u1, v0, v1;  // the raised rectangle
+    float height;
+    float rampU0, rampU1, rampBottomV;  // the ramp leaves the v0 side down to rampBottomV
+};
+
+struct Site {
+    float u, v;
+};
+
+struct BuildingSpec {
+    std::string name;
+    Site at;
+    glm::vec3 size;
+    std::string mesh;
+};
+
+struct MapSpec {
+    std::string name;
+    std::vector<glm::vec2> island;  // convex, in (u, v)
+    std::optional<Plateau> plateau;
+    std::vector<BuildingSpec> buildings;  // Castle, Building_1, Building_2
+    std::vector<Site> rocks;
+    std::vector<Site> tiles;
+    std::vector<int> heroTiles;  // the tile each HERO_KIND_n stands by
+    std::vector<float> routes;   // the u of each ship route
+    std::vector<Site> enemySpawns;
+    glm::vec4 grass;
+};
+
+glm::vec3 World(float u, float v, float y = 0.0f) {
+    const glm::vec2 p = kViewCentre + u * kRight + v * kUp;
+    return {p.x, y, p.y};
+}
+
+float Height(const MapSpec& map, float u, float v) {
+    if (!map.plateau) {
+        return 0.0f;
+    }
+    const Plateau& p = *map.plateau;
+    if (u >= p.u0 && u <= p.u1 && v >= p.v0 && v <= p.v1) {
+        return p.height;
+    }
+    if (u >= p.rampU0 && u <= p.rampU1 && v < p.v0 && v >= p.rampBottomV) {
+        return p.height * (v - p.rampBottomV) / (p.v0 - p.rampBottomV);
+    }
+    return 0.0f;
+}
+
+glm::vec3 Ground(const MapSpec& map, Site site, float lift = 0.0f) {
+    return World(site.u, site.v, Height(map, site.u, site.v) + lift);
+}
+
+std::vector<glm::vec2> Octagon(float u0, float u1, float v0, float v1, float cut) {
+    return {{u0 + cut, v0}, {u1 - cut, v0}, {u1, v0 + cut}, {u1, v1 - cut},
+            {u1 - cut, v1}, {u0 + cut, v1}, {u0, v1 - cut}, {u0, v0 + cut}};
+}
+
+std::vector<MapSpec> Maps() {
+    std::vector<MapSpec> maps;
+    // A harbour town on flat ground.
+    maps.push_back({"Map_FenHarbor",
+                    Octagon(-34, 34, -30, kShoreV, 7),
+                    std::nullopt,
+                    {{"Castle", {0, -13}, {7, 5, 7}, "Map/Mesh/Castle"},
+                     {"Building_1", {-17, -7}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/House"},
+                     {"Building_2", {17, -7}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/Tower"}},
+                    {{-6, 10}, {7, 10.5f}},
+                    {{-9, -5},
+                     {-3, -5},
+                     {3, -5},
+                     {9, -5},
+                     {-18, 1},
+                     {-12, 1},
+                     {-6, 1},
+                     {0, 1},
+                     {6, 1},
+                     {12, 1},
+                     {18, 1},
+                     {-15, 7},
+                     {-9, 7},
+                     {-3, 7},
+                     {3, 7},
+                     {9, 7},
+                     {15, 7}},
+                    {7, 1, 2, 0, 3, 6, 8, 5, 9, 13},
+                    {-18, 0, 18},
+                    {{-12, 10}, {0, 11}, {12, 10}},
+                    {0.36f, 0.58f, 0.27f, 1}});
+    // Cliffs: a plateau on the left reached by one ramp, tiles on top of it.
+    maps.push_back({"Map_GullCliffs",
+                    Octagon(-36, 36, -30, kShoreV, 6),
+                    Plateau{-23, -9, -1, 9, 1.6f, -19, -13, -7},
+                    {{"Castle", {2, -13}, {7, 5, 7}, "Map/Mesh/Castle"},
+                     {"Building_1", {16, -7}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/House"},
+                     {"Building_2", {-5, -6}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/Tower"}},
+                    {{5, 10}, {20, 9.5f}},
+                    {{-20, 2},
+                     {-14, 2},
+                     {-20, 7},
+                     {-14, 7},
+                     {-3, 1},
+                     {3, 1},
+                     {9, 1},
+                     {15, 1},
+                     {21, 1},
+                     {-5, 7},
+                     {1, 7},
+                     {7, 7},
+                     {13, 7},
+                     {8, -5},
+                     {-16, -10},
+                     {22, -6}},
+                    {4, 5, 13, 6, 0, 1, 7, 10, 14, 15},
+                    {-27, 0, 14},
+                    {{-3, 10}, {12, 10}, {-16, 11}},
+                    {0.42f, 0.55f, 0.3f, 1}});
+    // A misty island: narrower, the buildings in a row.
+    maps.push_back({"Map_MistIsle",
+                    Octagon(-30, 30, -28, kShoreV, 9),
+                    std::nullopt,
+                    {{"Castle", {-2, -14}, {7, 5, 7}, "Map/Mesh/Castle"},
+                     {"Building_1", {-15, -11}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/Tower"},
+                     {"Building_2", {12, -11}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/House"}},
+                    {{-20, 5}, {19, 4}},
+                    {{-8, -4},
+                     {-2, -5},
+                     {4, -4},
+                     {10, -3},
+                     {-14, 1},
+                     {-8, 2},
+                     {-2, 1},
+                     {4, 2},
+                     {10, 3},
+                     {16, 0},
+                     {-11, 8},
+                     {-5, 8},
+                     {1, 7},
+                     {7, 8},
+                     {13, 8}},
+                    {1, 0, 2, 6, 5, 7, 3, 8, 4, 12},
+                    {-14, 2, 17},
+                    {{-8, 10}, {8, 10.5f}},
+                    {0.33f, 0.5f, 0.4f, 1}});
+    return maps;
+}
+
+Json Node(const std::string& name) {
+    Json node;
+    node["name"] = name;
+    return node;
+}
+
+Json At(const std::string& name, glm::vec3 position) {
+    Json node = Node(name);
+    node["transform"] = {{"position", Vec(position)}};
+    return node;
+}
+
+Json Renderer(const std::string& mesh, const std::vector<std::string>& materials) {
+    return {{"type", "MeshRenderer"}, {"mesh", mesh}, {"materials", materials}};
+}
+
+Json BoxColliderOf(glm::vec3 center, glm::vec3 size, bool trigger) {
+    return {{"type", "BoxCollider"}, {"center", Vec(center)}, {"size", Vec(size)}, {"isTrigger", trigger}};
+}
+
+Json Fire() {
+    Json fire = Node("Fire");
+    fire["transform"] = {{"rotation", Vec({-90, 0, 0})}};
+    fire["components"] = Json::array({{{"type", "ParticleSystem"},
+                                       {"materials", {"Material/Effect/SkillFire"}},
+                                       {"playOnAwake", true},
+                                       {"duration", 1},
+                                       {"looping", true},
+                                       {"lifetime", 0.9},
+                                       {"speed", 2.2},
+                                       {"size", {0.9, 0.2}},
+                                       {"color", {Color({1, 0.75f, 0.3f, 1}), Color({0.8f, 0.2f, 0.05f, 0})}},
+                                       {"rate", 24},
+                                       {"shape", "cone"},
+                                       {"radius", 1.2},
+                                       {"angle", 10},
+                                       {"seed", 7}}});
+    return fire;
+}
+
+// The building's footprint in the world is axis-aligned so that its obstacle box is too.
+Json Building(const MapSpec& map, const BuildingSpec& spec, std::vector<NavBox>& obstacles) {
+    const glm::vec3 base = Ground(map, spec.at);
+    Json node = At(spec.name, base);
+    node["components"] = Json::array({Renderer(spec.mesh, {"Map/Material/Stone", "Map/Material/Roof"}),
+                                      BoxColliderOf({0, spec.size.y / 2, 0}, spec.size, false)});
+    obstacles.push_back({base + glm::vec3(0, spec.size.y / 2, 0), spec.size});
+    Json points = Node("MOVE_POS");
+    const float reach = spec.size.x / 2 + 1.6f;
+    const glm::vec3 offsets[] = {{0, 0, -reach}, {reach, 0, 0}, {0, 0, reach}, {-reach, 0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        points["children"].push_back(At("Pos_" + std::to_string(i + 1), offsets[i]));
+    }
+    Json fire = Fire();
+    fire["transform"]["position"] = Vec({0, spec.size.y, 0});
+    node["children"] = Json::array({points, fire});
+    return node;
+}
+
+Json Tiles(const MapSpec& map) {
+    Json root = Node("TILE_CLICKED");
+    int index = 0;
+    for (const Site& tile : map.tiles) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Tile_%02d", ++index);
+        Json node = At(name, Ground(map, tile, 0.03f));
+        node["layer"] = "MapClick";
+        node["components"] = Json::array({Renderer("Map/Mesh/Tile", {"Material/Tile/TileMaterial_Base"}),
+                                          BoxColliderOf({0, 0.05f, 0}, {2.8f, 0.1f, 2.8f}, false)});
+        root["children"].push_back(node);
+    }
+    return root;
+}
+
+Json Routes(const MapSpec& map) {
+    Json root = Node("SPAWN_SHIP_POS");
+    int index = 0;
+    for (float u : map.routes) {
+        Json route = Node("Route_" + std::to_string(++index));
+        route["children"] = Json::array({At("START", World(u, 44)), At("END", World(u, kShoreV + 9)),
+                                         At("SPAWN_TILE", Ground(map, {u, kShoreV - 3.5f}))});
+        root["children"].push_back(route);
+    }
+    return root;
+}
+
+// The walkable triangles: the island as a fan, the plateau and its ramp on top; the buildings and rocks as boxes.
+NavSurfaceInput Surface(const MapSpec& map, const std::vector<NavBox>& obstacles) {
+    NavSurfaceInput input;
+    glm::vec2 centre(0.0f);
+    for (glm::vec2 p : map.island) {
+        centre += p / static_cast<float>(map.island.size());
+    }
+    input.vertices.push_back(World(centre.x, centre.y));
+    for (glm::vec2 p : map.island) {
+        input.vertices.push_back(World(p.x, p.y));
+    }
+    const int n = static_cast<int>(map.island.size());
+    for (int i = 0; i < n; ++i) {
+        input.triangles.insert(input.triangles.end(), {0, 1 + i, 1 + (i + 1) % n});
+    }
+    if (map.plateau) {
+        const Plateau& p = *map.plateau;
+        const int top = static_cast<int>(input.vertices.size());
+        for (glm::vec2 c :
+             {glm::vec2(p.u0, p.v0), glm::vec2(p.u1, p.v0), glm::vec2(p.u1, p.v1), glm::vec2(p.u0, p.v1)}) {
+            input.vertices.push_back(World(c.x, c.y, p.height));
+        }
+        input.triangles.insert(input.triangles.end(), {top, top + 1, top + 2, top, top + 2, top + 3});
+        const int ramp = static_cast<int>(input.vertices.size());
+        input.vertices.push_back(World(p.rampU0, p.v0, p.height));
+        input.vertices.push_back(World(p.rampU1, p.v0, p.height));
+        input.vertices.push_back(World(p.rampU1, p.rampBottomV, 0.0f));
+        input.vertices.push_back(World(p.rampU0, p.rampBottomV, 0.0f));
+        input.triangles.insert(input.triangles.end(), {ramp, ramp + 1, ramp + 2, ramp, ramp + 2, ramp + 3});
+    }
+    input.obstacles = obstacles;
+    input.settings.cellSize = 0.25f;
+    return input;
+}
+
+Json SurfaceFields(const NavSurfaceInput& input) {
+    Json vertices = Json::array();
+    for (glm::vec3 v : input.vertices) {
+        vertices.push_back(Round(v.x));
+        vertices.push_back(Round(v.y));
+        vertices.push_back(Round(v.z));
+    }
+    Json obstacles = Json::array();
+    for (const NavBox& box : input.obstacles) {
+        obstacles.push_back({{"center", Vec(box.center)}, {"size", Vec(box.size)}});
+    }
+    const NavBuildSettings& s = input.settings;
+    return {{"type", "NavMeshSurface"},
+            {"vertices", vertices},
+            {"triangles", input.triangles},
+            {"obstacles", obstacles},
+            {"settings",
+             {{"cellSize", Round(s.cellSize)},
+              {"cellHeight", Round(s.cellHeight)},
+              {"agentHeight", Round(s.agentHeight)},
+              {"agentRadius", Round(s.agentRadius)},
+              {"agentMaxClimb", Round(s.agentMaxClimb)},
+              {"agentMaxSlope", Round(s.agentMaxSlope)}}}};
+}
+
+// What the player sees of the ground: the island, the plateau with its cliff walls and ramp, the sea around.
+meshgen::MeshData GroundMesh(const MapSpec& map, const NavSurfaceInput& surface) {
+    MeshBuilder ground;
+    meshgen::Shape land;
+    for (glm::vec3 v : surface.vertices) {
+        land.vertices.push_back({v, {0, 1, 0}, {v.x / 8.0f, v.z / 8.0f}, glm::vec4(1.0f)});
+    }
+    for (int index : surface.triangles) {
+        land.indices.push_back(static_cast<std::uint32_t>(index));
+    }
+    ground.Add(land, glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(1.0f), map.grass);
+    // A sandy rim below the grass, and the cliff face of the plateau.
+    const glm::vec4 sand{0.86f, 0.78f, 0.55f, 1};
+    meshgen::Shape rim;
+    const int n = static_cast<int>(map.island.size());
+    for (int i = 0; i < n; ++i) {
+        const glm::vec2 a = map.island[static_cast<std::size_t>(i)];
+        const glm::vec2 b = map.island[static_cast<std::size_t>((i + 1) % n)];
+        const glm::vec2 out = glm::normalize(glm::vec2(b.y - a.y, a.x - b.x)) * 2.5f;
+        const auto base = static_cast<std::uint32_t>(rim.vertices.size());
+        for (glm::vec3 p : {World(a.x, a.y, -0.01f), World(b.x, b.y, -0.01f), World(b.x + out.x, b.y + out.y, -0.6f),
+                            World(a.x + out.x, a.y + out.y, -0.6f)}) {
+            rim.vertices.push_back({p, {0, 1, 0}, {0, 0}, glm::vec4(1.0f)});
+        }
+        rim.indices.insert(rim.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    ground.Add(rim, glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(1.0f), sand);
+    if (map.plateau) {
+        const Plateau& p = *map.plateau;
+        const glm::vec4 rock{0.55f, 0.5f, 0.45f, 1};
+        const glm::vec2 mid((p.u0 + p.u1) / 2, (p.v0 + p.v1) / 2);
+        const glm::vec3 c = World(mid.x, mid.y, p.height / 2 - 0.05f);
+        ground.Add(Box({p.u1 - p.u0 - 0.1f, p.height, p.v1 - p.v0 - 0.1f}), c, {0, -145, 0}, glm::vec3(1.0f), rock);
+    }
+    ground.Add(meshgen::Plane(400, 400, 1, 1), World(0, 0, -0.35f), glm::vec3(0.0f), glm::vec3(1.0f),
+               {0.18f, 0.42f, 0.62f, 1});
+    return ground.mesh;
+}
+
+Json MapTemplate(const MapSpec& map, std::vector<NavBox>& obstacles) {
+    Json root = Node(map.name);
+    Json ground = Node("Ground");
+    ground["components"] = Json::array({Renderer("Map/Mesh/" + map.name + "_Ground", {"Map/Material/Ground"})});
+    root["children"].push_back(ground);
+
+    Json light = Node("LIGHT");
+    light["transform"] = {{"rotation", Vec({50, -30, 0})}};
+    light["components"] = Json::array({{{"type", "Light"}, {"color", Vec({1, 0.96f, 0.88f})}, {"intensity", 1.1}}});
+    root["children"].push_back(light);
+
+    Json buildings = Node("BUILDING");
+    for (const BuildingSpec& spec : map.buildings) {
+        buildings["children"].push_back(Building(map, spec, obstacles));
+    }
+    root["children"].push_back(buildings);
+
+    Json rocks = Node("ROCKS");
+    int index = 0;
+    for (const Site& rock : map.rocks) {
+        const glm::vec3 size{2.2f, 1.4f, 2.2f};
+        const glm::vec3 base = Ground(map, rock);
+        Json node = At("Rock_" + std::to_string(++index), base);
+        node["components"] = Json::array({Renderer("Map/Mesh/Rock", {"Map/Material/Rock"})});
+        rocks["children"].push_back(node);
+        obstacles.push_back({base + glm::vec3(0, size.y / 2, 0), size});
+    }
+    root["children"].push_back(rocks);
+
+    root["children"].push_back(Tiles(map));
+    root["children"].push_back(Routes(map));
+
+    Json spawns = Node("SPAWN_POS");
+    for (std::size_t n = 0; n < map.heroTiles.size(); ++n) {
+        const Site tile = map.tiles[static_cast<std::size_t>(map.heroTiles[n])];
+        spawns["children"].push_back(At("HERO_KIND_" + std::to_string(n), Ground(map, {tile.u + 0.6f, tile.v - 0.4f})));
+    }
+    root["children"].push_back(spawns);
+
+    Json enemies = Node("SPAWN_ENEMY_POS");
+    index = 0;
+    for (const Site& site : map.enemySpawns) {
+        enemies["children"].push_back(At("Pos_" + std::to_string(++index), Ground(map, site)));
+    }
+    root["children"].push_back(enemies);
+    return root;
+}
+
+meshgen::MeshData CastleMesh() {
+    MeshBuilder castle;
+    meshgen::MeshData& mesh = castle.mesh;
+    mesh.materials = {"Stone", "Roof"};
+    const auto add = [&](const meshgen::Shape& shape, glm::vec3 at, int slot, glm::vec3 euler = glm::vec3(0.0f)) {
+        meshgen::Append(mesh, shape, meshgen::PartMatrix(at, euler, glm::vec3(1.0f)), slot, glm::vec4(1.0f));
+    };
+    add(Box({6, 3.6f, 6}), {0, 1.8f, 0}, 0);
+    add(Box({3, 1.6f, 3}), {0, 4.4f, 0}, 0);
+    for (float x : {-3.0f, 3.0f}) {
+        for (float z : {-3.0f, 3.0f}) {
+            add(Cylinder(0.9f, 4.6f, 10), {x, 2.3f, z}, 0);
+            add(Cylinder(1.1f, 0.6f, 10), {x, 4.9f, z}, 1);
+        }
+    }
+    add(Box({1.6f, 2.2f, 0.3f}), {0, 1.1f, -3.05f}, 1);
+    add(Box({2.2f, 0.5f, 2.2f}), {0, 5.45f, 0}, 1, {0, 45, 0});
+    return mesh;
+}
+
+meshgen::MeshData HouseMesh() {
+    meshgen::MeshData mesh;
+    mesh.materials = {"Stone", "Roof"};
+    meshgen::Append(mesh, Box({4, 2.4f, 4}), meshgen::PartMatrix({0, 1.2f, 0}, {}, glm::vec3(1.0f)), 0, glm::vec4(1));
+    meshgen::Append(mesh, Box({3.1f, 3.1f, 4.4f}), meshgen::PartMatrix({0, 2.4f, 0}, {0, 0, 45}, {1, 0.45f, 1}), 1,
+                    glm::vec4(1));
+    return mesh;
+}
+
+meshgen::MeshData TowerMesh() {
+    meshgen::MeshData mesh;
+    mesh.materials = {"Stone", "Roof"};
+    meshgen::Append(mesh, Cylinder(2.0f, 3.0f, 12), meshgen::PartMatrix({0, 1.5f, 0}, {}, glm::vec3(1.0f)), 0,
+                    glm::vec4(1));
+    meshgen::Append(mesh, Cylinder(2.3f, 0.5f, 12), meshgen::PartMatrix({0, 3.25f, 0}, {}, glm::vec3(1.0f)), 1,
+                    glm::vec4(1));
+    return mesh;
+}
+
+// Hull, deck house, mast and sail, bow towards +z; one material so the fade copy covers it all.
+meshgen::MeshData ShipMesh(float length, float width, int masts, glm::vec4 sail) {
+    MeshBuilder ship;
+    const glm::vec4 hull{0.45f, 0.3f, 0.18f, 1};
+    ship.Add(Box({width, 1.0f, length}), {0, 0.3f, 0}, {}, glm::vec3(1.0f), hull);
+    ship.Add(Box({width * 0.7f, 0.9f, width * 0.7f}), {0, 0.3f, length / 2}, {0, 45, 0}, glm::vec3(1.0f), hull);
+    ship.Add(Box({width * 0.8f, 0.8f, length * 0.25f}), {0, 1.2f, -length * 0.3f}, {}, glm::vec3(1.0f),
+             {0.55f, 0.38f, 0.22f, 1});
+    for (int m = 0; m < masts; ++m) {
+        const float z = masts == 1 ? 0.0f : length * (0.25f - 0.4f * static_cast<float>(m) / (masts - 1));
+        ship.Add(Cylinder(0.12f, 5.0f, 6), {0, 3.0f, z}, {}, glm::vec3(1.0f), {0.35f, 0.25f, 0.15f, 1});
+        ship.Add(Box({width * 1.3f, 2.6f, 0.08f}), {0, 3.6f, z}, {}, glm::vec3(1.0f), sail);
+    }
+    ship.mesh.hasColors = true;
+    return ship.mesh;
+}
+
+}  // namespace
+
+void AddMaps(const Tables& tables, Output& out) {
+    std::string error;
+    const auto mapRows = ReadTable(tables.map, error);
+    const auto spawnRows = mapRows ? ReadTable(tables.stageSpawn, error) : std::nullopt;
+    if (!spawnRows) {
+        out.Fail("the map or spawn table: " + error);
+        return;
+    }
+    const std::vector<MapSpec> specs = Maps();
+    Json build = {{"scenes", {"Logo", "Main", "SceneEmpty"}}};
+    for (const Row& row : *mapRows) {
+        const std::string name = row.count("strPrefabPath") ? row.at("strPrefabPath") : std::string();
+        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const MapSpec& m) { return m.name == name; });
+        if (spec == specs.end()) {
+            out.Fail("Table_Map names a map the generator has no layout for: " + name);
+            return;
+        }
+        std::vector<NavBox> obstacles;
+        out.Add("Map/" + name + ".json", Bytes(MapTemplate(*spec, obstacles)));
+        const NavSurfaceInput surface = Surface(*spec, obstacles);
+        Json scene = {{"name", name},
+                      {"roots", {{{"name", "NavMeshSurface"}, {"components", {SurfaceFields(surface)}}}}}};
+        out.Add("Scenes/" + name + ".json", Bytes(scene, 1));
+        out.AddMesh("Map/Mesh/" + name + "_Ground", GroundMesh(*spec, surface));
+        build["scenes"].push_back(name);
+    }
+    out.Add("Scenes/BuildSettings.json", Bytes(build));
+
+    out.AddMesh("Map/Mesh/Castle", CastleMesh());
+    out.AddMesh("Map/Mesh/House", HouseMesh());
+    out.AddMesh("Map/Mesh/Tower", TowerMesh());
+    out.AddMesh("Map/Mesh/Rock",
+                MeshBuilder().Add(meshgen::Sphere(1.2f, 7, 4), {0, 0.6f, 0}, {0, 20, 0}, {1, 0.6f, 1}).mesh);
+    out.AddMesh("Map/Mesh/Tile", MeshBuilder().Add(Cylinder(1.4f, 0.06f, 6), {0, 0.03f, 0}, {0, 30, 0}).mesh);
+    out.AddMaterial("Map/Material/Ground", "Lit", "opaque", {1, 1, 1, 1});
+    out.AddMaterial("Map/Material/Stone", "Lit", "opaque", {0.78f, 0.74f, 0.66f, 1});
+    out.AddMaterial("Map/Material/Roof", "Lit", "opaque", {0.62f, 0.2f, 0.16f, 1});
+    out.AddMaterial("Map/Material/Rock", "Lit", "opaque", {0.5f, 0.48f, 0.46f, 1});
+
+    // Tiles: the base shows when a military is selected; one colour per hero kind for the tiles it owns.
+    out.AddMaterial("Material/Tile/TileMaterial_Base", "Unlit", "alpha", {1, 1, 1, 62.0f / 255.0f});
+    const glm::vec3 military[] = {
+        {0.9f, 0.1f, 0.1f},    {0.1f, 0.75f, 0.15f}, {0.1f, 0.35f, 0.95f}, {0.95f, 0.8f, 0.05f}, {0.85f, 0.1f, 0.85f},
+        {0.05f, 0.85f, 0.85f}, {1.0f, 0.5f, 0.0f},   {0.55f, 0.1f, 0.95f}, {0.6f, 0.95f, 0.05f}, {0.95f, 0.1f, 0.5f},
+        {0.0f, 0.55f, 0.5f},   {0.55f, 0.3f, 0.05f}, {0.3f, 0.55f, 1.0f},  {0.95f, 0.45f, 0.55f}};
+    for (int kind = 1; kind <= 14; ++kind) {
+        out.AddMaterial("Material/Tile/TileMaterial_Military_" + std::to_string(kind), "Unlit", "alpha",
+                        glm::vec4(military[kind - 1], 62.0f / 255.0f));
+    }
+    out.AddMaterial("Material/MoveLineMaterial", "Unlit", "alpha", {1, 1, 1, 0.8f});
+    out.AddMaterial("Map/Ship/ShipFadeMaterial", "Lit", "alpha", {1, 1, 1, 1});
+    out.AddMaterial("Map/Ship/ShipMaterial", "Lit", "opaque", {1, 1, 1, 1});
+
+    struct ShipSpec {
+        float length, width;
+        int masts;
+        glm::vec4 sail;
+    };
+    const std::map<std::string, ShipSpec> ships = {{"Ship_Raider", {6, 2.2f, 1, {0.7f, 0.12f, 0.1f, 1}}},
+                                                   {"Ship_Galley", {8, 2.8f, 2, {0.85f, 0.82f, 0.72f, 1}}},
+                                                   {"Ship_Flagship", {10, 3.4f, 3, {0.2f, 0.15f, 0.15f, 1}}}};
+    for (const Row& row : *spawnRows) {
+        const std::string path = row.count("strShipPrefabPath") ? row.at("strShipPrefabPath") : std::string();
+        const std::string prefix = "Map/Ship/";
+        const std::string name = path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : std::string();
+        const auto ship = ships.find(name);
+        if (ship == ships.end()) {
+            out.Fail("Table_StageSpawn names a ship the generator cannot build: " + path);
+            return;
+        }
+        if (out.files.count(path + ".json")) {
+            continue;
+        }
+        const ShipSpec& s = ship->second;
+        out.AddMesh("Map/Ship/Mesh/" + name, ShipMesh(s.length, s.width, s.masts, s.sail));
+        Json node = Node(name);
+        node["components"] = Json::array({Renderer("Map/Ship/Mesh/" + name, {"Map/Ship/ShipMaterial"})});
+        out.Add(path + ".json", Bytes(node));
+    }
+}
+
+}  // namespace fen::worldgen
