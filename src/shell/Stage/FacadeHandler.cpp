@@ -1,6 +1,7 @@
 #include "shell/Stage/FacadeHandler.h"
 
 #include <memory>
+#include <vector>
 
 #include "framework/Stage/StageSystem.h"
 #include "platform/core/Log.h"
@@ -15,10 +16,17 @@ using ORVO::Framework::Message::HandlerType;
 using ORVO::Framework::Stage::StageSystem;
 
 std::map<FacadeHandler::SceneType, FacadeHandler::AStage*>& FacadeHandler::_stageCache() {
-    // The stages live as long as the process; a test reset forgets them (and leaks them, as the process would).
+    // The stages live as long as the process. A test reset forgets them but keeps them alive: the stage system may
+    // still point at one until its own reset.
     static auto* cache = [] {
         auto* made = new std::map<SceneType, AStage*>();
-        fen::ProcessState::RegisterReset("FacadeHandler", [made] { made->clear(); });
+        static auto* retired = new std::vector<std::unique_ptr<AStage>>();
+        fen::ProcessState::RegisterReset("FacadeHandler", [made] {
+            for (auto& [type, stage] : *made) {
+                retired->emplace_back(stage);
+            }
+            made->clear();
+        });
         return made;
     }();
     if (cache->empty() && !MsgHandler::HasHandler()) {
