@@ -13,8 +13,10 @@
 
 #include "app/GameSession.h"
 #include "battle/waves/BattleUtilManager.h"
+#include "framework/Preference/PlayerLocalInfoManager.h"
 #include "framework/Stage/StageSystem.h"
 #include "gamedata/Define/DefineManager.h"
+#include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/core/Engine.h"
@@ -45,7 +47,7 @@ class StageChangeTest : public ::testing::Test {
     // Boots the session and runs until the root woke, then the given number of frames.
     void Boot(int titleFrames = 12) {
         GameOptions options;
-        options.dataDir = m_dir.Path() / "data";
+        options.dataDir = m_dir.Path() / dataName;
         options.assetsDir = fen::test::SourceAssetsDir();
         session = std::make_unique<GameSession>(std::move(options));
         ASSERT_TRUE(session->Boot());
@@ -118,6 +120,7 @@ class StageChangeTest : public ::testing::Test {
     }
 
     fen::test::TempDir m_dir;
+    std::string dataName = "data";
     std::unique_ptr<GameSession> session;
     fen::ScopedLogCapture capture;
     std::int64_t wake = 0;
@@ -334,6 +337,144 @@ TEST_F(StageChangeTest, TheReturnFromABattleSwitchesTheMusicUnderTheFogAndRunsIt
     // Nothing sets the lobby state back after a battle.
     EXPECT_EQ(DefineManager::Instance().IN_GAME_STATE, IN_GAME_STATE::IN_GAME_PLAY);
     EXPECT_TRUE(StageSystem::IsStable());
+}
+
+TEST_F(StageChangeTest, TheReturnsClosingChecks) {
+    const struct {
+        int finished;
+        bool adverts;
+        bool advertObject;
+        int lastClear;
+        bool relicWaiting;
+        bool offer;
+        bool waveClear30;
+    } cases[] = {
+        {5, true, true, 1, false, false, false},    {6, true, true, 1, false, true, false},
+        {12, true, false, 1, false, true, false},   {6, false, true, 1, false, false, false},
+        {12, false, false, 30, false, false, true}, {5, true, true, 31, true, false, false},
+        {6, true, true, 30, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        dataName = "data" + std::to_string(&c - cases);
+        Boot();
+        scenarios.clear();
+        for (int i = 0; i < c.finished; ++i) {
+            PlayerLocalInfoManager::Instance().PlusStageProgressCount();
+        }
+        DBTablePlayerInfo* player = LocalDBPlayerInfo::Instance().DB_PLAYER_INFO();
+        player->IS_PLAY_ADVERTISE = c.adverts;
+        player->LAST_CLEAR_STAGE = c.lastClear;
+        if (c.relicWaiting) {
+            DBTableHeroInfo* hero = LocalDBHeroManager::Instance().InsertHeroInfo(2, 2);
+            ASSERT_NE(hero, nullptr);
+            hero->IS_RELIC_EXPLORE = true;
+            hero->RELIC_EXPLORE_REMAIN_COUNT = 0;
+        }
+        if (!c.advertObject) {
+            fen::DestroyImmediate(&AdvertiseManager::GetInstance()->GetGameObject());
+        }
+        ASSERT_EQ(AdvertiseManager::GetInstance() != nullptr, c.advertObject);
+        StageChangeManager::Instance().OnStageEndLastProcess();
+        const std::string what = std::to_string(c.finished) + (c.adverts ? " adverts" : " no adverts") + ", stage " +
+                                 std::to_string(c.lastClear);
+        EXPECT_EQ(UI().IsShow(UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX), c.offer) << what;
+        EXPECT_EQ(scenarios.size(), c.waveClear30 ? 1u : 0u) << what;
+        if (c.waveClear30 && !scenarios.empty()) {
+            EXPECT_EQ(scenarios[0].second, SCENARIO_SORT::WAVE_CLEAR_30) << what;
+        }
+        EXPECT_EQ(tutorials.size(), c.relicWaiting ? 1u : 0u) << what;
+        if (c.relicWaiting && !tutorials.empty()) {
+            EXPECT_EQ(tutorials[0].second, SCENARIO_TUTORIAL_SORT::COMMENT_RELIC_EXPLORE_END_1) << what;
+        }
+        tutorials.clear();
+        session.reset();
+    }
+}
+
+TEST_F(StageChangeTest, AChangeRefusesAnotherWhileItRuns) {
+    Boot();
+    StageChangeManager& changes = StageChangeManager::Instance();
+    const std::int64_t T = CallInNextFrame([&] {
+        changes.OnGameStart();
+        changes.OnGameStart();
+        changes.OnStageStart(1);
+        changes.OnStageEnd();
+    });
+    EXPECT_EQ(capture->Count("WARNING, StageChangeManager, OnGameStart(), a scene change is running"), 1u);
+    EXPECT_EQ(capture->Count("ERROR, StageChangeManager, OnStageStart(), no HUD"), 1u);
+    EXPECT_EQ(capture->Count("WARNING, StageChangeManager, OnStageEnd(), a scene change is running"), 1u);
+    EXPECT_EQ(UI().Get(UI_POPUP::UI_FOG), nullptr);
+    // Once the HUD is there, still mid-change: the battle start is refused too.
+    RunUntil(T + 30);
+    ASSERT_NE(UIMainRoot::GetInstance(), nullptr);
+    ASSERT_TRUE(changes.IsChanging());
+    changes.OnStageStart(1);
+    EXPECT_EQ(capture->Count("WARNING, StageChangeManager, OnStageStart(), a scene change is running"), 1u);
+    RunUntil(T + 40);
+    EXPECT_FALSE(changes.IsChanging());
+    EXPECT_EQ(capture->Count("=== StageSystem.ReserveMoveStage : StageInGame"), 1u);
+
+    // A return asked during a battle start would close its fog and its routine with it: refused.
+    const std::int64_t S = CallInNextFrame([&] { changes.OnStageStart(1); });
+    RunUntil(S + 20);
+    changes.OnStageEnd();
+    EXPECT_EQ(capture->Count("WARNING, StageChangeManager, OnStageEnd(), a scene change is running"), 2u);
+    RunUntil(S + 60);
+    ASSERT_EQ(tutorials.size(), 1u);
+    EXPECT_EQ(tutorials[0].first, S + 55);
+    EXPECT_EQ(BattleUtilManager::Instance().STAGE_STATE(), STAGE_STATE::STAGE_ING);
+}
+
+TEST_F(StageChangeTest, AStartPressedWhileTheTitleLoadsWaitsForItsLastStep) {
+    Boot(5);  // the title screen is up (frame 5), the save loads next
+    const std::int64_t T = CallInNextFrame([] { StageChangeManager::Instance().OnGameStart(); });
+    EXPECT_EQ(T, wake + 6);
+    RunUntil(wake + 60);
+    // Every title step ran, the advert object included, and only then the move was reserved.
+    EXPECT_EQ(capture->FrameOf("NORMAL, InitTreasureStore() Start"), wake + 7);
+    ASSERT_NE(AdvertiseManager::GetInstance(), nullptr);
+    EXPECT_EQ(capture->FrameOf("=== StageSystem.ReserveMoveStage : StageInGame"), wake + 10);
+    EXPECT_EQ(capture->FrameOf("Normal, StageInGame Stage Enter"), wake + 11);
+    EXPECT_FALSE(StageChangeManager::Instance().IsChanging());
+    EXPECT_EQ(StageSystem::GetCurrentStageName(), "StageInGame");
+    EXPECT_EQ(MusicName(), "SceneLobby(Clone)");
+    EXPECT_FALSE(capture->Contains("ERROR"));
+}
+
+// A registry whose fog and overlay cannot be made.
+class NoFogUI : public ui::UIManager {
+  public:
+    UIBase* Open(UI_POPUP kind, bool bAddPopUP) override {
+        return kind == UI_POPUP::UI_FOG ? nullptr : ui::UIManager::Open(kind, bAddPopUP);
+    }
+    fen::GameObject* GetLoadingGameUIRoot() override { return nullptr; }
+};
+
+TEST_F(StageChangeTest, WithoutAFogEveryChangeStillRunsThrough) {
+    Boot();
+    ::UIManager::Install(std::make_shared<NoFogUI>());
+    StageChangeManager& changes = StageChangeManager::Instance();
+    const std::int64_t T = CallInNextFrame([&] { changes.OnGameStart(); });
+    EXPECT_TRUE(capture->Contains("ERROR, StageChangeManager, OnGameStart(), no loading overlay"));
+    RunUntil(T + 30);
+    EXPECT_FALSE(changes.IsChanging());  // the fog-out callback ran at once, once stable
+    ASSERT_EQ(scenarios.size(), 1u);
+    EXPECT_EQ(scenarios[0].first, T + 24);
+    ASSERT_NE(UIMainRoot::GetInstance(), nullptr);
+
+    const std::int64_t S = CallInNextFrame([&] { changes.OnStageStart(1); });
+    EXPECT_TRUE(capture->Contains("ERROR, StageChangeManager, OnStageStart(), no fog"));
+    RunUntil(S + 40);
+    EXPECT_EQ(BattleUtilManager::Instance().STAGE_STATE(), STAGE_STATE::STAGE_ING);
+    EXPECT_FALSE(changes.IsChanging());
+    ASSERT_EQ(tutorials.size(), 1u);
+
+    BattleUtilManager::Instance().OnStageEnd(STAGE_RESULT::VICTORY);
+    const std::int64_t R = CallInNextFrame([&] { changes.OnStageEnd(); });
+    RunUntil(R + 5);
+    EXPECT_EQ(MusicName(), "SceneLobby(Clone)");
+    EXPECT_FALSE(changes.IsChanging());
 }
 
 }  // namespace
