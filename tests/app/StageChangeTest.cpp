@@ -26,6 +26,7 @@
 #include "shell/Advertise/AdvertiseManager.h"
 #include "shell/Root/DontDestroy.h"
 #include "shell/Root/MainFrameWork.h"
+#include "shell/Services/BattleServices.h"
 #include "shell/Services/ShellHooks.h"
 #include "shell/Services/UIHooks.h"
 #include "shell/Services/UIHud.h"
@@ -192,6 +193,30 @@ TEST_F(StageChangeTest, TheTitleStartReachesTheLobbyInItsFrames) {
     ASSERT_EQ(scenarios.size(), 1u);
     EXPECT_EQ(scenarios[0], std::make_pair(E + 37, SCENARIO_SORT::GAME_START));
     EXPECT_FALSE(capture->Contains("ERROR"));
+}
+
+TEST_F(StageChangeTest, WithTheNullBattleTheMapStepEndsAtOnce) {
+    Boot();
+    BattleServices::Install(nullptr);
+    const std::int64_t T = CallInNextFrame([] { StageChangeManager::Instance().OnGameStart(); });
+    const std::int64_t E = T + 2;
+    std::int64_t hud = -1;
+    std::int64_t stable = -1;
+    RunUntil(E + 40, [&](std::int64_t frame) {
+        if (hud < 0 && UIMainRoot::GetInstance() != nullptr) {
+            hud = frame;
+        }
+        if (stable < 0 && StageSystem::IsStable()) {
+            stable = frame;
+        }
+    });
+    EXPECT_EQ(capture->FrameOf("------ Done! LoadNavMeshScene"), -1);
+    EXPECT_EQ(hud, E + 11);  // step 3 ended in E + 10
+    EXPECT_EQ(stable, E + 18);
+    ASSERT_FALSE(perFrame.empty());
+    EXPECT_EQ(perFrame.front(), E + 19);
+    EXPECT_EQ(UI().LoadingGameUI(), nullptr);
+    EXPECT_FALSE(StageChangeManager::Instance().IsChanging());
 }
 
 TEST_F(StageChangeTest, ARestartDestroysTheHudAndLoadsANewOne) {
