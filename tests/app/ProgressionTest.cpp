@@ -22,6 +22,7 @@
 #include "gamedata/tables/TableSoldierEnemyManager.h"
 #include "gamedata/tables/TableStageRewardManager.h"
 #include "gamedata/tables/TableStageSpawnManager.h"
+#include "gamedata/tables/TableTreasureStoargeManager.h"
 #include "gamedata/tables/TextTableManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
@@ -36,6 +37,7 @@
 #include "shell/Services/UIManager.h"
 #include "shell/Sound/SoundManager.h"
 #include "shell/Stage/StageChangeManager.h"
+#include "shell/Treasure/TreasureStorageManager.h"
 #include "shell/Util/UtilManager.h"
 #include "support/TempDir.h"
 
@@ -76,6 +78,16 @@ class ProgressionTest : public ::testing::Test {
     fen::ManualWallClock* m_wall = nullptr;
     fen::ScopedLogCapture capture;
 };
+
+TEST_F(ProgressionTest, TheTreasureStorageStartsFromTheSave) {
+    const TreasureStorageManager& treasure = TreasureStorageManager::Instance();
+    EXPECT_TRUE(treasure.m_bInit);
+    EXPECT_EQ(treasure.m_fAccumTime, static_cast<float>(Player()->TREASURE_STOARGE_ACCUM_TIME));
+    const TreasureStoargeData* level =
+        TableTreasureStoargeManager::Instance().GetTreasureStoargeData(Player()->TREASURE_STORAGE_LEVEL);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(treasure.m_i64GiveCoolTime, level->iGiveCoolTime);
+}
 
 TEST_F(ProgressionTest, TheRewardedAdvertGemsByViewCount) {
     for (auto [count, gems] : {std::pair{0, 50}, {1, 55}, {190, 1000}, {191, 1000}, {-3, 50}}) {

@@ -21,6 +21,7 @@
 #include "shell/Services/UIHud.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Sound/SoundManager.h"
+#include "shell/Util/UtilManager.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -143,6 +144,10 @@ TEST_F(StageInGameTest, TheHudStepLoadsAHudOnlyWhenNoneIsKept) {
     m_engine->Frame();
     EXPECT_EQ(UIMainRoot::GetInstance(), &newer);
     EXPECT_EQ(UIMilitaryHeroRoot::GetInstance(), nullptr);
+}
+
+TEST_F(StageInGameTest, WithoutAUICameraNothingCountsAsTouchingTheUI) {
+    EXPECT_FALSE(UtilManager::Instance().IsTouchUI());
 }
 
 TEST_F(StageInGameTest, ThePerFrameWorkRunsInItsOrder) {
