@@ -4,11 +4,58 @@
 
 #include "battle/BattleLinks.h"
 #include "battle/map/MapManager.h"
+#include "battle/map/TouchManager.h"
+#include "battle/units/PlayerMilitaryManager.h"
 #include "battle/waves/BattleOptimizeManager.h"
 #include "battle/waves/BattleUtilManager.h"
+#include "battle/waves/EnemyMilitaryManager.h"
+#include "platform/core/GameObject.h"
+
+namespace {
+
+fen::GameObject* CommanderObject(BattleMilitary_Defender* military) {
+    BattleCharUser* commander = military != nullptr ? military->GetCommanderBattleChar() : nullptr;
+    return commander != nullptr ? commander->OBJECT() : nullptr;
+}
+
+}  // namespace
 
 void BattleShellServices::InstallBattle() {
+    LinkManagers();
     BattleServices::Install(std::make_shared<BattleShellServices>());
+}
+
+void BattleShellServices::LinkManagers() {
+    BattleLinks& links = BattleLinks::Instance();
+    links.InitMilitary = [] { PlayerMilitaryManager::Instance().Init(); };
+    links.UpdateMilitary = [] { PlayerMilitaryManager::Instance().Update(); };
+    links.CacheMilitaryPos = [] { PlayerMilitaryManager::Instance().CacheMilitaryPos(); };
+    links.RefreshMilitarySolInfo = [] { PlayerMilitaryManager::Instance().RefreshMilitarySolInfo(); };
+    links.OnStageEndMilitary = [] { PlayerMilitaryManager::Instance().OnStageEnd(); };
+    links.IsSelectedMilitaryExist = [] { return PlayerMilitaryManager::Instance().IsSelectedMilitaryExist(); };
+    links.SelectedCommanderObject = [] {
+        return CommanderObject(PlayerMilitaryManager::Instance().GetSelectedMilitary());
+    };
+    links.KingCommanderObject = [] {
+        return CommanderObject(
+            PlayerMilitaryManager::Instance().GetMilitaryByMilitaryID(BattleUtilManager::HERO_KING_KIND));
+    };
+    links.TileOwner = [](const BattleMilitary_Defender& military) {
+        TileOwnerInfo owner;
+        owner.militaryId = military.MILITARY_ID();
+        BattleCharUser* commander = military.COMMANDER() != nullptr ? military.COMMANDER()->SOLDIER() : nullptr;
+        owner.hasCommander = commander != nullptr;
+        if (commander != nullptr) {
+            const CharMoveProcessor* move = commander->GetCharMoveProcessor();
+            owner.isMoving = move->CURRENT_MOVE_STATE() != CHAR_MOVE_STATE::NONE && move->IS_MOVE_MILITARY();
+            owner.isCommanderDead = commander->GetAniProcessor()->GetCurrentBaseAni() == CHAR_BASE_ANI::DIE;
+        }
+        return owner;
+    };
+    links.UpdateEnemyMilitary = [] { EnemyMilitaryManager::Instance().Update(); };
+    links.InitTouch = [] { TouchManager::Instance().Init(); };
+    links.TouchFixedUpdate = [] { TouchManager::Instance().OnFixedUpdate(); };
+    links.DeSelectedObj = [](fen::Transform* t) { TouchManager::Instance().OnDeSelectedObj(t); };
 }
 
 fen::Routine BattleShellServices::LoadMap() {

@@ -8,6 +8,9 @@ class BattleShellServices : public BattleServices {
   public:
     // Installs this implementation as the shell's battle interface (the executable does this at start-up).
     static void InstallBattle();
+    // Points the battle's links at the managers that answer them: the player registry, the tile owner, the enemy
+    // registry and the touch.
+    static void LinkManagers();
 
     fen::Routine LoadMap() override;
     bool IsMapLoaded() const override;

@@ -71,6 +71,32 @@ TEST(CellConversionTest, Int32Getter) {
     });
 }
 
+// The inline read of the usual real cell gives exactly ParseReal's float where it answers, and leaves every other
+// text (too many digits, a bare point, a sign it does not take) to ParseReal.
+TEST(CellConversionTest, ShortRealReadsAsTheFullParse) {
+    struct Case {
+        const char* text;
+        bool shortRead;
+    };
+    const Case cases[] = {
+        {"0", true},         {"-0", true},       {"1.5", true},         {"-0.0", true},        {"9999999", true},
+        {"999.9999", true},  {"0.0001", true},   {"-123.4567", true},   {"0.1", true},         {"16777215", false},
+        {"16777217", false}, {"0.00001", false}, {"5.", false},         {".5", false},         {"-.5", false},
+        {"+1.5", false},     {"1.2.3", false},   {"1e3", false},        {" 1", false},         {"1,5", false},
+        {"-", false},        {"", false},        {"0.30000001", false}, {"00000001.5", false},
+    };
+    for (const Case& c : cases) {
+        float fast = 42.0f;
+        const bool read = DataFile::ParseShortReal(c.text, &fast);
+        EXPECT_EQ(read, c.shortRead) << c.text;
+        if (read) {
+            float full = 0.0f;
+            ASSERT_TRUE(DataFile::ParseReal(c.text, &full)) << c.text;
+            EXPECT_EQ(std::memcmp(&fast, &full, sizeof fast), 0) << c.text << ": " << fast << " against " << full;
+        }
+    }
+}
+
 TEST(CellConversionTest, OtherIntegerGetters) {
     RunGetterTable<std::int64_t>({{"9223372036854775807", true, INT64_MAX},
                                   {"-9223372036854775808", true, INT64_MIN},

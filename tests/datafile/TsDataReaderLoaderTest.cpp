@@ -8,6 +8,7 @@
 
 #include "DataFileTestUtil.h"
 #include "datafile/common/FileHook.h"
+#include "datafile/common/TextCodec.h"
 #include "datafile/nlib/NEncrypt.h"
 #include "datafile/ts/TsDataReader.h"
 #include "datafile/ts/TsDataSection.h"
@@ -424,6 +425,41 @@ TEST_F(TsDataReaderLoaderTest, RowsOfAnyLengthKeepTheirCellsAcrossManyRows) {
             ASSERT_EQ(row.values.View(c), expected[i][c]) << "row " << i << " cell " << c;
         }
         EXPECT_EQ(row.LineType, DataFile::LineKind::LINE_DATA);
+    }
+}
+
+// Bytes already UTF-8 are kept as they are; anything else becomes what the full decode makes of it, whether it
+// stands alone, after a long ASCII run or inside a run of other characters.
+TEST_F(TsDataReaderLoaderTest, ResourceBytesAreKeptOnlyWhenTheyAreCleanUtf8) {
+    const std::string ascii(40, 'a');
+    const std::string cases[] = {
+        "\xEA\xB0\x80\xED\x9F\xBB\xEC\x95\x88",  // Hangul, the last three-byte range below the surrogates
+        "\xED\xA0\x80",                          // a surrogate half
+        "\xE0\x80\x80\xE0\xA0\x80",              // overlong, then the first real E0 character
+        "\xC0\x80\xC2\x80\xDF\xBF",              // overlong two bytes, then the two-byte range's ends
+        "\xEF\xBF\xBD\xEF\xBB\xBF\xEF\xBF\xBF",  // the replacement character, a mark, U+FFFF
+        "\xF0\x9F\x98\x80\xF4\x90\x80\x80",      // four bytes, then past U+10FFFF
+        "\xE1\x80",                              // cut short at the end
+        "\xE1\x80z\xEA\xB0",                     // cut short before ASCII and at the end
+        "\x80\xBF\xFE\xFF",                      // continuation bytes and bytes never used
+    };
+    const auto hex = [](const std::string& bytes) {
+        std::string out;
+        for (const unsigned char c : bytes) {
+            out += "0123456789ABCDEF"[c >> 4];
+            out += "0123456789ABCDEF"[c & 15];
+            out += ' ';
+        }
+        return out;
+    };
+    for (const std::string& bad : cases) {
+        for (const std::string& text : {bad, ascii + bad + ascii, "\xEA\xB0\x80" + bad + "\xEA\xB0\x80" + ascii}) {
+            TsDataReader reader;
+            ASSERT_TRUE(reader.LoadFromResources(text));
+            ASSERT_EQ(reader.Rows().size(), 1u);
+            EXPECT_EQ(reader.Rows()[0]->values.View(0), DataFile::DecodeText(text, DataFile::TextEncoding::Utf8, true))
+                << hex(text);
+        }
     }
 }
 

@@ -91,7 +91,7 @@ class GuidanceTest : public UIScreenTest {
     std::vector<std::pair<std::int64_t, SCENARIO_TUTORIAL_SORT>> ends;
 };
 
-const std::string& Text(int index) {
+std::string Text(int index) {
     return TextTableManager::Instance().GetTextByIndex(index);
 }
 

@@ -151,8 +151,9 @@ std::vector<MapSpec> Maps() {
                      {"Building_1", {-15, -11}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/Tower"},
                      {"Building_2", {12, -11}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/House"}},
                     {{-20, 5}, {19, 4}},
-                    {{-8, -4},
-                     {-2, -5},
+                    // The front row keeps clear of the castle's back tower, which hides what lies just behind it.
+                    {{-10, -3},
+                     {-5, -5},
                      {4, -4},
                      {10, -3},
                      {-14, 1},
@@ -322,16 +323,24 @@ Json SurfaceFields(const NavSurfaceInput& input) {
 // What the player sees of the ground: the island, the plateau with its cliff walls and ramp, the sea around.
 meshgen::MeshData GroundMesh(const MapSpec& map, const NavSurfaceInput& surface) {
     MeshBuilder ground;
+    // The island's fan comes first in the surface, the plateau and its ramp after it.
+    const std::size_t islandIndices = map.island.size() * 3;
     meshgen::Shape land;
+    meshgen::Shape upland;
     for (glm::vec3 v : surface.vertices) {
         land.vertices.push_back({v, {0, 1, 0}, {v.x / 8.0f, v.z / 8.0f}, glm::vec4(1.0f)});
     }
-    for (int index : surface.triangles) {
-        land.indices.push_back(static_cast<std::uint32_t>(index));
+    upland.vertices = land.vertices;
+    for (std::size_t i = 0; i < surface.triangles.size(); ++i) {
+        (i < islandIndices ? land : upland).indices.push_back(static_cast<std::uint32_t>(surface.triangles[i]));
     }
-    ground.Add(land, glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(1.0f), map.grass);
-    // A sandy rim below the grass, and the cliff face of the plateau.
     const glm::vec4 sand{0.86f, 0.78f, 0.55f, 1};
+    ground.Add(land, glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(1.0f), map.grass);
+    // Seen from above a raised top is lit like the ground around it: a drier grass tells it apart.
+    if (!upland.indices.empty()) {
+        ground.Add(upland, glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(1.0f), glm::mix(map.grass, sand, 0.35f));
+    }
+    // A sandy rim below the grass, and the cliff face of the plateau.
     meshgen::Shape rim;
     const int n = static_cast<int>(map.island.size());
     for (int i = 0; i < n; ++i) {

@@ -37,6 +37,10 @@ struct MeshBuilder {
     MeshBuilder& Add(const meshgen::Shape& shape, glm::vec3 position, glm::vec3 euler = glm::vec3(0.0f),
                      glm::vec3 scale = glm::vec3(1.0f), glm::vec4 color = glm::vec4(1.0f)) {
         meshgen::Append(mesh, shape, meshgen::PartMatrix(position, euler, scale), 0, color);
+        // A part of its own colour: the writer stores vertex colours only when told the mesh has them.
+        if (color != glm::vec4(1.0f)) {
+            mesh.hasColors = true;
+        }
         return *this;
     }
 };

@@ -63,6 +63,12 @@ class AIProcessor : public fen::Component {
     // bForce is false.
     void ChangeState(ENEMY_STATE targetState, bool bForce);
     bool IsCommander() const;
+    // The character is going away: the processor stops acting on it.
+    void ForgetBattleChar(const BattleCharUser* battleChar) {
+        if (m_BattleChar == battleChar) {
+            m_BattleChar = nullptr;
+        }
+    }
     // The object has an agent that is active and enabled.
     bool IsNavMeshOn() const;
     void OnMoveFollowCommander() { ChangeState(ENEMY_STATE::MOVE, true); }

@@ -1,7 +1,10 @@
 #include "battle/ai/DefenderProcessor.h"
 
+#include "battle/map/MapManager.h"
+#include "battle/map/TileBase.h"
 #include "battle/units/BattleCharUser.h"
 #include "battle/units/BattleMilitaryBase.h"
+#include "battle/units/PlayerMilitaryManager.h"
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/tables/TableHeroManager.h"
@@ -95,6 +98,36 @@ void StateMove::OnExit() {
     m_DefenderProcessor->BATTLE_CHAR()->GetCharMoveProcessor()->EnableNavMeshColl(true);
 }
 
+void StateExplore::OnEnter() {
+    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
+    CharMoveProcessor* move = battleChar->GetCharMoveProcessor();
+    move->EnableNavMeshColl(false);
+    if (battleChar->MILITARY() == nullptr) {
+        return;
+    }
+    MapManager& map = MapManager::Instance();
+    fen::GameObject* castle = map.CASTLE();
+    TileBase* tile = castle != nullptr ? map.GetRecentTile(castle->GetTransform().Position()) : nullptr;
+    if (tile == nullptr) {
+        return;
+    }
+    const glm::vec3 target = tile->GetTransform().Position();
+    move->OnMoveTarget(target, target, true, true);
+}
+
+void StateExplore::OnUpdate() {
+    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
+    const BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
+    if (battleChar->GetCharMoveProcessor()->CURRENT_MOVE_STATE() != CHAR_MOVE_STATE::NONE || info == nullptr ||
+        info->DEFENDER_TYPE != DEFENDER_TYPE::HERO) {
+        return;
+    }
+    // Takes the whole military off the field, this unit's character with it: nothing may follow here.
+    if (const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfo(info->i64KIND)) {
+        PlayerMilitaryManager::Instance().RemoveInGameHero(hero);
+    }
+}
+
 }  // namespace Defender_State
 
 DefenderProcessor::DefenderProcessor() = default;
@@ -106,6 +139,7 @@ void DefenderProcessor::Awake() {
     }
     m_DefenderStateDic[DEFENDER_STATE::IDLE] = std::make_unique<Defender_State::StateIdle>(this);
     m_DefenderStateDic[DEFENDER_STATE::MOVE] = std::make_unique<Defender_State::StateMove>(this);
+    m_DefenderStateDic[DEFENDER_STATE::EXPLORE] = std::make_unique<Defender_State::StateExplore>(this);
     m_TargetSearchProcessor = std::make_unique<Defender::TargetSearchProcessor>(this);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // DefenderProcessor: the brain of a player unit (the king, a hero, a soldier), a component on its character's
 // object. It runs a small state machine over the unit's character: idle and search, walk to the military's tile
-// (ignoring foes for the first 3 s), leave for an exploration. It orders the character's movement and animation
+// (ignoring foes for the first 3 s), walk off for an exploration. It orders the character's movement and animation
 // and never moves the object itself. Its timers count the engine's frame time, which the game's time scale does
 // not touch.
 
@@ -95,6 +95,15 @@ class StateMove : public StateBase {
     float m_fMoveStateProgressTime = 0.0f;
 };
 
+// Leaves the field for an exploration: the squad walks to the tile by the castle and is taken off there.
+class StateExplore : public StateBase {
+  public:
+    using StateBase::StateBase;
+    void OnEnter() override;
+    void OnUpdate() override;
+    void OnExit() override {}
+};
+
 }  // namespace Defender_State
 
 class DefenderProcessor : public fen::Component {
@@ -114,6 +123,12 @@ class DefenderProcessor : public fen::Component {
     // A soldier follows its commander's walk.
     void OnMoveFollowCommander() { ChangeState(DEFENDER_STATE::MOVE, true); }
     bool IsCommander() const;
+    // The character is going away: the processor stops acting on it.
+    void ForgetBattleChar(const BattleCharUser* battleChar) {
+        if (m_BattleChar == battleChar) {
+            m_BattleChar = nullptr;
+        }
+    }
     // The object has an agent that is active and enabled.
     bool IsNavMeshOn() const;
     // Each physics step: one walking sound follows the unit while it walks and stops once it halts.

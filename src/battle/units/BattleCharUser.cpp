@@ -1,5 +1,7 @@
 #include "battle/units/BattleCharUser.h"
 
+#include "battle/ai/AIProcessor.h"
+#include "battle/ai/DefenderProcessor.h"
 #include "battle/units/TouchBattleCharInfo.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
@@ -10,12 +12,18 @@ BattleCharUser::BattleCharUser()
       m_AniProcessor(std::make_unique<CharAnimationProcessor>(this)) {}
 
 BattleCharUser::~BattleCharUser() {
-    // The object may outlive its character; its back-reference must not.
+    // The object may outlive its character (destruction waits for the frame's end); its back-references must not.
     if (fen::GameObject* obj = OBJECT()) {
         for (TouchBattleCharInfo* info : obj->GetComponents<TouchBattleCharInfo>()) {
             if (info->BATTLE_CHAR() == this) {
                 info->SetBattleCharUser(nullptr);
             }
+        }
+        if (DefenderProcessor* processor = obj->GetComponent<DefenderProcessor>()) {
+            processor->ForgetBattleChar(this);
+        }
+        if (AIProcessor* processor = obj->GetComponent<AIProcessor>()) {
+            processor->ForgetBattleChar(this);
         }
     }
 }

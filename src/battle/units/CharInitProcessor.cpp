@@ -2,9 +2,21 @@
 
 #include "battle/units/BattleCharUser.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Rigidbody.h"
 #include "shell/Util/UtilManager.h"
 
 void CharInitProcessor::InitBattleChar() {
+    fen::GameObject* obj = m_battleCharUser->OBJECT();
+    if (obj != nullptr && obj->GetComponent<fen::Rigidbody>() == nullptr) {
+        // Knock-backs push it over the ground only: no gravity, no climbing, no tumbling.
+        fen::Rigidbody& body = obj->AddComponent<fen::Rigidbody>();
+        body.SetMass(3.0f);
+        body.SetDrag(8.0f);
+        body.SetIsKinematic(false);
+        body.SetFreezePositionY(true);
+        body.SetFreezeRotation(true);
+    }
     m_strAttackSpeedKey = "AttackSpeed";
     m_strMoveSpeedKey = "MoveAniSpeed";
 }

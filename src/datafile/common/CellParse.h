@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -39,6 +40,38 @@ inline bool ParseShortInteger(std::string_view text, T* value) {
     }
     const auto signedMagnitude = static_cast<std::int64_t>(magnitude);
     *value = static_cast<T>(negative ? -signedMagnitude : signedMagnitude);
+    return true;
+}
+
+// The usual real cell, read without a call: an optional minus, digits and at most one point with digits after it,
+// at most seven digits in all and four after the point. Such a number and its power of ten are exact floats, so one
+// division gives the nearest float, as ParseReal does. False for any other text, which ParseReal then decides.
+inline bool ParseShortReal(std::string_view text, float* value) {
+    constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f};
+    const bool negative = !text.empty() && text[0] == '-';
+    std::size_t at = negative ? 1 : 0;
+    std::uint32_t digits = 0;
+    std::size_t count = 0;
+    std::size_t point = 0;
+    bool seenPoint = false;
+    for (; at < text.size(); ++at) {
+        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(text[at])) - '0';
+        if (digit <= 9) {
+            digits = digits * 10 + digit;
+            ++count;
+        } else if (text[at] == '.' && !seenPoint && count > 0) {
+            seenPoint = true;
+            point = count;
+        } else {
+            return false;
+        }
+    }
+    const std::size_t fraction = seenPoint ? count - point : 0;
+    if (count == 0 || count > 7 || (seenPoint && fraction == 0) || fraction >= std::size(kPowers)) {
+        return false;
+    }
+    const float result = static_cast<float>(digits) / kPowers[fraction];
+    *value = negative ? -result : result;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "datafile/common/TextCodec.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "datafile/common/TextUtil.h"
@@ -37,41 +38,45 @@ void DecodeUtf8(std::string_view bytes, std::string& out) {
 
 // True when DecodeUtf8 would give the bytes back unchanged.
 bool IsCleanUtf8(std::string_view bytes) {
-    std::size_t pos = 0;
-    const std::size_t size = bytes.size();
-    while (pos < size) {
-        // Eight ASCII bytes at a time; most data files are nothing else.
-        while (pos + 8 <= size) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes.data() + pos, 8);
-            if ((word & 0x8080808080808080ULL) != 0) {
-                break;
+    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = begin + bytes.size();
+    const auto* at = begin;
+    while (at < end) {
+        const unsigned lead = *at;
+        if (lead < 0x80) {
+            // Sixteen ASCII bytes at a time; most data files are nothing else.
+            ++at;
+            while (end - at >= 16) {
+                std::uint64_t words[2];
+                std::memcpy(words, at, 16);
+                if (((words[0] | words[1]) & 0x8080808080808080ULL) != 0) {
+                    break;
+                }
+                at += 16;
             }
-            pos += 8;
-        }
-        while (pos < size && static_cast<unsigned char>(bytes[pos]) < 0x80) {
-            ++pos;
-        }
-        if (pos >= size) {
-            break;
-        }
-        // Two- and three-byte characters with no special range (Hangul among them) checked on the spot.
-        const auto lead = static_cast<unsigned char>(bytes[pos]);
-        auto follows = [&](std::size_t at) {
-            return at < size && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
-        };
-        if (lead >= 0xC2 && lead <= 0xDF && follows(pos + 1)) {
-            pos += 2;
+            while (at < end && *at < 0x80) {
+                ++at;
+            }
             continue;
         }
-        if (((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) && follows(pos + 1) && follows(pos + 2)) {
-            pos += 3;
+        // Two- and three-byte characters (Hangul among them) checked on the spot, so a run of them never leaves
+        // this loop; E0 and F0 to F4 with their narrower ranges go the full way.
+        const std::size_t left = static_cast<std::size_t>(end - at);
+        if (lead >= 0xE1 && lead <= 0xEF && left >= 3 && ((at[1] & 0xC0U) | ((at[2] & 0xC0U) << 8)) == 0x8080U &&
+            (lead != 0xED || at[1] <= 0x9FU)) {
+            at += 3;
             continue;
         }
+        if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (at[1] & 0xC0U) == 0x80U) {
+            at += 2;
+            continue;
+        }
+        std::size_t pos = static_cast<std::size_t>(at - begin);
         const std::size_t start = pos;
         if (DecodeUtf8At(bytes, pos) == 0xFFFD && !(pos - start == 3 && bytes.substr(start, 3) == "\xEF\xBF\xBD")) {
             return false;
         }
+        at = begin + pos;
     }
     return true;
 }

@@ -48,11 +48,32 @@ bool LocalDBInfoManager::LoadLocalDBInfo() {
     m_strLastError.clear();
     m_iLastErrorCode = 0;
     fen::SqliteDatabase* db = LocalDatabase::Current();
+    // Commits are synced again on every way out of a first start's load.
+    struct SyncAgain {
+        fen::SqliteDatabase* db = nullptr;
+        ~SyncAgain() {
+            if (db != nullptr && !db->IsInTransaction()) {
+                try {
+                    db->SetCommitsSynced(true);
+                } catch (const fen::SqliteError&) {
+                    // Only on a failed load, which ends the session.
+                }
+            }
+        }
+    } syncAgain;
     try {
         if (db == nullptr) {
             throw std::runtime_error("the save database is not open");
         }
-        // One transaction for the whole load: a new save's tables and first rows cost one sync, like a later start.
+        // A first start writes only the new save's first rows, which the next start writes again when a power loss
+        // takes them: the copied empty save is already on disk, and SQLite drops a log cut short whole. So that
+        // commit skips the sync, and a first start costs no more than a later one; the next synced commit, or the
+        // close's checkpoint, makes it durable too.
+        if (db->IsFreshImage() && !db->IsInTransaction()) {
+            db->SetCommitsSynced(false);
+            syncAgain.db = db;
+        }
+        // One transaction for the whole load.
         fen::SqliteTransaction transaction(*db);
         // The nine tables checked, or made by one script, before any manager reads: each manager's own CreateTable
         // then finds its table complete. A new save copied from the empty image already has them all.
@@ -71,6 +92,10 @@ bool LocalDBInfoManager::LoadLocalDBInfo() {
         // read-only file or folder, or a full disk, fail here, before the game starts.
         db->WriteHeader();
         transaction.Commit();
+        if (syncAgain.db != nullptr) {
+            syncAgain.db = nullptr;
+            db->SetCommitsSynced(true);
+        }
         return true;
     } catch (const fen::SqliteError& error) {
         m_iLastErrorCode = error.Code();

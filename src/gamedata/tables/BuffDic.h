@@ -1,6 +1,7 @@
 #pragma once
 // A buff list cell: buff id to value, in the order of the cell (the first pair stays first).
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -17,6 +18,8 @@ class BuffDic {
         m_pairs.emplace_back(id, value);
         return true;
     }
+    // Room for `count` pairs, so a list read from a cell takes one allocation.
+    void Reserve(std::size_t count) { m_pairs.reserve(count); }
     bool Contains(std::int32_t id) const { return Find(id) != nullptr; }
     // The value of the id, or null.
     const float* Find(std::int32_t id) const {

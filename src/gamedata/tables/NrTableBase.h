@@ -43,9 +43,13 @@ class NrTableBase : public TsLibs::TsDataReader::IRowBindee, public TsLibs::TsDa
     // failed. A TableLoadError from a row gets the row's line.
     template <class RowT, class Store>
     void ParseRows(TsLibs::TsDataReader& dr, Store&& store) {
+        // The rows' texts go to one store for the table, which lives as long as any row holding it.
+        const auto texts = std::make_shared<RowTextArena>();
+        const RowTextArena::Scope scope(texts.get());
         for (const Row& row : dr) {
             try {
                 auto data = std::make_unique<RowT>();
+                data->HoldTexts(texts);
                 data->SetData(row);
                 if (!data->HasKey()) {
                     RejectKeyless(dr);

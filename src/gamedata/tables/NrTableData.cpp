@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "datafile/common/CellParse.h"
@@ -30,6 +32,23 @@
 
 namespace {
 
+// Held only for a few instructions, so a waiter spins instead of sleeping: a table load takes it for every row, and
+// the usual mutex costs several times as much when, as always here, nobody else holds it.
+class SpinLock {
+  public:
+    void lock() {
+        while (m_held.exchange(true, std::memory_order_acquire)) {
+            while (m_held.load(std::memory_order_relaxed)) {
+                std::this_thread::yield();
+            }
+        }
+    }
+    void unlock() { m_held.store(false, std::memory_order_release); }
+
+  private:
+    std::atomic<bool> m_held{false};
+};
+
 // The row pools: room is handed out in steps of kRowAlign bytes up to kLargestPooled; larger rows use the heap.
 constexpr std::size_t kRowAlign = alignof(std::max_align_t);
 constexpr std::size_t kLargestPooled = 2048;
@@ -39,7 +58,7 @@ constexpr std::size_t kFirstBlockRows = 16;
 class RowPools {
   public:
     void* Take(std::size_t size) {
-        const std::lock_guard<std::mutex> lock(m_mutex);
+        const std::lock_guard<SpinLock> lock(m_lock);
         Pool& pool = m_pools[ClassOf(size)];
         const std::size_t rounded = (ClassOf(size) + 1) * kRowAlign;
         if (pool.freed != nullptr) {
@@ -63,7 +82,7 @@ class RowPools {
         return row;
     }
     void Give(void* row, std::size_t size) {
-        const std::lock_guard<std::mutex> lock(m_mutex);
+        const std::lock_guard<SpinLock> lock(m_lock);
         Pool& pool = m_pools[ClassOf(size)];
         pool.freed = ::new (row) FreeRow{pool.freed};
         FEN_POISON_ROOM(row, (ClassOf(size) + 1) * kRowAlign);
@@ -81,7 +100,7 @@ class RowPools {
     };
     static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kRowAlign; }
 
-    std::mutex m_mutex;
+    SpinLock m_lock;
     std::array<Pool, kLargestPooled / kRowAlign> m_pools{};
     // Blocks aligned as the heap aligns; they are kept for the next load.
     std::vector<std::unique_ptr<std::byte[]>> m_blocks;
@@ -116,6 +135,13 @@ void ForEachPiece(std::string_view text, char separator, Handle&& handle) {
         handle(text.substr(start, at - start));
         start = at + 1;
     }
+}
+
+// How many pieces ForEachPiece gives, as room to make for them: capped, since the lenient read skips pieces and a
+// hostile cell could ask for far more than it holds.
+std::size_t PieceCount(std::string_view text, char separator) {
+    constexpr std::size_t kMostReserved = 256;
+    return std::min(static_cast<std::size_t>(std::count(text.begin(), text.end(), separator)) + 1, kMostReserved);
 }
 
 // The first two pieces of `text` cut at `separator`; false when it holds no separator.
@@ -226,6 +252,7 @@ BuffDic NrTableData::ReadBuffListLenient(const Row& row, int dataIdx) {
     if (cell.empty()) {
         return buffs;
     }
+    buffs.Reserve(PieceCount(cell, '&'));
     ForEachPiece(cell, '&', [&](std::string_view piece) {
         std::string_view idText;
         std::string_view valueText;
@@ -243,6 +270,7 @@ BuffDic NrTableData::ReadBuffListStrict(const Row& row, int dataIdx) {
     std::string copy;
     const std::string_view text = CellText(row, dataIdx, copy);
     BuffDic buffs;
+    buffs.Reserve(PieceCount(text, '&'));
     ForEachPiece(text, '&', [&](std::string_view piece) {
         std::string_view idText;
         std::string_view valueText;
@@ -264,6 +292,7 @@ std::vector<std::int32_t> NrTableData::ReadIntList(const Row& row, int dataIdx) 
     std::string copy;
     const std::string_view text = CellText(row, dataIdx, copy);
     std::vector<std::int32_t> values;
+    values.reserve(PieceCount(text, '|'));
     ForEachPiece(text, '|', [&](std::string_view piece) {
         std::int32_t value = 0;
         if (!DataFile::ParseInteger(piece, &value)) {

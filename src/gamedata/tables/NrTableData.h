@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "datafile/ts/TsDataReader.h"
 #include "gamedata/Define/EnumInfo.h"
 #include "gamedata/tables/BuffDic.h"
+#include "gamedata/tables/RowText.h"
 #include "gamedata/tables/TableLoadError.h"
 
 class NrTableData {
@@ -35,6 +37,9 @@ class NrTableData {
 
     // False when the key cell could not be read; such a row is not added to its table.
     bool HasKey() const { return !m_bKeyFailed; }
+
+    // The store the row's text fields are kept in while it is filled by its table's load; the row keeps it alive.
+    void HoldTexts(std::shared_ptr<const RowTextArena> texts) { m_texts = std::move(texts); }
 
     // Reads column `dataIdx` into the field; on failure logs the cell-failure line, leaves the getter's fallback
     // (0, "(null)", false) in the field and returns false.
@@ -62,10 +67,22 @@ class NrTableData {
         }
         return ReadCellFully(row, dataIdx, infoData);
     }
+    static bool SetRowDataToInfoData(const Row& row, int dataIdx, RowText& infoData) {
+        std::string_view text;
+        if (row.PlainColumnView(dataIdx, &text) && text.find('{') == std::string_view::npos) {
+            infoData.Set(text);
+            return true;
+        }
+        std::string copy;
+        const bool read = ReadCellFully(row, dataIdx, copy);
+        infoData.Set(copy);
+        return read;
+    }
     static bool SetRowDataToInfoData(const Row& row, int dataIdx, bool& infoData);
     static bool SetRowDataToInfoData(const Row& row, int dataIdx, float& infoData) {
         std::string_view text;
-        if (row.PlainColumnView(dataIdx, &text) && DataFile::ParseReal(text, &infoData)) {
+        if (row.PlainColumnView(dataIdx, &text) &&
+            (DataFile::ParseShortReal(text, &infoData) || DataFile::ParseReal(text, &infoData))) {
             return true;
         }
         return ReadCellFully(row, dataIdx, infoData);
@@ -120,5 +137,6 @@ class NrTableData {
     static bool ReadCellFully(const Row& row, int dataIdx, std::string& infoData);
     static bool ReadCellFully(const Row& row, int dataIdx, float& infoData);
 
+    std::shared_ptr<const RowTextArena> m_texts;
     bool m_bKeyFailed = false;
 };

@@ -13,7 +13,7 @@
 class TableBuffKingData : public NrTableData {
   public:
     std::int32_t iKingBuffID = 0;
-    std::string strComment;
+    RowText strComment;
     std::int32_t iBufftxt = 0;
     std::int32_t iBuffLevel = 0;
     BuffDic buffDic;

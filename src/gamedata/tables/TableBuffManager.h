@@ -14,7 +14,7 @@ class TableBuffData : public NrTableData {
   public:
     std::int32_t iBuffID = 0;
     BUFF_SORT eBUFF_SORT = BUFF_SORT::NONE;
-    std::string strComment;
+    RowText strComment;
 
     void SetData(const Row& row) override;
     // A name that is no BUFF_SORT member leaves NONE, silently.

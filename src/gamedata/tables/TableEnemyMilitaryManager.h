@@ -13,7 +13,7 @@
 class EnemyMilitaryData : public NrTableData {
   public:
     std::int64_t i64MilitaryID = 0;
-    std::string strComment;
+    RowText strComment;
     std::int64_t i64CommanderID = 0;
     // One enemy soldier kind per formation spot (MILITARY_SOLDIER_MAX of them); 0 or below leaves a spot empty.
     std::vector<std::int64_t> i64ArrSolID;

@@ -14,7 +14,7 @@
 class TableHeroData : public NrTableData {
   public:
     std::int64_t i64Kind = 0;
-    std::string strName;
+    RowText strName;
     std::int32_t iNameTxtIdx = 0;
     std::int32_t iMilitaryTxtIdx = 0;
     HERO_TYPE eHeroType = HERO_TYPE::NONE;
@@ -39,10 +39,10 @@ class TableHeroData : public NrTableData {
     BuffDic buffDic;
     std::int32_t iBuffTxtIdx = 0;
     std::int32_t i32LimitHeroStage = 0;
-    std::string strLimitHeroComment;
-    std::string strPrefabPath;
+    RowText strLimitHeroComment;
+    RowText strPrefabPath;
     DEFENDER_SORT sortType = DEFENDER_SORT::NONE;
-    std::string strUIPortrait;
+    RowText strUIPortrait;
     SOUND_EFFECT_SORT eSOUND_WALK = SOUND_EFFECT_SORT::NONE;
 
     void SetData(const Row& row) override;

@@ -14,12 +14,12 @@ class TableMapData : public NrTableData {
   public:
     std::int32_t iMapIdx = 0;
     std::int32_t iMapTxtIdx = 0;
-    std::string strMapSpriteName;
+    RowText strMapSpriteName;
     BuffDic buffDic;
     std::int32_t iMapBuffTxtIdx = 0;
-    std::string strBuffComment;
+    RowText strBuffComment;
     std::int32_t iUIOrder = 0;
-    std::string strPrefabPath;
+    RowText strPrefabPath;
     std::int32_t iPriceGem = 0;
 
     void SetData(const Row& row) override;

@@ -18,12 +18,12 @@ class TableRelicData : public NrTableData {
     std::int32_t iItemid = 0;
     std::int32_t iStartCount = 0;
     BuffDic buffDic;
-    std::string strComment;
+    RowText strComment;
     std::int32_t iCommentText = 0;
     std::int32_t iNameTxt = 0;
     RELIC_GRADE eGrade = RELIC_GRADE::NONE;
     float fRatio = 0.0f;
-    std::string strUIPortrait;
+    RowText strUIPortrait;
     std::int32_t iUIOrder = 0;
 
     void SetData(const Row& row) override;

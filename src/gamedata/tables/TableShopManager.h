@@ -14,9 +14,9 @@
 class TableShopData : public NrTableData {
   public:
     std::int32_t iShopIdx = 0;
-    std::string strComment;
+    RowText strComment;
     SHOP_TYPE eShopType = SHOP_TYPE::GOLD;
-    std::string strUISpriteName;
+    RowText strUISpriteName;
     std::int64_t i64Reward = 0;
     std::int64_t i64EventReward = 0;
     std::int32_t iNeedGem = 0;

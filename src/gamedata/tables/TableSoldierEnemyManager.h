@@ -13,7 +13,7 @@
 class TableSoldierEnemyData : public NrTableData {
   public:
     std::int64_t i64Kind = 0;
-    std::string strName;
+    RowText strName;
     std::int64_t i64HP = 0;
     float fBlockRate = 0.0f;
     std::int64_t i64Attack = 0;
@@ -27,8 +27,8 @@ class TableSoldierEnemyData : public NrTableData {
     float fMoveSpeed = 0.0f;
     float fMoveAniSpeed = 0.0f;
     std::int32_t iGold = 0;
-    std::string strPrefabPath;
-    std::string strArrowPrefabPath;
+    RowText strPrefabPath;
+    RowText strArrowPrefabPath;
     ENEMY_SORT sortType = ENEMY_SORT::NONE;
     SOUND_EFFECT_SORT eSOUND_ATTACK = SOUND_EFFECT_SORT::NONE;
     SOUND_EFFECT_SORT eSOUND_ATTACK_BLOCKED = SOUND_EFFECT_SORT::NONE;

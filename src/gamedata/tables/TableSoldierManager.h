@@ -13,7 +13,7 @@
 class TableSoldierData : public NrTableData {
   public:
     std::int64_t i64Kind = 0;
-    std::string strName;
+    RowText strName;
     std::int32_t iNameTxtIdx = 0;
     std::int64_t i64HP = 0;
     float fBlockRate = 0.0f;
@@ -31,9 +31,9 @@ class TableSoldierData : public NrTableData {
     std::int32_t iGold = 0;
     std::int64_t i64EmployGold = 0;
     std::int64_t i64UpgradeKind = 0;
-    std::string strPrefabPath;
+    RowText strPrefabPath;
     DEFENDER_SORT sortType = DEFENDER_SORT::NONE;
-    std::string strSolPortrait;
+    RowText strSolPortrait;
     SOUND_EFFECT_SORT eSOUND_ATTACK = SOUND_EFFECT_SORT::NONE;
     SOUND_EFFECT_SORT eSOUND_ATTACKED = SOUND_EFFECT_SORT::NONE;
     SOUND_EFFECT_SORT eSOUND_ATTACK_BLOCKED = SOUND_EFFECT_SORT::NONE;

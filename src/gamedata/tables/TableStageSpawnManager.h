@@ -13,11 +13,11 @@
 class StageSpawnData : public NrTableData {
   public:
     std::int64_t i64StageID = 0;
-    std::string strComment;
+    RowText strComment;
     float fSpawnInterval = 0.0f;
     std::int64_t i64SpawnEnemyMilitaryID = 0;
     float fShipSpeed = 0.0f;
-    std::string strShipPrefabPath;
+    RowText strShipPrefabPath;
 
     void SetData(const Row& row) override;
 };

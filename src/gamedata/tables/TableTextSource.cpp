@@ -1,5 +1,7 @@
 #include "gamedata/tables/TableTextSource.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -41,9 +43,10 @@ DataTableManager::TextSource MakeDirectoryTextSource(const std::filesystem::path
             return std::nullopt;
         }
         std::string text;
-        std::error_code sizeError;
-        const auto size = std::filesystem::file_size(it->second, sizeError);
-        text.resize(sizeError ? 0 : static_cast<std::size_t>(size));
+        // The size of the open file, without looking the path up again.
+        struct stat status {};
+        const bool sized = ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+        text.resize(sized ? static_cast<std::size_t>(status.st_size) : 0);
         std::size_t got = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), file);
         text.resize(got);
         // A file that grew since its size was taken is read to its end.

@@ -12,8 +12,8 @@
 class TableTutorialData : public NrTableData {
   public:
     std::int32_t iIdx = 0;
-    std::string strKingSpriteName;
-    std::string strTitleIconName;
+    RowText strKingSpriteName;
+    RowText strTitleIconName;
     std::int32_t iIconSizeX = 0;
     std::int32_t iIconSizeY = 0;
     std::int32_t iTitleTxtIdx = -1;

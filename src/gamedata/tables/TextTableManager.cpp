@@ -32,14 +32,35 @@ void ReplaceLineBreaks(std::string& text) {
     text.resize(out);
 }
 
+// The cell's text with each backslash-n pair made a line break.
+void ReadText(const NrTableData::Row& row, int dataIdx, RowText& field) {
+    std::string_view plain;
+    if (row.PlainColumnView(dataIdx, &plain) && plain.find('{') == std::string_view::npos) {
+        // The usual cell: kept once, breaks made in a scratch text that keeps its room from row to row.
+        if (plain.find("\\n") == std::string_view::npos) {
+            field.Set(plain);
+            return;
+        }
+        thread_local std::string scratch;
+        scratch.assign(plain);
+        ReplaceLineBreaks(scratch);
+        field.Set(scratch);
+        return;
+    }
+    NrTableData::SetRowDataToInfoData(row, dataIdx, field);
+    if (field.View().find("\\n") != std::string_view::npos) {
+        std::string text(field.View());
+        ReplaceLineBreaks(text);
+        field.Set(text);
+    }
+}
+
 }  // namespace
 
 void TextData::SetData(const Row& row) {
     ReadKey(row, 0, i32Index);
-    SetRowDataToInfoData(row, 1, strKorText);
-    ReplaceLineBreaks(strKorText);
-    SetRowDataToInfoData(row, 2, strEngText);
-    ReplaceLineBreaks(strEngText);
+    ReadText(row, 1, strKorText);
+    ReadText(row, 2, strEngText);
 }
 
 bool TableText::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
@@ -55,8 +76,8 @@ void TextTableManager::SetData(std::unique_ptr<TextData> data) {
     m_TextDic.AddFirst(key, std::move(data), "ERROR, TextTableManager, SetData(), Duplicated Key : ");
 }
 
-const std::string& TextTableManager::GetTextByIndex(std::int32_t i32Index) const {
-    static const std::string* const empty = new std::string();
+const RowText& TextTableManager::GetTextByIndex(std::int32_t i32Index) const {
+    static const RowText* const empty = new RowText();
     const auto* data = m_TextDic.Find(i32Index);
     if (data == nullptr) {
         return *empty;

@@ -12,8 +12,8 @@
 class TextData : public NrTableData {
   public:
     std::int32_t i32Index = 0;
-    std::string strKorText;
-    std::string strEngText;
+    RowText strKorText;
+    RowText strEngText;
 
     void SetData(const Row& row) override;
 };
@@ -33,7 +33,7 @@ class TextTableManager : public Singleton<TextTableManager> {
     void SetData(std::unique_ptr<TextData> data);
     // The text of the id in the current language ("kor" Korean, "eng" English); empty for an unknown id or any
     // other language.
-    const std::string& GetTextByIndex(std::int32_t i32Index) const;
+    const RowText& GetTextByIndex(std::int32_t i32Index) const;
 
     // Every row by text id, in file order (the content check walks them).
     const KeyedRowStore<std::int32_t, TextData>& Rows() const { return m_TextDic; }

@@ -44,8 +44,8 @@ bool IsTransactionStatement(std::string_view sql) {
 }
 
 // Puts the image in place of a missing or empty file: written beside it, synced, then renamed over it, so a crash
-// leaves no half-written database. The folder is synced with the first commit, when SQLite makes the write-ahead
-// log in it. False when any step failed; nothing is left behind then.
+// leaves no half-written database. The folder is synced with the first sync of the write-ahead log SQLite makes in
+// it. False when any step failed; nothing is left behind then.
 bool PlaceImage(const std::filesystem::path& path, std::string_view image) {
     std::string temporary = path.string() + "-new-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -132,6 +132,7 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& folder, std::string_
         const auto logSize = std::filesystem::file_size(m_path.string() + "-wal", noLog);
         if (empty && !newFileImage.empty() && (noLog || logSize == 0) && PlaceImage(m_path, newFileImage)) {
             empty = false;
+            m_freshImage = true;
         }
     }
     const int rc = sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr);
@@ -323,6 +324,9 @@ void SqliteDatabase::BeforeFirstStep(const CachedStatement& cached, bool interna
             throw SqliteError(SQLITE_IOERR, sqlite3_errstr(SQLITE_IOERR));
         }
     }
+    if (m_depth == 0) {
+        m_freshImage = false;  // a write outside a transaction commits by itself
+    }
 }
 
 SqliteDatabase::Use::Use(SqliteDatabase& db, std::string_view sql, bool internal)
@@ -495,6 +499,14 @@ void SqliteDatabase::Commit() {
         RollbackConnection();
         throw;
     }
+    m_freshImage = false;
+}
+
+void SqliteDatabase::SetCommitsSynced(bool synced) {
+    if (m_depth > 0) {
+        throw SqliteError(SQLITE_MISUSE, "commit syncing cannot change inside a transaction: " + m_path.string());
+    }
+    RunInternal(synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
 }
 
 void SqliteDatabase::Rollback() noexcept {

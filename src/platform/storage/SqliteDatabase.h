@@ -3,7 +3,7 @@
 //
 // Every failure throws SqliteError with SQLite's message. Values always travel as bound parameters; statements
 // are prepared once and kept. A commit that returned has been synced to disk (synchronous=FULL), so it survives
-// a crash of the process or the machine.
+// a crash of the process or the machine (unless syncing was turned off, see SetCommitsSynced).
 //
 // Transactions nest by depth: an inner begin and commit only count, the outermost commit commits. Any rollback
 // rolls back the whole transaction at once; until the outermost level ends, writes are refused, and the outermost
@@ -176,6 +176,15 @@ class SqliteDatabase {
     // True while at least one level is open (also after an inner rollback, until the outermost level ends).
     bool IsInTransaction() const { return m_depth > 0; }
 
+    // True from an open that made the file as a copy of the new-file image until the first commit (or write outside
+    // a transaction).
+    bool IsFreshImage() const { return m_freshImage; }
+    // Whether commits are synced to disk, as they are by default. Unsynced, a commit survives a crash of the process
+    // but may be lost whole (never torn: SQLite drops a log cut short) when the machine loses power; for writes a
+    // later start makes again. A later synced commit syncs the unsynced ones before it too. Throws SqliteError
+    // inside a transaction.
+    void SetCommitsSynced(bool synced);
+
     // Test faults: each of the next `count` writes (to `table`, or to any table when empty) fails with
     // SQLITE_IOERR before it touches the database. Reads never fail. An open transaction stays open.
     void FailNextWrites(int count, std::string_view table = {});
@@ -245,6 +254,7 @@ class SqliteDatabase {
         m_statements;
     int m_depth = 0;
     bool m_rolledBack = false;
+    bool m_freshImage = false;
     std::vector<WriteFault> m_writeFaults;
     int m_commitFaults = 0;
     // Tables made or completed by this connection, sparing a later CreateTable another look at the schema.

@@ -21,7 +21,7 @@ namespace ui {
 
 namespace {
 
-const std::string& Text(int index) {
+std::string Text(int index) {
     return TextTableManager::Instance().GetTextByIndex(index);
 }
 

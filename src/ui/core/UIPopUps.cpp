@@ -22,7 +22,7 @@ namespace ui {
 
 namespace {
 
-const std::string& Text(int index) {
+std::string Text(int index) {
     return TextTableManager::Instance().GetTextByIndex(index);
 }
 

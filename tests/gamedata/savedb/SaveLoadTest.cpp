@@ -42,6 +42,43 @@ TEST_F(SaveLoad, ANewSaveIsMadeInOneTransaction) {
               "0");
 }
 
+struct SyncLevel {
+    std::int64_t value = 0;
+    static const TableDescriptor<SyncLevel>& Describe() {
+        static const auto* table =
+            new TableDescriptor<SyncLevel>("SyncLevel", {Column("value", &SyncLevel::value, PrimaryKey)});
+        return *table;
+    }
+};
+
+std::int64_t Synchronous() {
+    return LocalDatabase::Current()->First<SyncLevel>("SELECT synchronous AS value FROM pragma_synchronous")->value;
+}
+
+// A first start's load commits without a sync (its rows are made again if a power loss takes them); every commit
+// after it, on a first start as on a later one, whether that load worked or not, is synced.
+TEST_F(SaveLoad, OnlyAFirstStartsLoadCommitsWithoutASync) {
+    LoadTables();
+    LocalDatabase::Open(m_dir.Path());
+    ASSERT_TRUE(Db().IsFreshImage());
+    Db().FailNextCommits(1);
+    EXPECT_FALSE(LocalDBInfoManager::Instance().LoadLocalDBInfo());
+    EXPECT_EQ(Synchronous(), 2);
+    EXPECT_TRUE(Db().IsFreshImage());
+    ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDBInfo());
+    EXPECT_EQ(Synchronous(), 2);
+    EXPECT_FALSE(Db().IsFreshImage());
+    ASSERT_TRUE(LocalDatabase::Close());
+
+    LocalDatabase::Open(m_dir.Path());
+    EXPECT_FALSE(Db().IsFreshImage());
+    ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDBInfo());
+    EXPECT_EQ(Synchronous(), 2);
+    ASSERT_TRUE(LocalDatabase::Close());
+    RawDb raw(DbFile());
+    EXPECT_EQ(raw.One("SELECT count(*) FROM DBTablePlayerInfo"), "1");
+}
+
 TEST_F(SaveLoad, AClosedSaveIsOneFileThatHoldsEverything) {
     LoadTables();
     ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_dir.Path()));

@@ -313,6 +313,39 @@ TEST(TableRowRoom, RowsOfMixedSizesKeepTheirOwnFields) {
     }
 }
 
+// A loaded row's texts live in a store the table's rows share. The rows keep it after the reader and the loader are
+// gone, and a field copied or moved out of a row holds its own text, so it stays readable once every row of the
+// load is freed.
+TEST_F(TableFramework, TextsTakenFromRowsOutliveTheRows) {
+    const std::string longKor = "첫 번째 줄이 충분히 길어서 힙을 씁니다";
+    ASSERT_TRUE(Load<TableText>("Table_Text", TableFile({Line({"1", longKor, "first english text long enough"}),
+                                                         Line({"2", "a\\nb", "{\\t}"})})));
+    ASSERT_TRUE(Load<TableStageSpawn>(
+        "Table_StageSpawn",
+        TableFile({Line({"1", "stage one comment long enough", "2.5", "101", "3", "Map/Ship/Ship_A"})})));
+    const TextData* text = TextTableManager::Instance().Rows().FindRow(1);
+    ASSERT_NE(text, nullptr);
+    RowText fieldCopy = text->strEngText;
+    RowText moved;
+    {
+        // A row copy shares the store; the field moved out of it must not need it.
+        TextData scratch = *TextTableManager::Instance().Rows().FindRow(2);
+        moved = std::move(scratch.strKorText);
+    }
+    const std::string asString = TextTableManager::Instance().GetTextByIndex(1);
+    const auto* spawns = TableStageSpawnManager::Instance().GetStageSpawnData(1);
+    ASSERT_TRUE(spawns != nullptr && spawns->size() == 1);
+    EXPECT_STREQ((*spawns)[0]->strShipPrefabPath.c_str(), "Map/Ship/Ship_A");
+    EXPECT_EQ(std::string_view((*spawns)[0]->strComment), "stage one comment long enough");
+
+    ProcessState::ResetAll();
+    EXPECT_EQ(fieldCopy, "first english text long enough");
+    EXPECT_EQ(moved, "a\nb");
+    EXPECT_EQ(asString, longKor);
+    fieldCopy = "set by hand";
+    EXPECT_STREQ(fieldCopy.c_str(), "set by hand");
+}
+
 TEST(TableCellLog, LongTextsAreCutWithAMarker) {
     struct Case {
         std::string name;

@@ -132,6 +132,48 @@ TEST(SqliteOpen, OnlyAMissingOrEmptyFileStartsFromTheImage) {
     }
 }
 
+// A copy of the image is fresh until its first commit; commit syncing can be turned off and on between
+// transactions only.
+TEST(SqliteOpen, AFreshCopyOfTheImageLastsUntilItsFirstCommit) {
+    fen::test::TempDir dir;
+    {
+        SqliteDatabase made(dir.Path(), "image.db");
+        made.CreateTable<OwnedMap>();
+    }
+    const std::string image = fen::test::ReadFile(dir / "image.db");
+    const auto synchronous = [](SqliteDatabase& db) {
+        return db.First<Number>("SELECT synchronous AS value FROM pragma_synchronous")->value;
+    };
+    {
+        SqliteDatabase db(dir.Path(), "save.db", SqliteDatabase::Access::ReadWrite, image);
+        EXPECT_TRUE(db.IsFreshImage());
+        db.SetCommitsSynced(false);
+        EXPECT_EQ(synchronous(db), 0);
+        {
+            fen::SqliteTransaction rolledBack(db);
+            db.Insert(OwnedMap{1});
+            EXPECT_THROW(db.SetCommitsSynced(true), SqliteError);
+        }
+        EXPECT_TRUE(db.IsFreshImage());
+        {
+            fen::SqliteTransaction transaction(db);
+            db.Insert(OwnedMap{2});
+            transaction.Commit();
+        }
+        EXPECT_FALSE(db.IsFreshImage());
+        db.SetCommitsSynced(true);
+        EXPECT_EQ(synchronous(db), 2);
+    }
+    SqliteDatabase reopened(dir.Path(), "save.db", SqliteDatabase::Access::ReadWrite, image);
+    EXPECT_FALSE(reopened.IsFreshImage());
+    EXPECT_EQ(reopened.Query<OwnedMap>("SELECT * FROM OwnedMap").size(), 1u);
+    SqliteDatabase plain(dir.Path(), "plain.db");
+    EXPECT_FALSE(plain.IsFreshImage());
+    SqliteDatabase written(dir.Path(), "written.db", SqliteDatabase::Access::ReadWrite, image);
+    written.Insert(OwnedMap{3});
+    EXPECT_FALSE(written.IsFreshImage());
+}
+
 TEST(SqliteOpen, FailuresCarrySqlitesMessage) {
     fen::test::TempDir dir;
     fen::test::WriteFile(dir / "file", "not a folder");

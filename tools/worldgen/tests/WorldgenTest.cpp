@@ -26,6 +26,7 @@
 #include "platform/core/Math.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshSurface.h"
+#include "platform/render/Mesh.h"
 
 namespace {
 
@@ -282,6 +283,21 @@ TEST_P(MapTest, BuildingsAndTilesLieInTheCameraStartViewAndShipsComeFromOutside)
     for (const std::string& route : Children("SPAWN_SHIP_POS")) {
         EXPECT_FALSE(inView(WorldOf(route + "/START"))) << route;
     }
+}
+
+// The ground is one white lit material over vertex colours: without them the island, its rim, a plateau and the
+// sea would all draw in one colour.
+TEST_P(MapTest, GroundMeshKeepsTheColoursOfItsParts) {
+    std::string error;
+    const auto mesh = fen::ReadGlb(ReadText(Assets() / ("Map/Mesh/" + GetParam() + "_Ground.glb")), error);
+    ASSERT_TRUE(mesh) << error;
+    ASSERT_EQ(mesh->colors.size(), mesh->positions.size());
+    std::set<std::vector<float>> colours;
+    for (const glm::vec4& c : mesh->colors) {
+        colours.insert({c.r, c.g, c.b});
+    }
+    EXPECT_GE(colours.size(), 3u) << "grass, sand and sea";
+    EXPECT_FALSE(colours.count({1.0f, 1.0f, 1.0f})) << "a part of the ground has no colour of its own";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedMaps, MapTest, ::testing::Values("Map_FenHarbor", "Map_GullCliffs", "Map_MistIsle"));

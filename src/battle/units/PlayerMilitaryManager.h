@@ -1,0 +1,89 @@
+#pragma once
+// PlayerMilitaryManager: the player's squads keyed by the commanding hero's kind. It builds them from the save each
+// time the game stage is entered, lets each claim the tile nearest its start point through the battlefield touch,
+// keeps the field in step with the saved heroes and soldiers, and answers selection and range questions. It is the
+// only maker of player characters.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "battle/units/BattleMilitary_Defender.h"
+#include "framework/Singleton.h"
+#include "gamedata/Define/Enums.h"
+#include "platform/runtime/OrderedDictionary.h"
+
+namespace fen {
+class GameObject;
+}  // namespace fen
+struct DBTableHeroInfo;
+struct DBTableSoldierInfo;
+
+class PlayerMilitaryManager : public Singleton<PlayerMilitaryManager> {
+    friend class Singleton<PlayerMilitaryManager>;
+    PlayerMilitaryManager() = default;
+
+  public:
+    using MilitaryDic = fen::OrderedDictionary<std::int64_t, std::unique_ptr<BattleMilitary_Defender>>;
+
+    // Builds the field from the save and lets every military claim its tile.
+    void Init();
+    // Each military's update in map order; nothing before the first Init.
+    void Update();
+    // Brings the field in step with the saved heroes.
+    void RefreshMilitary() { RefreshHeroMilitary(); }
+    // Builds the hero's military with its saved soldiers; nothing without its hero row.
+    void CreateMilitary(std::int64_t militaryID);
+    // Takes the hero's military off the field: tile released, scene objects destroyed.
+    void RemoveInGameHero(const DBTableHeroInfo* heroInfo);
+    // Remembers each military's tile position for the next build.
+    void CacheMilitaryPos();
+    // Every military revived and walking home.
+    void OnStageEnd();
+
+    // Hires a soldier: the row is saved and the soldier put on the field. False when nothing was saved (no table
+    // row, a full military, no free slot or spot, a failed write).
+    bool AddNewSoldier(std::int64_t i64MilitaryID, int iMilitaryPosIdx, std::int64_t i64SolKind, int i32SolBattlePos);
+    // Dismisses the soldier: record out, scene object destroyed, row deleted.
+    void RemoveSol(std::int64_t i64MilitaryID, INGAME_SOL_INFO* solInfo);
+    // Every placed military's unit processors computed again with full hit points.
+    void RefreshMilitarySolInfo();
+
+    // The player tapped a member of the military: it is selected and every other one deselected.
+    void OnTouchSelected(BattleMilitary_Defender* touchedMilitary);
+    // Glides the camera to the point from which it looks at the commander.
+    void OnMoveCamTargetMilitary(BattleMilitary_Defender* touchedMilitary);
+    bool IsSelectedMilitaryExist() const;
+    BattleMilitary_Defender* GetSelectedMilitary() const;
+    BattleMilitary_Defender* GetMilitaryByMilitaryID(std::int64_t militaryID) const;
+    BattleMilitary_Defender* GetMilitaryByUIPos(int iUIPosIdx) const;
+    // The living player units within the range (3D, the range itself included), militaries in map order, each
+    // commander first.
+    std::vector<fen::GameObject*> GetDefenderListWithInRange(glm::vec3 v3AttackerPos, float fRange) const;
+    fen::GameObject* GetNearDefenderWithInRange(glm::vec3 v3AttackerPos, float fRange) const;
+    fen::GameObject* GetAttackPossibleRandomWithInRange(glm::vec3 v3AttackerPos, float fRange) const;
+
+    // The military map; null before the first Init.
+    const MilitaryDic* Militaries() const { return m_MilitaryInfoDic ? &*m_MilitaryInfoDic : nullptr; }
+
+  private:
+    void InitMilitary();
+    void InitKingMilitary();
+    void RefreshHeroMilitary();
+    void RefreshHeroSoldier(const DBTableHeroInfo* dbHeroInfo);
+    void CreateInGameHero(const DBTableHeroInfo* dbHeroInfo);
+    void CreateInGameSoldier(const DBTableSoldierInfo* dbSoldierInfo);
+    std::unique_ptr<BattleCharUser> CreateBattleChar(BattleMilitary_Defender* military,
+                                                     const std::string& strPrefabPath, glm::vec3 v3SpawnPos,
+                                                     DEFENDER_TYPE type, std::int64_t i64Kind, float fAttackAniSpeed,
+                                                     float fSpeed, float fMoveAniSpeed,
+                                                     std::int64_t i64MilitaryHeroKind);
+    void InitMilitaryTile();
+
+    std::optional<MilitaryDic> m_MilitaryInfoDic;
+};

@@ -1,0 +1,95 @@
+#pragma once
+// The text fields of table rows. A table load makes thousands of them; a string each would cost a heap allocation
+// for most, so a row filled by its table's load points into one block store kept alive by the rows that use it.
+// Any other text (a copy, an assignment) is held by the field itself, so a RowText behaves like a string that
+// owns its text wherever it goes.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Texts of one table load, each copied once into blocks that never move and ended by a NUL.
+class RowTextArena {
+  public:
+    RowTextArena() = default;
+    RowTextArena(const RowTextArena&) = delete;
+    RowTextArena& operator=(const RowTextArena&) = delete;
+
+    // A lasting copy of `text`; its data is followed by a NUL.
+    std::string_view Keep(std::string_view text);
+
+    // The store the row fields filled on this thread are kept in; null outside a table load.
+    static RowTextArena* Current();
+
+    // Makes `arena` the current store for its lifetime.
+    class Scope {
+      public:
+        explicit Scope(RowTextArena* arena);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        RowTextArena* m_previous;
+    };
+
+  private:
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_next = nullptr;
+    std::size_t m_left = 0;
+    std::size_t m_lastBlock = 0;
+};
+
+class RowText {
+  public:
+    RowText() = default;
+    explicit RowText(std::string_view text) : m_owned(text) {}
+    explicit RowText(std::string text) : m_owned(std::move(text)) {}
+    RowText(const RowText& other) : m_owned(other.View()) {}
+    RowText(RowText&& other) noexcept;
+    RowText& operator=(const RowText& other);
+    RowText& operator=(RowText&& other) noexcept;
+    RowText& operator=(std::string_view text);
+    RowText& operator=(std::string text);
+    RowText& operator=(const char* text) { return *this = std::string_view(text); }
+
+    // Sets the text: into the current table load's store when there is one (the row must hold that store), else
+    // held here.
+    void Set(std::string_view text);
+
+    std::string_view View() const {
+        return m_kept != nullptr ? std::string_view(m_kept, m_keptSize) : std::string_view(m_owned);
+    }
+    operator std::string_view() const { return View(); }
+    operator std::string() const { return std::string(View()); }
+    std::string str() const { return std::string(View()); }
+
+    const char* data() const { return m_kept != nullptr ? m_kept : m_owned.c_str(); }
+    const char* c_str() const { return data(); }
+    std::size_t size() const { return View().size(); }
+    std::size_t length() const { return size(); }
+    bool empty() const { return size() == 0; }
+    bool starts_with(std::string_view prefix) const { return View().starts_with(prefix); }
+    bool ends_with(std::string_view suffix) const { return View().ends_with(suffix); }
+
+    friend bool operator==(const RowText& a, const RowText& b) { return a.View() == b.View(); }
+    friend bool operator==(const RowText& a, std::string_view b) { return a.View() == b; }
+    friend bool operator==(const RowText& a, const char* b) { return a.View() == std::string_view(b); }
+    friend bool operator==(const RowText& a, const std::string& b) { return a.View() == std::string_view(b); }
+    friend std::ostream& operator<<(std::ostream& out, const RowText& text) { return out << text.View(); }
+    // Joined into log lines and paths the way a std::string field would be.
+    friend std::string operator+(std::string a, const RowText& b) { return a.append(b.View()); }
+    friend std::string operator+(const char* a, const RowText& b) { return std::string(a).append(b.View()); }
+    friend std::string operator+(const RowText& a, std::string_view b) { return a.str().append(b); }
+    friend std::string operator+(const RowText& a, const char* b) { return a.str().append(b); }
+
+  private:
+    // Text in a load's store (with its NUL), or null when the text is m_owned.
+    const char* m_kept = nullptr;
+    std::uint32_t m_keptSize = 0;
+    std::string m_owned;
+};

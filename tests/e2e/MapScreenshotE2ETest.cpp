@@ -1,0 +1,150 @@
+// Every shipped map drawn in the window from the game camera's start pose, under xvfb-run with Mesa's software
+// OpenGL: the map covers the view, its ground is drawn in its own colours, and every building, tile and hero start
+// point lies in view with the buildings and the shown tiles standing out from the ground.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/render/Texture.h"
+#include "support/TempDir.h"
+
+namespace fen {
+namespace {
+
+bool HasXvfbRun() {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() && ::access((std::filesystem::path(folder) / "xvfb-run").c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Runs command under a fresh virtual display of 1280 x 720 with software OpenGL; gives the command's exit code.
+int RunUnderXvfb(const std::string& command, const std::filesystem::path& output) {
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    ::setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    // The GL driver keeps allocations to the end of the process; those are not ours to report.
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    const std::string display = std::to_string(100 + ::getpid() % 20000);
+    const std::string line =
+        "xvfb-run -a -n " + display + " -s '-screen 0 1280x720x24' " + command + " > '" + output.string() + "' 2>&1";
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Pixel {
+    int r = 0, g = 0, b = 0;
+    int Sum() const { return r + g + b; }
+    bool operator<(const Pixel& o) const { return r != o.r ? r < o.r : g != o.g ? g < o.g : b < o.b; }
+    bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+std::string Describe(Pixel p) {
+    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
+}
+
+int Difference(Pixel a, Pixel b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+struct Image {
+    TextureData data;
+    Pixel At(int x, int y) const {  // screen pixels, origin bottom left
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(data.width) + x) * 4;
+        return {data.pixels[i], data.pixels[i + 1], data.pixels[i + 2]};
+    }
+};
+
+struct Point {
+    std::string what;
+    float x = 0;
+    float y = 0;
+};
+
+TEST(MapScreenshot, EveryMapFillsTheStartViewWithItsBuildingsAndTilesInSight) {
+    if (!HasXvfbRun()) {
+        GTEST_SKIP() << "xvfb-run is missing, so the maps' pixels are not checked (install xvfb)";
+    }
+    test::TempDir dir;
+    const std::string command =
+        std::string("'") + FEN_MAP_SHOT + "' '" + test::SourceAssetsDir().string() + "' '" + dir.Str() + "'";
+    const int code = RunUnderXvfb(command, dir / "out.txt");
+    ASSERT_EQ(code, 0) << test::ReadFile(dir / "out.txt");
+
+    std::map<std::string, std::vector<Point>> maps;
+    std::ifstream in(dir / "points.txt");
+    std::string map;
+    Point point;
+    while (in >> map >> point.what >> point.x >> point.y) {
+        maps[map].push_back(point);
+    }
+    ASSERT_EQ(maps.size(), 3u);
+    // The camera's clear colour: the map must leave none of it showing.
+    const Pixel clear{28, 41, 61};
+    for (const auto& [name, points] : maps) {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto data = Texture::DecodePng(test::ReadFile(dir / (name + ".png")), error);
+        ASSERT_TRUE(data) << error;
+        const Image image{std::move(*data)};
+        ASSERT_EQ(image.data.width, 1280);
+        ASSERT_EQ(image.data.height, 720);
+
+        std::map<Pixel, int> counts;
+        int cleared = 0;
+        for (int y = 0; y < 720; ++y) {
+            for (int x = 0; x < 1280; ++x) {
+                const Pixel p = image.At(x, y);
+                ++counts[p];
+                cleared += Difference(p, clear) <= 6 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(cleared, 0) << "the view shows past the map's ground and sea";
+        // The most common colour is the island's grass, lit: green before red and blue.
+        Pixel ground;
+        int most = 0;
+        for (const auto& [p, n] : counts) {
+            if (n > most) {
+                most = n;
+                ground = p;
+            }
+        }
+        EXPECT_TRUE(ground.g > ground.r && ground.g > ground.b) << "the ground is " << Describe(ground);
+
+        int buildings = 0;
+        int tiles = 0;
+        for (const Point& p : points) {
+            const int x = static_cast<int>(p.x);
+            const int y = static_cast<int>(p.y);
+            ASSERT_TRUE(x >= 0 && x < 1280 && y >= 0 && y < 720) << p.what << " at " << p.x << ", " << p.y;
+            const Pixel at = image.At(x, y);
+            if (p.what.rfind("Tile_", 0) == 0) {
+                ++tiles;
+                // A shown tile lightens the ground under it (the plateau's lighter grass included).
+                EXPECT_GT(at.Sum(), ground.Sum() + 60) << p.what << " at " << x << ", " << y << ": " << Describe(at);
+            } else if (p.what == "Castle" || p.what.rfind("Building_", 0) == 0) {
+                ++buildings;
+                EXPECT_GT(Difference(at, ground), 60) << p.what << " at " << x << ", " << y << ": " << Describe(at);
+            }
+        }
+        EXPECT_EQ(buildings, 3);
+        EXPECT_GE(tiles, 12);
+    }
+}
+
+}  // namespace
+}  // namespace fen
