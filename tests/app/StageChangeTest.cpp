@@ -127,6 +127,16 @@ class StageChangeTest : public ::testing::Test {
     std::int64_t wake = 0;
     std::vector<std::pair<std::int64_t, SCENARIO_SORT>> scenarios;
     std::vector<std::pair<std::int64_t, SCENARIO_TUTORIAL_SORT>> tutorials;
+    // The frames of the tutorial events of one step (the militaries send their own).
+    std::vector<std::int64_t> TutorialFrames(SCENARIO_TUTORIAL_SORT step) const {
+        std::vector<std::int64_t> frames;
+        for (const auto& [frame, sort] : tutorials) {
+            if (sort == step) {
+                frames.push_back(frame);
+            }
+        }
+        return frames;
+    }
     std::vector<std::int64_t> perFrame;
 };
 
@@ -319,8 +329,7 @@ TEST_F(StageChangeTest, ABattleStartKeepsTheHudCameraAndFogAcrossTheLoad) {
     EXPECT_EQ(lifting, T + 40);
     EXPECT_EQ(kept, T + 40);  // the mark goes at the end of T + 40, the object stays
     EXPECT_TRUE(hudRoot);
-    ASSERT_EQ(tutorials.size(), 1u);
-    EXPECT_EQ(tutorials[0], std::make_pair(T + 55, SCENARIO_TUTORIAL_SORT::COMMENT_BATTLE_START));
+    EXPECT_EQ(TutorialFrames(SCENARIO_TUTORIAL_SORT::COMMENT_BATTLE_START), std::vector<std::int64_t>{T + 55});
     EXPECT_EQ(fogClosed, T + 56);
     EXPECT_FALSE(StageChangeManager::Instance().IsChanging());
     // The per-frame work stands still from the move until the update after the last step.
@@ -408,10 +417,8 @@ TEST_F(StageChangeTest, TheReturnsClosingChecks) {
         if (c.waveClear30 && !scenarios.empty()) {
             EXPECT_EQ(scenarios[0].second, SCENARIO_SORT::WAVE_CLEAR_30) << what;
         }
-        EXPECT_EQ(tutorials.size(), c.relicWaiting ? 1u : 0u) << what;
-        if (c.relicWaiting && !tutorials.empty()) {
-            EXPECT_EQ(tutorials[0].second, SCENARIO_TUTORIAL_SORT::COMMENT_RELIC_EXPLORE_END_1) << what;
-        }
+        EXPECT_EQ(TutorialFrames(SCENARIO_TUTORIAL_SORT::COMMENT_RELIC_EXPLORE_END_1).size(), c.relicWaiting ? 1u : 0u)
+            << what;
         tutorials.clear();
         session.reset();
     }
@@ -446,8 +453,7 @@ TEST_F(StageChangeTest, AChangeRefusesAnotherWhileItRuns) {
     changes.OnStageEnd();
     EXPECT_EQ(capture->Count("WARNING, StageChangeManager, OnStageEnd(), a scene change is running"), 2u);
     RunUntil(S + 60);
-    ASSERT_EQ(tutorials.size(), 1u);
-    EXPECT_EQ(tutorials[0].first, S + 55);
+    EXPECT_EQ(TutorialFrames(SCENARIO_TUTORIAL_SORT::COMMENT_BATTLE_START), std::vector<std::int64_t>{S + 55});
     EXPECT_EQ(BattleUtilManager::Instance().STAGE_STATE(), STAGE_STATE::STAGE_ING);
 }
 
@@ -493,7 +499,7 @@ TEST_F(StageChangeTest, WithoutAFogEveryChangeStillRunsThrough) {
     RunUntil(S + 40);
     EXPECT_EQ(BattleUtilManager::Instance().STAGE_STATE(), STAGE_STATE::STAGE_ING);
     EXPECT_FALSE(changes.IsChanging());
-    ASSERT_EQ(tutorials.size(), 1u);
+    EXPECT_EQ(TutorialFrames(SCENARIO_TUTORIAL_SORT::COMMENT_BATTLE_START).size(), 1u);
 
     BattleUtilManager::Instance().OnStageEnd(STAGE_RESULT::VICTORY);
     const std::int64_t R = CallInNextFrame([&] { changes.OnStageEnd(); });

@@ -9,12 +9,22 @@
 #include <vector>
 
 #include "GameLog.h"
+#include "platform/storage/SqliteDatabase.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using fen::test::LogLine;
 using fen::test::ReadLog;
+
+struct KingRow {
+    std::int64_t value = 0;
+    static const fen::TableDescriptor<KingRow>& Describe() {
+        static const auto* table =
+            new fen::TableDescriptor<KingRow>("KingRow", {fen::Column("value", &KingRow::value, fen::PrimaryKey)});
+        return *table;
+    }
+};
 
 long long FrameOf(const std::vector<LogLine>& lines, const std::string& text) {
     for (const LogLine& line : lines) {
@@ -64,6 +74,17 @@ TEST(LobbyE2ETest, ThePressReachesTheLobbyInItsFramesAndTheBackKeyWaitsForTheFog
         EXPECT_EQ(FrameOf(lines, "PLATFORM, Scene loaded: SceneEmpty"), E + 5);
         EXPECT_EQ(FrameOf(lines, "PLATFORM, Scene loaded: Map_FenHarbor"), E + 12);
         EXPECT_EQ(FrameOf(lines, "------ Done! LoadNavMeshScene... : StageInGame"), E + 13);
+        EXPECT_EQ(FrameOf(lines, "InitMilitary"), E + 20);
+        EXPECT_EQ(FrameOf(lines, "InitMilitaryTile"), E + 20);
+        // A first run makes the king's military; a second run in the same folder finds it in the save.
+        const bool first = std::string(log) == "first.log";
+        EXPECT_EQ(Count(lines, "InitMilitary InitKingMilitary"), first ? 1 : 0);
+        EXPECT_EQ(Count(lines, "InitMilitary RefreshMilitary"), first ? 0 : 1);
+        {
+            fen::SqliteDatabase save(dir / "data", "FenBulwark.db", fen::SqliteDatabase::Access::ReadOnly);
+            EXPECT_EQ(save.First<KingRow>("SELECT count(*) AS value FROM DBTableHeroInfo WHERE HERO_KIND = 1")->value,
+                      1);
+        }
         // The back key under the load and the fog does nothing; after the fog it opens the quit box, and a second
         // one closes it, which answers Cancel.
         EXPECT_EQ(Count(lines, kCancel), 1);
