@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "battle/map/TileBase.h"
+#include "battle/units/BattleMilitary_Defender.h"
+#include "battle/units/PlayerMilitaryManager.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "framework/Preference/PlayerLocalInfoManager.h"
 #include "framework/Stage/StageSystem.h"
@@ -112,6 +115,18 @@ class StageChangeTest : public ::testing::Test {
         fen::ClipPlayer* player = FogClip(fog);
         fen::ClipState* state = player != nullptr ? player->GetState("UIFogIn") : nullptr;
         return state != nullptr && player->IsPlaying() && state->Speed() < 0.0f;
+    }
+    // Each player military's tile position by military id.
+    static std::map<std::int64_t, glm::vec3> MilitaryTiles() {
+        std::map<std::int64_t, glm::vec3> tiles;
+        if (const auto* militaries = PlayerMilitaryManager::Instance().Militaries()) {
+            for (const auto& [id, military] : *militaries) {
+                if (TileBase* tile = military->OWN_TILE()) {
+                    tiles[id] = tile->GetTransform().Position();
+                }
+            }
+        }
+        return tiles;
     }
     // The first game start, run to its end; gives its frame.
     std::int64_t StartGame() {
@@ -274,6 +289,8 @@ TEST_F(StageChangeTest, ABattleStartKeepsTheHudCameraAndFogAcrossTheLoad) {
     ASSERT_TRUE(camera);
     EXPECT_TRUE(camera->GetTransform().IsChildOf(hudRoot->GetTransform()));
     perFrame.clear();
+    const std::map<std::int64_t, glm::vec3> tilesBefore = MilitaryTiles();
+    ASSERT_FALSE(tilesBefore.empty());
 
     const std::int64_t T = CallInNextFrame([] { StageChangeManager::Instance().OnStageStart(1); });
     fen::Ref<UIBase> fog(UI().Get(UI_POPUP::UI_FOG));
@@ -340,6 +357,8 @@ TEST_F(StageChangeTest, ABattleStartKeepsTheHudCameraAndFogAcrossTheLoad) {
     EXPECT_EQ(DefineManager::Instance().IN_GAME_STATE, IN_GAME_STATE::IN_GAME_PLAY);
     const std::string music = MusicName();
     EXPECT_EQ(music.rfind("SceneBattle_", 0), 0u) << music;
+    // The squads were built again on the map loaded anew, on the tiles they held in the lobby.
+    EXPECT_EQ(MilitaryTiles(), tilesBefore);
     EXPECT_FALSE(capture->Contains("ERROR"));
 }
 
