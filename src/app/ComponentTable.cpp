@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 #include "platform/resources/ComponentRegistry.h"
+#include "shell/Advertise/AdvertiseManager.h"
 #include "shell/Root/DontDestroy.h"
 #include "shell/Root/LoaderLogo.h"
 #include "shell/Root/MainFrameWork.h"
@@ -11,6 +12,7 @@ void RegisterGameComponents() {
     fen::ComponentRegistry::Register<MainFrameWork>("MainFrameWork");
     fen::ComponentRegistry::Register<LoaderLogo>("LoaderLogo");
     fen::ComponentRegistry::Register<DontDestroy>("DontDestroy");
+    fen::ComponentRegistry::Register<AdvertiseManager>("AdvertiseManager");
     ui::RegisterComponents();
     ScrollGrid::RegisterComponents();
 }

@@ -33,7 +33,9 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Root/MainFrameWork.h"
+#include "shell/Services/UIHooks.h"
 #include "shell/Services/UIManager.h"
+#include "shell/Stage/StageChangeManager.h"
 #include "ui/core/UIInstall.h"
 #include "ui/core/UIReport.h"
 
@@ -199,6 +201,7 @@ bool GameSession::Boot() {
     RegisterGameComponents();
     ui::Install();
     BattleShellServices::InstallBattle();
+    UIHooks::Instance().OnGameStart = [] { StageChangeManager::Instance().OnGameStart(); };
     fen::Engine* engine = m_engine.get();
     m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script] {
         fen::GameServices::Current().Pump();

@@ -6,6 +6,7 @@
 #include "battle/map/MapManager.h"
 #include "battle/map/TouchManager.h"
 #include "battle/units/PlayerMilitaryManager.h"
+#include "battle/waves/BattleOptimizeManager.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "battle/waves/EnemyMilitaryManager.h"
 #include "battle/waves/StageSpawnManager.h"
@@ -135,4 +136,12 @@ STAGE_STATE BattleShellServices::GetStageState() const {
 
 void BattleShellServices::OnStageStart(int iStartStage) {
     BattleUtilManager::Instance().OnStageStart(iStartStage);
+}
+
+std::int64_t BattleShellServices::GetReinCarnationRewardGem(REINCARNATION_SORT eSort) const {
+    return BattleUtilManager::Instance().GetReinCarnationRewardGem(eSort);
+}
+
+fen::Routine BattleShellServices::PreLoadStage(int iTargetStage) {
+    return BattleOptimizeManager::Instance().PreLoadStage(iTargetStage);
 }

@@ -34,4 +34,7 @@ class BattleShellServices : public BattleServices {
 
     STAGE_STATE GetStageState() const override;
     void OnStageStart(int iStartStage) override;
+    std::int64_t GetReinCarnationRewardGem(REINCARNATION_SORT eSort) const override;
+
+    fen::Routine PreLoadStage(int iTargetStage) override;
 };

@@ -19,10 +19,13 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/services/AndroidBridge.h"
 #include "platform/storage/SqliteDatabase.h"
+#include "shell/Advertise/AdvertiseManager.h"
+#include "shell/Root/DontDestroy.h"
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Services/UIScreens.h"
 #include "shell/Sound/SoundManager.h"
+#include "shell/Treasure/TreasureStorageManager.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -149,11 +152,53 @@ TEST_F(StartUpTest, StartUpEventsHappenInTheirFrames) {
     session->RunFrames(1);
     EXPECT_EQ(capture->FrameOf("NORMAL, LoadLocalDB() Start"), wake + 6);
     ASSERT_TRUE(LocalDBPlayerInfo::Instance().DB_PLAYER_INFO());
+    EXPECT_FALSE(TreasureStorageManager::Instance().m_bInit);
+    session->RunFrames(1);  // the treasure storage starts from the save
+    EXPECT_EQ(capture->FrameOf("NORMAL, InitTreasureStore() Start"), wake + 7);
+    EXPECT_TRUE(TreasureStorageManager::Instance().m_bInit);
     EXPECT_EQ(SoundManager::Instance().GetBGMSound(), nullptr);
     session->RunFrames(1);  // the title music
     ASSERT_NE(SoundManager::Instance().GetBGMSound(), nullptr);
     EXPECT_TRUE(SoundManager::Instance().GetBGMSound()->IsPlaying());
     EXPECT_TRUE(SoundManager::Instance().GetBGMSound()->Loop());
+    fen::GameObject* logo = MainFrameWork::GetMainFrameWork()->GetLogo();
+    EXPECT_FALSE(logo->GetTransform().Find("LOGO_ENG")->GetGameObject().ActiveSelf());
+    session->RunFrames(1);  // the logo of the language
+    EXPECT_TRUE(logo->GetTransform().Find("LOGO_ENG")->GetGameObject().ActiveSelf());
+    EXPECT_EQ(AdvertiseManager::GetInstance(), nullptr);
+    EXPECT_FALSE(StageSystem::EndOfSerialTask());
+    session->RunFrames(1);  // frame 10, the last step: the advert object, kept across scene loads
+    ASSERT_NE(AdvertiseManager::GetInstance(), nullptr);
+    fen::GameObject& advertise = AdvertiseManager::GetInstance()->GetGameObject();
+    EXPECT_EQ(advertise.Name(), "AdvertiseManager");
+    EXPECT_NE(advertise.GetComponent<DontDestroy>(), nullptr);
+    EXPECT_TRUE(StageSystem::EndOfSerialTask());  // the per-frame work runs from frame 11
+}
+
+TEST_F(StartUpTest, TheAdvertObjectIsMadeOnceAndAnswersWithoutAService) {
+    Boot();
+    RunToRoot();
+    fen::GameObject& made = fen::GameObject::Create("AdvertiseManager");
+    AdvertiseManager& existing = made.AddComponent<AdvertiseManager>();
+    session->RunFrames(12);
+    EXPECT_EQ(AdvertiseManager::GetInstance(), &existing);
+    EXPECT_EQ(fen::GameObject::Find("AdvertiseManager"), &made);
+    EXPECT_EQ(made.GetComponent<DontDestroy>(), nullptr);  // the step left it as it was
+
+    EXPECT_FALSE(existing.ShowRewardAd([] { FAIL() << "no video was watched"; }));
+    EXPECT_EQ(capture->Count("AdvertiseManager, ShowRewardAd"), 1u);
+    existing.ShowInterstitialAd();
+
+    // A second behaviour going away does not take the first one's registration with it.
+    fen::GameObject& other = fen::GameObject::Create("Other");
+    other.AddComponent<AdvertiseManager>();
+    EXPECT_EQ(AdvertiseManager::GetInstance(), other.GetComponent<AdvertiseManager>());
+    fen::Destroy(&made);
+    session->RunFrames(1);
+    EXPECT_NE(AdvertiseManager::GetInstance(), nullptr);
+    fen::Destroy(&other);
+    session->RunFrames(1);
+    EXPECT_EQ(AdvertiseManager::GetInstance(), nullptr);
 }
 
 TEST_F(StartUpTest, RootSetsTheApplicationUpAndShowsTheLogoOfTheLanguage) {

@@ -18,8 +18,8 @@ TEST(StageInitTest, EnteredWithoutRegistrationItQueuesNothingAndStaysStanding) {
     stage.OnEnter();
     EXPECT_TRUE(capture->Has("NORMAL, Stage Init OnEnter"));
     EXPECT_EQ(DefineManager::Instance().IN_GAME_STATE, IN_GAME_STATE::NONE);
-    // Every one of the six steps is refused, the two the game cannot run without included.
-    EXPECT_EQ(capture->Count("ERROR, AStage, StartTaskSerial(), stage is not registered : StageInit"), 6u);
+    // Every one of the eight steps is refused, the two the game cannot run without included.
+    EXPECT_EQ(capture->Count("ERROR, AStage, StartTaskSerial(), stage is not registered : StageInit"), 8u);
     EXPECT_TRUE(stage.EndOfSerialTask());
     EXPECT_EQ(stage.CountCoTask, 0);
 }

@@ -4,6 +4,9 @@
 #include "battle/BattleLinks.h"
 #include "battle/map/MapManager.h"
 #include "framework/Preference/PlayerLocalInfoManager.h"
+#include "gamedata/savedb/LocalDBBase.h"
+#include "gamedata/savedb/LocalDBStageInfo.h"
+#include "gamedata/tables/TableStageRewardManager.h"
 #include "shell/Sound/SoundManager.h"
 #include "shell/Util/UtilManager.h"
 
@@ -35,4 +38,20 @@ void BattleUtilManager::OnStageEnd(STAGE_RESULT eSTAGE_RESULT) {
     util.SetGAME_SPEED(1.0f);
     PlayerLocalInfoManager::Instance().PlusStageProgressCount();
     m_StageState = ::STAGE_STATE::NONE;
+}
+
+std::int64_t BattleUtilManager::GetReinCarnationRewardGem(REINCARNATION_SORT eREIN_CARNATION_SORT) const {
+    std::int64_t sum = 0;
+    for (const DBTableStageInfo* row : LocalDBStageInfo::Instance().GetClearStageList()) {
+        const TableStageRewardData* reward =
+            TableStageRewardManager::Instance().GetStageRewardData(row->CLEAR_STAGE_ID);
+        if (reward == nullptr) {
+            continue;
+        }
+        for (std::int32_t star = 0; star < row->CLAER_STAR; ++star) {
+            sum = AddSaturated(sum, reward->i64RewardGemAccum);
+        }
+    }
+    // Doubled as an integer: a 32-bit float would lose gems above 16,777,216.
+    return eREIN_CARNATION_SORT == REINCARNATION_SORT::HIGH_CLASS ? AddSaturated(sum, sum) : sum;
 }

@@ -29,6 +29,8 @@ class BattleUtilManager : public Singleton<BattleUtilManager> {
     // The battle ends once: nothing unless a battle runs. The squads go home, the buildings are refreshed, the music
     // stops, the battle speed is remembered, the finished battle is counted and the state goes back to NONE.
     void OnStageEnd(STAGE_RESULT eSTAGE_RESULT);
+    // Each cleared stage's gem reward once per star; HIGH_CLASS doubles the sum. Both saturate, never wrap.
+    std::int64_t GetReinCarnationRewardGem(REINCARNATION_SORT eREIN_CARNATION_SORT) const;
 
   private:
     ::STAGE_STATE m_StageState = ::STAGE_STATE::NONE;

@@ -169,7 +169,13 @@ bool LocalDBInfoManager::OnReinCarnation_HIGH_CLASS() {
     return ReinCarnate(false);
 }
 
-bool LocalDBInfoManager::ReinCarnate(bool bNormal) {
+bool LocalDBInfoManager::OnReinCarnation_HIGH_CLASS(std::int64_t i64PlusGem,
+                                                    const std::vector<std::int32_t>& reclearStages) {
+    return ReinCarnate(false, i64PlusGem, reclearStages);
+}
+
+bool LocalDBInfoManager::ReinCarnate(bool bNormal, std::int64_t i64PlusGem,
+                                     const std::vector<std::int32_t>& reclearStages) {
     auto& player = LocalDBPlayerInfo::Instance();
     auto& stages = LocalDBStageInfo::Instance();
     auto& soldiers = LocalDBSoldierManager::Instance();
@@ -184,6 +190,13 @@ bool LocalDBInfoManager::ReinCarnate(bool bNormal) {
     DBTablePlayerInfo playerRow = *player.DB_PLAYER_INFO();
     playerRow.USER_GOLD = 0;
     playerRow.LAST_CLEAR_STAGE = 0;
+    playerRow.USER_GEM = std::max<std::int64_t>(0, AddSaturated(playerRow.USER_GEM, i64PlusGem));
+    std::vector<DBTableStageInfo> reclearRows;
+    for (std::int32_t stage : reclearStages) {
+        reclearRows.push_back(DBTableStageInfo{stage, 3});
+        playerRow.LAST_CLEAR_STAGE = std::max(playerRow.LAST_CLEAR_STAGE, stage);
+        playerRow.MAXIMUM_CLEAR_STAGE = std::max(playerRow.MAXIMUM_CLEAR_STAGE, stage);
+    }
     std::vector<DBTableHeroInfo> heroRows;
     if (bNormal) {
         heroRows = heroes.ReinCarnatedRows();
@@ -192,6 +205,9 @@ bool LocalDBInfoManager::ReinCarnate(bool bNormal) {
         fen::SqliteTransaction transaction(player.Db());
         player.WriteRow(playerRow);
         stages.DeleteAllRows<DBTableStageInfo>();
+        for (const DBTableStageInfo& row : reclearRows) {
+            stages.Db().Insert(row);
+        }
         if (bNormal) {
             soldiers.DeleteAllRows<DBTableSoldierInfo>();
             for (const DBTableHeroInfo& row : heroRows) {
@@ -209,6 +225,9 @@ bool LocalDBInfoManager::ReinCarnate(bool bNormal) {
     player.m_bUpdateDB = false;
     player.m_bFailureLogged = false;
     stages.m_StageClearInfoDic.Clear();
+    for (const DBTableStageInfo& row : reclearRows) {
+        stages.m_StageClearInfoDic.Add(row.CLEAR_STAGE_ID, std::make_unique<DBTableStageInfo>(row));
+    }
     if (bNormal) {
         soldiers.ClearRows();
         heroes.ApplyRows(heroRows);

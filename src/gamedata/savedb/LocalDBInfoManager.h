@@ -49,6 +49,9 @@ class LocalDBInfoManager : public Singleton<LocalDBInfoManager> {
     // The high-class reset: gold and the last cleared stage 0, no stage cleared; one transaction. False (logged,
     // nothing changed) when it fails.
     bool OnReinCarnation_HIGH_CLASS();
+    // The same, granting the gems and re-clearing the stages (three stars each, the last cleared stage raised to
+    // them) in the same transaction, so the save holds all of the grant or none of it.
+    bool OnReinCarnation_HIGH_CLASS(std::int64_t i64PlusGem, const std::vector<std::int32_t>& reclearStages);
     // Replaces gems, gold, honor, relics, heroes, king buffs and owned maps with the backup's in one transaction;
     // memory follows only once it is committed. A restored honor above 0 is also earned (accumulated and
     // reported). The map in use moves to map 1 when it is no longer owned. False (logged, nothing changed) when
@@ -61,7 +64,7 @@ class LocalDBInfoManager : public Singleton<LocalDBInfoManager> {
     const std::string& LastError() const { return m_strLastError; }
 
   private:
-    bool ReinCarnate(bool bNormal);
+    bool ReinCarnate(bool bNormal, std::int64_t i64PlusGem = 0, const std::vector<std::int32_t>& reclearStages = {});
 
     std::string m_strLastError;
     int m_iLastErrorCode = 0;

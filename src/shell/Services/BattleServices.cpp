@@ -26,3 +26,8 @@ void BattleServices::Install(std::shared_ptr<BattleServices> services) {
 fen::Routine BattleServices::LoadMap() {
     co_return;
 }
+
+fen::Routine BattleServices::PreLoadStage(int iTargetStage) {
+    (void)iTargetStage;
+    co_yield nullptr;
+}

@@ -3,6 +3,7 @@
 // installs its implementation at start-up; until then the null form answers "no battle": the map routine ends at
 // once and the map reads loaded, nothing is selected, the stage state is NONE, and every other call does nothing.
 
+#include <cstdint>
 #include <memory>
 
 #include "gamedata/Define/Enums.h"
@@ -70,4 +71,14 @@ class BattleServices {
     virtual STAGE_STATE GetStageState() const { return STAGE_STATE::NONE; }
     // OnStageStart: the battle start sequence of the stage.
     virtual void OnStageStart(int iStartStage) { (void)iStartStage; }
+    // GetReinCarnationRewardGem: the gems a reincarnation of the sort gives for the stages cleared.
+    virtual std::int64_t GetReinCarnationRewardGem(REINCARNATION_SORT eSort) const {
+        (void)eSort;
+        return 0;
+    }
+
+    // BattleOptimizeManager
+    // PreLoadStage: a routine that pools the stage's enemy soldiers and caches the combat sounds and the block
+    // effect in its first step, then waits a frame.
+    virtual fen::Routine PreLoadStage(int iTargetStage);
 };

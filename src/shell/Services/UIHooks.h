@@ -22,6 +22,8 @@ class UIHooks : public Singleton<UIHooks> {
     // ScenarioTutorialManager.OnEvent and OnTutorialEnd.
     std::function<void(SCENARIO_TUTORIAL_SORT)> OnTutorialEvent;
     std::function<void(SCENARIO_TUTORIAL_SORT)> OnTutorialEnd;
+    // ScenarioManager.PlayScenario: a story scene, played only the first time.
+    std::function<void(SCENARIO_SORT)> OnPlayScenario;
 
     void GameStart() const {
         if (OnGameStart) {
@@ -36,6 +38,11 @@ class UIHooks : public Singleton<UIHooks> {
     void TutorialEnd(SCENARIO_TUTORIAL_SORT step) const {
         if (OnTutorialEnd) {
             OnTutorialEnd(step);
+        }
+    }
+    void PlayScenario(SCENARIO_SORT sort) const {
+        if (OnPlayScenario) {
+            OnPlayScenario(sort);
         }
     }
     // The character object of the king military's commander; null while there is none. The battle answers it.

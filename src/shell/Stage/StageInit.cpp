@@ -10,10 +10,13 @@
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "shell/Advertise/AdvertiseManager.h"
+#include "shell/Root/DontDestroy.h"
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Sound/SoundManager.h"
 #include "shell/Stage/StageHelper.h"
+#include "shell/Treasure/TreasureStorageManager.h"
 #include "shell/Util/UtilManager.h"
 
 using ORVO::Framework::Stage::Scene;
@@ -27,8 +30,10 @@ void StageInit::OnEnter() {
     StartCriticalStep(LoadTable().Named("LoadTable"));
     StartTaskSerial(LoadUI().Named("LoadUI"));
     StartCriticalStep(LoadLocalDB().Named("LoadLocalDB"));
+    StartTaskSerial(InitTreasureStore().Named("InitTreasureStore"));
     StartTaskSerial(PlaySound().Named("PlaySound"));
     StartTaskSerial(InitLogo().Named("InitLogo"));
+    StartTaskSerial(InitAdvertiseManager().Named("InitAdvertiseManager"));
 }
 
 void StageInit::StartCriticalStep(fen::Routine routine) {
@@ -67,6 +72,12 @@ fen::Routine StageInit::LoadUI() {
     UIManager::Instance().LoadMainUI(SceneType());
 }
 
+fen::Routine StageInit::InitTreasureStore() {
+    co_yield nullptr;
+    fen::Log::Information("NORMAL, InitTreasureStore() Start");
+    TreasureStorageManager::Instance().Init();
+}
+
 fen::Routine StageInit::PlaySound() {
     co_yield nullptr;
     SoundManager::Instance().PlayBGM("Sound/BGM/SceneInit");
@@ -87,4 +98,14 @@ fen::Routine StageInit::InitLogo() {
             co_return;
         }
     }
+}
+
+fen::Routine StageInit::InitAdvertiseManager() {
+    co_yield nullptr;
+    if (AdvertiseManager::GetInstance() != nullptr) {
+        co_return;
+    }
+    fen::GameObject& advertise = fen::GameObject::Create("AdvertiseManager");
+    advertise.AddComponent<AdvertiseManager>();
+    advertise.AddComponent<DontDestroy>();
 }

@@ -18,8 +18,10 @@ class StageInit : public ORVO::Framework::Stage::AStage {
     fen::Routine LoadTable();
     fen::Routine LoadUI();
     fen::Routine LoadLocalDB();
+    fen::Routine InitTreasureStore();
     fen::Routine PlaySound();
     fen::Routine InitLogo();
+    fen::Routine InitAdvertiseManager();
 
   private:
     // Queues a step the game cannot run without: when it fails, start-up ends with its error.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/resources/ComponentRegistry.h"
+#include "shell/Services/UIHud.h"
 #include "ui/core/UIGuidance.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIPopUps.h"
@@ -26,6 +27,8 @@ void RegisterComponents() {
     ComponentRegistry::Register<UIScenarioTutorial>("UIScenarioTutorial");
     ComponentRegistry::Register<UIArrow>("UIArrow");
     ComponentRegistry::Register<UITutorial>("UITutorial");
+    // Until the HUD's own root behaviour exists, the shell's stand-in marks the HUD and draws nothing.
+    ComponentRegistry::Register<::UIMainRoot>("UIMainRoot");
 }
 
 void Install() {

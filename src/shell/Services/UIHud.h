@@ -1,0 +1,41 @@
+#pragma once
+// The HUD's roots as the shell sees them. The user interface puts them on the HUD's layout; the shell finds the HUD
+// through their instances.
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+// The HUD's root behaviour, two levels under the HUD's top object.
+class UIMainRoot : public fen::Component {
+  public:
+    // The HUD's root behaviour; null when no HUD exists.
+    static UIMainRoot* GetInstance();
+    // The HUD's top object, two levels above this behaviour's object (its own object when it has fewer parents).
+    fen::GameObject* GetHudRoot();
+
+    std::string TypeName() const override { return "UIMainRoot"; }
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    static fen::Ref<UIMainRoot>& m_Instance();
+};
+
+// The HUD's hero column.
+class UIMilitaryHeroRoot : public fen::Component {
+  public:
+    // The column registered when it woke; a weak handle, null once it is gone.
+    static UIMilitaryHeroRoot* GetInstance();
+    // Redraws the column from the save.
+    virtual void RefreshHeroBtn() {}
+
+    std::string TypeName() const override { return "UIMilitaryHeroRoot"; }
+
+  protected:
+    void Awake() override;
+
+  private:
+    static fen::Ref<UIMilitaryHeroRoot>& m_Instance();
+};
