@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/ai/BATTLE_DEFENDER_INFO.h"
 #include "battle/buffs/BuffManager.h"
 #include "gamedata/savedb/BuffSlotCount.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
@@ -23,6 +24,7 @@
 #include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableMapManager.h"
 #include "gamedata/tables/TableRelicManager.h"
+#include "gamedata/tables/TableSoldierManager.h"
 
 namespace fen::test {
 namespace {
@@ -254,6 +256,37 @@ TEST_F(BuffTest, TheRelicSourcePicksRowsWithTheKindInSaveOrder) {
     EXPECT_EQ(rows[1]->iItemid, 3);
     EXPECT_EQ(relic.GetBuffSum(BUFF_SORT::SOLDIER_ATTACK_PLUS_VALUE),
               BuffSlotCount::RelicBuffSum(BUFF_SORT::SOLDIER_ATTACK_PLUS_VALUE));
+}
+
+TEST_F(BuffTest, RecordsTakeTheBuffsAndTheirSightGrowsWithTheReach) {
+    auto sol = std::make_unique<TableSoldierData>();
+    sol->i64Kind = 101;
+    sol->i64HP = 100;
+    sol->fSearchRange = 6.0f;
+    sol->fAttackRange = 2.0f;
+    sol->sortType = DEFENDER_SORT::SPEAR;
+    TableSoldierManager::Instance().SetData(std::move(sol));
+    Hero(1, DEFENDER_SORT::HERO_NAILLIA, {}, -1);
+    Relic(1, {{41, 1.0f}, {12, 40.0f}, {19, 1000.0f}});
+
+    BATTLE_DEFENDER_INFO soldier;
+    soldier.Init(DEFENDER_TYPE::SOLDIER, 101, 1);
+    EXPECT_EQ(soldier.ATTACK_RANGE, 3.0f);
+    EXPECT_EQ(soldier.SEARCH_RANGE, 7.0f);
+    EXPECT_EQ(soldier.SORT, DEFENDER_SORT::SPEAR);
+
+    // The king is filled as the king from the first fill: his hit-point kind, not the heroes'.
+    BATTLE_DEFENDER_INFO king;
+    king.Init(DEFENDER_TYPE::HERO, 1, 1);
+    EXPECT_EQ(king.i64HP, 40);
+    EXPECT_EQ(king.i64MaxHP, 40);
+    king.i64HP = 3;
+    fen::GameObject* none = nullptr;
+    king.SetATTACK_TARGET(none);
+    king.SetMOVE_TARGET({1, 2, 3});
+    king.Refresh();
+    EXPECT_EQ(king.i64HP, 40);
+    EXPECT_EQ(king.MOVE_TARGET(), glm::vec3(1, 2, 3));
 }
 
 }  // namespace
