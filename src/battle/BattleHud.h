@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "gamedata/Define/Enums.h"
+
 class BattleMilitary_Defender;
 
 class BattleHud {
@@ -22,4 +24,17 @@ class BattleHud {
         (void)bActive;
         (void)selectedMilitary;
     }
+
+    // ---- slot compaction ----
+    // UIMilitaryHeroRoot.RefreshHeroBtn, when the hero column exists.
+    virtual void RefreshHeroBtn() {}
+    // UIMilitarySolRoot.RefreshMilitarySolBtn, when the soldier slot panel exists.
+    virtual void RefreshMilitarySolBtn() {}
+    // The MILITARY_SOL_POS_IDX of the open class popup of that kind (UI_UPGRADE_SOL_CLASS, UI_DIVIDE_SOL_CLASS);
+    // -1 when none.
+    virtual int MilitarySolPosIdx(UI_POPUP ePopUp) const {
+        (void)ePopUp;
+        return -1;
+    }
+    // ---- end of slot compaction ----
 };

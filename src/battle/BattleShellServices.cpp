@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "battle/BattleLinks.h"
+#include "battle/buffs/BuffManager.h"
 #include "battle/map/MapManager.h"
 #include "battle/map/TouchManager.h"
 #include "battle/units/PlayerMilitaryManager.h"
@@ -59,6 +60,7 @@ void BattleShellServices::LinkManagers() {
     links.InitTouch = [] { TouchManager::Instance().Init(); };
     links.TouchFixedUpdate = [] { TouchManager::Instance().OnFixedUpdate(); };
     links.DeSelectedObj = [](fen::Transform* t) { TouchManager::Instance().OnDeSelectedObj(t); };
+    links.BuildingHPValueByBuff = [](std::int64_t hp) { return BuffManager::Instance().GetBuildingHPValueByBuff(hp); };
 }
 
 fen::Routine BattleShellServices::LoadMap() {

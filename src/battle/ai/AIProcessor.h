@@ -14,16 +14,31 @@
 
 class AIProcessor;
 class BattleCharUser;
+namespace fen {
+class GameObject;
+}  // namespace fen
 
 namespace Enemy {
 
-// Answers the enemy unit's questions about foes; it keeps nothing of its own.
+// Answers the enemy unit's questions about foes by squad sight, with a building in its own range as the fallback;
+// it keeps nothing of its own.
 class TargetSearchProcessor {
   public:
     explicit TargetSearchProcessor(AIProcessor* aiProcessor) : m_AIProcessor(aiProcessor) {}
 
+    // Looks for a target; when found it becomes ATTACK_TARGET, the walk stops and the unit approaches it.
+    bool SearchAttackTarget();
+    // The target a search would pick: the nearest seen player unit, else a building; null when none.
+    fen::GameObject* GetSearchAttackTargetNearTarget() const;
     // The unit's own character: searches are centred on it.
     BattleCharUser* GetSearchCenterBattleChar() const;
+    bool IsTargetInSearchRange() const;
+    // The squad still sees the current target (never a building).
+    bool IsCurrentTargetInSearchRange() const;
+    // The target a search with attack ranges would pick.
+    fen::GameObject* GetNearEnemyByAttackRange() const;
+    // The current target is within the unit's own attack range.
+    bool IsTargetInAttackRange() const;
 
   private:
     AIProcessor* m_AIProcessor;

@@ -1,5 +1,6 @@
 #include "battle/ai/BATTLE_ENEMY_INFO.h"
 
+#include "battle/ai/TargetSearchIndex.h"
 #include "gamedata/tables/TableSoldierEnemyManager.h"
 
 void BATTLE_ENEMY_INFO::Init(std::int64_t i64ParamKind) {
@@ -16,4 +17,5 @@ void BATTLE_ENEMY_INFO::Init(std::int64_t i64ParamKind) {
     ATTACK_KNOCK_BACK = row->fAttackKnockBack;
     MOVE_SPEED = row->fMoveSpeed;
     SORT = row->sortType;
+    TargetSearchIndex::OnWorldChanged();
 }

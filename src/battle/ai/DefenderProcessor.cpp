@@ -1,10 +1,15 @@
 #include "battle/ai/DefenderProcessor.h"
 
+#include <glm/geometric.hpp>
+
+#include "battle/ai/AIProcessor.h"
+#include "battle/ai/TargetSearchIndex.h"
 #include "battle/map/MapManager.h"
 #include "battle/map/TileBase.h"
 #include "battle/units/BattleCharUser.h"
 #include "battle/units/BattleMilitaryBase.h"
 #include "battle/units/PlayerMilitaryManager.h"
+#include "battle/waves/BattleUtilManager.h"
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/tables/TableHeroManager.h"
@@ -30,7 +35,9 @@ void TargetSearchProcessor::SearchAttackTarget() {
 }
 
 fen::GameObject* TargetSearchProcessor::GetSearchAttackTargetNearEnemy() const {
-    return nullptr;
+    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
+    fen::GameObject* obj = battleChar != nullptr ? battleChar->OBJECT() : nullptr;
+    return obj != nullptr ? BattleUtilManager::Instance().GetMilitaryTargetNearEnemy(obj) : nullptr;
 }
 
 BattleCharUser* TargetSearchProcessor::GetSearchCenterBattleChar() const {
@@ -38,19 +45,34 @@ BattleCharUser* TargetSearchProcessor::GetSearchCenterBattleChar() const {
 }
 
 bool TargetSearchProcessor::IsTargetInSearchRange() const {
-    return false;
+    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
+    return battleChar != nullptr && TargetSearchIndex::Instance().IsAnySeen(battleChar->OBJECT());
 }
 
 bool TargetSearchProcessor::IsCurrentTargetInSearchRange() const {
-    return false;
+    const BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
+    fen::GameObject* target = info != nullptr ? info->ATTACK_TARGET() : nullptr;
+    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
+    return target != nullptr && battleChar != nullptr &&
+           TargetSearchIndex::Instance().IsSeen(battleChar->OBJECT(), target);
 }
 
 fen::GameObject* TargetSearchProcessor::GetNearEnemyByAttackRange() const {
-    return nullptr;
+    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
+    fen::GameObject* obj = battleChar != nullptr ? battleChar->OBJECT() : nullptr;
+    return obj != nullptr ? BattleUtilManager::Instance().GetMilitaryTargetNearEnemyByAttackRange(obj) : nullptr;
 }
 
 bool TargetSearchProcessor::IsTargetInAttackRange() const {
-    return false;
+    const BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
+    fen::GameObject* target = info != nullptr ? info->ATTACK_TARGET() : nullptr;
+    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
+    if (target == nullptr || target->GetComponent<AIProcessor>() == nullptr || battleChar == nullptr ||
+        battleChar->OBJECT() == nullptr) {
+        return false;
+    }
+    return glm::distance(battleChar->OBJECT()->GetTransform().Position(), target->GetTransform().Position()) <=
+           info->ATTACK_RANGE;
 }
 
 }  // namespace Defender

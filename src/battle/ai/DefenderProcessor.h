@@ -25,7 +25,7 @@ class DefenderProcessor;
 
 namespace Defender {
 
-// Answers the player unit's questions about foes. There is no enemy side to see yet: every search finds nothing.
+// Answers the player unit's questions about foes by squad sight; it keeps nothing but a count of its searches.
 class TargetSearchProcessor {
   public:
     explicit TargetSearchProcessor(DefenderProcessor* defenderProcessor) : m_DefenderProcessor(defenderProcessor) {}

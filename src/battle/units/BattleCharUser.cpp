@@ -2,6 +2,7 @@
 
 #include "battle/ai/AIProcessor.h"
 #include "battle/ai/DefenderProcessor.h"
+#include "battle/ai/TargetSearchIndex.h"
 #include "battle/units/TouchBattleCharInfo.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
@@ -12,6 +13,8 @@ BattleCharUser::BattleCharUser()
       m_AniProcessor(std::make_unique<CharAnimationProcessor>(this)) {}
 
 BattleCharUser::~BattleCharUser() {
+    // Its record left a roster.
+    TargetSearchIndex::OnWorldChanged();
     // The object may outlive its character (destruction waits for the frame's end); its back-references must not.
     if (fen::GameObject* obj = OBJECT()) {
         for (TouchBattleCharInfo* info : obj->GetComponents<TouchBattleCharInfo>()) {

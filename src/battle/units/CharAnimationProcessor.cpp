@@ -1,5 +1,6 @@
 #include "battle/units/CharAnimationProcessor.h"
 
+#include "battle/ai/TargetSearchIndex.h"
 #include "battle/units/BattleCharUser.h"
 #include "gamedata/Define/DefineManager.h"
 #include "platform/animation/Animator.h"
@@ -14,6 +15,7 @@ CharAnimationProcessor::CharAnimationProcessor(BattleCharUser* battleCharUser) :
 
 void CharAnimationProcessor::Init() {
     m_CurrentBaseAni = CHAR_BASE_ANI::IDLE;
+    TargetSearchIndex::OnWorldChanged();
     m_CurrentSubAni = CHAR_SUB_ANI::NONE;
     PlayIdle();
 }
@@ -68,12 +70,17 @@ void CharAnimationProcessor::PlayAttack_Punch() {
 }
 
 void CharAnimationProcessor::SetBaseAniState(CHAR_BASE_ANI eBaseAni) {
+    if (eBaseAni != m_CurrentBaseAni) {
+        // Deaths and revivals change who sees and who is seen.
+        TargetSearchIndex::OnWorldChanged();
+    }
     m_CurrentBaseAni = eBaseAni;
     m_iOnAndAfter_SubAniChanged_Frame = 0;
 }
 
 void CharAnimationProcessor::Refresh() {
     m_CurrentBaseAni = CHAR_BASE_ANI::IDLE;
+    TargetSearchIndex::OnWorldChanged();
     m_CurrentSubAni = CHAR_SUB_ANI::NONE;
     PlayAni(GetIdleAni());
 }

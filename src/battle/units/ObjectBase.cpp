@@ -1,5 +1,6 @@
 #include "battle/units/ObjectBase.h"
 
+#include "battle/ai/TargetSearchIndex.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "shell/Pool/ObjectPoolManager.h"
@@ -57,6 +58,8 @@ void ObjectBase::UpdateObjectPosition(glm::vec3 pos) {
 }
 
 void ObjectBase::DestroyObj() {
+    // A member taken off the field is seen no more, though its object lasts until the frame's end.
+    TargetSearchIndex::OnWorldChanged();
     if (fen::GameObject* obj = m_gObj.Get()) {
         obj->GetEngine().Destroy(obj);
     }

@@ -3,9 +3,21 @@
 // progression tell a running battle from the lobby; it also carries the formation constants and the king's kind.
 
 #include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "framework/Singleton.h"
 #include "gamedata/Define/Enums.h"
+
+namespace fen {
+class GameObject;
+}  // namespace fen
+class AIProcessor;
+class BattleMilitary_Defender;
+class DefenderProcessor;
+class INGAME_SOL_INFO;
 
 class BattleUtilManager : public Singleton<BattleUtilManager> {
     friend class Singleton<BattleUtilManager>;
@@ -32,7 +44,56 @@ class BattleUtilManager : public Singleton<BattleUtilManager> {
     // Each cleared stage's gem reward once per star; HIGH_CLASS doubles the sum. Both saturate, never wrap.
     std::int64_t GetReinCarnationRewardGem(REINCARNATION_SORT eREIN_CARNATION_SORT) const;
 
+    // ---- Squad sight, UI slots and the soldier upgrade (BattleUtilManagerSquads.cpp) ----
+    using ObjList = std::vector<fen::GameObject*>;
+    // Every player unit that a living member of the enemy unit's military sees, each member with its own search
+    // (or attack) range, members in order, duplicates kept; none without a military or members.
+    std::optional<ObjList> GetMilitaryTargetDefenderList(fen::GameObject* gEnemy, bool bAttackRange) const;
+    // The nearest of that list from the unit itself; a later entry wins a tie.
+    fen::GameObject* GetMilitaryTargetNearDefender(fen::GameObject* gEnemy, bool bAttackRange) const;
+    // The nearest seen player unit, else the first standing building within the unit's own range.
+    fen::GameObject* FindEnemyMilitaryAttackTarget(fen::GameObject* gEnemy, bool bAttackRange) const;
+    // The same for a player unit's military, over the enemy units.
+    std::optional<ObjList> GetMilitaryTargetEnemyList(fen::GameObject* gDefender, bool bAttackRange) const;
+    fen::GameObject* GetMilitaryTargetNearEnemy(fen::GameObject* gDefender) const;
+    fen::GameObject* GetMilitaryTargetNearEnemyByAttackRange(fen::GameObject* gDefender) const;
+    // The entry nearest to gCenter; the last one at the least distance. Null for none, an empty list or no centre.
+    static fen::GameObject* GetNearObj(fen::GameObject* gCenter, const std::optional<ObjList>& targetObjList);
+    // The living units of one side within the range (DefenderProcessor: the player's, AIProcessor: the enemy's);
+    // none for any other type.
+    template <class T>
+    static std::optional<ObjList> GetTargetListInRange(glm::vec3 v3TargetPos, float fRange);
+
+    // The placed heroes moved into the HUD slots 0 .. k-1, saved, and the hero column refreshed.
+    void SortHeroUIPosIdx();
+    // The UI slot for the next hired soldier, or -1.
+    int GetEmptySolMinPosIdx(BattleMilitary_Defender* militaryDefender) const;
+    // The soldiers' UI slots renumbered 0 .. n-1 in formation-spot order, saved.
+    void SortSoldierUIPosIdx(BattleMilitary_Defender* militaryDefender);
+    // The smallest formation spot no soldier row of the military uses, or -1.
+    int GetEmptySolBattlePosIdx(BattleMilitary_Defender* militaryDefender) const;
+    // Replaces the soldier by one of the upgrade kind in the same UI slot and formation spot; whether it did.
+    bool UpgradeSoldier(INGAME_SOL_INFO* solInfo, std::int64_t i64UpgradeKind);
+    bool IsSolPosUpgradeUIOpen(int iMilitaryPosIdx) const;
+    // Closes the upgrade popup, then the divide popup, without the close sound.
+    void CloseSolUpgradeUI();
+    // ---- end of squad sight, UI slots and the soldier upgrade ----
+
   private:
     ::STAGE_STATE m_StageState = ::STAGE_STATE::NONE;
     float m_fMilitaryIntervalSpeed = 0.25f;
 };
+
+// ---- squad sight: the range queries by unit type ----
+template <class T>
+std::optional<BattleUtilManager::ObjList> BattleUtilManager::GetTargetListInRange(glm::vec3 /*v3TargetPos*/,
+                                                                                  float /*fRange*/) {
+    return std::nullopt;
+}
+template <>
+std::optional<BattleUtilManager::ObjList> BattleUtilManager::GetTargetListInRange<DefenderProcessor>(
+    glm::vec3 v3TargetPos, float fRange);
+template <>
+std::optional<BattleUtilManager::ObjList> BattleUtilManager::GetTargetListInRange<AIProcessor>(glm::vec3 v3TargetPos,
+                                                                                               float fRange);
+// ---- end of squad sight ----

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "gamedata/BuffArithmetic.h"
 #include "gamedata/Define/DefineManager.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDBRelicManager.h"
-#include "gamedata/tables/TableBuffManager.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableMapManager.h"
 #include "gamedata/tables/TableRelicManager.h"
@@ -14,21 +14,12 @@
 namespace BuffSlotCount {
 namespace {
 
-// The values of the list's entries whose Table_Buff kind is the one asked; ids without a row count for nothing.
-float SumOfKind(const BuffDic& buffs, BUFF_SORT buffSort) {
-    float sum = 0.0f;
-    for (const auto& [id, value] : buffs) {
-        const TableBuffData* buff = TableBuffManager::Instance().GetData(id);
-        if (buff != nullptr && buff->eBUFF_SORT == buffSort) {
-            sum += value;
-        }
-    }
-    return sum;
-}
-
+// Each source is cut to a whole number on its own before the three are added.
 int Count(BUFF_SORT buffSort) {
-    return static_cast<std::int32_t>(RelicBuffSum(buffSort)) + static_cast<std::int32_t>(MapBuffSum(buffSort)) +
-           static_cast<std::int32_t>(HeroBuffSum(buffSort));
+    using BuffArithmetic::TruncSaturated;
+    std::int32_t count = TruncSaturated<std::int32_t>(RelicBuffSum(buffSort));
+    count = BuffArithmetic::AddSaturated(count, TruncSaturated<std::int32_t>(MapBuffSum(buffSort)));
+    return BuffArithmetic::AddSaturated(count, TruncSaturated<std::int32_t>(HeroBuffSum(buffSort)));
 }
 
 }  // namespace
@@ -38,7 +29,7 @@ float RelicBuffSum(BUFF_SORT buffSort) {
     for (const DBTableRelicInfo* relic : LocalDBRelicManager::Instance().GetRelicInfoList()) {
         if (const TableRelicData* row =
                 TableRelicManager::Instance().GetRelicData(relic->RELIC_ID, relic->RELIC_COUNT)) {
-            sum += SumOfKind(row->buffDic, buffSort);
+            BuffArithmetic::AddBuffsOfKind(row->buffDic, buffSort, sum);
         }
     }
     return sum;
@@ -49,8 +40,11 @@ float MapBuffSum(BUFF_SORT buffSort) {
     if (player == nullptr) {
         return 0.0f;
     }
-    const TableMapData* map = TableMapManager::Instance().GetData(player->USER_MAP_IDX);
-    return map == nullptr ? 0.0f : SumOfKind(map->buffDic, buffSort);
+    float sum = 0.0f;
+    if (const TableMapData* map = TableMapManager::Instance().GetData(player->USER_MAP_IDX)) {
+        BuffArithmetic::AddBuffsOfKind(map->buffDic, buffSort, sum);
+    }
+    return sum;
 }
 
 float HeroBuffSum(BUFF_SORT buffSort) {
@@ -61,7 +55,7 @@ float HeroBuffSum(BUFF_SORT buffSort) {
             continue;
         }
         if (const TableHeroData* row = TableHeroManager::Instance().GetHeroData(hero->HERO_KIND, hero->HERO_LEVEL)) {
-            sum += SumOfKind(row->buffDic, buffSort);
+            BuffArithmetic::AddBuffsOfKind(row->buffDic, buffSort, sum);
         }
     }
     return sum;

@@ -1,6 +1,7 @@
 #pragma once
 // The extra slot counts that relics, the chosen map and the heroes on the field give: the sums the save and the
-// utilities need without the battle. The battle's BuffManager answers its slot counts through these.
+// utilities need without the battle. The battle's BuffManager answers its slot counts through these. Each sum is
+// one running float sum over the source's rows in save order and their entries in list order.
 
 #include "gamedata/Define/Enums.h"
 
@@ -13,6 +14,7 @@ float MapBuffSum(BUFF_SORT buffSort);
 // The sum of every buff of the kind in the rows of the king and of every placed hero at their levels.
 float HeroBuffSum(BUFF_SORT buffSort);
 
+// Each count: the three sums each cut toward zero to a 32-bit integer (at its limits when beyond), then added.
 // Extra soldiers of the king's military (KING_SOLDIER_PLUS).
 int GetKingAddSolBuffCount();
 // Extra heroes the king may lead (KING_HERO_PLUS).

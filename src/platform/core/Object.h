@@ -22,13 +22,18 @@ class Object {
     std::int64_t GetInstanceID() const { return m_instanceId; }
     // False once the object has been removed (end of the frame of its Destroy, or DestroyImmediate).
     bool IsAlive() const { return m_life->alive; }
+    // Objects removed so far in this process: a cache of objects is still good while the count is unchanged.
+    static std::uint64_t RemovedCount() { return s_uRemoved; }
 
   protected:
     Object();
     // Shares the life of another object (a transform lives and dies with its game object).
     explicit Object(std::shared_ptr<ObjectLife> life);
 
-    void MarkRemoved() { m_life->alive = false; }
+    void MarkRemoved() {
+        m_life->alive = false;
+        ++s_uRemoved;
+    }
     const std::shared_ptr<ObjectLife>& Life() const { return m_life; }
 
   private:
@@ -37,6 +42,7 @@ class Object {
 
     std::int64_t m_instanceId;
     std::shared_ptr<ObjectLife> m_life;
+    static inline std::uint64_t s_uRemoved = 0;
 };
 
 }  // namespace fen

@@ -19,6 +19,7 @@ void Transform::DetachFromParent() {
         auto& siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         m_parent = nullptr;
+        ++s_uTopLevelMoves;
     }
 }
 
@@ -35,6 +36,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     glm::quat rotation = Rotation();
     glm::vec3 scale = LossyScale();
     DetachFromParent();
+    ++s_uTopLevelMoves;
     m_parent = parent;
     if (parent != nullptr) {
         parent->m_children.push_back(this);
@@ -134,6 +136,7 @@ glm::vec3 Transform::Position() const {
 void Transform::SetPosition(glm::vec3 position) {
     if (m_parent == nullptr) {
         m_localPosition = position;
+        ++s_uTopLevelMoves;
         return;
     }
     m_localPosition = glm::vec3(glm::inverse(m_parent->LocalToWorldMatrix()) * glm::vec4(position, 1.0f));

@@ -4,6 +4,7 @@
 // Euler angles in degrees applied Z, then X, then Y.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +42,10 @@ class Transform : public Object {
 
     // Local values (relative to the parent).
     glm::vec3 LocalPosition() const { return m_localPosition; }
-    void SetLocalPosition(glm::vec3 position) { m_localPosition = position; }
+    void SetLocalPosition(glm::vec3 position) {
+        m_localPosition = position;
+        NoteTopLevelMove();
+    }
     glm::quat LocalRotation() const { return m_localRotation; }
     void SetLocalRotation(glm::quat rotation);
     glm::vec3 LocalEulerAngles() const;
@@ -62,6 +66,10 @@ class Transform : public Object {
     glm::vec3 Forward() const;
     glm::mat4 LocalToWorldMatrix() const;
 
+    // Position writes to top-level transforms and moves in the tree so far in this process: a cache of where
+    // top-level objects stand is still good while the count is unchanged.
+    static std::uint64_t TopLevelMoveCount() { return s_uTopLevelMoves; }
+
     // Turns about its own axes by Euler degrees (local rotation times Euler(degrees)).
     void Rotate(glm::vec3 eulerDegrees);
     // Turns by degrees about an axis given in its own space.
@@ -74,6 +82,13 @@ class Transform : public Object {
     explicit Transform(GameObject& object, std::shared_ptr<ObjectLife> life);
     glm::mat4 LocalMatrix() const;
     void DetachFromParent();
+    void NoteTopLevelMove() {
+        if (m_parent == nullptr) {
+            ++s_uTopLevelMoves;
+        }
+    }
+
+    static inline std::uint64_t s_uTopLevelMoves = 0;
 
     GameObject* m_object;
     Transform* m_parent = nullptr;

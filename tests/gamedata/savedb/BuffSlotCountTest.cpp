@@ -71,5 +71,28 @@ TEST_F(BuffSlotCounts, SumsComeFromOwnedRelicsTheMapAndTheHeroesOnTheField) {
     EXPECT_EQ(GameUtil::GetTotalHeroSoldierCount(TableHeroManager::Instance().GetHeroData(2, 1)), 3 + 3);
 }
 
+// Kind 10 in two relic rows, {0.1} and {0.1, 2.8}: one running sum reaches 3.0 (three soldiers) where per-row
+// sums give 0.1 + 2.8999999 = 2.9999998 (two).
+class BuffSlotRunningSum : public SaveTest {
+  protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        LoadTables();
+        ASSERT_TRUE(Load<TableBuff>(
+            "Table_Buff", TableFile({Line({"10", "KING_SOLDIER_PLUS", "c"}), Line({"11", "KING_SOLDIER_PLUS", "c"})})));
+        ASSERT_TRUE(
+            Load<TableRelic>("Table_Relic", TableFile({RowWith(RelicCells("1", "1"), {{2, "10|0.1"}}),
+                                                       RowWith(RelicCells("2", "1"), {{2, "11|0.1&10|2.8"}})})));
+        OpenAndLoad();
+    }
+};
+
+TEST_F(BuffSlotRunningSum, OneSumRunsAcrossTheRowsBeforeItIsCut) {
+    ASSERT_TRUE(LocalDBRelicManager::Instance().AddRelic(1));
+    ASSERT_TRUE(LocalDBRelicManager::Instance().AddRelic(2));
+    EXPECT_EQ(BuffSlotCount::RelicBuffSum(BUFF_SORT::KING_SOLDIER_PLUS), 3.0f);
+    EXPECT_EQ(BuffSlotCount::GetKingAddSolBuffCount(), 3);
+}
+
 }  // namespace
 }  // namespace fen::test

@@ -1,0 +1,103 @@
+#pragma once
+// TargetSearchIndex: the searches' three questions about squad sight (the nearest foe, whether a given foe is seen,
+// whether anything is seen) answered from a snapshot instead of one range query per squad member. Each squad's
+// sight (every foe a living member sees with its own range, with the latest member that sees it) is worked out
+// once and shared by its members; everything is dropped on any move of a top-level object, any removed object,
+// death, revival, a character made or taken off, or a record filled. The answers are the nested loops' exactly:
+// the same distance, `<=`, and the last entry of the concatenated list at the minimum distance.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "framework/Singleton.h"
+
+namespace fen {
+class GameObject;
+}  // namespace fen
+class BattleMilitaryBase;
+
+class TargetSearchIndex : public Singleton<TargetSearchIndex> {
+    friend class Singleton<TargetSearchIndex>;
+    TargetSearchIndex() = default;
+
+  public:
+    // Something the squads' sight depends on changed.
+    static void OnWorldChanged() { ++s_uBattleChanges; }
+
+    // The foe nearest to the unit among those its squad sees (search ranges, or attack ranges); null when none.
+    fen::GameObject* GetNear(fen::GameObject* gUnit, bool bAttackRange);
+    // The squad of the unit sees the target with search ranges.
+    bool IsSeen(fen::GameObject* gUnit, fen::GameObject* target);
+    // The squad of the unit sees anything with search ranges.
+    bool IsAnySeen(fen::GameObject* gUnit);
+
+    // Test-only: every answer is also worked out by the nested loops; a difference is logged and counted.
+    void SetSideBySide(bool bSideBySide) { m_bSideBySide = bSideBySide; }
+    std::int64_t MismatchCount() const { return m_i64Mismatches; }
+    // Off: every question goes to the nested loops (the benchmark's baseline).
+    void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
+    // Squad sights worked out so far (a test can tell a shared answer from a new one).
+    std::int64_t BuildCount() const { return m_i64Builds; }
+
+  private:
+    struct Stamp {
+        std::uint64_t moves = 0;
+        std::uint64_t removed = 0;
+        std::uint64_t changes = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Seen {
+        fen::GameObject* obj = nullptr;
+        glm::vec3 pos{0.0f};
+        // The tie order: the latest member that sees it, then its place in the registry.
+        int lastMember = -1;
+        int regIdx = -1;
+    };
+    struct SquadSight {
+        // The military has no member list, or an empty one: the list operation gives none.
+        bool bNone = true;
+        std::vector<Seen> seen;
+    };
+    struct Foe {
+        fen::GameObject* obj = nullptr;
+        glm::vec3 pos{0.0f};
+    };
+    struct Side {
+        bool bBuilt = false;
+        std::vector<Foe> foes;
+    };
+    struct Key {
+        BattleMilitaryBase* military;
+        bool bAttackRange;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.military) * 2u + (k.bAttackRange ? 1u : 0u);
+        }
+    };
+
+    static Stamp Current();
+    // Drops everything when the world changed since the snapshot.
+    void Validate();
+    // The squad's sight, or null when the index cannot answer (no military, or objects below a parent).
+    const SquadSight* SightOf(fen::GameObject* gUnit, bool bAttackRange);
+    const Side* SideOf(bool bPlayerUnits);
+    fen::GameObject* Nearest(fen::GameObject* gUnit, const SquadSight& sight) const;
+    void Mismatch(const char* question, fen::GameObject* gUnit);
+
+    static inline std::uint64_t s_uBattleChanges = 0;
+    Stamp m_Stamp;
+    bool m_bStampValid = false;
+    Side m_PlayerUnits;
+    Side m_EnemyUnits;
+    std::unordered_map<Key, SquadSight, KeyHash> m_Sights;
+    bool m_bSideBySide = false;
+    bool m_bEnabled = true;
+    std::int64_t m_i64Mismatches = 0;
+    std::int64_t m_i64Builds = 0;
+};
