@@ -263,13 +263,14 @@ void NavMeshAgent::Advance(float seconds) {
         return found;
     };
     // The first few corners usually decide the step; the whole walk is read only when its end may be near, where
-    // the stopping distance, braking and arrival need the exact length.
+    // the stopping distance, braking and arrival need the exact length. Fewer corners than asked for do not mean
+    // the end is in them: the corridor drops a first corner the agent already stands on.
     float remaining = 0.0f;
     int count = cornersAndLength(kNearCorners, remaining);
     const bool endSeen = count > 0 && (flags[count - 1] & DT_STRAIGHTPATH_END) != 0;
     const float farEnough = m_stoppingDistance + m_speed * seconds +
                             (m_acceleration > 0.0f ? m_speed * m_speed / (2.0f * m_acceleration) : 0.0f) + 1.0f;
-    if (count == kNearCorners && !endSeen && remaining <= farEnough) {
+    if (count > 0 && !endSeen && remaining <= farEnough) {
         count = cornersAndLength(kMaxCorners, remaining);
     }
     const float toStop = remaining - m_stoppingDistance;
