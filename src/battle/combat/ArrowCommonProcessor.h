@@ -45,6 +45,8 @@ class ArrowCommonProcessor : public fen::Component {
     glm::vec3 TARGET_POS_BLOCKED() const { return m_v3TargetPos_Blocked; }
     float HEIGHT_BLOCKED() const { return m_fHeight_Blocked; }
     float ACCUM_FLY_TIME() const { return m_fAccumFlyTime; }
+    float ACCUM_COL_TIME() const { return m_fAccumColTime; }
+    float ACCUM_FLY_TIME_BLOCKED() const { return m_fAccumFlyTime_Blocked; }
 
   protected:
     void Awake() override;
