@@ -15,6 +15,7 @@
 #include "platform/core/Layers.h"
 #include "platform/physics/LayerMatrix.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/runtime/Random.h"
 
 namespace combat_test {
 
@@ -41,9 +42,19 @@ class StepWatch : public fen::Component {
     }
 };
 
+// Every draw is the lowest: every shot stays exactly on its aim point.
+class LowestRandom : public fen::Random {
+  public:
+    LowestRandom() : fen::Random(0) {}
+
+  protected:
+    std::uint64_t NextBits() override { return 0; }
+};
+
 class CombatField {
   public:
     CombatField() : m_player(true), m_enemy(false) {
+        fen::Random::SetDefault(std::make_unique<LowestRandom>());
         fen::SetBattleLayerMatrix(*fen::PhysicsSystem::Find(field.GetEngine()));
         CombatLinks& links = CombatLinks::Instance();
         links.EnemyOnAttacked = [this](AIProcessor& target, DefenderProcessor& attacker, std::int64_t damage,
