@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -13,6 +14,7 @@
 
 namespace fen {
 class GameObject;
+class Transform;
 }  // namespace fen
 class AIProcessor;
 class BattleMilitary_Defender;
@@ -78,6 +80,27 @@ class BattleUtilManager : public Singleton<BattleUtilManager> {
     // Closes the upgrade popup, then the divide popup, without the close sound.
     void CloseSolUpgradeUI();
     // ---- end of squad sight, UI slots and the soldier upgrade ----
+
+    // ---- Weapons and bodies (BattleUtilManagerWeapons.cpp) ----
+    // The attack checkers of a new unit on its weapon: an arrow and a melee checker for the archer sorts, the magic
+    // checker alone for the mage hero, a melee checker for the others; player weapons become pickable. Nothing for a
+    // unit without a weapon.
+    void InitWeapon(fen::GameObject* gRoot, DEFENDER_SORT defenderSort);
+    void InitWeapon(fen::GameObject* gRoot, ENEMY_SORT sort);
+    // The shown weapon under the sort's holder: its first child active by itself; without one, a player's holder
+    // itself and an enemy's none. Null without a holder.
+    fen::GameObject* GetWeapon(fen::GameObject* gRoot, DEFENDER_SORT sort) const;
+    fen::GameObject* GetWeapon(fen::GameObject* gRoot, ENEMY_SORT sort) const;
+    // The holder's path below the model's root; empty for the sorts without a weapon.
+    std::string GetWeaponChildPath(DEFENDER_SORT sort) const;
+    std::string GetWeaponChildPath(ENEMY_SORT sort) const;
+    // The player sorts that shoot arrows.
+    static bool IsArrowDefender(DEFENDER_SORT eDEFENDER_SORT);
+    // Where projectiles aim: the model's pelvis (a rider's mount hip for player cavalry), else the root itself.
+    // Null only without a root.
+    fen::Transform* GetEnemyBody(fen::GameObject* gRoot) const;
+    fen::Transform* GetDefenderBody(fen::GameObject* gRoot) const;
+    // ---- end of weapons and bodies ----
 
   private:
     ::STAGE_STATE m_StageState = ::STAGE_STATE::NONE;

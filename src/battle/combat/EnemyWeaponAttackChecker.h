@@ -1,0 +1,35 @@
+#pragma once
+// EnemyWeaponAttackChecker: an enemy unit's melee weapon. While the weapon's trigger touches the unit's current
+// target (a player unit or a building) inside the hit window, it strikes once per swing; the next "Attack" arms it
+// again.
+
+#include <cstdint>
+
+#include "gamedata/Define/Enums.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
+class EnemyWeaponAttackChecker : public fen::Component {
+  public:
+    // The unit's root object.
+    void Init(fen::GameObject* gRoot) { m_gRoot = gRoot; }
+
+    fen::GameObject* ROOT() const { return m_gRoot.Get(); }
+    // This swing has hit.
+    bool IS_ATTACK() const { return m_bAttack; }
+
+  protected:
+    // Weapon layer, kinematic body, trigger box.
+    void Awake() override;
+    // The weapon stays on its bone; a new swing re-arms.
+    void Update() override;
+    void OnTriggerStay(fen::Component& other) override;
+
+  private:
+    ATTACK_RESULT OnAttack(fen::GameObject& target) const;
+
+    fen::Ref<fen::GameObject> m_gRoot;
+    bool m_bAttack = false;
+    std::int64_t m_i64HitPlayCount = -1;
+};

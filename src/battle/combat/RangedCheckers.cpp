@@ -1,0 +1,140 @@
+// The three window checkers: one shot (or cast) per hit window of an attack.
+
+#include "battle/ai/AIProcessor.h"
+#include "battle/ai/DefenderProcessor.h"
+#include "battle/combat/AnimationTimeCheckManager.h"
+#include "battle/combat/CombatCommon.h"
+#include "battle/combat/CombatLinks.h"
+#include "battle/combat/DefenderArrowAttackChecker.h"
+#include "battle/combat/DefenderArrowProcessor.h"
+#include "battle/combat/DefenderMagicAttackChecker.h"
+#include "battle/combat/EnemyArrowAttackChecker.h"
+#include "battle/combat/EnemyArrowProcessor.h"
+#include "battle/units/BattleCharUser.h"
+#include "gamedata/tables/TableSoldierEnemyManager.h"
+#include "platform/core/Math.h"
+#include "platform/resources/Resources.h"
+#include "shell/Effect/EffectManager.h"
+
+namespace {
+
+CHAR_SUB_ANI SubAni(const BattleCharUser* battleChar) {
+    return combat::SubAniOf(battleChar != nullptr ? battleChar->GetAniProcessor() : nullptr);
+}
+
+// Fired marks clear once the attack or its window is over.
+void Rearm(bool& bAttack, CHAR_SUB_ANI subAni, bool bInWindow) {
+    if (bAttack && (subAni != CHAR_SUB_ANI::ATTACK || !bInWindow)) {
+        bAttack = false;
+    }
+}
+
+template <class Projectile>
+void FireProjectile(const std::shared_ptr<const fen::Template>& prefab, fen::GameObject& root, glm::vec3 v3Start,
+                    fen::GameObject* target) {
+    if (fen::GameObject* copy = fen::Instantiate(prefab)) {
+        copy->AddComponent<Projectile>().OnFire(&root, v3Start, target);
+    }
+}
+
+}  // namespace
+
+void DefenderArrowAttackChecker::Awake() {
+    m_ArrowPrefab = fen::Resources::Load<fen::Template>(ARROW_PATH);
+}
+
+void DefenderArrowAttackChecker::Init(fen::GameObject* gRoot) {
+    m_gRoot = gRoot;
+    m_dProcessor = gRoot != nullptr ? gRoot->GetComponent<DefenderProcessor>() : nullptr;
+}
+
+void DefenderArrowAttackChecker::Update() {
+    fen::GameObject* root = m_gRoot.Get();
+    DefenderProcessor* processor = m_dProcessor.Get();
+    const BATTLE_DEFENDER_INFO* info = processor != nullptr ? processor->DEFENDER_INFO() : nullptr;
+    if (root == nullptr || info == nullptr) {
+        return;
+    }
+    const CHAR_SUB_ANI subAni = SubAni(processor->BATTLE_CHAR());
+    const bool bInWindow = AnimationTimeCheckManager::Instance().IsAttackTiming(root, info->SORT);
+    if (subAni == CHAR_SUB_ANI::ATTACK && !m_bAttack && bInWindow && info->ATTACK_TARGET() != nullptr) {
+        m_bAttack = true;
+        FireProjectile<DefenderArrowProcessor>(m_ArrowPrefab, *root, GetTransform().Position(), info->ATTACK_TARGET());
+    }
+    Rearm(m_bAttack, subAni, bInWindow);
+}
+
+void DefenderArrowAttackChecker::OnDestroy() {
+    m_ArrowPrefab.reset();
+}
+
+void DefenderMagicAttackChecker::Init(fen::GameObject* gRoot) {
+    m_gRoot = gRoot;
+    m_dProcessor = gRoot != nullptr ? gRoot->GetComponent<DefenderProcessor>() : nullptr;
+}
+
+void DefenderMagicAttackChecker::Update() {
+    fen::GameObject* root = m_gRoot.Get();
+    DefenderProcessor* processor = m_dProcessor.Get();
+    const BATTLE_DEFENDER_INFO* info = processor != nullptr ? processor->DEFENDER_INFO() : nullptr;
+    if (root == nullptr || info == nullptr) {
+        return;
+    }
+    const CHAR_SUB_ANI subAni = SubAni(processor->BATTLE_CHAR());
+    const bool bInWindow = AnimationTimeCheckManager::Instance().IsAttackTiming(root, info->SORT);
+    if (subAni == CHAR_SUB_ANI::ATTACK && !m_bAttack && bInWindow && info->ATTACK_TARGET() != nullptr) {
+        m_bAttack = true;
+        OnCast(*info->ATTACK_TARGET());
+    }
+    Rearm(m_bAttack, subAni, bInWindow);
+}
+
+void DefenderMagicAttackChecker::OnCast(fen::GameObject& target) {
+    DefenderProcessor* caster = m_dProcessor.Get();
+    const BATTLE_DEFENDER_INFO* info = caster->DEFENDER_INFO();
+    const glm::vec3 v3Target = target.GetTransform().Position();
+    const glm::vec3 v3Caster = m_gRoot->GetTransform().Position();
+    EffectManager::Instance().PlayOnce(EFFECT_SORT::GOLLUMAN_SKILL_1,
+                                       v3Target + glm::vec3(0.0f, MAGIC_EFFECT_HEIGHT, 0.0f));
+    const CombatLinks& links = CombatLinks::Instance();
+    for (fen::GameObject* obj : links.EnemiesWithInRange(v3Target, MAGIC_RANGE)) {
+        AIProcessor* enemy = obj != nullptr ? obj->GetComponent<AIProcessor>() : nullptr;
+        if (enemy == nullptr) {
+            continue;
+        }
+        const glm::vec3 dir = fen::Math::Normalized(obj->GetTransform().Position() - v3Caster);
+        links.AttackEnemy(*enemy, *caster, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
+    }
+}
+
+void EnemyArrowAttackChecker::Init(fen::GameObject* gRoot) {
+    m_gRoot = gRoot;
+    AIProcessor* processor = gRoot != nullptr ? gRoot->GetComponent<AIProcessor>() : nullptr;
+    m_AIProcessor = processor;
+    const BATTLE_ENEMY_INFO* info = processor != nullptr ? processor->ENEMY_INFO() : nullptr;
+    const TableSoldierEnemyData* row =
+        info != nullptr ? TableSoldierEnemyManager::Instance().GetSoldierData(info->i64Kind) : nullptr;
+    if (row != nullptr && !row->strArrowPrefabPath.empty()) {
+        m_ArrowPrefab = fen::Resources::Load<fen::Template>(ARROW_PATH_ROOT + row->strArrowPrefabPath.str());
+    }
+}
+
+void EnemyArrowAttackChecker::Update() {
+    fen::GameObject* root = m_gRoot.Get();
+    AIProcessor* processor = m_AIProcessor.Get();
+    const BATTLE_ENEMY_INFO* info = processor != nullptr ? processor->ENEMY_INFO() : nullptr;
+    if (root == nullptr || info == nullptr) {
+        return;
+    }
+    const CHAR_SUB_ANI subAni = SubAni(processor->BATTLE_CHAR());
+    const bool bInWindow = AnimationTimeCheckManager::Instance().IsAttackTiming(root, info->SORT);
+    if (subAni == CHAR_SUB_ANI::ATTACK && !m_bAttack && bInWindow && info->ATTACK_TARGET() != nullptr) {
+        m_bAttack = true;
+        FireProjectile<EnemyArrowProcessor>(m_ArrowPrefab, *root, GetTransform().Position(), info->ATTACK_TARGET());
+    }
+    Rearm(m_bAttack, subAni, bInWindow);
+}
+
+void EnemyArrowAttackChecker::OnDestroy() {
+    m_ArrowPrefab.reset();
+}
