@@ -8,6 +8,7 @@
 
 #include "DataFileTestUtil.h"
 #include "datafile/common/FileHook.h"
+#include "datafile/common/LineParser.h"
 #include "datafile/common/TextCodec.h"
 #include "datafile/nlib/NEncrypt.h"
 #include "datafile/ts/TsDataReader.h"
@@ -460,6 +461,63 @@ TEST_F(TsDataReaderLoaderTest, ResourceBytesAreKeptOnlyWhenTheyAreCleanUtf8) {
             EXPECT_EQ(reader.Rows()[0]->values.View(0), DataFile::DecodeText(text, DataFile::TextEncoding::Utf8, true))
                 << hex(text);
         }
+    }
+}
+
+// The table load cuts and checks each line in one walk over the kept bytes; it must give what the line parser
+// gives over the decoded text, for lines that cross the walk's sixteen-byte steps, characters on either side of a
+// TAB, marks and spaces before the first cell, and a bad byte found only after many rows (whose rows are dropped
+// and made again from the decoded text, while the rows of an earlier load stay).
+TEST_F(TsDataReaderLoaderTest, TableLoadGivesTheLineParsersRowsOverTheDecodedText) {
+    const std::string hangul = "\xEA\xB0\x80";
+    const std::string lines[] = {
+        "",
+        "1\t" + hangul + "\t" + hangul + hangul + "\tend",
+        std::string(15, 'a') + "\t" + std::string(16, 'b') + "\t\t" + std::string(17, 'c') + "\t",
+        hangul + std::string(14, 'x') + hangul + "\t" + std::string(31, 'y') + hangul,
+        "  \xEF\xBB\xBF \tlead",
+        "\t\t\t",
+        "\t\tz",
+        "   ",
+        std::string("\0\tnul", 5),
+        "// note\tx",
+        "[Table]",
+        "<sub>\ta",
+        std::string(2000, 'w') + "\t" + std::string(1500, 'v'),
+    };
+    const std::string ends[] = {"\n", "\r\n", "\r"};
+    std::string clean;
+    for (int i = 0; i < 60; ++i) {
+        clean += lines[static_cast<std::size_t>(i) % std::size(lines)] + ends[static_cast<std::size_t>(i) % 3];
+    }
+    const auto expected = [](const std::vector<std::string>& texts) {
+        std::vector<std::string> rows;
+        for (const std::string& text : texts) {
+            DataFile::ForEachLineAnyEnd(text, [&](std::string_view line) {
+                std::vector<std::string_view> cells;
+                const DataFile::LineKind kind = DataFile::ParseLine(line, "\t", cells);
+                std::string row = DataFile::LineKindName(kind) + ":";
+                for (std::size_t c = 0; c < cells.size(); ++c) {
+                    row += (c > 0 ? "|" : "") + std::string(cells[c]);
+                }
+                rows.push_back(row);
+            });
+        }
+        return rows;
+    };
+    const std::string texts[] = {
+        clean,
+        "\xEF\xBB\xBF" + clean + "last",
+        clean + "\xE1\x80\tbad\n" + clean,
+        "\xEF\xBB\xBF\xEF\xBB\xBF" + clean + "\xFF",
+        clean + "\xEA\xB0",
+    };
+    for (const std::string& text : texts) {
+        TsDataReader reader;
+        ASSERT_TRUE(reader.LoadFromResources("kept\tbefore"));
+        ASSERT_TRUE(reader.LoadFromResources(text));
+        EXPECT_EQ(Describe(reader.Rows()),
+                  expected({"kept\tbefore", DataFile::DecodeText(text, DataFile::TextEncoding::Utf8, true)}));
     }
 }
 
