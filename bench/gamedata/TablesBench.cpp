@@ -117,18 +117,19 @@ void BM_LoadTableFromDisk(benchmark::State& state) {
 BENCHMARK(BM_LoadTableFromDisk)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_LoadTableFromMemory(benchmark::State& state) {
-    auto texts = std::make_shared<std::map<std::string, std::string>>();
+    // The bytes are shared with each load, as an asset's are, not copied into it.
+    auto texts = std::make_shared<std::map<std::string, std::shared_ptr<const std::string>>>();
     for (const auto& [path, file] : TableFiles()) {
-        (*texts)[path] = ReadWhole(file);
+        (*texts)[path] = std::make_shared<const std::string>(ReadWhole(file));
     }
-    const DataTableManager::TextSource source = [texts](const std::string& path) -> std::optional<std::string> {
+    const DataTableManager::TextSource source = [texts](const std::string& path) -> DataTableManager::SourceText {
         auto it = texts->find(path);
-        return it == texts->end() ? std::nullopt : std::optional<std::string>(it->second);
+        return it == texts->end() ? DataTableManager::SourceText() : DataTableManager::SourceText(it->second);
     };
     RunBesideRaw(state, source, [&texts] {
         std::size_t cells = 0;
         for (const auto& [path, text] : *texts) {
-            cells += SplitCells(text);
+            cells += SplitCells(*text);
         }
         return cells;
     });

@@ -521,6 +521,32 @@ TEST_F(TsDataReaderLoaderTest, TableLoadGivesTheLineParsersRowsOverTheDecodedTex
     }
 }
 
+// Shared bytes give the rows their own copy would, and stay as their owner made them, whether they are read in
+// place or must be decoded first.
+TEST_F(TsDataReaderLoaderTest, SharedResourceBytesGiveTheRowsOfACopyAndStayUnchanged) {
+    const std::string texts[] = {
+        "a\tb\r\n\xEA\xB0\x80\tc\n",
+        "\xEF\xBB\xBF[Table]\n1\t2",
+        "bad\xFF\tx\n",
+        std::string("\xFF\xFE"
+                    "a\0\t\0b\0",
+                    8),
+        "",
+    };
+    for (const std::string& text : texts) {
+        TsDataReader copied;
+        ASSERT_TRUE(copied.LoadFromResources(text));
+        const auto bytes = std::make_shared<const std::string>(text);
+        TsDataReader shared;
+        ASSERT_TRUE(shared.LoadFromResources(bytes));
+        EXPECT_EQ(Describe(shared.Rows()), Describe(copied.Rows()));
+        EXPECT_EQ(*bytes, text);
+    }
+    TsDataReader none;
+    EXPECT_TRUE(none.LoadFromResources(std::shared_ptr<const std::string>()));
+    EXPECT_TRUE(none.Rows().empty());
+}
+
 TEST_F(TsDataReaderLoaderTest, EncodingGivenToALoaderStaysForLaterLoads) {
     TsDataReader reader;
     EXPECT_EQ(reader.Encoding(), DataFile::TextEncoding::Utf8);
