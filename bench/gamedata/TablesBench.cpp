@@ -117,22 +117,58 @@ void BM_LoadTableFromDisk(benchmark::State& state) {
 BENCHMARK(BM_LoadTableFromDisk)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_LoadTableFromMemory(benchmark::State& state) {
-    auto texts = std::make_shared<std::map<std::string, std::string>>();
+    // The bytes are shared with each load, as an asset's are, not copied into it.
+    auto texts = std::make_shared<std::map<std::string, std::shared_ptr<const std::string>>>();
     for (const auto& [path, file] : TableFiles()) {
-        (*texts)[path] = ReadWhole(file);
+        (*texts)[path] = std::make_shared<const std::string>(ReadWhole(file));
     }
-    const DataTableManager::TextSource source = [texts](const std::string& path) -> std::optional<std::string> {
+    const DataTableManager::TextSource source = [texts](const std::string& path) -> DataTableManager::SourceText {
         auto it = texts->find(path);
-        return it == texts->end() ? std::nullopt : std::optional<std::string>(it->second);
+        return it == texts->end() ? DataTableManager::SourceText() : DataTableManager::SourceText(it->second);
     };
     RunBesideRaw(state, source, [&texts] {
         std::size_t cells = 0;
         for (const auto& [path, text] : *texts) {
-            cells += SplitCells(text);
+            cells += SplitCells(*text);
         }
         return cells;
     });
 }
 BENCHMARK(BM_LoadTableFromMemory)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The reader alone over the same bytes: lines, cells and the UTF-8 check, without the typed loaders.
+void BM_ReadTablesFromMemory(benchmark::State& state) {
+    std::vector<std::string> texts;
+    for (const auto& [path, file] : TableFiles()) {
+        texts.push_back(ReadWhole(file));
+    }
+    double rawSeconds = 0;
+    double readSeconds = 0;
+    for (auto _ : state) {
+        const Clock::time_point rawStart = Clock::now();
+        std::size_t cells = 0;
+        for (const std::string& text : texts) {
+            cells += SplitCells(text);
+        }
+        benchmark::DoNotOptimize(cells);
+        const Clock::time_point rawEnd = Clock::now();
+        std::size_t rows = 0;
+        for (const std::string& text : texts) {
+            TsLibs::TsDataReader reader;
+            std::string copy = text;
+            const Clock::time_point readStart = Clock::now();
+            reader.LoadFromResources(std::move(copy));
+            rows += reader.Rows().size();
+            const Clock::time_point readEnd = Clock::now();
+            readSeconds += Seconds(readStart, readEnd);
+        }
+        benchmark::DoNotOptimize(rows);
+        rawSeconds += Seconds(rawStart, rawEnd);
+    }
+    state.counters["raw_us"] = benchmark::Counter(rawSeconds * 1e6 / static_cast<double>(state.iterations()));
+    state.counters["read_us"] = benchmark::Counter(readSeconds * 1e6 / static_cast<double>(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(rawSeconds > 0 ? readSeconds / rawSeconds : 0);
+}
+BENCHMARK(BM_ReadTablesFromMemory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

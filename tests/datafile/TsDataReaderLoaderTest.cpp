@@ -8,6 +8,7 @@
 
 #include "DataFileTestUtil.h"
 #include "datafile/common/FileHook.h"
+#include "datafile/common/LineParser.h"
 #include "datafile/common/TextCodec.h"
 #include "datafile/nlib/NEncrypt.h"
 #include "datafile/ts/TsDataReader.h"
@@ -461,6 +462,89 @@ TEST_F(TsDataReaderLoaderTest, ResourceBytesAreKeptOnlyWhenTheyAreCleanUtf8) {
                 << hex(text);
         }
     }
+}
+
+// The table load cuts and checks each line in one walk over the kept bytes; it must give what the line parser
+// gives over the decoded text, for lines that cross the walk's sixteen-byte steps, characters on either side of a
+// TAB, marks and spaces before the first cell, and a bad byte found only after many rows (whose rows are dropped
+// and made again from the decoded text, while the rows of an earlier load stay).
+TEST_F(TsDataReaderLoaderTest, TableLoadGivesTheLineParsersRowsOverTheDecodedText) {
+    const std::string hangul = "\xEA\xB0\x80";
+    const std::string lines[] = {
+        "",
+        "1\t" + hangul + "\t" + hangul + hangul + "\tend",
+        std::string(15, 'a') + "\t" + std::string(16, 'b') + "\t\t" + std::string(17, 'c') + "\t",
+        hangul + std::string(14, 'x') + hangul + "\t" + std::string(31, 'y') + hangul,
+        "  \xEF\xBB\xBF \tlead",
+        "\t\t\t",
+        "\t\tz",
+        "   ",
+        std::string("\0\tnul", 5),
+        "// note\tx",
+        "[Table]",
+        "<sub>\ta",
+        std::string(2000, 'w') + "\t" + std::string(1500, 'v'),
+    };
+    const std::string ends[] = {"\n", "\r\n", "\r"};
+    std::string clean;
+    for (int i = 0; i < 60; ++i) {
+        clean += lines[static_cast<std::size_t>(i) % std::size(lines)] + ends[static_cast<std::size_t>(i) % 3];
+    }
+    const auto expected = [](const std::vector<std::string>& texts) {
+        std::vector<std::string> rows;
+        for (const std::string& text : texts) {
+            DataFile::ForEachLineAnyEnd(text, [&](std::string_view line) {
+                std::vector<std::string_view> cells;
+                const DataFile::LineKind kind = DataFile::ParseLine(line, "\t", cells);
+                std::string row = DataFile::LineKindName(kind) + ":";
+                for (std::size_t c = 0; c < cells.size(); ++c) {
+                    row += (c > 0 ? "|" : "") + std::string(cells[c]);
+                }
+                rows.push_back(row);
+            });
+        }
+        return rows;
+    };
+    const std::string texts[] = {
+        clean,
+        "\xEF\xBB\xBF" + clean + "last",
+        clean + "\xE1\x80\tbad\n" + clean,
+        "\xEF\xBB\xBF\xEF\xBB\xBF" + clean + "\xFF",
+        clean + "\xEA\xB0",
+    };
+    for (const std::string& text : texts) {
+        TsDataReader reader;
+        ASSERT_TRUE(reader.LoadFromResources("kept\tbefore"));
+        ASSERT_TRUE(reader.LoadFromResources(text));
+        EXPECT_EQ(Describe(reader.Rows()),
+                  expected({"kept\tbefore", DataFile::DecodeText(text, DataFile::TextEncoding::Utf8, true)}));
+    }
+}
+
+// Shared bytes give the rows their own copy would, and stay as their owner made them, whether they are read in
+// place or must be decoded first.
+TEST_F(TsDataReaderLoaderTest, SharedResourceBytesGiveTheRowsOfACopyAndStayUnchanged) {
+    const std::string texts[] = {
+        "a\tb\r\n\xEA\xB0\x80\tc\n",
+        "\xEF\xBB\xBF[Table]\n1\t2",
+        "bad\xFF\tx\n",
+        std::string("\xFF\xFE"
+                    "a\0\t\0b\0",
+                    8),
+        "",
+    };
+    for (const std::string& text : texts) {
+        TsDataReader copied;
+        ASSERT_TRUE(copied.LoadFromResources(text));
+        const auto bytes = std::make_shared<const std::string>(text);
+        TsDataReader shared;
+        ASSERT_TRUE(shared.LoadFromResources(bytes));
+        EXPECT_EQ(Describe(shared.Rows()), Describe(copied.Rows()));
+        EXPECT_EQ(*bytes, text);
+    }
+    TsDataReader none;
+    EXPECT_TRUE(none.LoadFromResources(std::shared_ptr<const std::string>()));
+    EXPECT_TRUE(none.Rows().empty());
 }
 
 TEST_F(TsDataReaderLoaderTest, EncodingGivenToALoaderStaysForLaterLoads) {

@@ -209,6 +209,7 @@ class BasicDataReader {
         m_rowStore.Clear();
         m_cells.Clear();
         m_texts.clear();
+        m_sharedTexts.clear();
         _curSection->Clear();
     }
     // Parses one line into a row of this reader; stores it, or hands a data row to the binder. With `kept` the line
@@ -240,6 +241,8 @@ class BasicDataReader {
     RowStore<RowT> m_rowStore;
     CellArena m_cells;
     std::vector<std::unique_ptr<std::string>> m_texts;
+    // Texts shared with their owner that rows point into.
+    std::vector<std::shared_ptr<const std::string>> m_sharedTexts;
     std::vector<std::string_view> m_scratchCells;
     std::unordered_map<std::string, int> m_dic_FieldIndex;
     std::unique_ptr<SectionT> _curSection;

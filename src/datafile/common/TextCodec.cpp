@@ -6,6 +6,27 @@
 #include "datafile/common/TextUtil.h"
 
 namespace DataFile {
+
+std::size_t CleanUtf8Length(std::string_view bytes, std::size_t pos) {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data()) + pos;
+    const unsigned lead = *at;
+    const std::size_t left = bytes.size() - pos;
+    // Two- and three-byte characters (Hangul among them) checked on the spot; E0 and F0 to F4 with their narrower
+    // ranges go the full way.
+    if (lead >= 0xE1 && lead <= 0xEF && left >= 3 && ((at[1] & 0xC0U) | ((at[2] & 0xC0U) << 8)) == 0x8080U &&
+        (lead != 0xED || at[1] <= 0x9FU)) {
+        return 3;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (at[1] & 0xC0U) == 0x80U) {
+        return 2;
+    }
+    std::size_t end = pos;
+    if (DecodeUtf8At(bytes, end) == 0xFFFD && !(end - pos == 3 && bytes.substr(pos, 3) == "\xEF\xBF\xBD")) {
+        return 0;
+    }
+    return end - pos;
+}
+
 namespace {
 
 void AppendReplacement(std::string& out) {
@@ -59,24 +80,11 @@ bool IsCleanUtf8(std::string_view bytes) {
             }
             continue;
         }
-        // Two- and three-byte characters (Hangul among them) checked on the spot, so a run of them never leaves
-        // this loop; E0 and F0 to F4 with their narrower ranges go the full way.
-        const std::size_t left = static_cast<std::size_t>(end - at);
-        if (lead >= 0xE1 && lead <= 0xEF && left >= 3 && ((at[1] & 0xC0U) | ((at[2] & 0xC0U) << 8)) == 0x8080U &&
-            (lead != 0xED || at[1] <= 0x9FU)) {
-            at += 3;
-            continue;
-        }
-        if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (at[1] & 0xC0U) == 0x80U) {
-            at += 2;
-            continue;
-        }
-        std::size_t pos = static_cast<std::size_t>(at - begin);
-        const std::size_t start = pos;
-        if (DecodeUtf8At(bytes, pos) == 0xFFFD && !(pos - start == 3 && bytes.substr(start, 3) == "\xEF\xBF\xBD")) {
+        const std::size_t length = CleanUtf8Length(bytes, static_cast<std::size_t>(at - begin));
+        if (length == 0) {
             return false;
         }
-        at = begin + pos;
+        at += length;
     }
     return true;
 }

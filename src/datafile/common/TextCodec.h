@@ -40,6 +40,10 @@ std::string DecodeText(std::string_view bytes, TextEncoding encoding, bool detec
 // `bytes` (after a byte-order mark); otherwise `bytes` becomes the decoded text and the offset is 0.
 std::size_t DecodeTextInPlace(std::string& bytes, TextEncoding encoding, bool detectMark);
 
+// The length of the character that begins at `pos` (a byte of 0x80 or more) when DecodeUtf8 keeps it as it is; 0
+// when it would be replaced.
+std::size_t CleanUtf8Length(std::string_view bytes, std::size_t pos);
+
 // Encodes UTF-8 text into `encoding`, without a byte-order mark.
 std::string EncodeText(std::string_view text, TextEncoding encoding);
 

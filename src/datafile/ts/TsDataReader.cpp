@@ -1,7 +1,9 @@
 #include "datafile/ts/TsDataReader.h"
 
+#include <algorithm>
 #include <exception>
 
+#include "datafile/common/LineScan.h"
 #include "platform/core/ProcessState.h"
 
 namespace TsLibs {
@@ -39,15 +41,78 @@ bool TsDataReader::LoadFromResources(std::string bytes) {
     return LoadResourceBytes(std::move(bytes), true);
 }
 
+bool TsDataReader::LoadFromResources(std::shared_ptr<const std::string> bytes) {
+    if (bytes == nullptr) {
+        return true;
+    }
+    try {
+        m_list_Rows.reserve(2000);
+        if (WalksClean(*bytes)) {
+            m_sharedTexts.push_back(bytes);
+            LoadCleanOrDecoded(*bytes);
+            return true;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return LoadResourceBytes(*bytes, true);
+}
+
+bool TsDataReader::WalksClean(std::string_view bytes) const {
+    DataFile::TextEncoding marked = DataFile::TextEncoding::Utf8;
+    DataFile::DetectByteOrderMark(bytes, &marked);
+    return marked == DataFile::TextEncoding::Utf8 && ColumnSeperator == u'\t';
+}
+
+void TsDataReader::LoadCleanOrDecoded(std::string_view kept) {
+    // The usual table: each line checked and cut into cells in one walk over the bytes kept as they are.
+    DataFile::TextEncoding marked = DataFile::TextEncoding::Utf8;
+    const std::string_view text = kept.substr(DataFile::DetectByteOrderMark(kept, &marked));
+    const std::size_t before = m_list_Rows.size();
+    bool clean = true;
+    DataFile::ForEachLineAnyEnd(text, [&](std::string_view line) {
+        if (!clean) {
+            return;
+        }
+        // Room for the most cells the line can hold; a long line counts them rather than ask for a view a byte.
+        const std::size_t most = line.size() < 1024
+                                     ? line.size() + 1
+                                     : static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+        std::string_view* cells = m_cells.Reserve(most);
+        std::size_t count = 0;
+        DataFile::LineKind kind = DataFile::LineKind::LINE_NONE;
+        if (!DataFile::ParseCleanTabLine(text, line, cells, &count, &kind)) {
+            clean = false;
+            return;
+        }
+        m_cells.Commit(count);
+        Row* row = m_rowStore.Make(this);
+        row->LineType = kind;
+        row->values.Borrow(cells, static_cast<std::uint32_t>(count));
+        DataFile::StoreRow(m_list_Rows, row);
+    });
+    if (clean) {
+        return;
+    }
+    // Not clean UTF-8: the rows of the walk go, and the decoded text is read instead.
+    m_list_Rows.resize(before);
+    const std::string_view decoded = KeepText(DataFile::DecodeText(kept, DataFile::TextEncoding::Utf8, true));
+    DataFile::ForEachLineAnyEnd(decoded, [this](std::string_view line) { StoreParsed(line, nullptr, true); });
+}
+
 bool TsDataReader::LoadResourceBytes(std::string bytes, bool complete) {
     try {
+        m_list_Rows.reserve(2000);
+        if (complete && WalksClean(bytes)) {
+            LoadCleanOrDecoded(KeepText(std::move(bytes)));
+            return true;
+        }
         const std::size_t start = DataFile::DecodeTextInPlace(bytes, DataFile::TextEncoding::Utf8, true);
         std::string_view text = KeepText(std::move(bytes)).substr(start);
         if (!complete) {
             const std::size_t lastEnd = text.find_last_of("\r\n");
             text = text.substr(0, lastEnd == std::string_view::npos ? 0 : lastEnd + 1);
         }
-        m_list_Rows.reserve(2000);
         DataFile::ForEachLineAnyEnd(text, [this](std::string_view line) { StoreParsed(line, nullptr, true); });
     } catch (const std::exception&) {
         return false;

@@ -33,6 +33,9 @@ class TsDataReader : public DataFile::BasicDataReader<TsDataReader, TsDataReader
     bool LoadFromResources(std::istream& stream);
     // The same over bytes already in memory, which the reader keeps: its rows point into them.
     bool LoadFromResources(std::string bytes);
+    // The same over bytes shared with their owner: the reader holds them while its rows point into them and copies
+    // them only when they must be decoded. Null reads as an empty text.
+    bool LoadFromResources(std::shared_ptr<const std::string> bytes);
 
     using BasicDataReader::LoadFrom;
     // A whole text (written with the reader's encoding and read back, unscrambled when it holds a container);
@@ -67,6 +70,11 @@ class TsDataReader : public DataFile::BasicDataReader<TsDataReader, TsDataReader
     std::optional<std::string> ResolveFileName(std::string_view strFileName);
     [[noreturn]] void ThrowNoKeyData(std::string_view keyName);
     bool LoadResourceBytes(std::string bytes, bool complete);
+    // Whether the one-walk load reads these bytes: UTF-8 by their mark, TAB-separated.
+    bool WalksClean(std::string_view bytes) const;
+    // Rows from bytes the reader keeps for as long as its rows: cut in one walk when they are clean UTF-8, else
+    // from their decoded text.
+    void LoadCleanOrDecoded(std::string_view kept);
     void __parse_line_optimize_immediate(std::string_view strContext, std::string_view strSection,
                                          const RowDataCallback& dataCallback);
     void __parse_row_optimize_immediate(std::string_view line, std::string_view strSection,

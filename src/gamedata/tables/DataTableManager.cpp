@@ -91,11 +91,11 @@ bool DataTableManager::LoadTableData(NrTableBase* dataTable) {
     reader.UseMD5 = false;
 
     const std::string resource = dataTable->ResourcePath();
-    std::optional<std::string> text = LoadText(resource);
+    const SourceText text = LoadText(resource);
     if (!text) {
         throw TableLoadError("the resource " + resource + " is missing");
     }
-    if (!reader.LoadFromResources(std::move(*text))) {
+    if (!reader.LoadFromResources(text.Bytes())) {
         fen::Log::Error("failed : " + dataTable->FilePath());
         return false;
     }
@@ -106,7 +106,7 @@ bool DataTableManager::LoadTableData(NrTableBase* dataTable) {
     return true;
 }
 
-std::optional<std::string> DataTableManager::LoadText(const std::string& resourcePath) const {
+DataTableManager::SourceText DataTableManager::LoadText(const std::string& resourcePath) const {
     if (m_TextSource) {
         return m_TextSource(resourcePath);
     }
@@ -114,5 +114,6 @@ std::optional<std::string> DataTableManager::LoadText(const std::string& resourc
     if (!asset) {
         return std::nullopt;
     }
-    return asset->Bytes();
+    // The asset's own bytes, held through the asset.
+    return std::shared_ptr<const std::string>(asset, &asset->Bytes());
 }

@@ -2,6 +2,7 @@
 // Loads the fifteen game tables once at start, in their fixed order, through the table loaders.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,8 +14,34 @@ class DataTableManager : public Singleton<DataTableManager> {
     DataTableManager() = default;
 
   public:
+    // The bytes of a table's resource, shared with whoever holds them (an asset, a source's own copy) so a load
+    // reads them without copying; none when the resource is missing. A text given as a string is held here.
+    class SourceText {
+      public:
+        SourceText() = default;
+        SourceText(std::nullopt_t) {}                // NOLINT(google-explicit-constructor)
+        SourceText(std::optional<std::string> text)  // NOLINT(google-explicit-constructor)
+            : m_bytes(text ? std::make_shared<const std::string>(std::move(*text)) : nullptr) {}
+        SourceText(std::string text)  // NOLINT(google-explicit-constructor)
+            : m_bytes(std::make_shared<const std::string>(std::move(text))) {}
+        SourceText(std::shared_ptr<const std::string> bytes)  // NOLINT(google-explicit-constructor)
+            : m_bytes(std::move(bytes)) {}
+
+        explicit operator bool() const { return m_bytes != nullptr; }
+        // A copy of the text, for a caller that wants one of its own.
+        operator std::optional<std::string>() const {  // NOLINT(google-explicit-constructor)
+            return m_bytes ? std::optional<std::string>(*m_bytes) : std::nullopt;
+        }
+        // The text, as an optional's value would be; only when there is one.
+        const std::string& operator*() const { return *m_bytes; }
+        const std::string* operator->() const { return m_bytes.get(); }
+        const std::shared_ptr<const std::string>& Bytes() const { return m_bytes; }
+
+      private:
+        std::shared_ptr<const std::string> m_bytes;
+    };
     // The text of a resource path (such as "gamedata/table_text"), or nothing when the resource is missing.
-    using TextSource = std::function<std::optional<std::string>(const std::string& resourcePath)>;
+    using TextSource = std::function<SourceText(const std::string& resourcePath)>;
 
     // The fifteen resource names, in load order.
     static const std::vector<std::string>& TableNames();
@@ -34,7 +61,7 @@ class DataTableManager : public Singleton<DataTableManager> {
     void SetTextSource(TextSource source) { m_TextSource = std::move(source); }
 
   private:
-    std::optional<std::string> LoadText(const std::string& resourcePath) const;
+    SourceText LoadText(const std::string& resourcePath) const;
 
     TextSource m_TextSource;
     std::string m_strLastError;

@@ -32,7 +32,7 @@ DataTableManager::TextSource MakeDirectoryTextSource(const std::filesystem::path
         relative.replace_extension();
         index->emplace(Lower(relative.generic_string()), it->path());
     }
-    return [index](const std::string& resourcePath) -> std::optional<std::string> {
+    return [index](const std::string& resourcePath) -> DataTableManager::SourceText {
         auto it = index->find(Lower(resourcePath));
         if (it == index->end()) {
             return std::nullopt;
