@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "battle/BattleLinks.h"
+#include "battle/ai/AIProcessor.h"
+#include "battle/ai/DefenderProcessor.h"
 #include "battle/buffs/BuffManager.h"
+#include "battle/combat/CombatLinks.h"
 #include "battle/map/MapManager.h"
 #include "battle/map/TouchManager.h"
 #include "battle/units/PlayerMilitaryManager.h"
@@ -61,6 +64,22 @@ void BattleShellServices::LinkManagers() {
     links.TouchFixedUpdate = [] { TouchManager::Instance().OnFixedUpdate(); };
     links.DeSelectedObj = [](fen::Transform* t) { TouchManager::Instance().OnDeSelectedObj(t); };
     links.BuildingHPValueByBuff = [](std::int64_t hp) { return BuffManager::Instance().GetBuildingHPValueByBuff(hp); };
+
+    // The checkers' and projectiles' hits go to the units' own hit rules.
+    CombatLinks& combat = CombatLinks::Instance();
+    combat.EnemyOnAttacked = [](AIProcessor& target, DefenderProcessor& attacker, std::int64_t i64Damage,
+                                glm::vec3 v3Dir, float fKnockBack) {
+        return target.OnAttacked(&attacker, i64Damage, v3Dir, fKnockBack);
+    };
+    combat.DefenderOnAttacked = [](DefenderProcessor& target, AIProcessor& attacker, std::int64_t i64Damage,
+                                   glm::vec3 v3Dir, float fKnockBack) {
+        return target.OnAttacked(&attacker, i64Damage, v3Dir, fKnockBack);
+    };
+    combat.DefenderAttackSound = [](const DefenderProcessor& attacker) { return attacker.GetAttackSoundSort(); };
+    combat.EnemyAttackSound = [](const AIProcessor& attacker) { return attacker.GetAttackSoundSort(); };
+    combat.EnemiesInRange = [](glm::vec3 v3Pos, float fRange) {
+        return EnemyMilitaryManager::Instance().GetEnemyListWithInRange(v3Pos, fRange);
+    };
 }
 
 fen::Routine BattleShellServices::LoadMap() {

@@ -2,13 +2,21 @@
 
 #include <glm/geometric.hpp>
 
+#include "battle/ai/DefenderProcessor.h"
+#include "battle/ai/EnemyState.h"
 #include "battle/ai/TargetSearchIndex.h"
+#include "battle/ai/UnitStateCommon.h"
 #include "battle/units/BattleCharUser.h"
 #include "battle/units/BattleMilitaryBase.h"
 #include "battle/waves/BattleUtilManager.h"
+#include "battle/waves/EnemyMilitaryManager.h"
+#include "gamedata/tables/TableSoldierEnemyManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "shell/Effect/EffectManager.h"
+#include "shell/Sound/SoundManager.h"
 
 namespace Enemy {
 
@@ -84,6 +92,11 @@ void AIProcessor::Awake() {
     if (fen::BoxCollider* collider = GetComponent<fen::BoxCollider>()) {
         collider->SetIsTrigger(true);
     }
+    m_enemyStateDic[ENEMY_STATE::IDLE] = std::make_unique<EnemyState::StateIdle>(this);
+    m_enemyStateDic[ENEMY_STATE::MOVE] = std::make_unique<EnemyState::StateMove>(this);
+    m_enemyStateDic[ENEMY_STATE::MOVE_ATTACK_POS] = std::make_unique<EnemyState::StateMoveAttackPos>(this);
+    m_enemyStateDic[ENEMY_STATE::ATTACK] = std::make_unique<EnemyState::StateAttack>(this);
+    m_enemyStateDic[ENEMY_STATE::BACK_STEP] = std::make_unique<EnemyState::StateBackStep>(this);
     m_TargetSearchProcessor = std::make_unique<Enemy::TargetSearchProcessor>(this);
 }
 
@@ -92,6 +105,9 @@ void AIProcessor::Init(BattleCharUser* battleChar, std::int64_t i64Kind) {
     m_EnemyInfo->Init(i64Kind);
     m_BattleChar = battleChar;
     ChangeState(ENEMY_STATE::IDLE, false);
+    if (battleChar != nullptr) {
+        BattleUtilManager::Instance().InitWeapon(battleChar->OBJECT(), m_EnemyInfo->SORT);
+    }
 }
 
 void AIProcessor::ChangeState(ENEMY_STATE targetState, bool bForce) {
@@ -145,4 +161,110 @@ void AIProcessor::FixedUpdate() {
     if (EnemyState::StateBase* state = RunnableState()) {
         state->OnFixedUpdate();
     }
+    OnKnockBackProcess();
+}
+
+ATTACK_RESULT AIProcessor::OnAttacked(DefenderProcessor* attacker, std::int64_t i64Damage, glm::vec3 v3AttackedDir,
+                                      float fKnockBack) {
+    // Enemies the battle's end removed still take blows until that frame ends; they must change nothing.
+    if (BattleUtilManager::Instance().STAGE_STATE() != STAGE_STATE::STAGE_ING) {
+        return ATTACK_RESULT::NONE;
+    }
+    if (m_BattleChar == nullptr || m_BattleChar->GetAniProcessor()->GetCurrentBaseAni() == CHAR_BASE_ANI::DIE) {
+        return ATTACK_RESULT::NONE;
+    }
+    const glm::vec3 position = GetTransform().Position();
+    if (BlockAttackCheck()) {
+        EffectManager::Instance().PlayOnce(EFFECT_SORT::ATTACK_BLOCK, position);
+        if (attacker != nullptr) {
+            SoundManager::Instance().PlayOnce(attacker->GetAttackBlockSoundSort(), position);
+        }
+        return ATTACK_RESULT::BLOCKED;
+    }
+    if (m_EnemyInfo) {
+        m_EnemyInfo->i64HP = unitstate::SubtractHP(m_EnemyInfo->i64HP, i64Damage);
+        if (m_EnemyInfo->i64HP <= 0) {
+            OnDieProcess();
+        }
+    }
+    if (fKnockBack > 0.0f && m_CurrentState != ENEMY_STATE::DIE) {
+        m_v3AttackedDir = v3AttackedDir;
+        m_v3Attacked_KnockBack = fKnockBack;
+        OnKnockBack();
+    }
+    return ATTACK_RESULT::ATTACK;
+}
+
+void AIProcessor::OnDieProcess() {
+    if (m_BattleChar == nullptr) {
+        return;
+    }
+    m_BattleChar->OnDie();
+    if (BattleMilitaryBase* military = m_BattleChar->MILITARY()) {
+        military->OnDie(m_BattleChar);
+    }
+    m_CurrentState = ENEMY_STATE::DIE;
+    EnemyMilitaryManager::Instance().CheckStageEnd();
+}
+
+void AIProcessor::OnKnockBack() {
+    if (!IsNavMeshOn()) {
+        return;
+    }
+    m_iCurrentForceFrame = 0;
+    if (fen::Rigidbody* body = GetComponent<fen::Rigidbody>()) {
+        body->SetIsKinematic(false);
+    }
+}
+
+void AIProcessor::OnKnockBackProcess() {
+    if (!IsNavMeshOn() || m_iCurrentForceFrame >= m_iForceFrame) {
+        return;
+    }
+    if (fen::Rigidbody* body = GetComponent<fen::Rigidbody>()) {
+        body->AddForce(m_v3AttackedDir * m_v3Attacked_KnockBack);
+    }
+    ++m_iCurrentForceFrame;
+}
+
+bool AIProcessor::IsKnockBackEnd() const {
+    return !IsNavMeshOn() || m_iCurrentForceFrame >= m_iForceFrame;
+}
+
+bool AIProcessor::BlockAttackCheck() const {
+    return m_EnemyInfo != nullptr && unitstate::DrawBlock(GetBlockRate());
+}
+
+const TableSoldierEnemyData* AIProcessor::Row() const {
+    return m_EnemyInfo ? TableSoldierEnemyManager::Instance().GetSoldierData(m_EnemyInfo->i64Kind) : nullptr;
+}
+
+float AIProcessor::GetBlockRate() const {
+    const TableSoldierEnemyData* row = Row();
+    return row != nullptr ? row->fBlockRate : 0.0f;
+}
+
+SOUND_EFFECT_SORT AIProcessor::GetAttackSoundSort() const {
+    const TableSoldierEnemyData* row = Row();
+    return row != nullptr ? row->eSOUND_ATTACK : SOUND_EFFECT_SORT::NONE;
+}
+
+SOUND_EFFECT_SORT AIProcessor::GetAttackBlockSoundSort() const {
+    const TableSoldierEnemyData* row = Row();
+    return row != nullptr ? row->eSOUND_ATTACK_BLOCKED : SOUND_EFFECT_SORT::NONE;
+}
+
+bool AIProcessor::IsSearchMove() const {
+    const TableSoldierEnemyData* row = Row();
+    return row == nullptr || row->bSearchMove;
+}
+
+bool AIProcessor::IsAttackMove() const {
+    const TableSoldierEnemyData* row = Row();
+    return row == nullptr || row->bAttackMove;
+}
+
+bool AIProcessor::IsSearchBackStep() const {
+    const TableSoldierEnemyData* row = Row();
+    return row != nullptr && row->bSearchBackStep;
 }

@@ -14,6 +14,8 @@
 
 class AIProcessor;
 class BattleCharUser;
+class DefenderProcessor;
+class TableSoldierEnemyData;
 namespace fen {
 class GameObject;
 }  // namespace fen
@@ -72,7 +74,7 @@ class AIProcessor : public fen::Component {
     AIProcessor();
     ~AIProcessor() override;
 
-    // Fills the combat record from the enemy soldier row, keeps the character and goes idle.
+    // Fills the combat record from the enemy soldier row, keeps the character, goes idle and arms the weapon.
     void Init(BattleCharUser* battleChar, std::int64_t i64Kind);
     // Leaves the current state (exit) and enters targetState (entry); nothing when it already is the state and
     // bForce is false.
@@ -88,12 +90,34 @@ class AIProcessor : public fen::Component {
     bool IsNavMeshOn() const;
     void OnMoveFollowCommander() { ChangeState(ENEMY_STATE::MOVE, true); }
 
+    // One hit by a player unit: NONE when dead or outside a battle, BLOCKED, or ATTACK with the damage dealt and
+    // the push started.
+    ATTACK_RESULT OnAttacked(DefenderProcessor* attacker, std::int64_t i64Damage, glm::vec3 v3AttackedDir,
+                             float fKnockBack);
+    void OnDieProcess();
+    // A push of five physics steps starts (again) with the last hit's direction and force.
+    void OnKnockBack();
+    void OnKnockBackProcess();
+    bool IsKnockBackEnd() const;
+    bool BlockAttackCheck() const;
+    float GetBlockRate() const;
+    SOUND_EFFECT_SORT GetAttackSoundSort() const;
+    SOUND_EFFECT_SORT GetAttackBlockSoundSort() const;
+
+    // The row's flags, read afresh; a missing row walks to its target and chases it, and never steps back.
+    bool IsSearchMove() const;
+    bool IsAttackMove() const;
+    bool IsSearchBackStep() const;
+
     BattleCharUser* BATTLE_CHAR() const { return m_BattleChar; }
     Enemy::TargetSearchProcessor* TARGET_SEARCH_PROCESSOR() const { return m_TargetSearchProcessor.get(); }
     BATTLE_ENEMY_INFO* ENEMY_INFO() const { return m_EnemyInfo.get(); }
     ENEMY_STATE CURRENT_STATE() const { return m_CurrentState; }
+    // The state object of a state, or null (NONE, DIE).
+    EnemyState::StateBase* GetState(ENEMY_STATE state) const;
     glm::vec3 ATTACKED_DIR() const { return m_v3AttackedDir; }
     float ATTACKED_KNOCKBACK() const { return m_v3Attacked_KnockBack; }
+    std::int32_t CURRENT_FORCE_FRAME() const { return m_iCurrentForceFrame; }
 
   protected:
     void Awake() override;
@@ -102,9 +126,9 @@ class AIProcessor : public fen::Component {
     void FixedUpdate() override;
 
   private:
-    EnemyState::StateBase* GetState(ENEMY_STATE state) const;
     // The current state's object when the unit is alive and has one.
     EnemyState::StateBase* RunnableState() const;
+    const TableSoldierEnemyData* Row() const;
 
     BattleCharUser* m_BattleChar = nullptr;
     std::map<ENEMY_STATE, std::unique_ptr<EnemyState::StateBase>> m_enemyStateDic;

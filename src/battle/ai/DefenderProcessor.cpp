@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "battle/ai/AIProcessor.h"
+#include "battle/ai/DefenderCombatState.h"
 #include "battle/ai/TargetSearchIndex.h"
 #include "battle/map/MapManager.h"
 #include "battle/map/TileBase.h"
@@ -161,6 +162,9 @@ void DefenderProcessor::Awake() {
     }
     m_DefenderStateDic[DEFENDER_STATE::IDLE] = std::make_unique<Defender_State::StateIdle>(this);
     m_DefenderStateDic[DEFENDER_STATE::MOVE] = std::make_unique<Defender_State::StateMove>(this);
+    m_DefenderStateDic[DEFENDER_STATE::MOVE_ATTACK_POS] = std::make_unique<Defender_State::StateMoveAttackPos>(this);
+    m_DefenderStateDic[DEFENDER_STATE::ATTACK] = std::make_unique<Defender_State::StateAttack>(this);
+    m_DefenderStateDic[DEFENDER_STATE::BACK_STEP] = std::make_unique<Defender_State::StateBackStep>(this);
     m_DefenderStateDic[DEFENDER_STATE::EXPLORE] = std::make_unique<Defender_State::StateExplore>(this);
     m_TargetSearchProcessor = std::make_unique<Defender::TargetSearchProcessor>(this);
 }
@@ -171,6 +175,9 @@ void DefenderProcessor::Init(BattleCharUser* battleChar, DEFENDER_TYPE type, std
     m_DefenderInfo->Init(type, i64Kind, i64MilitaryHeroKind);
     m_BattleChar = battleChar;
     ChangeState(DEFENDER_STATE::IDLE, false);
+    if (battleChar != nullptr) {
+        BattleUtilManager::Instance().InitWeapon(battleChar->OBJECT(), m_DefenderInfo->SORT);
+    }
 }
 
 void DefenderProcessor::ChangeState(DEFENDER_STATE targetState, bool bForce) {
@@ -248,6 +255,7 @@ void DefenderProcessor::FixedUpdate() {
     if (Defender_State::StateBase* state = RunnableState()) {
         state->OnFixedUpdate();
     }
+    OnKnockBackProcess();
     OnMoveSoundProcess();
 }
 

@@ -20,6 +20,7 @@ namespace fen {
 class AudioSource;
 }  // namespace fen
 
+class AIProcessor;
 class BattleCharUser;
 class DefenderProcessor;
 
@@ -111,7 +112,7 @@ class DefenderProcessor : public fen::Component {
     DefenderProcessor();
     ~DefenderProcessor() override;
 
-    // Fills the combat record from the rows, keeps the character and goes idle.
+    // Fills the combat record from the rows, keeps the character, goes idle and arms the weapon.
     void Init(BattleCharUser* battleChar, DEFENDER_TYPE type, std::int64_t i64Kind, std::int64_t i64MilitaryHeroKind);
     // Leaves the current state (exit) and enters targetState (entry); nothing when it already is the state and
     // bForce is false.
@@ -135,6 +136,30 @@ class DefenderProcessor : public fen::Component {
     void OnMoveSoundProcess();
 
     SOUND_EFFECT_SORT GetWalkSoundSort() const;
+
+    // ---- fighting (DefenderProcessorCombat.cpp) ----
+    // One hit by an enemy unit: NONE when dead or outside a battle, BLOCKED, or ATTACK with the damage dealt and
+    // the push started.
+    ATTACK_RESULT OnAttacked(AIProcessor* attacker, std::int64_t i64Damage, glm::vec3 v3AttackedDir, float fKnockBack);
+    // Dies where it stands; a dead hero of the tipping sorts falls over, and the king's death loses the battle.
+    void OnDieProcess();
+    void OnKnockBack();
+    void OnKnockBackProcess();
+    bool IsKnockBackEnd() const;
+    bool BlockAttackCheck() const;
+    SOUND_EFFECT_SORT GetAttackSoundSort() const;
+    SOUND_EFFECT_SORT GetAttackedSound() const;
+    SOUND_EFFECT_SORT GetAttackBlockSoundSort() const;
+    // The row's flags, read afresh: a soldier's row, a hero's at its saved level (the walk and chase flags) or at
+    // level 1 (the back step and the walk home).
+    bool IsSearchMove() const;
+    bool IsAttackMove() const;
+    bool IsSearchBackStep() const;
+    bool IsAttackReturnTile() const;
+    // How far the unit stands from its military's own tile on the ground; 0 without a tile.
+    float GetOwnTileDistanceXZ() const;
+    std::int32_t CURRENT_FORCE_FRAME() const { return m_iCurrentForceFrame; }
+    // ---- end of fighting ----
 
     BattleCharUser* BATTLE_CHAR() const { return m_BattleChar; }
     Defender::TargetSearchProcessor* TARGET_SEARCH_PROCESSOR() const { return m_TargetSearchProcessor.get(); }

@@ -32,7 +32,10 @@ std::unique_ptr<INGAME_ENEMY_INFO> Member(BattleMilitary_Enemy& military, int sp
     auto battleChar = std::make_unique<BattleCharUser>();
     battleChar->InitChar(&military, "Character_Enemy/Soldier/" + row->strPrefabPath, at, row->fMoveSpeed,
                          glm::vec4(1.0f));
-    battleChar->OBJECT()->AddComponent<AIProcessor>().Init(battleChar.get(), kEnemyKind);
+    AIProcessor& processor = battleChar->OBJECT()->AddComponent<AIProcessor>();
+    processor.Init(battleChar.get(), kEnemyKind);
+    // The test gives the squad's walk orders itself: the unit's own decisions stay out of it.
+    processor.SetEnabled(false);
     info->SetSOLDIER(std::move(battleChar));
     return info;
 }

@@ -97,7 +97,10 @@ TEST(LandingTest, TheTroopStandsOnTheShoreAsEnemyUnitsWithTheirOwnIds) {
     BattleTrace::SetEnabled(true);
     field.StartWave(1);
     const glm::vec3 shore = StageSpawnManager::Instance().SHIP_LIST()->front()->ENEMY_SPAWN_POS();
-    field.Step(120);
+    // Looked at in the frame of the landing: from the next one the commander marches on a building.
+    for (int i = 0; i < 120 && WaveField::Landed(31) == nullptr; ++i) {
+        field.Step();
+    }
     BattleMilitary_Enemy* troop = WaveField::Landed(31);
     ASSERT_NE(troop, nullptr);
     EXPECT_LT(Horizontal(troop->GetCommanderBattleChar()->OBJECT()->GetTransform().Position(), shore), 1e-3f);

@@ -1,0 +1,435 @@
+// The player unit's fighting half: its approach, swing and back step, the hits it takes, its death and its sounds.
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+#include <glm/vec2.hpp>
+
+#include "battle/ai/AIProcessor.h"
+#include "battle/ai/DefenderCombatState.h"
+#include "battle/ai/DefenderProcessor.h"
+#include "battle/ai/UnitStateCommon.h"
+#include "battle/combat/AnimationTimeCheckManager.h"
+#include "battle/map/TileBase.h"
+#include "battle/units/BattleCharUser.h"
+#include "battle/units/BattleMilitary_Defender.h"
+#include "battle/waves/BattleUtilManager.h"
+#include "gamedata/Define/DefineManager.h"
+#include "gamedata/savedb/DBTables.h"
+#include "gamedata/savedb/LocalDBHeroManager.h"
+#include "gamedata/tables/TableHeroManager.h"
+#include "gamedata/tables/TableSoldierManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/runtime/Random.h"
+#include "shell/Effect/EffectManager.h"
+#include "shell/Sound/SoundManager.h"
+
+namespace {
+
+constexpr float kSameTargetPosSq = 1e-10f;
+constexpr float kBackStepSpeedBalance = 2.5f;
+// A unit whose row sends it home walks back once a swing ends this far from its tile.
+constexpr float kReturnTileDistance = 5.0f;
+constexpr float kAttackBlendMove = 0.85f;
+constexpr float kTipOverAngle = -90.0f;
+
+bool IsEnemy(const fen::GameObject* obj) {
+    return obj != nullptr && obj->GetComponent<AIProcessor>() != nullptr;
+}
+
+CharMoveProcessor* MoveOf(DefenderProcessor* processor) {
+    return processor->BATTLE_CHAR()->GetCharMoveProcessor();
+}
+
+glm::vec3 UnitPos(DefenderProcessor* processor) {
+    return unitstate::PositionOf(processor->BATTLE_CHAR()->OBJECT());
+}
+
+void IdleOrMove(DefenderProcessor* processor) {
+    processor->ChangeState(
+        processor->TARGET_SEARCH_PROCESSOR()->IsTargetInSearchRange() ? DEFENDER_STATE::IDLE : DEFENDER_STATE::MOVE,
+        false);
+}
+
+// The hero's row at its saved level, or null.
+const TableHeroData* SavedHeroRow(std::int64_t i64Kind) {
+    const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfo(i64Kind);
+    return hero != nullptr ? TableHeroManager::Instance().GetHeroData(hero->HERO_KIND, hero->HERO_LEVEL) : nullptr;
+}
+
+bool IsTippingSort(DEFENDER_SORT sort) {
+    switch (sort) {
+        case DEFENDER_SORT::HERO_LYUI:
+        case DEFENDER_SORT::HERO_lAITO:
+        case DEFENDER_SORT::HERO_HIRO:
+        case DEFENDER_SORT::HERO_GYEONSEUBDAEJANG:
+        case DEFENDER_SORT::HERO_SUBIDAEJANG:
+        case DEFENDER_SORT::HERO_GONGGYEOGDAEJANG:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+namespace Defender_State {
+
+// ---- MOVE_ATTACK_POS ----
+
+void StateMoveAttackPos::OnEnter() {
+    BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
+    info->SetATTACK_MOVE_POS(glm::vec3(0.0f));
+    m_v3AttackTargetPos = glm::vec3(0.0f);
+    m_fTargetRangeCheck_Interval = 1.0f;
+    m_fTargetRangeCheck_AccumTime = 0.0f;
+    // The walk ordered here still uses the yaw drawn at the previous entry.
+    if (m_DefenderProcessor->IsSearchMove()) {
+        MoveAttackPos();
+    }
+    MoveOf(m_DefenderProcessor)->EnableNavMeshColl(false);
+    m_fRandPosValue = fen::Random::Default().Range(0.0f, 360.0f);
+}
+
+void StateMoveAttackPos::MoveAttackPos() {
+    BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
+    fen::GameObject* target = info->ATTACK_TARGET();
+    if (target == nullptr) {
+        return;
+    }
+    const glm::vec3 targetPos = target->GetTransform().Position();
+    const glm::vec3 d = targetPos - m_v3AttackTargetPos;
+    if (glm::dot(d, d) < kSameTargetPosSq) {
+        return;
+    }
+    const glm::vec3 point = GetRandomAttackPosByTargt(target);
+    m_v3AttackTargetPos = targetPos;
+    info->SetATTACK_MOVE_POS(point);
+    MoveOf(m_DefenderProcessor)->OnMoveTarget(point, point, true, false);
+}
+
+glm::vec3 StateMoveAttackPos::GetRandomAttackPosByTargt(fen::GameObject* target) const {
+    if (target == nullptr) {
+        return glm::vec3(0.0f);
+    }
+    const glm::vec3 targetPos = target->GetTransform().Position();
+    if (!IsEnemy(target)) {
+        return targetPos;
+    }
+    const float radius = m_DefenderProcessor->DEFENDER_INFO()->ATTACK_RANGE / 3.0f * 2.0f;
+    const float yaw = glm::radians(m_fRandPosValue);
+    return targetPos + glm::vec3(radius * std::sin(yaw), 0.0f, radius * std::cos(yaw));
+}
+
+void StateMoveAttackPos::OnUpdate() {
+    BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
+    Defender::TargetSearchProcessor* search = m_DefenderProcessor->TARGET_SEARCH_PROCESSOR();
+    const bool bSearchMove = m_DefenderProcessor->IsSearchMove();
+    if (bSearchMove && info->ATTACK_TARGET() != nullptr) {
+        unitstate::SetAgentDestination(m_DefenderProcessor->BATTLE_CHAR(),
+                                       GetRandomAttackPosByTargt(info->ATTACK_TARGET()));
+    }
+    if ((bSearchMove && MoveOf(m_DefenderProcessor)->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) ||
+        search->IsTargetInAttackRange()) {
+        m_DefenderProcessor->ChangeState(DEFENDER_STATE::ATTACK, false);
+    }
+    const float dt = fen::Time::DeltaTime();
+    m_fTargetRefresh_AccumTime += dt;
+    if (m_fTargetRefresh_AccumTime >= m_fTargetRefresh_Interval) {
+        if (fen::GameObject* found = search->GetSearchAttackTargetNearEnemy()) {
+            info->SetATTACK_TARGET(found);
+        }
+    }
+    m_fTargetRangeCheck_AccumTime += dt;
+    if (m_fTargetRangeCheck_AccumTime >= m_fTargetRangeCheck_Interval && !search->IsCurrentTargetInSearchRange()) {
+        // Lost from sight: the unit walks home.
+        info->SetATTACK_TARGET(nullptr);
+        m_DefenderProcessor->ChangeState(DEFENDER_STATE::MOVE, false);
+    }
+}
+
+void StateMoveAttackPos::OnExit() {
+    MoveOf(m_DefenderProcessor)->EnableNavMeshColl(true);
+}
+
+// ---- ATTACK ----
+
+void StateAttack::OnEnter() {
+    m_bMoveTartget = true;
+    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
+    const BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
+    const bool bAttackMove = m_DefenderProcessor->IsAttackMove();
+    fen::Animator* animator = battleChar->GetAniProcessor()->GetAnimator();
+    if (fen::GameObject* target = info->ATTACK_TARGET(); target != nullptr && bAttackMove) {
+        const glm::vec3 targetPos = target->GetTransform().Position();
+        battleChar->GetCharMoveProcessor()->OnMoveTarget(targetPos, targetPos, true, false);
+        if (animator != nullptr) {
+            animator->SetBool("IsRun", false);
+        }
+    }
+    battleChar->Attack();
+    if (BattleUtilManager::IsArrowDefender(info->SORT)) {
+        SoundManager::Instance().PlayOnce(SOUND_EFFECT_SORT::BOW, UnitPos(m_DefenderProcessor));
+    }
+    if (animator != nullptr) {
+        animator->SetFloat("AttackBlend", bAttackMove ? kAttackBlendMove : 0.0f);
+    }
+}
+
+void StateAttack::OnUpdate() {
+    BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
+    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
+    unitstate::FaceTarget(battleChar, info->ATTACK_TARGET());
+    const AnimationTimeCheckManager& timing = AnimationTimeCheckManager::Instance();
+    if (m_bMoveTartget) {
+        if (timing.IsAttackTiming(battleChar->OBJECT(), info->SORT)) {
+            battleChar->GetCharMoveProcessor()->Stop();
+            m_bMoveTartget = false;
+        } else if (info->ATTACK_TARGET() != nullptr && m_DefenderProcessor->IsAttackMove()) {
+            unitstate::SetAgentDestination(battleChar, info->ATTACK_TARGET()->GetTransform().Position());
+        }
+    }
+    if (m_bMoveTartget || timing.IsAttackTiming(battleChar->OBJECT(), info->SORT)) {
+        return;
+    }
+    battleChar->GetAniProcessor()->StopSubAni();
+    if (BackStepCheck()) {
+        return;
+    }
+    if (m_DefenderProcessor->IsAttackReturnTile() &&
+        m_DefenderProcessor->GetOwnTileDistanceXZ() >= kReturnTileDistance) {
+        m_DefenderProcessor->ChangeState(DEFENDER_STATE::MOVE, false);
+        return;
+    }
+    IdleOrMove(m_DefenderProcessor);
+}
+
+bool StateAttack::BackStepCheck() {
+    if (!m_DefenderProcessor->IsSearchBackStep()) {
+        return false;
+    }
+    fen::GameObject* foe = m_DefenderProcessor->TARGET_SEARCH_PROCESSOR()->GetNearEnemyByAttackRange();
+    if (foe == nullptr) {
+        return false;
+    }
+    m_DefenderProcessor->DEFENDER_INFO()->SetATTACK_TARGET(foe);
+    m_DefenderProcessor->ChangeState(DEFENDER_STATE::BACK_STEP, false);
+    return true;
+}
+
+// ---- BACK_STEP ----
+
+void StateBackStep::OnEnter() {
+    CharMoveProcessor* move = MoveOf(m_DefenderProcessor);
+    move->EnableNavMeshColl(false);
+    move->SetSPEED_BALANCE(kBackStepSpeedBalance);
+    move->RefreshSpeed();
+    fen::GameObject* target = m_DefenderProcessor->DEFENDER_INFO()->ATTACK_TARGET();
+    if (target == nullptr) {
+        return;
+    }
+    const glm::vec3 position = UnitPos(m_DefenderProcessor);
+    m_v3MoveDir = fen::Math::Normalized(position - target->GetTransform().Position());
+    const glm::vec3 point = unitstate::BackStepPoint(position, m_v3MoveDir);
+    move->OnMoveTarget(point, point, true, false);
+}
+
+void StateBackStep::OnUpdate() {
+    if (MoveOf(m_DefenderProcessor)->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) {
+        IdleOrMove(m_DefenderProcessor);
+    }
+}
+
+void StateBackStep::OnLateUpdate() {
+    m_DefenderProcessor->BATTLE_CHAR()->RotateObj(glm::vec2(-m_v3MoveDir.x, -m_v3MoveDir.z), 0.0f);
+}
+
+void StateBackStep::OnExit() {
+    CharMoveProcessor* move = MoveOf(m_DefenderProcessor);
+    move->SetSPEED_BALANCE(1.0f);
+    move->RefreshSpeed();
+    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
+    battleChar->SetLAST_MOVE_DIR(glm::vec2(-m_v3MoveDir.x, -m_v3MoveDir.z));
+    battleChar->RotateObj(battleChar->LAST_MOVE_DIR(), 0.0f);
+}
+
+}  // namespace Defender_State
+
+// ---- DefenderProcessor: hits, death, push, sounds and flags ----
+
+ATTACK_RESULT DefenderProcessor::OnAttacked(AIProcessor* attacker, std::int64_t i64Damage, glm::vec3 v3AttackedDir,
+                                            float fKnockBack) {
+    // Enemies the battle's end removed still strike until that frame ends: no revived unit may die of it.
+    if (BattleUtilManager::Instance().STAGE_STATE() != STAGE_STATE::STAGE_ING) {
+        return ATTACK_RESULT::NONE;
+    }
+    if (m_CurrentState == DEFENDER_STATE::DIE || !m_DefenderInfo) {
+        return ATTACK_RESULT::NONE;
+    }
+    const glm::vec3 position = GetTransform().Position();
+    if (BlockAttackCheck()) {
+        EffectManager::Instance().PlayOnce(EFFECT_SORT::ATTACK_BLOCK, position);
+        if (attacker != nullptr) {
+            SoundManager::Instance().PlayOnce(attacker->GetAttackBlockSoundSort(), position);
+        }
+        return ATTACK_RESULT::BLOCKED;
+    }
+    SoundManager::Instance().PlayOnce(GetAttackedSound(), position);
+    m_DefenderInfo->i64HP = unitstate::SubtractHP(m_DefenderInfo->i64HP, i64Damage);
+    if (m_DefenderInfo->i64HP <= 0) {
+        OnDieProcess();
+    }
+    if (fKnockBack > 0.0f && m_CurrentState != DEFENDER_STATE::DIE) {
+        m_v3AttackedDir = v3AttackedDir;
+        m_v3Attacked_KnockBack = fKnockBack;
+        OnKnockBack();
+    }
+    return ATTACK_RESULT::ATTACK;
+}
+
+void DefenderProcessor::OnDieProcess() {
+    if (m_BattleChar == nullptr) {
+        return;
+    }
+    m_BattleChar->OnDie();
+    if (BattleMilitaryBase* military = m_BattleChar->MILITARY()) {
+        military->OnDie(m_BattleChar);
+    }
+    m_CurrentState = DEFENDER_STATE::DIE;
+    if (m_DefenderInfo && IsTippingSort(m_DefenderInfo->SORT)) {
+        m_BattleChar->RotateXObj(kTipOverAngle);
+    }
+    if (m_DefenderInfo && m_DefenderInfo->i64KIND == DefineManager::Instance().KING_SOL_KIND) {
+        BattleUtilManager::Instance().OnStageEnd(STAGE_RESULT::DEFEAT);
+    }
+}
+
+void DefenderProcessor::OnKnockBack() {
+    if (!IsNavMeshOn()) {
+        return;
+    }
+    if (fen::Rigidbody* body = GetComponent<fen::Rigidbody>()) {
+        body->SetIsKinematic(true);
+        body->SetIsKinematic(false);
+    }
+    m_iCurrentForceFrame = 0;
+}
+
+void DefenderProcessor::OnKnockBackProcess() {
+    if (!IsNavMeshOn() || m_iCurrentForceFrame >= m_iForceFrame) {
+        return;
+    }
+    if (fen::Rigidbody* body = GetComponent<fen::Rigidbody>()) {
+        body->AddForce(m_v3AttackedDir * m_v3Attacked_KnockBack);
+    }
+    ++m_iCurrentForceFrame;
+}
+
+bool DefenderProcessor::IsKnockBackEnd() const {
+    return !IsNavMeshOn() || m_iCurrentForceFrame >= m_iForceFrame;
+}
+
+bool DefenderProcessor::BlockAttackCheck() const {
+    return m_DefenderInfo != nullptr && unitstate::DrawBlock(m_DefenderInfo->BLOCK_RATE);
+}
+
+namespace {
+
+const TableSoldierData* SoldierRow(const BATTLE_DEFENDER_INFO* info) {
+    return info != nullptr && info->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER
+               ? TableSoldierManager::Instance().GetSoldierData(info->i64KIND)
+               : nullptr;
+}
+
+}  // namespace
+
+SOUND_EFFECT_SORT DefenderProcessor::GetAttackSoundSort() const {
+    if (m_DefenderInfo && m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
+        const TableSoldierData* row = SoldierRow(m_DefenderInfo.get());
+        return row != nullptr ? row->eSOUND_ATTACK : SOUND_EFFECT_SORT::NONE;
+    }
+    return SOUND_EFFECT_SORT::ATTACK_INFANTRY;
+}
+
+SOUND_EFFECT_SORT DefenderProcessor::GetAttackedSound() const {
+    if (m_DefenderInfo && m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
+        const TableSoldierData* row = SoldierRow(m_DefenderInfo.get());
+        return row != nullptr ? row->eSOUND_ATTACKED : SOUND_EFFECT_SORT::NONE;
+    }
+    return SOUND_EFFECT_SORT::ATTACKED_INFANTRY;
+}
+
+SOUND_EFFECT_SORT DefenderProcessor::GetAttackBlockSoundSort() const {
+    if (m_DefenderInfo && m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
+        const TableSoldierData* row = SoldierRow(m_DefenderInfo.get());
+        return row != nullptr ? row->eSOUND_ATTACK_BLOCKED : SOUND_EFFECT_SORT::NONE;
+    }
+    return SOUND_EFFECT_SORT::BLOCK_INFANTRY;
+}
+
+bool DefenderProcessor::IsSearchMove() const {
+    if (!m_DefenderInfo) {
+        return true;
+    }
+    if (m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
+        const TableSoldierData* row = SoldierRow(m_DefenderInfo.get());
+        return row == nullptr || row->bSearchMove;
+    }
+    const TableHeroData* row = SavedHeroRow(m_DefenderInfo->i64KIND);
+    return row == nullptr || row->bSearchMove;
+}
+
+bool DefenderProcessor::IsAttackMove() const {
+    if (!m_DefenderInfo) {
+        return true;
+    }
+    if (m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
+        const TableSoldierData* row = SoldierRow(m_DefenderInfo.get());
+        return row == nullptr || row->bAttackMove;
+    }
+    const TableHeroData* row = SavedHeroRow(m_DefenderInfo->i64KIND);
+    return row == nullptr || row->bAttackMove;
+}
+
+bool DefenderProcessor::IsSearchBackStep() const {
+    if (!m_DefenderInfo) {
+        return false;
+    }
+    if (m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
+        const TableSoldierData* row = SoldierRow(m_DefenderInfo.get());
+        return row != nullptr && row->bSearchBackStep;
+    }
+    // Heroes take the flag from their first level, whatever level they reached.
+    const TableHeroData* row = TableHeroManager::Instance().GetHeroData(m_DefenderInfo->i64KIND, 1);
+    return row != nullptr && row->bSearchBackStep;
+}
+
+bool DefenderProcessor::IsAttackReturnTile() const {
+    if (!m_DefenderInfo) {
+        return false;
+    }
+    if (m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
+        const TableSoldierData* row = SoldierRow(m_DefenderInfo.get());
+        return row != nullptr && row->bAttackReturnTile;
+    }
+    const TableHeroData* row = TableHeroManager::Instance().GetHeroData(m_DefenderInfo->i64KIND, 1);
+    return row != nullptr && row->bAttackReturnTile;
+}
+
+float DefenderProcessor::GetOwnTileDistanceXZ() const {
+    if (m_BattleChar == nullptr || m_BattleChar->OBJECT() == nullptr) {
+        return 0.0f;
+    }
+    const auto* military = dynamic_cast<const BattleMilitary_Defender*>(m_BattleChar->MILITARY());
+    const TileBase* tile = military != nullptr ? military->OWN_TILE() : nullptr;
+    if (tile == nullptr) {
+        return 0.0f;
+    }
+    const glm::vec3 d = m_BattleChar->OBJECT()->GetTransform().Position() - tile->GetTransform().Position();
+    return std::sqrt(d.x * d.x + d.z * d.z);
+}

@@ -1,0 +1,323 @@
+#include "battle/ai/EnemyState.h"
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+#include <glm/vec2.hpp>
+
+#include "battle/ai/DefenderProcessor.h"
+#include "battle/ai/UnitStateCommon.h"
+#include "battle/combat/AnimationTimeCheckManager.h"
+#include "battle/map/BuildingBase.h"
+#include "battle/map/MapManager.h"
+#include "battle/units/BattleCharUser.h"
+#include "battle/units/BattleMilitaryBase.h"
+#include "battle/waves/BattleUtilManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Time.h"
+#include "platform/runtime/Random.h"
+
+namespace EnemyState {
+
+namespace {
+
+// Squared distance under which an approach walk already heads for the target's position.
+constexpr float kSameTargetPosSq = 1e-10f;
+constexpr float kBackStepSpeedBalance = 2.5f;
+
+bool IsDefender(const fen::GameObject* obj) {
+    return obj != nullptr && obj->GetComponent<DefenderProcessor>() != nullptr;
+}
+
+BuildingBase* BuildingOf(fen::GameObject* obj) {
+    return obj != nullptr ? obj->GetComponent<BuildingBase>() : nullptr;
+}
+
+CharMoveProcessor* MoveOf(AIProcessor* processor) {
+    return processor->BATTLE_CHAR()->GetCharMoveProcessor();
+}
+
+glm::vec3 UnitPos(AIProcessor* processor) {
+    return unitstate::PositionOf(processor->BATTLE_CHAR()->OBJECT());
+}
+
+// Anything in squad sight decides between another look around and the march.
+void IdleOrMove(AIProcessor* processor) {
+    processor->ChangeState(
+        processor->TARGET_SEARCH_PROCESSOR()->IsTargetInSearchRange() ? ENEMY_STATE::IDLE : ENEMY_STATE::MOVE, false);
+}
+
+}  // namespace
+
+// ---- IDLE ----
+
+void StateIdle::OnEnter() {
+    m_AIProcessor->ENEMY_INFO()->SetATTACK_TARGET(nullptr);
+    m_AIProcessor->BATTLE_CHAR()->GetAniProcessor()->PlayIdle();
+    MoveOf(m_AIProcessor)->Stop();
+}
+
+void StateIdle::OnUpdate() {
+    if (m_AIProcessor->TARGET_SEARCH_PROCESSOR()->SearchAttackTarget()) {
+        return;
+    }
+    // Soldiers wait for their commander's march.
+    if (!m_AIProcessor->IsCommander()) {
+        return;
+    }
+    const MapManager& map = MapManager::Instance();
+    glm::vec3 point(0.0f);
+    if (m_bFirstBuildingTarget) {
+        if (!map.GetAttackPossibleBuildPosRand(point)) {
+            return;
+        }
+        m_bFirstBuildingTarget = false;
+    } else if (!map.GetAttackPossibleNearBuildPos(point, UnitPos(m_AIProcessor))) {
+        return;
+    }
+    m_AIProcessor->ENEMY_INFO()->SetMOVE_TARGET(point);
+    m_AIProcessor->ChangeState(ENEMY_STATE::MOVE, false);
+}
+
+// ---- MOVE ----
+
+void StateMove::OnEnter() {
+    BattleCharUser* battleChar = m_AIProcessor->BATTLE_CHAR();
+    CharMoveProcessor* move = battleChar->GetCharMoveProcessor();
+    if (m_AIProcessor->IsCommander()) {
+        const glm::vec3 target = m_AIProcessor->ENEMY_INFO()->MOVE_TARGET();
+        move->OnMoveTarget(target, target, true, true);
+        move->EnableNavMeshColl(false);
+    } else if (BattleMilitaryBase* military = battleChar->MILITARY()) {
+        BattleCharUser* commander = military->GetCommanderBattleChar();
+        fen::GameObject* commanderObj = commander != nullptr ? commander->OBJECT() : nullptr;
+        const AIProcessor* lead = commanderObj != nullptr ? commanderObj->GetComponent<AIProcessor>() : nullptr;
+        if (lead != nullptr && lead->ENEMY_INFO() != nullptr) {
+            move->OnFollowCommander(lead->ENEMY_INFO()->MOVE_TARGET());
+        }
+    }
+    move->EnableNavMeshColl(false);
+}
+
+void StateMove::OnUpdate() {
+    if (MoveOf(m_AIProcessor)->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) {
+        m_AIProcessor->ChangeState(ENEMY_STATE::IDLE, false);
+    }
+    m_AIProcessor->TARGET_SEARCH_PROCESSOR()->SearchAttackTarget();
+}
+
+void StateMove::OnExit() {
+    MoveOf(m_AIProcessor)->EnableNavMeshColl(true);
+}
+
+// ---- MOVE_ATTACK_POS ----
+
+void StateMoveAttackPos::OnEnter() {
+    BATTLE_ENEMY_INFO* info = m_AIProcessor->ENEMY_INFO();
+    CharMoveProcessor* move = MoveOf(m_AIProcessor);
+    info->SetATTACK_MOVE_POS(glm::vec3(0.0f));
+    m_v3AttackTargetPos = glm::vec3(0.0f);
+    m_fTargetRangeCheck_Interval = 1.0f;
+    m_fTargetRangeCheck_AccumTime = 0.0f;
+    if (BuildingOf(info->ATTACK_TARGET()) != nullptr) {
+        move->EnableNavMeshColl(false);
+    }
+    // The walk ordered here still uses the yaw drawn at the previous entry.
+    if (m_AIProcessor->IsSearchMove()) {
+        MoveAttackPos();
+    }
+    move->EnableNavMeshColl(false);
+    m_fRandPosValue = fen::Random::Default().Range(0.0f, 360.0f);
+}
+
+void StateMoveAttackPos::MoveAttackPos() {
+    BATTLE_ENEMY_INFO* info = m_AIProcessor->ENEMY_INFO();
+    fen::GameObject* target = info->ATTACK_TARGET();
+    if (target == nullptr) {
+        return;
+    }
+    const glm::vec3 targetPos = target->GetTransform().Position();
+    const glm::vec3 d = targetPos - m_v3AttackTargetPos;
+    if (glm::dot(d, d) < kSameTargetPosSq) {
+        return;
+    }
+    const glm::vec3 point = GetRandomAttackPosByTargt(target);
+    m_v3AttackTargetPos = targetPos;
+    info->SetATTACK_MOVE_POS(point);
+    MoveOf(m_AIProcessor)->OnMoveTarget(point, point, true, false);
+}
+
+glm::vec3 StateMoveAttackPos::GetRandomAttackPosByTargt(fen::GameObject* target) const {
+    if (target == nullptr) {
+        return glm::vec3(0.0f);
+    }
+    if (BuildingOf(target) != nullptr) {
+        return MapManager::Instance().GetBuildingMovePos(target);
+    }
+    const glm::vec3 targetPos = target->GetTransform().Position();
+    if (!IsDefender(target)) {
+        return targetPos;
+    }
+    // Inside the reach, on a circle around the target.
+    const float radius = m_AIProcessor->ENEMY_INFO()->ATTACK_RANGE / 3.0f * 2.0f;
+    const float yaw = glm::radians(m_fRandPosValue);
+    return targetPos + glm::vec3(radius * std::sin(yaw), 0.0f, radius * std::cos(yaw));
+}
+
+void StateMoveAttackPos::OnUpdate() {
+    BATTLE_ENEMY_INFO* info = m_AIProcessor->ENEMY_INFO();
+    Enemy::TargetSearchProcessor* search = m_AIProcessor->TARGET_SEARCH_PROCESSOR();
+    const bool bSearchMove = m_AIProcessor->IsSearchMove();
+    if (bSearchMove && IsDefender(info->ATTACK_TARGET())) {
+        unitstate::SetAgentDestination(m_AIProcessor->BATTLE_CHAR(), GetRandomAttackPosByTargt(info->ATTACK_TARGET()));
+    }
+    if ((bSearchMove && MoveOf(m_AIProcessor)->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) ||
+        search->IsTargetInAttackRange()) {
+        m_AIProcessor->ChangeState(ENEMY_STATE::ATTACK, false);
+    }
+    const float dt = fen::Time::DeltaTime();
+    if (IsDefender(info->ATTACK_TARGET())) {
+        m_fTargetRefresh_AccumTime += dt;
+        if (m_fTargetRefresh_AccumTime >= m_fTargetRefresh_Interval) {
+            fen::GameObject* self = m_AIProcessor->BATTLE_CHAR()->OBJECT();
+            if (fen::GameObject* found = BattleUtilManager::Instance().FindEnemyMilitaryAttackTarget(self, false)) {
+                info->SetATTACK_TARGET(found);
+            }
+        }
+    }
+    m_fTargetRangeCheck_AccumTime += dt;
+    if (m_fTargetRangeCheck_AccumTime >= m_fTargetRangeCheck_Interval && !search->IsCurrentTargetInSearchRange()) {
+        info->SetATTACK_TARGET(nullptr);
+        m_AIProcessor->ChangeState(ENEMY_STATE::MOVE, false);
+    }
+}
+
+void StateMoveAttackPos::OnExit() {
+    MoveOf(m_AIProcessor)->EnableNavMeshColl(true);
+}
+
+// ---- ATTACK ----
+
+void StateAttack::OnEnter() {
+    m_bMoveTartget = true;
+    BattleCharUser* battleChar = m_AIProcessor->BATTLE_CHAR();
+    fen::GameObject* target = m_AIProcessor->ENEMY_INFO()->ATTACK_TARGET();
+    if (IsDefender(target) && m_AIProcessor->IsAttackMove()) {
+        const glm::vec3 targetPos = target->GetTransform().Position();
+        battleChar->GetCharMoveProcessor()->OnMoveTarget(targetPos, targetPos, true, false);
+        if (fen::Animator* animator = battleChar->GetAniProcessor()->GetAnimator()) {
+            animator->SetBool("IsRun", false);
+        }
+    } else if (BuildingOf(target) != nullptr) {
+        battleChar->GetCharMoveProcessor()->EnableNavMeshColl(false);
+    }
+    battleChar->Attack();
+}
+
+void StateAttack::OnUpdate() {
+    BATTLE_ENEMY_INFO* info = m_AIProcessor->ENEMY_INFO();
+    BattleCharUser* battleChar = m_AIProcessor->BATTLE_CHAR();
+    unitstate::FaceTarget(battleChar, info->ATTACK_TARGET());
+
+    if (BuildingBase* building = BuildingOf(info->ATTACK_TARGET())) {
+        if (!building->IsAlive()) {
+            info->SetATTACK_TARGET(nullptr);
+        }
+    }
+    // A target that is gone, or a fallen building, leaves nothing to swing at.
+    if (info->ATTACK_TARGET() == nullptr) {
+        m_AIProcessor->ChangeState(ENEMY_STATE::IDLE, false);
+        return;
+    }
+    if (BuildingOf(info->ATTACK_TARGET()) != nullptr) {
+        if (fen::GameObject* seen =
+                BattleUtilManager::Instance().GetMilitaryTargetNearDefender(battleChar->OBJECT(), false)) {
+            info->SetATTACK_TARGET(seen);
+            m_AIProcessor->ChangeState(ENEMY_STATE::MOVE_ATTACK_POS, false);
+            return;
+        }
+        // Swing after swing at the building without leaving the state.
+        battleChar->Attack();
+        return;
+    }
+    if (!IsDefender(info->ATTACK_TARGET())) {
+        return;
+    }
+
+    const AnimationTimeCheckManager& timing = AnimationTimeCheckManager::Instance();
+    if (m_bMoveTartget) {
+        if (timing.IsAttackTiming(battleChar->OBJECT(), info->SORT)) {
+            battleChar->GetCharMoveProcessor()->Stop();
+            m_bMoveTartget = false;
+        } else if (m_AIProcessor->IsAttackMove()) {
+            unitstate::SetAgentDestination(battleChar, info->ATTACK_TARGET()->GetTransform().Position());
+        }
+    }
+    if (m_bMoveTartget || timing.IsAttackTiming(battleChar->OBJECT(), info->SORT)) {
+        return;
+    }
+    battleChar->GetAniProcessor()->StopSubAni();
+    if (BackStepCheck()) {
+        return;
+    }
+    IdleOrMove(m_AIProcessor);
+}
+
+bool StateAttack::BackStepCheck() {
+    if (!m_AIProcessor->IsSearchBackStep()) {
+        return false;
+    }
+    fen::GameObject* foe = m_AIProcessor->TARGET_SEARCH_PROCESSOR()->GetNearEnemyByAttackRange();
+    if (!IsDefender(foe)) {
+        return false;
+    }
+    m_AIProcessor->ENEMY_INFO()->SetATTACK_TARGET(foe);
+    m_AIProcessor->ChangeState(ENEMY_STATE::BACK_STEP, false);
+    return true;
+}
+
+void StateAttack::OnExit() {
+    MoveOf(m_AIProcessor)->EnableNavMeshColl(true);
+}
+
+// ---- BACK_STEP ----
+
+void StateBackStep::OnEnter() {
+    CharMoveProcessor* move = MoveOf(m_AIProcessor);
+    move->EnableNavMeshColl(false);
+    move->SetSPEED_BALANCE(kBackStepSpeedBalance);
+    move->RefreshSpeed();
+    fen::GameObject* target = m_AIProcessor->ENEMY_INFO()->ATTACK_TARGET();
+    if (target == nullptr) {
+        return;
+    }
+    const glm::vec3 position = UnitPos(m_AIProcessor);
+    m_v3MoveDir = fen::Math::Normalized(position - target->GetTransform().Position());
+    const glm::vec3 point = unitstate::BackStepPoint(position, m_v3MoveDir);
+    move->OnMoveTarget(point, point, true, false);
+}
+
+void StateBackStep::OnUpdate() {
+    if (MoveOf(m_AIProcessor)->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) {
+        IdleOrMove(m_AIProcessor);
+    }
+}
+
+void StateBackStep::OnLateUpdate() {
+    // Backing away while facing the foe.
+    m_AIProcessor->BATTLE_CHAR()->RotateObj(glm::vec2(-m_v3MoveDir.x, -m_v3MoveDir.z), 0.0f);
+}
+
+void StateBackStep::OnExit() {
+    CharMoveProcessor* move = MoveOf(m_AIProcessor);
+    move->SetSPEED_BALANCE(1.0f);
+    move->RefreshSpeed();
+    BattleCharUser* battleChar = m_AIProcessor->BATTLE_CHAR();
+    battleChar->SetLAST_MOVE_DIR(glm::vec2(-m_v3MoveDir.x, -m_v3MoveDir.z));
+    battleChar->RotateObj(battleChar->LAST_MOVE_DIR(), 0.0f);
+}
+
+}  // namespace EnemyState
