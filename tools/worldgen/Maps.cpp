@@ -291,7 +291,8 @@ NavSurfaceInput Surface(const MapSpec& map, const std::vector<NavBox>& obstacles
         input.triangles.insert(input.triangles.end(), {ramp, ramp + 1, ramp + 2, ramp, ramp + 2, ramp + 3});
     }
     input.obstacles = obstacles;
-    input.settings.cellSize = 0.25f;
+    input.settings.cellSize = 0.4f;
+    input.settings.cellHeight = 0.1f;
     return input;
 }
 
