@@ -4,6 +4,7 @@
 
 #include "battle/BattleLinks.h"
 #include "battle/buffs/BuffManager.h"
+#include "battle/combat/CombatLinks.h"
 #include "battle/map/MapManager.h"
 #include "battle/map/TouchManager.h"
 #include "battle/units/PlayerMilitaryManager.h"
@@ -61,6 +62,10 @@ void BattleShellServices::LinkManagers() {
     links.TouchFixedUpdate = [] { TouchManager::Instance().OnFixedUpdate(); };
     links.DeSelectedObj = [](fen::Transform* t) { TouchManager::Instance().OnDeSelectedObj(t); };
     links.BuildingHPValueByBuff = [](std::int64_t hp) { return BuffManager::Instance().GetBuildingHPValueByBuff(hp); };
+    // The checkers' and projectiles' enemy range query is the enemy registry's.
+    CombatLinks::Instance().EnemiesInRange = [](glm::vec3 v3Pos, float fRange) {
+        return EnemyMilitaryManager::Instance().GetEnemyListWithInRange(v3Pos, fRange);
+    };
 }
 
 fen::Routine BattleShellServices::LoadMap() {
