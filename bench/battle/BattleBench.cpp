@@ -25,6 +25,7 @@
 #include "battle/units/BattleCharUser.h"
 #include "battle/units/BattleMilitary_Enemy.h"
 #include "battle/units/PlayerMilitaryManager.h"
+#include "battle/waves/BattleUtilManager.h"
 #include "battle/waves/EnemyMilitaryManager.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
@@ -111,10 +112,10 @@ std::string MapTemplate() {
                           node("SPAWN_POS", 0, 0, children(points))}));
 }
 
-// The field with both sides' 234 units standing in contact.
+// The field with both sides' 234 units standing in contact, or the same map without a unit.
 class BattleField {
   public:
-    BattleField() {
+    explicit BattleField(bool bUnits = true) {
         fen::ProcessState::ResetAll();
         fen::Log::ClearSinks();
         const std::filesystem::path assets = m_folder.Path() / "assets";
@@ -187,6 +188,9 @@ class BattleField {
             m_engine->RunFrames(1);
         }
         m_ok = m_ok && MapManager::Instance().IS_MAP_LOADED();
+        if (!bUnits) {
+            return;
+        }
 
         // The king and heroes 2 to 9, each with twelve soldiers.
         LocalDBHeroManager& heroes = LocalDBHeroManager::Instance();
@@ -247,6 +251,12 @@ class BattleField {
     }
 
     bool Ok() const { return m_ok; }
+    // Runs one frame; its wall time.
+    Clock::duration Frame() {
+        const Clock::time_point start = Clock::now();
+        m_engine->RunFrames(1);
+        return Clock::now() - start;
+    }
 
     // One frame's searches of every unit; the answers in a fixed order.
     std::vector<const void*> Searches() {
@@ -306,6 +316,47 @@ class BattleField {
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
+
+// A frame of the largest battle against an empty frame of the same map. Only one field can live at a time (the
+// managers are the process's own), so the empty map's frames are timed first, then the battle's, in one run.
+void BM_LargestBattleFrame(benchmark::State& state) {
+    constexpr int kWarmUp = 30;
+    constexpr int kEmptyFrames = 300;
+    double emptySeconds = 0.0;
+    {
+        BattleField empty(false);
+        if (!empty.Ok()) {
+            state.SkipWithError("the empty map did not load");
+            return;
+        }
+        for (int i = 0; i < kWarmUp; ++i) {
+            empty.Frame();
+        }
+        for (int i = 0; i < kEmptyFrames; ++i) {
+            emptySeconds += Seconds(empty.Frame());
+        }
+        emptySeconds /= kEmptyFrames;
+    }
+    BattleField battle;
+    if (!battle.Ok()) {
+        state.SkipWithError("the battle field did not build its 234 units");
+        return;
+    }
+    BattleUtilManager::Instance().SetSTAGE_STATE(STAGE_STATE::STAGE_ING);
+    for (int i = 0; i < kWarmUp; ++i) {
+        battle.Frame();
+    }
+    Clock::duration spent{};
+    for (auto _ : state) {
+        spent += battle.Frame();
+    }
+    BattleUtilManager::Instance().SetSTAGE_STATE(STAGE_STATE::NONE);
+    const double battleSeconds = Seconds(spent) / static_cast<double>(state.iterations());
+    state.counters["battle_ms"] = battleSeconds * 1000.0;
+    state.counters["empty_ms"] = emptySeconds * 1000.0;
+    state.counters["ratio"] = emptySeconds > 0.0 ? battleSeconds / emptySeconds : 0.0;
+}
+BENCHMARK(BM_LargestBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 void BM_TargetSearchFrame(benchmark::State& state) {
     BattleField field;
