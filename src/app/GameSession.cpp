@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/Script.h"
+#include "app/ScriptStage.h"
 #include "battle/BattleShellServices.h"
 #include "battle/BattleTrace.h"
 #include "framework/CoTask/CoTask.h"
@@ -159,6 +160,7 @@ bool GameSession::Boot() {
             }
             root->StartCoroutine(ReportScreensAtEndOfFrame());
         });
+        InputScript::SetStageStarter([](int iStage) { return StartScriptStage(iStage); });
     }
 
     fen::PreferenceStore::OpenShared(m_options.dataDir);

@@ -90,6 +90,11 @@ std::function<void()>& ScreenReporter() {
     return reporter;
 }
 
+std::function<bool(int)>& StageStarter() {
+    static std::function<bool(int)> starter;
+    return starter;
+}
+
 void ReportScreens() {
     if (ScreenReporter()) {
         ScreenReporter()();
@@ -112,6 +117,10 @@ std::pair<glm::vec2, glm::vec2> PinchPoints(glm::vec2 centre, float distance) {
 
 void InputScript::SetScreenReporter(std::function<void()> report) {
     ScreenReporter() = std::move(report);
+}
+
+void InputScript::SetStageStarter(std::function<bool(int)> start) {
+    StageStarter() = std::move(start);
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
@@ -241,6 +250,16 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             event.kind = Event::Kind::Press;
             auto& next = script.m_events[*frame + 1];
             next.insert(next.begin(), {Event::Kind::PressRelease, {}, 0.0f, 0.0f, 0});
+        } else if (kind == "stage") {
+            std::string stageText;
+            words >> stageText;
+            const std::optional<std::int32_t> stage = fen::TryParseInt32(stageText);
+            if (!stage || *stage < 1 || !AtEnd(words)) {
+                error = where + "stage needs one stage number from 1";
+                return std::nullopt;
+            }
+            event.kind = Event::Kind::Stage;
+            event.steps = *stage;
         } else if (kind == "ui") {
             if (!AtEnd(words)) {
                 error = where + "ui takes no arguments";
@@ -375,6 +394,9 @@ void InputScript::Feed(std::int64_t frame, fen::InputState& input, fen::App& app
                 case Event::Kind::Ui:
                     ReportScreens();
                     break;
+                case Event::Kind::Stage:
+                    m_pendingStages.push_back(event.steps);
+                    break;
                 case Event::Kind::Quit:
                     app.Quit();
                     break;
@@ -383,4 +405,14 @@ void InputScript::Feed(std::int64_t frame, fen::InputState& input, fen::App& app
     }
     strokes(0);
     strokes(-1);
+    if (!m_pendingStages.empty()) {
+        const int stage = m_pendingStages.front();
+        if (!StageStarter()) {
+            fen::Log::Platform(fen::LogLevel::Error,
+                               "script: stage " + std::to_string(stage) + ": no game to start it in");
+            m_pendingStages.pop_front();
+        } else if (StageStarter()(stage)) {
+            m_pendingStages.pop_front();
+        }
+    }
 }

@@ -13,9 +13,12 @@
 //                              its UI camera and the real hit test; lifted a frame later
 //  120 screenshot shot.png     the frame as PNG
 //  130 ui                      at the end of the frame, the main screen, the open popups and their labels
+//  150 stage 1                 from that frame, once the lobby has settled, the battle of stage 1 starts as the
+//                              stage list starts it; one stage line waits at a time, later ones queue behind it
 //  200 quit                    ask the game to quit
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -35,13 +38,16 @@ class InputScript {
   public:
     // What a `ui` line runs: it writes the main screen, the open popups and their labels (at the end of the frame).
     static void SetScreenReporter(std::function<void()> report);
+    // What a `stage` line runs each frame from its frame on: true once done with the stage (started or refused),
+    // false while the game is not ready for it.
+    static void SetStageStarter(std::function<bool(int)> start);
 
     struct Event {
-        enum class Kind { Key, Tap, Release, Quit, Wheel, Screenshot, Press, PressRelease, Ui } kind;
+        enum class Kind { Key, Tap, Release, Quit, Wheel, Screenshot, Press, PressRelease, Ui, Stage } kind;
         std::string key;  // the key's name; the screenshot's file; the pressed path
         float x = 0.0f;
         float y = 0.0f;
-        int steps = 0;
+        int steps = 0;  // wheel steps; the stage
     };
     // A touch gesture over several frames, from its first frame.
     struct Stroke {
@@ -73,4 +79,6 @@ class InputScript {
     std::size_t m_count = 0;
     // Where the last press tapped, for its lift a frame later.
     mutable std::optional<glm::vec2> m_pressedAt;
+    // The stage lines reached and not yet done, oldest first.
+    mutable std::deque<int> m_pendingStages;
 };

@@ -2,11 +2,13 @@
 // What the battle asks of the HUD: the soldier slot panel that a selected military opens and the battle start hides.
 // The screens sit above the battle and install their implementation; until then the null HUD answers: no panel.
 
+#include <cstdint>
 #include <memory>
 
 #include "gamedata/Define/Enums.h"
 
 class BattleMilitary_Defender;
+class UIBase;
 
 class BattleHud {
   public:
@@ -37,4 +39,13 @@ class BattleHud {
         return -1;
     }
     // ---- end of slot compaction ----
+
+    // ---- battle end ----
+    // UIResultVictory.Init on the victory popup just opened (null when none opened): stars lit, gold shown.
+    virtual void InitResultVictory(UIBase* victoryPopUp, int iClearStarCount, std::int64_t i64RewardGold) {
+        (void)victoryPopUp;
+        (void)iClearStarCount;
+        (void)i64RewardGold;
+    }
+    // ---- end of battle end ----
 };

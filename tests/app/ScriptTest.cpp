@@ -20,8 +20,21 @@ namespace {
 
 TEST(ScriptTest, UnreadableLinesAreRefusedWithTheirLine) {
     const char* bad[] = {
-        "0 back",  "x back", "9223372036854775807 tap 1 1", "9223372036854775807 back", "5 jump", "5 key Nope",
-        "5 tap 1", "5",      "99999999999999999999 back",
+        "0 back",
+        "x back",
+        "9223372036854775807 tap 1 1",
+        "9223372036854775807 back",
+        "5 jump",
+        "5 key Nope",
+        "5 tap 1",
+        "5",
+        "99999999999999999999 back",
+        "5 stage",
+        "5 stage 0",
+        "5 stage -2",
+        "5 stage x",
+        "5 stage 1 2",
+        "5 stage 99999999999",
     };
     for (const char* line : bad) {
         std::string error;
@@ -29,9 +42,10 @@ TEST(ScriptTest, UnreadableLinesAreRefusedWithTheirLine) {
         EXPECT_EQ(error.rfind("script line 2: ", 0), 0u) << line << ": " << error;
     }
     std::string error;
-    const auto script = InputScript::Parse("12 back # comment\n\n9223372036854775806 tap 1 2\n30 quit\n", error);
+    const auto script =
+        InputScript::Parse("12 back # comment\n\n9223372036854775806 tap 1 2\n30 quit\n40 stage 3\n", error);
     ASSERT_TRUE(script.has_value()) << error;
-    EXPECT_EQ(script->Count(), 3u);
+    EXPECT_EQ(script->Count(), 4u);
 }
 
 TEST(ScriptTest, EveryTapBeginsWhateverTheOrderOfItsLines) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/BattleLinks.h"
+#include "battle/BattleTrace.h"
 #include "battle/map/MapManager.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "platform/core/GameObject.h"
@@ -43,6 +44,9 @@ ATTACK_RESULT BuildingBase::OnAttacked(std::int64_t i64Damage) {
         return ATTACK_RESULT::NONE;
     }
     m_i64HP = SubtractSaturated(m_i64HP, i64Damage);
+    if (m_i64HP <= 0) {
+        BattleTrace::BuildingDown(GetGameObject().Name());
+    }
     if (m_i64HP <= 0 && MapManager::Instance().CASTLE() == &GetGameObject()) {
         BattleUtilManager::Instance().OnStageEnd(STAGE_RESULT::DEFEAT);
     }

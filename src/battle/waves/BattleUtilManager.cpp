@@ -2,16 +2,22 @@
 
 #include "battle/BattleHud.h"
 #include "battle/BattleLinks.h"
+#include "battle/BattleTrace.h"
 #include "battle/map/MapManager.h"
+#include "battle/waves/EnemyMilitaryManager.h"
+#include "battle/waves/StageRewardManager.h"
+#include "battle/waves/StageSpawnManager.h"
 #include "framework/Preference/PlayerLocalInfoManager.h"
 #include "gamedata/savedb/LocalDBBase.h"
 #include "gamedata/savedb/LocalDBStageInfo.h"
 #include "gamedata/tables/TableStageRewardManager.h"
+#include "platform/core/Log.h"
+#include "shell/Services/UIManager.h"
 #include "shell/Sound/SoundManager.h"
+#include "shell/Stage/StageChangeManager.h"
 #include "shell/Util/UtilManager.h"
 
 void BattleUtilManager::OnStageStart(int iStartStage) {
-    (void)iStartStage;  // the waves of the stage start here once they exist
     m_StageState = ::STAGE_STATE::STAGE_ING;
     UtilManager& util = UtilManager::Instance();
     util.SetGAME_SPEED(util.BATTLE_SPEED());
@@ -21,6 +27,8 @@ void BattleUtilManager::OnStageStart(int iStartStage) {
     }
     BattleLinks::Call(BattleLinks::Instance().RefreshMilitarySolInfo);
     MapManager::Instance().OnStageStart();
+    StageSpawnManager::Instance().InitWave(iStartStage);
+    BattleTrace::BattleStart(iStartStage);
 }
 
 void BattleUtilManager::OnStageEnd(STAGE_RESULT eSTAGE_RESULT) {
@@ -29,15 +37,38 @@ void BattleUtilManager::OnStageEnd(STAGE_RESULT eSTAGE_RESULT) {
         return;
     }
     m_StageState = ::STAGE_STATE::NONE;
-    (void)eSTAGE_RESULT;  // the result screens come with the battle's end screens
+    int iStarCount = 0;
+    std::int64_t i64RewardGold = 0;
+    switch (eSTAGE_RESULT) {
+        case STAGE_RESULT::DEFEAT:
+            UIManager::Instance().Open(UI_POPUP::UI_RESULT_DEFEAT, true);
+            break;
+        case STAGE_RESULT::VICTORY: {
+            iStarCount = MapManager::Instance().GetNotDestroyBuildingCount();
+            if (UtilManager::IsEditorMode()) {
+                fen::Log::Information("Star Count : " + std::to_string(iStarCount));
+            }
+            StageRewardManager::Instance().OnStageEnd(StageSpawnManager::Instance().CURRENT_STAGE(), iStarCount,
+                                                      i64RewardGold);
+            UIBase* popup = UIManager::Instance().Open(UI_POPUP::UI_RESULT_VICTORY, true);
+            BattleHud::Instance().InitResultVictory(popup, iStarCount, i64RewardGold);
+            break;
+        }
+        default:
+            // The retreat has no popup: straight back to the lobby.
+            StageChangeManager::Instance().OnStageEnd();
+            break;
+    }
+    BattleTrace::BattleEnd(eSTAGE_RESULT, iStarCount, i64RewardGold);
     BattleLinks::Call(BattleLinks::Instance().OnStageEndMilitary);
+    EnemyMilitaryManager::Instance().OnStageEnd();
+    StageSpawnManager::Instance().OnStageEnd();
     MapManager::Instance().OnStageEnd();
     SoundManager::Instance().StopBGM();
     UtilManager& util = UtilManager::Instance();
     util.SetBATTLE_SPEED(util.GAME_SPEED());
     util.SetGAME_SPEED(1.0f);
     PlayerLocalInfoManager::Instance().PlusStageProgressCount();
-    m_StageState = ::STAGE_STATE::NONE;
 }
 
 std::int64_t BattleUtilManager::GetReinCarnationRewardGem(REINCARNATION_SORT eREIN_CARNATION_SORT) const {

@@ -38,19 +38,7 @@ bool IsDead(const BattleCharUser* battleChar) {
 
 // The living enemy units within the range: registry order, commander before soldiers.
 ObjList EnemiesWithInRange(glm::vec3 v3AttackerPos, float fRange) {
-    ObjList out;
-    for (auto& [id, military] : EnemyMilitaryManager::Instance().Militaries()) {
-        for (BattleCharUser* member : military->GetMilitaryObjList()) {
-            fen::GameObject* obj = member->OBJECT();
-            if (obj == nullptr || IsDead(member)) {
-                continue;
-            }
-            if (glm::distance(obj->GetTransform().Position(), v3AttackerPos) <= fRange) {
-                out.push_back(obj);
-            }
-        }
-    }
-    return out;
+    return EnemyMilitaryManager::Instance().GetEnemyListWithInRange(v3AttackerPos, fRange);
 }
 
 // The members of the unit's own military, or none. Processor is the unit's kind of unit processor.

@@ -311,13 +311,14 @@ INSTANTIATE_TEST_SUITE_P(
                 Shape([](MapShape& s) { s.castleFire = false; }),
                 {"ERROR, SetBuilding(), BUILDING/Castle has no fire effect, none burns : Map/NavOne"},
                 [](MapFixture& f) {
-                    BattleUtilManager::Instance().OnStageStart(1);
+                    // A battle's state alone: the fixture has no waves or screens to start and end.
+                    BattleUtilManager::Instance().SetSTAGE_STATE(STAGE_STATE::STAGE_ING);
                     auto* castle = MapManager::Instance().CASTLE()->GetComponent<BuildingBase>();
                     EXPECT_EQ(castle->FireEffect(), nullptr);
                     castle->OnAttacked(70);
                     f.Step();
                     EXPECT_TRUE(castle->IsAlive());
-                    BattleUtilManager::Instance().OnStageEnd(STAGE_RESULT::NONE);
+                    BattleUtilManager::Instance().SetSTAGE_STATE(STAGE_STATE::NONE);
                 }},
         Missing{"NoTilesNoRoutes",
                 Shape([](MapShape& s) {

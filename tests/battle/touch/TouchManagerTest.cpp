@@ -8,6 +8,7 @@
 
 #include "../units/MilitaryFixture.h"
 #include "battle/BattleHud.h"
+#include "battle/combat/DefenderWeaponAttackChecker.h"
 #include "platform/core/Time.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
@@ -166,4 +167,34 @@ TEST(TouchManagerTest, MembersPulseOnTheGameClockAndEndAtTheirOwnScale) {
     EXPECT_EQ(frames, 8);
     t.field.Step(3);
     EXPECT_EQ(transform.LocalScale(), origin);
+}
+
+// Weapons carry the checkers and are pickable too: a tap on one is a tap on its character, while a deselection
+// reported for the weapon itself names no character and changes nothing.
+TEST(TouchManagerTest, AWeaponsTapSelectsItsCharacterAndItsDeselectionDoesNothing) {
+    TouchField t;
+    TouchManager& touch = TouchManager::Instance();
+    const fen::PickingEvents events = touch.Events();
+    fen::GameObject* commander = MilitaryField::Military(2)->GetCommanderBattleChar()->OBJECT();
+    fen::GameObject& weapon = t.field.GetEngine().CreateObject("Sword");
+    weapon.GetTransform().SetParent(&commander->GetTransform(), false);
+    weapon.AddComponent<DefenderWeaponAttackChecker>().Init(commander);
+
+    t.field.InFrame([&] { events.selected->Invoke(weapon.GetTransform()); });
+    EXPECT_TRUE(MilitaryField::Military(2)->IS_SELECTED());
+    EXPECT_EQ(t.hud->opened, 1);
+    EXPECT_EQ(touch.PrevSelectedTarget(), commander);
+    EXPECT_FLOAT_EQ(UtilManager::Instance().TIME_SCALE(), 0.2f);
+
+    for (bool emptyTap : {false, true}) {
+        t.field.InFrame([&] { events.deselected->Invoke(weapon.GetTransform(), emptyTap); });
+        EXPECT_TRUE(MilitaryField::Military(2)->IS_SELECTED()) << emptyTap;
+        EXPECT_EQ(t.hud->closed, 0) << emptyTap;
+        EXPECT_FLOAT_EQ(UtilManager::Instance().TIME_SCALE(), 0.2f) << emptyTap;
+        EXPECT_EQ(touch.PrevSelectedTarget(), commander) << emptyTap;
+    }
+    // The weapon's second tap is the character's second tap.
+    t.field.InFrame([&] { events.selected->Invoke(weapon.GetTransform()); });
+    EXPECT_FALSE(MilitaryField::Military(2)->IS_SELECTED());
+    EXPECT_EQ(t.hud->closed, 1);
 }

@@ -24,9 +24,14 @@ float Horizontal(glm::vec3 a, glm::vec3 b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
 }
 
-// Kills every member of the troop as the enemy's death handling does, with the victory check after each death.
-void Exterminate(BattleMilitary_Enemy* military) {
-    while (BattleCharUser* commander = military->GetCommanderBattleChar()) {
+// Kills every member of the troop as the enemy's death handling does, with the victory check after each death; a
+// victory ends the battle and removes the troop, so the troop is looked up again after every check.
+void Exterminate(std::int64_t troop) {
+    while (BattleMilitary_Enemy* military = WaveField::Landed(troop)) {
+        BattleCharUser* commander = military->GetCommanderBattleChar();
+        if (commander == nullptr) {
+            return;
+        }
         commander->OnDie();
         military->OnDie(commander);
         EnemyMilitaryManager::Instance().CheckStageEnd();
@@ -186,7 +191,7 @@ TEST(LandingTest, VictoryComesWhenTheLastShipHasLandedAndEveryTroopIsGone) {
         field.StartWave(1);
         field.Step(60);
         ASSERT_NE(WaveField::Landed(51), nullptr);
-        Exterminate(WaveField::Landed(51));
+        Exterminate(51);
         EXPECT_EQ(BattleUtilManager::Instance().STAGE_STATE(), STAGE_STATE::STAGE_ING) << "a ship is still to come";
         std::int64_t ended = -1;
         ShipEnemySpawn* last = nullptr;
@@ -214,14 +219,14 @@ TEST(LandingTest, VictoryComesWhenTheLastShipHasLandedAndEveryTroopIsGone) {
         AddSpawnRow(1, 2.0f, 54);
         field.StartWave(1);
         field.Step(50);
-        Exterminate(WaveField::Landed(53));
+        Exterminate(53);
         field.Step(20);
         ASSERT_EQ(WaveField::ShipsAtSea(), 1u);
         EXPECT_EQ(BattleUtilManager::Instance().STAGE_STATE(), STAGE_STATE::STAGE_ING);
         field.Step(100);
         ASSERT_NE(WaveField::Landed(54), nullptr);
         EXPECT_EQ(BattleUtilManager::Instance().STAGE_STATE(), STAGE_STATE::STAGE_ING);
-        Exterminate(WaveField::Landed(54));
+        Exterminate(54);
         EXPECT_EQ(BattleUtilManager::Instance().STAGE_STATE(), STAGE_STATE::NONE);
     }
     // Outside a battle the check books nothing: a kill after a defeat in the same frame is no victory.
@@ -233,7 +238,9 @@ TEST(LandingTest, VictoryComesWhenTheLastShipHasLandedAndEveryTroopIsGone) {
         field.Step(60);
         const int before = PlayerLocalInfoManager::Instance().GetStageProgressCount();
         BattleUtilManager::Instance().OnStageEnd(STAGE_RESULT::DEFEAT);
-        Exterminate(WaveField::Landed(55));
+        // The end removed every troop; the check a kill in the same frame still runs finds no battle.
+        EXPECT_EQ(WaveField::Landed(55), nullptr);
+        EnemyMilitaryManager::Instance().CheckStageEnd();
         EXPECT_EQ(PlayerLocalInfoManager::Instance().GetStageProgressCount(), before + 1);
     }
 }

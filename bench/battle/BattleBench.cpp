@@ -1,0 +1,397 @@
+// The largest battle's target searches: the king and 8 heroes with 12 soldiers each (117 units) against 9 troops of
+// 13 (117 units), all alive and in contact on one field. One frame's searches are every unit's four questions (the
+// nearest foe by search range and by attack range, whether anything is seen, whether its target is still seen),
+// asked after the world changed, as every frame with moving units does. The squad index is measured against the
+// nested loops (the index switched off) in the same run, after both gave the same answers; "ratio" is index time
+// over nested-loop time (goal at most 0.1).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battle/BattleShellServices.h"
+#include "battle/ai/AIProcessor.h"
+#include "battle/ai/DefenderProcessor.h"
+#include "battle/ai/TargetSearchIndex.h"
+#include "battle/map/MapManager.h"
+#include "battle/units/BattleCharUser.h"
+#include "battle/units/BattleMilitary_Enemy.h"
+#include "battle/units/PlayerMilitaryManager.h"
+#include "battle/waves/BattleUtilManager.h"
+#include "battle/waves/EnemyMilitaryManager.h"
+#include "gamedata/savedb/LocalDBHeroManager.h"
+#include "gamedata/savedb/LocalDBInfoManager.h"
+#include "gamedata/savedb/LocalDBSoldierManager.h"
+#include "gamedata/tables/TableHeroManager.h"
+#include "gamedata/tables/TableMapManager.h"
+#include "gamedata/tables/TableSoldierManager.h"
+#include "platform/animation/AnimationSystem.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/input/InputSystem.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/resources/Resources.h"
+#include "shell/Services/BattleServices.h"
+#include "support/BenchSupport.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t kSolKind = 101;
+constexpr int kMilitaries = 9;
+constexpr int kSoldiers = 12;
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Runs the militaries' per-frame work first, as the game stage does, and a call before it.
+class StageUpdate : public fen::Component {
+  public:
+    std::function<void()> before;
+
+  protected:
+    void Update() override {
+        if (before) {
+            before();
+            before = nullptr;
+        }
+        PlayerMilitaryManager::Instance().Update();
+        EnemyMilitaryManager::Instance().Update();
+    }
+};
+
+// A map with the castle and nine tiles 12 apart around it, the hero start points beside them.
+std::string MapTemplate() {
+    auto node = [](const std::string& name, float x, float z, const std::string& extra = "") {
+        return R"({"name": ")" + name + R"(", "transform": {"position": [)" + std::to_string(x) + ", 0, " +
+               std::to_string(z) + "]}" + extra + "}";
+    };
+    auto children = [](const std::vector<std::string>& nodes) {
+        std::string out = R"(, "children": [)";
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            out += (i == 0 ? "" : ", ") + nodes[i];
+        }
+        return out + "]";
+    };
+    std::vector<std::string> tiles;
+    std::vector<std::string> points;
+    for (int n = 0; n < 9; ++n) {
+        const float x = 12.0f * static_cast<float>(n % 3 - 1);
+        const float z = 12.0f * static_cast<float>(n / 3 - 1);
+        tiles.push_back(node("Tile_" + std::to_string(n), x, z, R"(, "components": [{"type": "MeshRenderer"}])"));
+        points.push_back(node("HERO_KIND_" + std::to_string(n + 1), x + 2.0f, z + 1.0f));
+    }
+    const std::string castle = node("Castle", 0, 0, children({node("MOVE_POS", 0, 0)}));
+    return node("BenchField", 0, 0,
+                children({node("BUILDING", 0, 0, children({castle})), node("TILE_CLICKED", 0, 0, children(tiles)),
+                          node("SPAWN_POS", 0, 0, children(points))}));
+}
+
+// The field with both sides' 234 units standing in contact, or the same map without a unit.
+class BattleField {
+  public:
+    explicit BattleField(bool bUnits = true) {
+        fen::ProcessState::ResetAll();
+        fen::Log::ClearSinks();
+        const std::filesystem::path assets = m_folder.Path() / "assets";
+        const std::filesystem::path data = m_folder.Path() / "data";
+        std::filesystem::create_directories(data);
+        const std::filesystem::path fixtures = std::filesystem::path(FEN_SOURCE_DIR) / "tests/battle/fixtures";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(fixtures)) {
+            if (entry.is_regular_file()) {
+                WriteFile(assets / std::filesystem::relative(entry.path(), fixtures), ReadFile(entry.path()));
+            }
+        }
+        WriteFile(assets / "Scenes/BuildSettings.json", R"({"scenes": ["Main", "BenchField"]})");
+        WriteFile(assets / "Scenes/Main.json", R"({"name": "Main", "roots": []})");
+        WriteFile(assets / "Scenes/BenchField.json", R"({"name": "BenchField", "roots": [{"name": "Surface",
+            "components": [{"type": "NavMeshSurface", "vertices": [-30, 0, -30, 30, 0, -30, 30, 0, 30, -30, 0, 30],
+            "triangles": [0, 1, 2, 0, 2, 3]}]}]})");
+        WriteFile(assets / "Map/BenchField.json", MapTemplate());
+        WriteFile(assets / "Material/Tile/TileMaterial_Base.mat", R"({"color": [1, 1, 1, 1], "blend": "alpha"})");
+        for (int n = 1; n <= kMilitaries; ++n) {
+            WriteFile(assets / ("Material/Tile/TileMaterial_Military_" + std::to_string(n) + ".mat"),
+                      R"({"blend": "alpha", "color": [0.5, 0.2, 0.9, 1]})");
+        }
+        fen::EngineOptions options;
+        options.headless = true;
+        options.assetsRoot = assets;
+        options.dataDir = data;
+        m_engine = std::make_unique<fen::Engine>(std::move(options));
+        fen::Resources::Install(*m_engine);
+        fen::RenderSystem::Install(*m_engine);
+        fen::InputSystem::Install(*m_engine);
+        fen::NavigationSystem::Install(*m_engine);
+        fen::PhysicsSystem::Install(*m_engine);
+        fen::AnimationSystem::Install(*m_engine);
+        BattleShellServices::InstallBattle();
+
+        auto map = std::make_unique<TableMapData>();
+        map->iMapIdx = 1;
+        map->strPrefabPath = "BenchField";
+        TableMapManager::Instance().SetData(std::move(map));
+        for (int kind = 1; kind <= kMilitaries; ++kind) {
+            auto row = std::make_unique<TableHeroData>();
+            row->i64Kind = kind;
+            row->i32Level = 1;
+            row->i64HP = 1000000;
+            row->fAttackSpeed = 1.0f;
+            row->fMoveSpeed = 6.0f;
+            row->fMoveAniSpeed = 1.0f;
+            row->iSoldierCount = kSoldiers;
+            row->strPrefabPath = "TestHero";
+            TableHeroManager::Instance().SetData(std::move(row));
+        }
+        auto sol = std::make_unique<TableSoldierData>();
+        sol->i64Kind = kSolKind;
+        sol->i64HP = 1000000;
+        sol->fAttackSpeed = 1.0f;
+        sol->fMoveSpeed = 3.0f;
+        sol->fMoveAniSpeed = 1.0f;
+        sol->strPrefabPath = "TestSol";
+        TableSoldierManager::Instance().SetData(std::move(sol));
+        m_ok = LocalDBInfoManager::Instance().LoadLocalDB(data);
+
+        fen::SceneManager::Get().LoadScene("Main");
+        m_engine->RunFrames(1);
+        fen::GameObject& root = m_engine->CreateObject("Stage");
+        fen::DontDestroyOnLoad(&root);
+        m_engine->SetUpdateFirst(&root);
+        m_stage = &root.AddComponent<StageUpdate>();
+        m_stage->before = [this] { m_stage->StartCoroutine(MapManager::Instance().LoadMap()); };
+        for (int i = 0; i < 40 && !MapManager::Instance().IS_MAP_LOADED(); ++i) {
+            m_engine->RunFrames(1);
+        }
+        m_ok = m_ok && MapManager::Instance().IS_MAP_LOADED();
+        if (!bUnits) {
+            return;
+        }
+
+        // The king and heroes 2 to 9, each with twelve soldiers.
+        LocalDBHeroManager& heroes = LocalDBHeroManager::Instance();
+        if (heroes.GetHeroInfo(1) == nullptr) {
+            heroes.InsertHeroInfo(1, 1);
+        }
+        for (int kind = 2; kind <= kMilitaries; ++kind) {
+            heroes.InsertHeroInfo(kind, kind);
+            heroes.UpdateUIPosIdx(kind, kind - 2, true);
+        }
+        for (int kind = 1; kind <= kMilitaries; ++kind) {
+            for (int i = 0; i < kSoldiers; ++i) {
+                LocalDBSoldierManager::Instance().InsertSoldierInfo(kind, kSolKind, i, i);
+            }
+        }
+        m_stage->before = [] { BattleServices::Instance().InitMilitary(); };
+        m_engine->RunFrames(1);
+        for (int t = 0; t < kMilitaries; ++t) {
+            Land(1000 + t);
+        }
+        m_engine->RunFrames(1);
+
+        // Players in 9 rows of 13 on z < 0, enemies mirrored on z > 0: a front line in contact, every unit sees
+        // many foes with its search range and a few with its attack range.
+        for (const auto& [id, military] : *PlayerMilitaryManager::Instance().Militaries()) {
+            for (BattleCharUser* unit : military->GetMilitaryObjList()) {
+                m_players.push_back(unit);
+            }
+        }
+        for (const auto& [id, military] : EnemyMilitaryManager::Instance().Militaries()) {
+            for (BattleCharUser* unit : military->GetMilitaryObjList()) {
+                m_enemies.push_back(unit);
+            }
+        }
+        m_ok = m_ok && m_players.size() == 117 && m_enemies.size() == 117;
+        for (std::size_t i = 0; i < m_players.size() && m_ok; ++i) {
+            const float x = static_cast<float>(i % 13) - 6.0f;
+            const float z = static_cast<float>(i / 13) * 0.9f + 0.5f;
+            m_players[i]->OBJECT()->GetTransform().SetPosition({x, 0.0f, -z});
+            m_enemies[i]->OBJECT()->GetTransform().SetPosition({x + 0.3f, 0.0f, z});
+            BATTLE_DEFENDER_INFO* player = m_players[i]->OBJECT()->GetComponent<DefenderProcessor>()->DEFENDER_INFO();
+            player->SEARCH_RANGE = 6.0f;
+            player->ATTACK_RANGE = 2.0f;
+            BATTLE_ENEMY_INFO* enemy = m_enemies[i]->OBJECT()->GetComponent<AIProcessor>()->ENEMY_INFO();
+            enemy->SEARCH_RANGE = 6.0f;
+            enemy->ATTACK_RANGE = 2.0f;
+        }
+        for (std::size_t i = 0; i < m_players.size() && m_ok; ++i) {
+            Defender(i)->DEFENDER_INFO()->SetATTACK_TARGET(m_enemies[(i * 7) % m_enemies.size()]->OBJECT());
+            Enemy(i)->ENEMY_INFO()->SetATTACK_TARGET(m_players[(i * 5) % m_players.size()]->OBJECT());
+        }
+    }
+    ~BattleField() {
+        m_players.clear();
+        m_enemies.clear();
+        m_engine.reset();
+        fen::ProcessState::ResetAll();
+    }
+
+    bool Ok() const { return m_ok; }
+    // Runs one frame; its wall time.
+    Clock::duration Frame() {
+        const Clock::time_point start = Clock::now();
+        m_engine->RunFrames(1);
+        return Clock::now() - start;
+    }
+
+    // One frame's searches of every unit; the answers in a fixed order.
+    std::vector<const void*> Searches() {
+        TargetSearchIndex::OnWorldChanged();
+        std::vector<const void*> answers;
+        answers.reserve(4 * (m_players.size() + m_enemies.size()));
+        auto flag = [](bool b) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(b ? 1 : 0)); };
+        for (std::size_t i = 0; i < m_players.size(); ++i) {
+            const Defender::TargetSearchProcessor* search = Defender(i)->TARGET_SEARCH_PROCESSOR();
+            answers.push_back(search->GetSearchAttackTargetNearEnemy());
+            answers.push_back(search->GetNearEnemyByAttackRange());
+            answers.push_back(flag(search->IsTargetInSearchRange()));
+            answers.push_back(flag(search->IsCurrentTargetInSearchRange()));
+        }
+        for (std::size_t i = 0; i < m_enemies.size(); ++i) {
+            const Enemy::TargetSearchProcessor* search = Enemy(i)->TARGET_SEARCH_PROCESSOR();
+            answers.push_back(search->GetSearchAttackTargetNearTarget());
+            answers.push_back(search->GetNearEnemyByAttackRange());
+            answers.push_back(flag(search->IsTargetInSearchRange()));
+            answers.push_back(flag(search->IsCurrentTargetInSearchRange()));
+        }
+        return answers;
+    }
+
+  private:
+    DefenderProcessor* Defender(std::size_t i) { return m_players[i]->OBJECT()->GetComponent<DefenderProcessor>(); }
+    AIProcessor* Enemy(std::size_t i) { return m_enemies[i]->OBJECT()->GetComponent<AIProcessor>(); }
+
+    static std::unique_ptr<INGAME_ENEMY_INFO> Member(BattleMilitary_Enemy& military, int spot) {
+        auto info = std::make_unique<INGAME_ENEMY_INFO>();
+        info->SOLDIER_UNIQUE_ID = "enemy-" + std::to_string(military.MILITARY_ID()) + "-" + std::to_string(spot);
+        info->SetMILITARY_ID(military.MILITARY_ID());
+        info->SetMILITARY_POS_IDX(spot);
+        auto battleChar = std::make_unique<BattleCharUser>();
+        battleChar->InitChar(&military, "Character/Soldier/TestSol", glm::vec3(0.0f), 2.0f, glm::vec4(1.0f));
+        battleChar->OBJECT()->AddComponent<AIProcessor>().Init(battleChar.get(), 0);
+        info->SetSOLDIER(std::move(battleChar));
+        return info;
+    }
+    static void Land(std::int64_t id) {
+        auto military = std::make_unique<BattleMilitary_Enemy>(id);
+        military->SetCommander(Member(*military, 0));
+        for (int i = 0; i < kSoldiers; ++i) {
+            military->AddNewSol(Member(*military, i + 1));
+        }
+        EnemyMilitaryManager::Instance().Militaries().Set(id, std::move(military));
+    }
+
+    fen::bench::BenchFolder m_folder;
+    std::unique_ptr<fen::Engine> m_engine;
+    StageUpdate* m_stage = nullptr;
+    std::vector<BattleCharUser*> m_players;
+    std::vector<BattleCharUser*> m_enemies;
+    bool m_ok = false;
+};
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// A frame of the largest battle against an empty frame of the same map. Only one field can live at a time (the
+// managers are the process's own), so the empty map's frames are timed first, then the battle's, in one run.
+void BM_LargestBattleFrame(benchmark::State& state) {
+    constexpr int kWarmUp = 30;
+    constexpr int kEmptyFrames = 300;
+    double emptySeconds = 0.0;
+    {
+        BattleField empty(false);
+        if (!empty.Ok()) {
+            state.SkipWithError("the empty map did not load");
+            return;
+        }
+        for (int i = 0; i < kWarmUp; ++i) {
+            empty.Frame();
+        }
+        for (int i = 0; i < kEmptyFrames; ++i) {
+            emptySeconds += Seconds(empty.Frame());
+        }
+        emptySeconds /= kEmptyFrames;
+    }
+    BattleField battle;
+    if (!battle.Ok()) {
+        state.SkipWithError("the battle field did not build its 234 units");
+        return;
+    }
+    BattleUtilManager::Instance().SetSTAGE_STATE(STAGE_STATE::STAGE_ING);
+    for (int i = 0; i < kWarmUp; ++i) {
+        battle.Frame();
+    }
+    Clock::duration spent{};
+    for (auto _ : state) {
+        spent += battle.Frame();
+    }
+    BattleUtilManager::Instance().SetSTAGE_STATE(STAGE_STATE::NONE);
+    const double battleSeconds = Seconds(spent) / static_cast<double>(state.iterations());
+    state.counters["battle_ms"] = battleSeconds * 1000.0;
+    state.counters["empty_ms"] = emptySeconds * 1000.0;
+    state.counters["ratio"] = emptySeconds > 0.0 ? battleSeconds / emptySeconds : 0.0;
+}
+BENCHMARK(BM_LargestBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_TargetSearchFrame(benchmark::State& state) {
+    BattleField field;
+    if (!field.Ok()) {
+        state.SkipWithError("the battle field did not build its 234 units");
+        return;
+    }
+    TargetSearchIndex& index = TargetSearchIndex::Instance();
+    index.SetEnabled(false);
+    const std::vector<const void*> nested = field.Searches();
+    index.SetEnabled(true);
+    if (field.Searches() != nested) {
+        state.SkipWithError("the index and the nested loops answered differently");
+        return;
+    }
+    Clock::duration indexed{};
+    Clock::duration loops{};
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        // Alternate which goes first so neither always finds the caches warm.
+        ++frames;
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool bIndex = (pass == 0) == (frames % 2 == 0);
+            index.SetEnabled(bIndex);
+            const Clock::time_point start = Clock::now();
+            benchmark::DoNotOptimize(field.Searches());
+            (bIndex ? indexed : loops) += Clock::now() - start;
+        }
+    }
+    index.SetEnabled(true);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["index_us"] = Seconds(indexed) / n * 1e6;
+    state.counters["loops_us"] = Seconds(loops) / n * 1e6;
+    state.counters["ratio"] = loops.count() > 0 ? Seconds(indexed) / Seconds(loops) : 0.0;
+}
+BENCHMARK(BM_TargetSearchFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

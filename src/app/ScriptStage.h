@@ -1,0 +1,9 @@
+#pragma once
+// The `stage` line of an input script: a battle started from the lobby as the stage list would start it, once the
+// lobby has settled.
+
+// The game stage is current and stable, no battle runs and no scene change runs (the game-start fog is gone).
+bool IsLobbyReadyForStage();
+// Starts the stage's battle once the lobby is ready; true when done with the line (started, or refused with one
+// "PLATFORM, script" line for a stage without spawn rows or above the last playable one), false while waiting.
+bool StartScriptStage(int iStage);
