@@ -2,12 +2,14 @@
 
 #include <glm/geometric.hpp>
 
+#include "battle/BattleTrace.h"
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/ai/EnemyState.h"
 #include "battle/ai/TargetSearchIndex.h"
 #include "battle/ai/UnitStateCommon.h"
 #include "battle/units/BattleCharUser.h"
 #include "battle/units/BattleMilitaryBase.h"
+#include "battle/units/BattleMilitary_Enemy.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "battle/waves/EnemyMilitaryManager.h"
 #include "gamedata/tables/TableSoldierEnemyManager.h"
@@ -199,6 +201,8 @@ void AIProcessor::OnDieProcess() {
     if (m_BattleChar == nullptr) {
         return;
     }
+    const auto* troop = dynamic_cast<const BattleMilitary_Enemy*>(m_BattleChar->MILITARY());
+    BattleTrace::UnitDied(false, m_EnemyInfo ? m_EnemyInfo->i64Kind : 0, troop ? troop->MILITARY_ID() : -1);
     m_BattleChar->OnDie();
     if (BattleMilitaryBase* military = m_BattleChar->MILITARY()) {
         military->OnDie(m_BattleChar);

@@ -6,6 +6,7 @@
 #include <glm/trigonometric.hpp>
 #include <glm/vec2.hpp>
 
+#include "battle/BattleTrace.h"
 #include "battle/ai/AIProcessor.h"
 #include "battle/ai/DefenderCombatState.h"
 #include "battle/ai/DefenderProcessor.h"
@@ -296,6 +297,8 @@ void DefenderProcessor::OnDieProcess() {
     if (m_BattleChar == nullptr) {
         return;
     }
+    const auto* squad = dynamic_cast<const BattleMilitary_Defender*>(m_BattleChar->MILITARY());
+    BattleTrace::UnitDied(true, m_DefenderInfo ? m_DefenderInfo->i64KIND : 0, squad ? squad->MILITARY_ID() : -1);
     m_BattleChar->OnDie();
     if (BattleMilitaryBase* military = m_BattleChar->MILITARY()) {
         military->OnDie(m_BattleChar);
