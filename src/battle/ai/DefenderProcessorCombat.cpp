@@ -192,7 +192,7 @@ void StateAttack::OnUpdate() {
             battleChar->GetCharMoveProcessor()->Stop();
             m_bMoveTartget = false;
         } else if (info->ATTACK_TARGET() != nullptr && m_DefenderProcessor->IsAttackMove()) {
-            unitstate::SetAgentDestination(battleChar, info->ATTACK_TARGET()->GetTransform().Position());
+            unitstate::LungeToward(battleChar, info->ATTACK_TARGET(), info->ATTACK_RANGE);
         }
     }
     if (m_bMoveTartget || timing.IsAttackTiming(battleChar->OBJECT(), info->SORT)) {

@@ -253,7 +253,7 @@ void StateAttack::OnUpdate() {
             battleChar->GetCharMoveProcessor()->Stop();
             m_bMoveTartget = false;
         } else if (m_AIProcessor->IsAttackMove()) {
-            unitstate::SetAgentDestination(battleChar, info->ATTACK_TARGET()->GetTransform().Position());
+            unitstate::LungeToward(battleChar, info->ATTACK_TARGET(), info->ATTACK_RANGE);
         }
     }
     if (m_bMoveTartget || timing.IsAttackTiming(battleChar->OBJECT(), info->SORT)) {

@@ -40,6 +40,22 @@ void SetAgentDestination(BattleCharUser* battleChar, glm::vec3 v3Destination) {
     }
 }
 
+void LungeToward(BattleCharUser* battleChar, const fen::GameObject* target, float fAttackRange) {
+    if (battleChar == nullptr || battleChar->OBJECT() == nullptr || target == nullptr) {
+        return;
+    }
+    const glm::vec3 to = target->GetTransform().Position();
+    const glm::vec3 from = battleChar->OBJECT()->GetTransform().Position();
+    const float dx = to.x - from.x;
+    const float dz = to.z - from.z;
+    const float half = 0.5f * fAttackRange;
+    if (dx * dx + dz * dz <= half * half) {
+        battleChar->GetCharMoveProcessor()->Stop();
+        return;
+    }
+    SetAgentDestination(battleChar, to);
+}
+
 glm::vec3 BackStepPoint(glm::vec3 v3Pos, glm::vec3 v3MoveDir) {
     const glm::vec3 point = v3Pos + v3MoveDir * kBackStepDistance;
     const MapManager& map = MapManager::Instance();

@@ -17,6 +17,10 @@ namespace unitstate {
 void FaceTarget(BattleCharUser* battleChar, const fen::GameObject* target);
 // Sets the agent's destination directly, so a walk follows a moving point; nothing without an enabled agent.
 void SetAgentDestination(BattleCharUser* battleChar, glm::vec3 v3Destination);
+
+// The lunge of a swing: walks on toward the target, but stands once within half its reach. Without avoidance the two
+// bodies would otherwise come to share one point, where the blade passes outside the target's box in every window.
+void LungeToward(BattleCharUser* battleChar, const fen::GameObject* target, float fAttackRange);
 // One unit of length along dir from the position, or the position itself when that would step between tiles
 // whose heights differ by more than 0.1.
 glm::vec3 BackStepPoint(glm::vec3 v3Pos, glm::vec3 v3MoveDir);
