@@ -12,7 +12,9 @@ import argparse
 import sys
 from pathlib import Path
 
-from gen_layouts import (COMMON, D_BACK, D_BUTTON, D_FRAME, D_PICTURE, D_TEXT, GOLD_TEXT, TEXT_LIGHT, WHITE,
+sys.dont_write_bytecode = True
+
+from gen_layouts import (COMMON, D_BACK, D_BUTTON, D_FRAME, D_PICTURE, GOLD_TEXT, TEXT_DARK, TEXT_LIGHT, WHITE,
                          button, frame, group, label, node, popup, render, sprite, sprite_c, widget)
 
 # The stage list holds one page of 15 stages (5 x 3) and ten page buttons.
@@ -22,6 +24,9 @@ STAGE_PITCH = (214, 140)
 STAGE_TOP = 180
 PAGE_COUNT = 10
 LOCK_GREY = [0.55, 0.55, 0.6, 1]
+# Titles on the light popup frame.
+VICTORY_TEXT = [0.8, 0.5, 0.05, 1]
+DEFEAT_TEXT = [0.72, 0.16, 0.1, 1]
 
 
 def screen_popup(name, screen_class, children):
@@ -109,9 +114,9 @@ def stage_wave_popup():
 def page_reward_popup():
     return screen_popup("UIStagePageReward", "UIStagePageClear", [
         frame(560, 360),
-        label("LBTitle", 500, 40, (0, 120), size=32, color=GOLD_TEXT),
+        label("LBTitle", 500, 40, (0, 120), size=32, color=VICTORY_TEXT),
         sprite("SPGlow", COMMON, "Glow", 160, 160, D_FRAME, pos=(0, 20)),
-        amount("REWARD_INFO", "Icon_Gem", 240, (0, 20), size=30),
+        amount("REWARD_INFO", "Icon_Gem", 240, (0, 20), size=30, color=TEXT_DARK),
         caption_button("BtnOK", 220, 64, (0, -110), "Btn_Green"),
     ])
 
@@ -128,9 +133,9 @@ def victory_popup():
         ], (x, y)))
     return screen_popup("UIResultVictory", "UIResultVictory", [
         frame(620, 460),
-        label("LBTitle", 560, 52, (0, 170), size=44, color=GOLD_TEXT),
+        label("LBTitle", 560, 52, (0, 170), size=44, color=VICTORY_TEXT),
         group("STAR", stars),
-        amount("REWARD_INFO", "Icon_Gold", 240, (0, -60), size=30),
+        amount("REWARD_INFO", "Icon_Gold", 240, (0, -60), size=30, color=TEXT_DARK),
         caption_button("BtnOK", 220, 64, (0, -160), "Btn_Green"),
     ])
 
@@ -138,7 +143,7 @@ def victory_popup():
 def defeat_popup():
     return screen_popup("UIResultDefeat", "UIResultDefeat", [
         frame(680, 380),
-        label("LBTitle", 600, 52, (0, 120), size=44, color=[1, 0.45, 0.4, 1]),
+        label("LBTitle", 600, 52, (0, 120), size=44, color=DEFEAT_TEXT),
         caption_button("BtnReinCarnation", 200, 64, (-210, -60), "Btn_Yellow", size=20),
         caption_button("BtnStoreGold", 200, 64, (0, -60), "Btn_Blue", size=20),
         caption_button("BtnOK", 200, 64, (210, -60), "Btn_Green", size=20),
