@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,6 +152,15 @@ TEST_F(StagePopUpsTest, ANewSaveOpensOnStageOneWhichIsBothLockedAndNext) {
     EXPECT_EQ(list->m_lbPageClearGem->Text(), "400");
     EXPECT_EQ(Gauge(*list), 0.0f);
     EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_STAGE_PAGE_CLEAR));
+
+    // The page buttons reach the list through a handle that forgets it once it is gone.
+    ui::UIStagePageItem* page =
+        list->GetTransform().Find("ROOT/PAGE_GRID/3")->GetGameObject().GetComponent<ui::UIStagePageItem>();
+    registry->Close(UI_POPUP::UI_STAGE_WAVE, false);
+    page->OnClickPage();
+    EXPECT_EQ(list->CURRENT_WAVE_PAGE(), 1);
+    Step();
+    EXPECT_EQ(ui::UIStageWave::GetInstance(), nullptr);
 }
 
 TEST_F(StagePopUpsTest, StageButtonsShowTheirClearsStarsAndTheNextStage) {
@@ -271,6 +281,9 @@ struct StagePress {
     std::string title;
     int stage;
 };
+void PrintTo(const StagePress& c, std::ostream* out) {
+    *out << c.button << " after stage " << c.lastClear;
+}
 class StagePressTest : public StagePopUpsTest, public ::testing::WithParamInterface<StagePress> {};
 
 TEST_P(StagePressTest, AStagePressAsksAndItsOkStartsTheBattleOnce) {
@@ -354,6 +367,9 @@ struct DefeatAnswer {
     bool returns;
     UI_POPUP opens;
 };
+void PrintTo(const DefeatAnswer& c, std::ostream* out) {
+    *out << c.button;
+}
 class DefeatTest : public StagePopUpsTest, public ::testing::WithParamInterface<DefeatAnswer> {};
 
 TEST_P(DefeatTest, EachButtonAnswersOnceAndOnlyTheReincarnationStaysInTheBattle) {
@@ -459,6 +475,9 @@ struct Reincarnation {
     int lastAfter;
     std::size_t clearsAfter;
 };
+void PrintTo(const Reincarnation& c, std::ostream* out) {
+    *out << (c.highClass ? "high-class" : "normal") << " after stage " << c.lastClear;
+}
 class ReincarnationTest : public StagePopUpsTest, public ::testing::WithParamInterface<Reincarnation> {};
 
 TEST_P(ReincarnationTest, PaysOnceResetsAndRestarts) {
