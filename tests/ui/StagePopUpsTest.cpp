@@ -509,6 +509,34 @@ INSTANTIATE_TEST_SUITE_P(Sorts, ReincarnationTest,
                          ::testing::Values(Reincarnation{false, 0, 0, 0, 0}, Reincarnation{false, 20, 600, 0, 0},
                                            Reincarnation{true, 20, 1200, 19, 19}));
 
+TEST_F(StagePopUpsTest, ASaveThatCannotBeWrittenGrantsNoGems) {
+    Clear(1, 15, 3);
+    SetLastClear(15);
+    battle->normal = 700;
+    const std::int64_t before = Gems();
+
+    // The page's mark fails: no gems, no notice, and the page can still pay later.
+    LocalDatabase::Current()->FailNextWrites(1, "DBTableStagePageRewardInfo");
+    ui::UIStageWave* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Gems(), before);
+    EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_STAGE_PAGE_CLEAR));
+    EXPECT_FALSE(LocalDBStagePageRewardInfo::Instance().IsRewardGetPage(1));
+    registry->CloseAllPopUp();
+    Step();
+
+    // The reset fails: no gems, nothing reset, no restart.
+    auto* popUp = Open<ui::UIReinCarnation>(UI_POPUP::UI_REIN_CARNATION);
+    ASSERT_NE(popUp, nullptr);
+    LocalDatabase::Current()->FailNextCommits(1);
+    popUp->OnReinCarnation_NORMAL();
+    LocalDatabase::Current()->ClearFaults();
+    EXPECT_EQ(Gems(), before);
+    EXPECT_EQ(LastClear(), 15);
+    EXPECT_EQ(LocalDBStageInfo::Instance().GetClearStageList().size(), 15u);
+    EXPECT_FALSE(StageChangeManager::Instance().IsChanging());
+}
+
 TEST_F(StagePopUpsTest, AHighClassReincarnationWithoutARewardRowOnlySounds) {
     SetLastClear(400);
     battle->normal = 50;
