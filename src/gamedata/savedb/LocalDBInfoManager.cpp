@@ -165,6 +165,10 @@ bool LocalDBInfoManager::OnReinCarnation() {
     return ReinCarnate(true);
 }
 
+bool LocalDBInfoManager::OnReinCarnation(std::int64_t i64PlusGem) {
+    return ReinCarnate(true, i64PlusGem);
+}
+
 bool LocalDBInfoManager::OnReinCarnation_HIGH_CLASS() {
     return ReinCarnate(false);
 }

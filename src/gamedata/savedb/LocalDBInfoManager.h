@@ -46,6 +46,8 @@ class LocalDBInfoManager : public Singleton<LocalDBInfoManager> {
     // The normal reset: gold and the last cleared stage 0, no stage cleared, no soldier, every hero unemployed,
     // unplaced and not exploring; one transaction. False (logged, nothing changed) when it fails.
     bool OnReinCarnation();
+    // The same, granting the gems in the same transaction, so a failed reset grants nothing.
+    bool OnReinCarnation(std::int64_t i64PlusGem);
     // The high-class reset: gold and the last cleared stage 0, no stage cleared; one transaction. False (logged,
     // nothing changed) when it fails.
     bool OnReinCarnation_HIGH_CLASS();

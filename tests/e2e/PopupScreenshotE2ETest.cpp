@@ -1,0 +1,107 @@
+// The stage list and the result popups drawn in the window, in English and Korean, under xvfb-run with Mesa's
+// software OpenGL: the next stage's button stands out green beside the blue cleared ones, and the victory shows its
+// earned stars lit and the missing one dark.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/render/Texture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+bool HasXvfbRun() {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() && ::access((std::filesystem::path(folder) / "xvfb-run").c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int RunUnderXvfb(const std::string& command, const std::filesystem::path& output) {
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    ::setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    // The GL driver keeps allocations to the end of the process; those are not ours to report.
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    const std::string display = std::to_string(100 + (::getpid() + 4409) % 20000);
+    const std::string line =
+        "xvfb-run -a -n " + display + " -s '-screen 0 1280x720x24' " + command + " > '" + output.string() + "' 2>&1";
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Pixel {
+    int r = 0, g = 0, b = 0;
+};
+
+struct Image {
+    fen::TextureData data;
+    // Screen pixels, origin top left as the layouts are drawn on screen.
+    Pixel At(int x, int yFromTop) const {
+        const int y = data.height - 1 - yFromTop;
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(data.width) + x) * 4;
+        return {data.pixels[i], data.pixels[i + 1], data.pixels[i + 2]};
+    }
+};
+
+std::optional<Image> LoadPng(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::string error;
+    auto data = fen::Texture::DecodePng(bytes.str(), error);
+    if (!data) {
+        ADD_FAILURE() << file << ": " << error;
+        return std::nullopt;
+    }
+    EXPECT_EQ(data->width, 1280) << file;
+    EXPECT_EQ(data->height, 720) << file;
+    return Image{std::move(*data)};
+}
+
+TEST(PopupScreenshot, TheStageListAndTheVictoryShowTheirStatesInBothLanguages) {
+    if (!HasXvfbRun()) {
+        GTEST_SKIP() << "xvfb-run is missing, so the popups' pixels are not checked (install xvfb)";
+    }
+    fen::test::TempDir dir;
+    for (const std::string lang : {"eng", "kor"}) {
+        const std::string command = std::string("'") + FEN_POPUP_SHOT + "' '" + fen::test::SourceAssetsDir().string() +
+                                    "' '" + dir.Str() + "' " + lang;
+        ASSERT_EQ(RunUnderXvfb(command, dir / ("out_" + lang + ".txt")), 0)
+            << fen::test::ReadFile(dir / ("out_" + lang + ".txt"));
+        for (const char* screen : {"page_reward", "defeat", "reincarnation"}) {
+            EXPECT_TRUE(LoadPng(dir / (std::string(screen) + "_" + lang + ".png"))) << screen;
+        }
+        auto list = LoadPng(dir / ("stage_list_" + lang + ".png"));
+        ASSERT_TRUE(list);
+        // Stage 16, cleared, in the first slot; stage 20, the next to play, in the fifth.
+        const Pixel cleared = list->At(150, 140);
+        const Pixel next = list->At(1010, 140);
+        EXPECT_GT(cleared.b, cleared.r + 40) << lang;
+        EXPECT_GT(next.g, next.r + 40) << lang;
+        EXPECT_GT(next.g, next.b + 40) << lang;
+
+        auto victory = LoadPng(dir / ("victory_" + lang + ".png"));
+        ASSERT_TRUE(victory);
+        // Two stars of three: the first lit, the third dark.
+        const Pixel lit = victory->At(520, 335);
+        const Pixel dark = victory->At(760, 335);
+        EXPECT_GT(lit.r, lit.b + 80) << lang;
+        EXPECT_LT(dark.r + dark.g, lit.r + lit.g - 150) << lang;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Draws the stage list, the victory and defeat popups and the reincarnation popup in a 1280 x 720 window over the
+// HUD's camera, on a save part way through page 2, and writes each frame as a PNG file. Run under a display (the
+// screenshot test runs it through xvfb-run).
+//   fen_popup_shot ASSETS_DIR OUT_DIR LANG    writes OUT_DIR/<screen>_<LANG>.png; LANG is "eng" or "kor"
+// Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "battle/BattleShellServices.h"
+#include "framework/Language/LanguageManager.h"
+#include "framework/Stage/StageSystem.h"
+#include "gamedata/savedb/LocalDBInfoManager.h"
+#include "gamedata/savedb/LocalDBPlayerInfo.h"
+#include "gamedata/savedb/LocalDBStageInfo.h"
+#include "gamedata/tables/DataTableManager.h"
+#include "gamedata/tables/TableTextSource.h"
+#include "platform/animation/AnimationSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/ProcessState.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SdlWindow.h"
+#include "platform/resources/Resources.h"
+#include "platform/widgets/WidgetSystem.h"
+#include "shell/Services/UIManager.h"
+#include "support/TempDir.h"
+#include "ui/core/UIInstall.h"
+#include "ui/popups/UIResult.h"
+#include "ui/popups/UIStageWave.h"
+#include "ui/scrollgrid/Register.h"
+
+namespace {
+
+int Fail(const std::string& what) {
+    std::fprintf(stderr, "popup shot: %s\n", what.c_str());
+    return 1;
+}
+
+int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const std::string& lang) {
+    auto window = fen::SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    fen::ProcessState::ResetAll();
+    DataTableManager::Instance().SetTextSource(MakeDirectoryTextSource(assetsDir));
+    if (!DataTableManager::Instance().LoadTable()) {
+        return Fail("the tables do not load: " + DataTableManager::Instance().LastError());
+    }
+    fen::test::TempDir data;
+    fen::EngineOptions options;
+    options.headless = true;
+    options.assetsRoot = assetsDir;
+    options.dataDir = data.Path();
+    options.render = window->MakeRenderBackend();
+    fen::Engine engine(std::move(options));
+    fen::Resources::Install(engine);
+    fen::RenderSystem::Install(engine);
+    fen::InputSystem::Install(engine);
+    fen::AnimationSystem::Install(engine);
+    fen::WidgetSystem::Install(engine);
+    ui::RegisterComponents();
+    ScrollGrid::RegisterComponents();
+    ui::Install();
+    BattleShellServices::InstallBattle();
+    ORVO::Framework::Stage::StageSystem::SetIsStable(true);
+    LanguageManager::Instance().Init();
+    if (!LanguageManager::Instance().ChangeLang(lang)) {
+        return Fail("no language " + lang);
+    }
+    if (!LocalDBInfoManager::Instance().LoadLocalDB(data.Path())) {
+        return Fail("the save does not open");
+    }
+    // Page 1 cleared with three stars each: opening the list grants its reward.
+    for (int stage = 1; stage <= 15; ++stage) {
+        LocalDBStageInfo::Instance().UpdateClearStageInfo(stage, 3);
+    }
+    LocalDBPlayerInfo::Instance().UpdateClearStage(15);
+
+    UIManager& registry = UIManager::Instance();
+    registry.LoadMainUI(ORVO::Framework::Stage::Scene::Type::GAME);
+    engine.Frame();
+    fen::RenderSystem& render = *fen::RenderSystem::Find(engine);
+    auto shoot = [&](const std::string& name) {
+        engine.Frame();
+        render.RequestScreenshot(outDir + "/" + name + "_" + lang + ".png");
+        engine.Frame();
+        engine.Frame();
+    };
+
+    auto* list = dynamic_cast<ui::UIStageWave*>(registry.Open(UI_POPUP::UI_STAGE_WAVE, true));
+    if (list == nullptr) {
+        return Fail("the stage list does not open");
+    }
+    list->Init();
+    shoot("page_reward");
+    registry.CloseAllPopUp();
+    engine.Frame();
+
+    // Page 2 part way: cleared buttons with one to three stars, the next stage, and locked ones.
+    for (int stage = 16; stage <= 19; ++stage) {
+        LocalDBStageInfo::Instance().UpdateClearStageInfo(stage, 1 + stage % 3);
+    }
+    LocalDBPlayerInfo::Instance().UpdateClearStage(19);
+    list = dynamic_cast<ui::UIStageWave*>(registry.Open(UI_POPUP::UI_STAGE_WAVE, true));
+    if (list == nullptr) {
+        return Fail("the stage list does not open again");
+    }
+    list->Init();
+    shoot("stage_list");
+    registry.CloseAllPopUp();
+    engine.Frame();
+
+    auto* victory = dynamic_cast<ui::UIResultVictory*>(registry.Open(UI_POPUP::UI_RESULT_VICTORY, true));
+    if (victory == nullptr) {
+        return Fail("the victory popup does not open");
+    }
+    victory->Init(2, 12345);
+    shoot("victory");
+    registry.CloseAllPopUp();
+    engine.Frame();
+
+    if (registry.Open(UI_POPUP::UI_RESULT_DEFEAT, true) == nullptr) {
+        return Fail("the defeat popup does not open");
+    }
+    shoot("defeat");
+    registry.CloseAllPopUp();
+    engine.Frame();
+
+    if (registry.Open(UI_POPUP::UI_REIN_CARNATION, true) == nullptr) {
+        return Fail("the reincarnation popup does not open");
+    }
+    shoot("reincarnation");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: fen_popup_shot ASSETS_DIR OUT_DIR LANG\n");
+        return 1;
+    }
+    return DrawPopUps(argv[1], argv[2], argv[3]);
+}
