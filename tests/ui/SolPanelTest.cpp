@@ -31,6 +31,7 @@
 #include "platform/runtime/Format.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Sprite.h"
+#include "shell/Services/UIHud.h"
 #include "shell/Services/UIScreens.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/hud/UIMilitarySolRoot.h"
@@ -171,6 +172,20 @@ class SolPanelTest : public UIScreenTest {
 
     ui::UIMilitarySolRoot* panel = nullptr;
 };
+
+// A hero column that counts its refreshes.
+class CountingHeroColumn : public UIMilitaryHeroRoot {
+  public:
+    int refreshes = 0;
+    void RefreshHeroBtn() override { ++refreshes; }
+};
+
+TEST_F(SolPanelTest, TheBattleReachesTheHeroColumnThroughTheHud) {
+    fen::GameObject& object = engine->CreateObject("HeroColumn");
+    auto& column = object.AddComponent<CountingHeroColumn>();
+    BattleUtilManager::Instance().SortHeroUIPosIdx();
+    EXPECT_EQ(column.refreshes, 1);
+}
 
 TEST_F(SolPanelTest, TheSlotsShownFollowTheCommandersCapacityAndItsSoldiers) {
     struct Case {
