@@ -187,6 +187,30 @@ TEST_F(SolPanelTest, TheBattleReachesTheHeroColumnThroughTheHud) {
     EXPECT_EQ(column.refreshes, 1);
 }
 
+TEST_F(SolPanelTest, ScreensWithoutTheirChildrenLogEachPathOnceAndStillAnswer) {
+    capture->Clear();
+    fen::GameObject& bare = engine->CreateObject("Bare");
+    auto& divide = bare.AddComponent<ui::UIDivideSolClass>();
+    auto& upgrade = bare.AddComponent<ui::UISolUpgradeClass>();
+    std::vector<std::string> errors;
+    for (const fen::LogRecord& record : capture->Records()) {
+        errors.push_back(record.text);
+    }
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "ERROR, UIDivideSolClass, no child ROOT/BTN_START_POS/UIDivideSolClass_1",
+                          "ERROR, UIDivideSolClass, no child ROOT/BTN_START_POS/UIDivideSolClass_2",
+                          "ERROR, UIDivideSolClass, no child ROOT/BTN_START_POS/UIDivideSolClass_3",
+                          "ERROR, UIDivideSolClass, no child ROOT/BTN_START_POS/UIDivideSolClass_4",
+                          "ERROR, UIDivideSolClass, no child ROOT/BTN_START_POS/UIDivideSolClass_5",
+                          "ERROR, UISolUpgradeClass, no child ROOT/BTN_START_POS/UISolUpgradeClass",
+                      }));
+    Hire(kMilitia);
+    divide.Init(kKing, 0);
+    upgrade.Init(King()->GetMilitarySolListByIndex()[0]);
+    EXPECT_EQ(divide.MILITARY_SOL_POS_IDX(), 0);
+    EXPECT_EQ(upgrade.MILITARY_SOL_POS_IDX(), 0);
+}
+
 TEST_F(SolPanelTest, TheSlotsShownFollowTheCommandersCapacityAndItsSoldiers) {
     struct Case {
         const char* what;
