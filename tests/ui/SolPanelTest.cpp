@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "UITestSupport.h"
+#include "battle/BattleHud.h"
 #include "battle/units/BattleMilitary_Defender.h"
 #include "battle/units/PlayerMilitaryManager.h"
 #include "battle/waves/BattleUtilManager.h"
@@ -209,6 +210,18 @@ TEST_F(SolPanelTest, ScreensWithoutTheirChildrenLogEachPathOnceAndStillAnswer) {
     upgrade.Init(King()->GetMilitarySolListByIndex()[0]);
     EXPECT_EQ(divide.MILITARY_SOL_POS_IDX(), 0);
     EXPECT_EQ(upgrade.MILITARY_SOL_POS_IDX(), 0);
+}
+
+TEST_F(SolPanelTest, APanelGoingClearsTheInstanceOnlyWhenItIsItsOwn) {
+    fen::GameObject& second = engine->CreateObject("SecondPanel");
+    auto& newer = second.AddComponent<ui::UIMilitarySolRoot>();
+    EXPECT_EQ(ui::UIMilitarySolRoot::GetInstance(), &newer);
+    fen::DestroyImmediate(&panel->GetGameObject());
+    EXPECT_EQ(ui::UIMilitarySolRoot::GetInstance(), &newer);
+    fen::DestroyImmediate(&second);
+    EXPECT_EQ(ui::UIMilitarySolRoot::GetInstance(), nullptr);
+    // Without a panel the battle's view of the HUD answers that none exists.
+    EXPECT_FALSE(BattleHud::Instance().IsMilitarySolRootExist());
 }
 
 TEST_F(SolPanelTest, TheSlotsShownFollowTheCommandersCapacityAndItsSoldiers) {
