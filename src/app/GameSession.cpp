@@ -151,6 +151,7 @@ bool GameSession::Boot() {
                               ". Nothing was played; mend the script or leave out --script.");
         }
         script = std::make_shared<InputScript>(std::move(*loaded));
+        m_script = script;
         InputScript::SetScreenReporter([] {
             // At the end of the frame, on the root object; before the root exists there is nothing to wait for.
             MainFrameWork* root = MainFrameWork::GetMainFrameWork();
@@ -287,5 +288,8 @@ int GameSession::Run() {
     m_engine->Shutdown();
     // After the quit hooks wrote their last rows: the file alone then holds the whole save.
     LocalDatabase::Close();
-    return Failed() ? 2 : 0;
+    if (Failed()) {
+        return 2;
+    }
+    return m_script && m_script->Failed() ? 1 : 0;
 }

@@ -17,6 +17,7 @@ class SdlWindow;
 class FileSink;
 class LogSink;
 }  // namespace fen
+class InputScript;
 
 struct GameOptions {
     bool headless = true;
@@ -50,7 +51,8 @@ class GameSession {
     // file, the data folder or the script cannot be used: told on standard error and, where it can be, logged).
     // A scene list without the logo and main scenes fails the session as a vital step does.
     bool Boot();
-    // Runs frames until the game quits, the frame budget is spent or start-up fails; gives the process exit code.
+    // Runs frames until the game quits, the frame budget is spent or start-up fails; gives the process exit code:
+    // 2 for a failed start-up, 1 for a script whose wait timed out, else 0.
     int Run();
     // Runs up to count frames; returns how many ran.
     int RunFrames(int count);
@@ -77,6 +79,7 @@ class GameSession {
     std::shared_ptr<fen::FileSink> m_fileSink;
     std::shared_ptr<fen::LogSink> m_consoleSink;
     std::string m_fatalError;
+    std::shared_ptr<InputScript> m_script;
     int m_hook = 0;
 };
 

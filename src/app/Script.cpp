@@ -142,9 +142,12 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
     }
+    constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
     std::istringstream lines{std::string(text)};
     std::string line;
     int number = 0;
+    // The earliest frame the previous line can happen in (waits that end at once), to refuse frames past the end.
+    std::int64_t previous = 0;
     while (std::getline(lines, line)) {
         ++number;
         if (auto hash = line.find('#'); hash != std::string::npos) {
@@ -157,13 +160,25 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             continue;
         }
         const std::string where = "script line " + std::to_string(number) + ": ";
-        const auto frame = fen::TryParseInt64(frameText);
+        Line entry;
+        std::optional<std::int64_t> frame;
+        if (frameText.starts_with('+')) {
+            const auto after = fen::TryParseInt64(std::string_view(frameText).substr(1));
+            if (after && *after >= 0 && frameText.size() > 1 && frameText[1] != '+' && frameText[1] != '-' &&
+                previous <= kLast - *after) {
+                entry.after = *after;
+                frame = previous + *after;
+            }
+        } else if ((frame = fen::TryParseInt64(frameText))) {
+            entry.at = frame;
+        }
         // A tap's release goes into the frame after, which must exist.
-        if (!frame || *frame < 1 || *frame == std::numeric_limits<std::int64_t>::max() || !(words >> kind)) {
+        if (!frame || *frame < 1 || *frame == kLast || !(words >> kind)) {
             error = where + "expected \"<frame> <event>\"";
             return std::nullopt;
         }
-        Event event{Event::Kind::Key, {}, 0.0f, 0.0f, 0};
+        previous = *frame;
+        Event& event = entry.event;
         if (kind == "back") {
             event.key = "Escape";
         } else if (kind == "key") {
@@ -184,11 +199,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             event.kind = Event::Kind::Tap;
             event.x = *px;
             event.y = *py;
-            // Releases go first in their frame, so a tap written on an earlier line for that frame still begins.
-            auto& next = script.m_events[*frame + 1];
-            next.insert(next.begin(), {Event::Kind::Release, {}, *px, *py, 0});
         } else if (kind == "drag" || kind == "hold" || kind == "pinch") {
-            Stroke stroke{Stroke::Kind::Drag, *frame, 0, {}, {}};
+            Stroke& stroke = entry.stroke;
             std::optional<std::int64_t> frames;
             bool read = false;
             const char* usage = "";
@@ -220,9 +232,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                 return std::nullopt;
             }
             stroke.frames = *frames;
-            script.m_strokes.push_back(stroke);
-            ++script.m_count;
-            continue;
+            entry.what = Line::What::Stroke;
         } else if (kind == "wheel") {
             float p[2] = {};
             std::string stepsText;
@@ -248,8 +258,19 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                 return std::nullopt;
             }
             event.kind = Event::Kind::Press;
-            auto& next = script.m_events[*frame + 1];
-            next.insert(next.begin(), {Event::Kind::PressRelease, {}, 0.0f, 0.0f, 0});
+        } else if (kind == "wait") {
+            const char* usage = "wait needs one object path and a frame count from 1 to 108000";
+            if (!(words >> entry.wait.path)) {
+                error = where + usage;
+                return std::nullopt;
+            }
+            const std::optional<std::int64_t> frames = ReadFrames(words, *frame, 1);
+            if (!frames || !AtEnd(words)) {
+                error = where + usage;
+                return std::nullopt;
+            }
+            entry.wait.frames = *frames;
+            entry.what = Line::What::Wait;
         } else if (kind == "stage") {
             std::string stageText;
             words >> stageText;
@@ -272,10 +293,54 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             error = where + "unknown event \"" + kind + "\"";
             return std::nullopt;
         }
-        script.m_events[*frame].push_back(event);
-        ++script.m_count;
+        script.m_lines.push_back(std::move(entry));
     }
+    script.ScheduleFrom(0);
     return script;
+}
+
+namespace {
+
+// a + b for frames, held below the last frame so the frame after still exists; such a frame never comes.
+std::int64_t AddFrames(std::int64_t a, std::int64_t b) {
+    constexpr std::int64_t kEnd = std::numeric_limits<std::int64_t>::max() - 1;
+    return a > kEnd - b ? kEnd : a + b;
+}
+
+}  // namespace
+
+void InputScript::ScheduleFrom(std::int64_t holdEnd) const {
+    while (m_nextLine < m_lines.size()) {
+        const std::size_t index = m_nextLine++;
+        const Line& line = m_lines[index];
+        const std::int64_t due = line.at ? *line.at : AddFrames(m_lastHappened, line.after);
+        const std::int64_t when = std::max(due, holdEnd);
+        if (line.what == Line::What::Wait) {
+            // It happens when it ends; everything behind it waits for that.
+            m_waitLine = index;
+            m_waitStart = when;
+            return;
+        }
+        m_lastHappened = when;
+        Place(line, when);
+    }
+}
+
+void InputScript::Place(const Line& line, std::int64_t when) const {
+    if (line.what == Line::What::Stroke) {
+        Stroke stroke = line.stroke;
+        stroke.start = when;
+        m_strokes.push_back(stroke);
+        return;
+    }
+    const Event& event = line.event;
+    m_events[when].push_back(event);
+    // Releases go first in their frame, so a tap written on an earlier line for that frame still begins.
+    if (event.kind == Event::Kind::Tap || event.kind == Event::Kind::Press) {
+        auto& next = m_events[when + 1];
+        const Event::Kind lift = event.kind == Event::Kind::Tap ? Event::Kind::Release : Event::Kind::PressRelease;
+        next.insert(next.begin(), {lift, {}, event.x, event.y, 0});
+    }
 }
 
 namespace {
@@ -302,9 +367,55 @@ std::optional<glm::vec2> PressPoint(const std::string& path) {
     return at;
 }
 
+// Whether a tap at the centre of the UI collider at path would reach it now; otherwise what stops it.
+bool Reachable(const std::string& path, std::string& blocker) {
+    fen::Engine* engine = fen::Engine::Current();
+    fen::WidgetSystem* widgets = engine != nullptr ? fen::WidgetSystem::Find(*engine) : nullptr;
+    fen::GameObject* object = widgets != nullptr ? fen::GameObject::Find(path) : nullptr;
+    const fen::BoxCollider2D* collider = object != nullptr ? object->GetComponent<fen::BoxCollider2D>() : nullptr;
+    const std::optional<glm::vec2> at = collider != nullptr && collider->IsActiveAndEnabled()
+                                            ? widgets->Dispatch().ScreenCenter(*collider)
+                                            : std::nullopt;
+    if (!at) {
+        blocker = "no active object with an enabled UI collider under a UI camera there";
+        return false;
+    }
+    // The hit test sees the fog, blockers and popups as colliders above the widget.
+    const std::optional<fen::UIDispatch::Hit> hit = widgets->Dispatch().HitTest(*at);
+    if (hit && hit->collider == collider) {
+        return true;
+    }
+    blocker = "the point went to " + (hit ? fen::ObjectPath(*hit->collider) : std::string("nothing"));
+    return false;
+}
+
 }  // namespace
 
+void InputScript::ResolveWaits(std::int64_t frame, fen::App& app) const {
+    while (m_waitLine && frame >= m_waitStart) {
+        const Wait& wait = m_lines[*m_waitLine].wait;
+        std::string blocker;
+        if (Reachable(wait.path, blocker)) {
+            m_waitLine.reset();
+            m_lastHappened = frame;
+            ScheduleFrom(frame);
+            continue;
+        }
+        if (frame - m_waitStart >= wait.frames) {
+            fen::Log::Platform(fen::LogLevel::Error, "script: wait " + wait.path + ": not reachable after " +
+                                                         std::to_string(wait.frames) + " frames, " + blocker);
+            // Nothing behind a failed wait happens; the run ends with the failure.
+            m_waitLine.reset();
+            m_nextLine = m_lines.size();
+            m_failed = true;
+            app.Quit();
+        }
+        return;
+    }
+}
+
 void InputScript::Feed(std::int64_t frame, fen::InputState& input, fen::App& app) const {
+    ResolveWaits(frame, app);
     auto touch0 = [&input](glm::vec2 at, int phase) {
         input.MoveMouse(at);
         if (phase < 0) {

@@ -15,6 +15,9 @@
 //  130 ui                      at the end of the frame, the main screen, the open popups and their labels
 //  150 stage 1                 from that frame, once the lobby has settled, the battle of stage 1 starts as the
 //                              stage list starts it; one stage line waits at a time, later ones queue behind it
+//  160 wait ROOT/Btn_OK 90     holds every later line until a tap at the centre of that object's UI collider would
+//                              reach it, at most 90 frames; a time-out is logged and fails the run
+//  +5 press ROOT/Btn_OK        five frames after the previous line happened (for a wait: the frame it ended)
 //  200 quit                    ask the game to quit
 
 #include <cstdint>
@@ -69,14 +72,43 @@ class InputScript {
     // A leading UTF-8 byte-order mark is skipped.
     static std::optional<InputScript> Parse(std::string_view text, std::string& error);
 
-    // Queues the events of the frame: lifts and releases first, then moves, then what begins.
+    // Queues the events of the frame: lifts and releases first, then moves, then what begins. A wait that ends in
+    // this frame lets the lines behind it happen in the same frame.
     void Feed(std::int64_t frame, fen::InputState& input, fen::App& app) const;
-    std::size_t Count() const { return m_count; }
+    std::size_t Count() const { return m_lines.size(); }
+    // A wait timed out: the run asked the game to quit and should end with a failure.
+    bool Failed() const { return m_failed; }
 
   private:
-    std::map<std::int64_t, std::vector<Event>> m_events;
-    std::vector<Stroke> m_strokes;
-    std::size_t m_count = 0;
+    struct Wait {
+        std::string path;
+        std::int64_t frames = 0;
+    };
+    // One line of the file: its frame (absolute, or "+N" after the line before it happened) and what it does.
+    struct Line {
+        std::optional<std::int64_t> at;
+        std::int64_t after = 0;
+        enum class What { Event, Stroke, Wait } what = What::Event;
+        Event event{Event::Kind::Key, {}, 0.0f, 0.0f, 0};
+        Stroke stroke{Stroke::Kind::Drag, 0, 0, {}, {}};
+        Wait wait;
+    };
+    // Puts the lines from the next one on the timeline, none before holdEnd, up to and including the next wait.
+    void ScheduleFrom(std::int64_t holdEnd) const;
+    void Place(const Line& line, std::int64_t when) const;
+    // Ends the waits that are met in this frame; a wait past its frames fails the run.
+    void ResolveWaits(std::int64_t frame, fen::App& app) const;
+
+    std::vector<Line> m_lines;
+    // The timeline: filled at load up to the first wait, and behind each wait once it ends.
+    mutable std::map<std::int64_t, std::vector<Event>> m_events;
+    mutable std::vector<Stroke> m_strokes;
+    mutable std::size_t m_nextLine = 0;
+    mutable std::int64_t m_lastHappened = 0;
+    // The line of the wait holding the lines behind it, with the frame it began.
+    mutable std::optional<std::size_t> m_waitLine;
+    mutable std::int64_t m_waitStart = 0;
+    mutable bool m_failed = false;
     // Where the last press tapped, for its lift a frame later.
     mutable std::optional<glm::vec2> m_pressedAt;
     // The stage lines reached and not yet done, oldest first.

@@ -35,6 +35,11 @@ TEST(ScriptTest, UnreadableLinesAreRefusedWithTheirLine) {
         "5 stage x",
         "5 stage 1 2",
         "5 stage 99999999999",
+        "+0 back",  // the first line counts from frame 0
+        "+ back",
+        "+x back",
+        "+-1 back",
+        "++1 back",
     };
     for (const char* line : bad) {
         std::string error;
@@ -93,6 +98,11 @@ TEST(ScriptTest, MalformedGestureLinesAreRefusedWithTheirLine) {
         {"5 press", "press needs one object path"},
         {"5 press A B", "press needs one object path"},
         {"5 screenshot a.png b.png", "screenshot needs one file name"},
+        {"5 wait", "wait needs one object path and a frame count from 1 to 108000"},
+        {"5 wait ROOT/Btn", "wait needs one object path and a frame count from 1 to 108000"},
+        {"5 wait ROOT/Btn 0", "wait needs one object path and a frame count from 1 to 108000"},
+        {"5 wait ROOT/Btn 108001", "wait needs one object path and a frame count from 1 to 108000"},
+        {"5 wait ROOT/Btn 2 3", "wait needs one object path and a frame count from 1 to 108000"},
     };
     for (const auto& c : bad) {
         std::string error;
@@ -144,6 +154,30 @@ TEST(ScriptTest, GesturesMoveTheirTouchesFrameByFrame) {
         ASSERT_TRUE(script.has_value()) << c.script << error;
         EXPECT_EQ(Trace(*script, 8), c.trace) << c.script;
     }
+}
+
+TEST(ScriptTest, RelativeFramesCountFromWhenThePreviousLineHappened) {
+    const struct {
+        const char* script;
+        std::vector<std::string> trace;
+    } cases[] = {
+        {"3 tap 1 1\n+2 tap 2 2\n+0 wheel 1 1 1\n",
+         {"3 t0 began 1,1", "4 t0 ended 1,1", "5 t0 began 2,2", "5 wheel 1", "6 t0 ended 2,2"}},
+        // From the line before in the file, whatever the frames of the others.
+        {"10 tap 1 1\n5 tap 2 2\n+3 tap 3 3\n",
+         {"5 t0 began 2,2", "6 t0 ended 2,2", "8 t0 began 3,3", "9 t0 ended 3,3", "10 t0 began 1,1",
+          "11 t0 ended 1,1"}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto script = InputScript::Parse(c.script, error);
+        ASSERT_TRUE(script.has_value()) << c.script << error;
+        EXPECT_EQ(Trace(*script, 12), c.trace) << c.script;
+    }
+    // A relative frame past the last one is refused like a numbered one.
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse("9223372036854775806 back\n+1 back\n", error).has_value());
+    EXPECT_EQ(error.rfind("script line 2: ", 0), 0u) << error;
 }
 
 TEST(ScriptTest, AScreenshotLineWithoutAFrameToReadIsAPlatformWarning) {
@@ -228,12 +262,20 @@ struct PressFixture {
         button.AddComponent<fen::BoxCollider2D>().SetSize({50, 30});
         Watch(button);
         if (blocked) {
-            fen::GameObject& top = make("Top", &root);
-            top.AddComponent<fen::Panel>().SetDepth(50);
-            fen::GameObject& fog = make("Fog", &top);
-            fog.AddComponent<fen::BoxCollider2D>().SetSize({4000, 4000});
-            Watch(fog);
+            Cover("Fog", {4000, 4000});
         }
+    }
+    // A collider on a panel above the button, over the button's place: a fog as large as the screen, or a popup.
+    fen::GameObject& Cover(const std::string& name, glm::vec2 size) {
+        fen::GameObject& top = engine->CreateObject("Top");
+        top.GetTransform().SetParent(&fen::GameObject::Find("Root")->GetTransform(), false);
+        top.AddComponent<fen::Panel>().SetDepth(50);
+        fen::GameObject& cover = engine->CreateObject(name);
+        cover.GetTransform().SetParent(&top.GetTransform(), false);
+        cover.GetTransform().SetLocalPosition({200, -100, 0});
+        cover.AddComponent<fen::BoxCollider2D>().SetSize(size);
+        Watch(cover);
+        return cover;
     }
     void Watch(fen::GameObject& object) {
         auto& listener = fen::UIEventListener::Get(object);
@@ -246,10 +288,13 @@ struct PressFixture {
             heard.push_back(name + " click " + std::to_string(engine->GetTimeState().frameCount));
         });
     }
-    void Run(const InputScript& script, int frames) {
+    void Attach(const InputScript& script) {
         engine->AddHook(fen::HookPoint::FrameStart, [this, &script] {
             script.Feed(engine->GetTimeState().frameCount, engine->GetInput(), engine->GetApp());
         });
+    }
+    void Run(const InputScript& script, int frames) {
+        Attach(script);
         engine->RunFrames(frames);
     }
 };
@@ -295,5 +340,70 @@ TEST(ScriptTest, PressTapsTheCentreOfTheColliderThroughTheHitTest) {
             }
         }
         EXPECT_EQ(errors, c.errors) << c.what;
+    }
+}
+
+TEST(ScriptTest, AWaitHoldsTheLinesBehindItUntilATapWouldReachTheWidget) {
+    enum class Cover { None, FogUntilFrame6, PopUp };
+    const struct {
+        const char* what;
+        const char* script;
+        Cover cover;
+        std::vector<std::string> heard;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"free: it ends at once",
+         "2 wait ROOT/Btn 5\n+1 press ROOT/Btn\n",
+         Cover::None,
+         {"Btn press 3", "Btn release 4", "Btn click 4"},
+         {}},
+        {"under the fog: it ends in the frame the fog is gone",
+         "2 wait Btn 30\n+1 press Btn\n",
+         Cover::FogUntilFrame6,
+         {"Btn press 7", "Btn release 8", "Btn click 8"},
+         {}},
+        {"a numbered line behind it happens once it ended",
+         "2 wait Btn 30\n4 press Btn\n",
+         Cover::FogUntilFrame6,
+         {"Btn press 6", "Btn release 7", "Btn click 7"},
+         {}},
+        {"under a popup that stays: the time-out names it and nothing behind happens",
+         "2 wait Btn 3\n+1 press Btn\n",
+         Cover::PopUp,
+         {},
+         {"PLATFORM, script: wait Btn: not reachable after 3 frames, the point went to Root/Top/PopUp"}},
+        {"nothing there",
+         "2 wait Nope 2\n",
+         Cover::None,
+         {},
+         {"PLATFORM, script: wait Nope: not reachable after 2 frames, no active object with an enabled UI "
+          "collider under a UI camera there"}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto script = InputScript::Parse(c.script, error);
+        ASSERT_TRUE(script.has_value()) << error;
+        PressFixture f(false);
+        fen::GameObject* cover = c.cover == Cover::FogUntilFrame6 ? &f.Cover("Fog", {4000, 4000})
+                                 : c.cover == Cover::PopUp        ? &f.Cover("PopUp", {120, 80})
+                                                                  : nullptr;
+        fen::ScopedLogCapture capture;
+        f.Attach(*script);
+        f.engine->RunFrames(5);
+        if (c.cover == Cover::FogUntilFrame6) {
+            cover->SetActive(false);
+        }
+        f.engine->RunFrames(5);
+        EXPECT_EQ(f.heard, c.heard) << c.what;
+        std::vector<std::string> errors;
+        for (const auto& record : capture->Records()) {
+            if (record.level == fen::LogLevel::Error) {
+                errors.push_back(record.text);
+            }
+        }
+        EXPECT_EQ(errors, c.errors) << c.what;
+        // A time-out fails the run and asks the game to quit.
+        EXPECT_EQ(script->Failed(), !c.errors.empty()) << c.what;
+        EXPECT_EQ(f.engine->GetApp().QuitRequested(), !c.errors.empty()) << c.what;
     }
 }

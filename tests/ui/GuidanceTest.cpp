@@ -446,6 +446,8 @@ TEST_F(GuidanceTest, EachArrowStepSitsUnderItsTargetWithItsSpritesPlaceAndTurn) 
         registry->CloseAllPopUp();
         Step(2);
         UIBase* target = c.at == At::PopUp ? registry->Open(c.popUp, true) : nullptr;
+        // The soldier panel shows only while a military is selected.
+        hud.Find("MILITARY_SOLDIER_ROOT")->GetGameObject().SetActive(c.path.starts_with("MILITARY_SOLDIER_ROOT"));
         auto* arrow = Open<ui::UIArrow>(UI_POPUP::UI_ARROW);
         ASSERT_NE(arrow, nullptr) << EnumName(c.step);
         fen::Transform* home = arrow->GetTransform().Parent();

@@ -8,6 +8,7 @@
 #include "ui/core/UIManager.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/core/UITitle.h"
+#include "ui/hud/SolPanelInstall.h"
 #include "ui/popups/StagePopUpsInstall.h"
 
 namespace ui {
@@ -31,10 +32,12 @@ void RegisterComponents() {
     // Until the HUD's own root behaviour exists, the shell's stand-in marks the HUD and draws nothing.
     ComponentRegistry::Register<::UIMainRoot>("UIMainRoot");
     RegisterStagePopUpComponents();
+    RegisterSolPanelComponents();
 }
 
 void Install() {
     ::UIManager::Install(std::make_shared<UIManager>());
+    InstallBattleHud();
 }
 
 }  // namespace ui
