@@ -8,6 +8,7 @@
 #include "ui/core/UIManager.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/core/UITitle.h"
+#include "ui/popups/AcquireInstall.h"
 
 namespace ui {
 
@@ -29,6 +30,7 @@ void RegisterComponents() {
     ComponentRegistry::Register<UITutorial>("UITutorial");
     // Until the HUD's own root behaviour exists, the shell's stand-in marks the HUD and draws nothing.
     ComponentRegistry::Register<::UIMainRoot>("UIMainRoot");
+    RegisterAcquireComponents();
 }
 
 void Install() {
