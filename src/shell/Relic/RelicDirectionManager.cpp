@@ -1,5 +1,9 @@
 #include "shell/Relic/RelicDirectionManager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "gamedata/Define/DefineManager.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Services/UIScreens.h"
@@ -57,7 +61,7 @@ void RelicDirectionManager::OnRelicReturnDirection() {
     const std::int64_t gold = static_cast<std::int64_t>(DefineManager::Instance().RELIC_SHOP_RETURN_GOLD) * count;
     m_ReturnRelicDataList.clear();
     if (auto* popUp = dynamic_cast<UIRelicReward*>(ui.Open(UI_POPUP::UI_RELIC_REWARD, true))) {
-        popUp->Init(static_cast<int>(gold));
+        popUp->Init(static_cast<int>(std::min<std::int64_t>(gold, std::numeric_limits<int>::max())));
     }
     SoundManager::Instance().PlayOnce(SOUND_EFFECT_SORT::UI_RELIC_ACQUIRE_COLLAPSE);
 }
