@@ -416,6 +416,26 @@ TEST_F(AcquireTest, ASecondAnswerOfTheRemovalPaysNothing) {
     EXPECT_EQ(SoundsOf(SOUND_EFFECT_SORT::UI_BTN_CLICK), 1);
 }
 
+TEST_F(AcquireTest, MissingWidgetsAreLoggedOnceAtWakeAndLeftAlone) {
+    fen::GameObject& bare = fen::GameObject::Create("Bare");
+    auto& relic = bare.AddComponent<ui::UIAcquire>();
+    auto& honor = bare.AddComponent<ui::UIAcquireHonor>();
+    auto& payBack = bare.AddComponent<ui::UIRelicReward>();
+    bare.AddComponent<ui::UIAdvertise>();
+    bare.AddComponent<ui::UIAdvertiseStopMsgBox>();
+    for (const char* line :
+         {"ERROR, UIAcquire, missing child : ROOT/SPLight", "ERROR, UIAcquireHonor, missing child : ROOT/LBValue",
+          "ERROR, UIRelicReward, missing child : ROOT/REWARD_INFO/LBValue", "ERROR, UIAdvertise, missing child : ROOT",
+          "ERROR, UIAdvertiseStopMsgBox, missing child : ROOT/LBGemValue"}) {
+        EXPECT_EQ(capture->Count(line), 1u) << line;
+    }
+    relic.Init("Relic_01", RELIC_GRADE::RARE);
+    honor.Init(5);
+    payBack.Init(5000);
+    EXPECT_FALSE(relic.IS_DIR_END());
+    Step();
+}
+
 // Every label of the five popups shows its whole text inside its box, in both languages.
 TEST_F(AcquireTest, TheTextsFitInEnglishAndKorean) {
     fen::PreferenceStore::Shared().SetInt("ADVERTISE_VIEW_COUNT_KEY", 190);

@@ -66,6 +66,7 @@ class UIRelicReward : public ::UIRelicReward {
   public:
     // The gold with thousands separators.
     void Init(int iReward) override;
+    // Closes the popup; later taps do nothing.
     void OnClickOK();
 
     fen::Ref<fen::GameObject> m_btnOK;

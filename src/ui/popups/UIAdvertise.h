@@ -14,6 +14,7 @@ namespace ui {
 
 class UIAdvertise : public UIBase {
   public:
+    // Closes the offer; later taps do nothing.
     void OnClickCancel();
     // Asks for a video; without one the toast says so and the offer stays open, with one the offer closes.
     void OnClickOK();
@@ -26,6 +27,7 @@ class UIAdvertiseStopMsgBox : public UIBase {
   public:
     // Adverts off and the gems, then closed.
     void OnOK();
+    // Closed with nothing granted.
     void OnClose();
 
     fen::Ref<fen::GameObject> m_btnOK;
