@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,33 +13,13 @@
 #include <string>
 
 #include "platform/render/Texture.h"
+#include "Xvfb.h"
 #include "support/TempDir.h"
 
 namespace {
 
-bool HasXvfbRun() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && ::access((std::filesystem::path(folder) / "xvfb-run").c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
+using fen::test::HasXvfbRun;
 
-int RunUnderXvfb(const std::string& command, const std::filesystem::path& output) {
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    ::setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-    // The GL driver keeps allocations to the end of the process; those are not ours to report.
-    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    const std::string display = std::to_string(100 + (::getpid() + 4409) % 20000);
-    const std::string line =
-        "xvfb-run -a -n " + display + " -s '-screen 0 1280x720x24' " + command + " > '" + output.string() + "' 2>&1";
-    const int status = std::system(line.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Pixel {
     int r = 0, g = 0, b = 0;
@@ -80,7 +58,7 @@ TEST(PopupScreenshot, TheStageListAndTheVictoryShowTheirStatesInBothLanguages) {
     for (const std::string lang : {"eng", "kor"}) {
         const std::string command = std::string("'") + FEN_POPUP_SHOT + "' '" + fen::test::SourceAssetsDir().string() +
                                     "' '" + dir.Str() + "' " + lang;
-        ASSERT_EQ(RunUnderXvfb(command, dir / ("out_" + lang + ".txt")), 0)
+        ASSERT_EQ(fen::test::RunUnderXvfb(command, dir / ("out_" + lang + ".txt"), 4409), 0)
             << fen::test::ReadFile(dir / ("out_" + lang + ".txt"));
         for (const char* screen : {"page_reward", "defeat", "reincarnation"}) {
             EXPECT_TRUE(LoadPng(dir / (std::string(screen) + "_" + lang + ".png"))) << screen;

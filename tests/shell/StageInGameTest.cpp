@@ -16,6 +16,7 @@
 #include "platform/core/ProcessState.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Random.h"
+#include "shell/Relic/RelicDirectionManager.h"
 #include "shell/Services/BattleServices.h"
 #include "shell/Services/ShellHooks.h"
 #include "shell/Services/UIHud.h"
@@ -38,10 +39,25 @@ class ProbeBattle : public BattleServices {
     std::vector<std::string>& m_calls;
 };
 
+// Records the loaded main screens; with a call list, also the relic queue's look for its popup and the honor
+// queue's first test.
 class ProbeUI : public UIManager {
   public:
     void LoadMainUI(ORVO::Framework::Stage::Scene::Type type) override { loaded.push_back(type); }
+    UIBase* Get(UI_POPUP kind) override {
+        if (calls != nullptr && kind == UI_POPUP::UI_ACQUIRE) {
+            calls->push_back("relic");
+        }
+        return nullptr;
+    }
+    bool IsShow(UI_POPUP kind) override {
+        if (calls != nullptr && kind == UI_POPUP::UI_RESULT_DEFEAT) {
+            calls->push_back("honor");
+        }
+        return false;
+    }
     std::vector<ORVO::Framework::Stage::Scene::Type> loaded;
+    std::vector<std::string>* calls = nullptr;
 };
 
 class CountingColumn : public UIMilitaryHeroRoot {
@@ -153,10 +169,10 @@ TEST_F(StageInGameTest, WithoutAUICameraNothingCountsAsTouchingTheUI) {
 TEST_F(StageInGameTest, ThePerFrameWorkRunsInItsOrder) {
     std::vector<std::string> calls;
     BattleServices::Install(std::make_shared<ProbeBattle>(calls));
-    ShellHooks& hooks = ShellHooks::Instance();
-    hooks.RelicDirectionUpdate = [&] { calls.push_back("relic"); };
-    hooks.HonorDirectionUpdate = [&] { calls.push_back("honor"); };
-    hooks.ReviewUpdate = [&] { calls.push_back("review"); };
+    ui->calls = &calls;
+    TableRelicData relic;
+    RelicDirectionManager::Instance().Add({&relic}, {});
+    ShellHooks::Instance().ReviewUpdate = [&] { calls.push_back("review"); };
     stage.OnUpdateAfterStagePrework();
     EXPECT_EQ(calls, (std::vector<std::string>{"military", "enemy", "spawn", "relic", "honor", "review"}));
     BattleServices::Install(nullptr);

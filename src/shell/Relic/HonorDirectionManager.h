@@ -19,7 +19,12 @@ class HonorDirectionManager : public Singleton<HonorDirectionManager> {
     int GetDirCount() const;
     // The amounts still to be shown, in order; empty before the first Add.
     const std::vector<std::int64_t>* DirectionDataList() const { return m_DirectionDataList.get(); }
+    // Each frame of the game stage: outside battle, and with no result popup or fog open, the next amount once the
+    // honor popup is ready.
+    void Update();
 
   private:
+    void OnHonorAcquireDirection();
+
     std::unique_ptr<std::vector<std::int64_t>> m_DirectionDataList;
 };

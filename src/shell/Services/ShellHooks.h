@@ -1,7 +1,6 @@
 #pragma once
-// Calls the stages and the offers make into shell managers that are not built yet (the relic and honor popup
-// queues, the review prompt, the relic shop). Each does nothing until its manager fills it in at start-up; tests
-// fill them to watch the calls.
+// Calls the stages and the offers make into shell managers that are not built yet (the review prompt, the relic
+// shop). Each does nothing until its manager fills it in at start-up; tests fill them to watch the calls.
 
 #include <functional>
 
@@ -14,9 +13,7 @@ class ShellHooks : public Singleton<ShellHooks> {
     ShellHooks() = default;
 
   public:
-    // RelicDirectionManager.Update, HonorDirectionManager.Update, ReviewManager.Update.
-    std::function<void()> RelicDirectionUpdate;
-    std::function<void()> HonorDirectionUpdate;
+    // ReviewManager.Update.
     std::function<void()> ReviewUpdate;
     // RelicManager.OnBuyMythRelic: the row's myth relics, at no gem cost.
     std::function<void(const TableShopData&)> OnBuyMythRelic;

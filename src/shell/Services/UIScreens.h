@@ -83,3 +83,26 @@ class UITutorial : public UIBase {
   public:
     virtual void Init() = 0;
 };
+
+// The relic-acquired popup (UI_ACQUIRE): one relic at a time while the relic queue feeds it.
+class UIAcquire : public UIBase {
+  public:
+    // The current relic is done (also true for a popup just made): ready for the next one.
+    virtual bool IS_DIR_END() const = 0;
+    // Shows the relic's sprite with a light of the grade's colour for 3 s of fixed steps.
+    virtual void Init(const std::string& strSpriteName, RELIC_GRADE eGrade) = 0;
+};
+
+// The honor-acquired popup (UI_ACQUIRE_HONOR).
+class UIAcquireHonor : public UIBase {
+  public:
+    virtual bool IS_DIR_END() const = 0;
+    // Shows the amount as a plain number for 10 s of fixed steps, then closes.
+    virtual void Init(std::int64_t i64Acquire) = 0;
+};
+
+// The pay-back popup (UI_RELIC_REWARD): the gold paid for relics beyond the number one may keep.
+class UIRelicReward : public UIBase {
+  public:
+    virtual void Init(int iReward) = 0;
+};

@@ -10,6 +10,8 @@
 #include "shell/Effect/EffectManager.h"
 #include "shell/Effect/HeroSelectEffectManager.h"
 #include "shell/Pool/ObjectPoolManager.h"
+#include "shell/Relic/HonorDirectionManager.h"
+#include "shell/Relic/RelicDirectionManager.h"
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Services/BattleServices.h"
 #include "shell/Services/ShellHooks.h"
@@ -43,10 +45,9 @@ void StageInGame::OnUpdateAfterStagePrework() {
     battle.UpdateEnemyMilitary();
     battle.SpawnEnemyMilitary();
     CameraManager::Instance().Update();
-    ShellHooks& hooks = ShellHooks::Instance();
-    ShellHooks::Call(hooks.RelicDirectionUpdate);
-    ShellHooks::Call(hooks.HonorDirectionUpdate);
-    ShellHooks::Call(hooks.ReviewUpdate);
+    RelicDirectionManager::Instance().Update();
+    HonorDirectionManager::Instance().Update();
+    ShellHooks::Call(ShellHooks::Instance().ReviewUpdate);
     HeroSelectEffectManager::Instance().Update();
 }
 

@@ -10,6 +10,7 @@
 #include "ui/core/UITitle.h"
 #include "ui/hud/SolPanelInstall.h"
 #include "ui/popups/StagePopUpsInstall.h"
+#include "ui/popups/AcquireInstall.h"
 
 namespace ui {
 
@@ -33,6 +34,7 @@ void RegisterComponents() {
     ComponentRegistry::Register<::UIMainRoot>("UIMainRoot");
     RegisterStagePopUpComponents();
     RegisterSolPanelComponents();
+    RegisterAcquireComponents();
 }
 
 void Install() {
