@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "platform/resources/ComponentRegistry.h"
-#include "shell/Services/UIHud.h"
 #include "ui/core/UIGuidance.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/core/UITitle.h"
+#include "ui/hud/UIMainRoot.h"
 
 namespace ui {
 
@@ -27,8 +27,7 @@ void RegisterComponents() {
     ComponentRegistry::Register<UIScenarioTutorial>("UIScenarioTutorial");
     ComponentRegistry::Register<UIArrow>("UIArrow");
     ComponentRegistry::Register<UITutorial>("UITutorial");
-    // Until the HUD's own root behaviour exists, the shell's stand-in marks the HUD and draws nothing.
-    ComponentRegistry::Register<::UIMainRoot>("UIMainRoot");
+    RegisterHudComponents();
 }
 
 void Install() {
