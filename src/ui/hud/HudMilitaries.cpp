@@ -38,7 +38,15 @@ void HudMilitaries::Install(std::shared_ptr<HudMilitaries> militaries) {
 
 const BATTLE_DEFENDER_INFO* HudMilitaries::CommanderRecord(std::int64_t i64MilitaryID) const {
     fen::GameObject* object = CommanderObject(i64MilitaryID);
-    const DefenderProcessor* processor = object != nullptr ? object->GetComponent<DefenderProcessor>() : nullptr;
+    if (object == nullptr) {
+        return nullptr;
+    }
+    FoundProcessor& found = m_processors[i64MilitaryID];
+    if (found.object.Get() != object || !found.processor) {
+        found.object = object;
+        found.processor = object->GetComponent<DefenderProcessor>();
+    }
+    const DefenderProcessor* processor = found.processor.Get();
     return processor != nullptr ? processor->DEFENDER_INFO() : nullptr;
 }
 

@@ -4,9 +4,13 @@
 // registry; tests install their own squads here instead of building a battlefield.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
+#include "platform/core/Ref.h"
+
 class BATTLE_DEFENDER_INFO;
+class DefenderProcessor;
 namespace fen {
 class GameObject;
 }
@@ -34,6 +38,15 @@ class HudMilitaries {
     // With at least two soldiers in the military, dismisses the one second from the end of its slot order and
     // closes the soldiers' slots up again.
     virtual void RemoveSecondLastSol(std::int64_t i64MilitaryID);
+
+  private:
+    // The unit processor last found on each military's commander object, so the cards do not search the object's
+    // components every frame; found again once the object or the processor is gone.
+    struct FoundProcessor {
+        fen::Ref<fen::GameObject> object;
+        fen::Ref<DefenderProcessor> processor;
+    };
+    mutable std::map<std::int64_t, FoundProcessor> m_processors;
 };
 
 }  // namespace ui

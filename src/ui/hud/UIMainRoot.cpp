@@ -160,7 +160,10 @@ void UIMainRoot::Update() {
     const STAGE_STATE state = BattleUtilManager::Instance().STAGE_STATE();
     const bool bInBattle = state == STAGE_STATE::STAGE_ING;
     UpdateStageWidgets(bInBattle, state == STAGE_STATE::NONE);
-    SetText(m_lbBattleSpeed, FormatBattleSpeed(UtilManager::Instance().GAME_SPEED()));
+    if (const float speed = UtilManager::Instance().GAME_SPEED(); m_fShownSpeed != speed) {
+        m_fShownSpeed = speed;
+        SetText(m_lbBattleSpeed, FormatBattleSpeed(speed));
+    }
     SetActive(m_btnHero_Show.Get(), m_HeroSlotState == HERO_SLOT_STATE::HIDE);
     SetActive(m_btnHero_Hide.Get(), m_HeroSlotState == HERO_SLOT_STATE::SHOW);
     UpdateResources();
@@ -188,13 +191,24 @@ void UIMainRoot::UpdateStageWidgets(bool bInBattle, bool bInLobby) {
     }
 }
 
+namespace {
+
+void ShowAmount(const fen::Ref<fen::Label>& label, std::int64_t amount, std::optional<std::int64_t>& shown) {
+    if (shown != amount) {
+        shown = amount;
+        SetText(label, fen::Format("{0:n0}", amount));
+    }
+}
+
+}  // namespace
+
 void UIMainRoot::UpdateResources() {
     if (const DBTablePlayerInfo* player = LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()) {
-        SetText(m_lbGold, fen::Format("{0:n0}", player->USER_GOLD));
-        SetText(m_lbGem, fen::Format("{0:n0}", player->USER_GEM));
+        ShowAmount(m_lbGold, player->USER_GOLD, m_i64ShownGold);
+        ShowAmount(m_lbGem, player->USER_GEM, m_i64ShownGem);
     }
     if (const DBTableHonorInfo* honor = LocalDBHonorInfo::Instance().DB_HONOR_INFO()) {
-        SetText(m_lbHonor, fen::Format("{0:n0}", honor->USER_HONOR));
+        ShowAmount(m_lbHonor, honor->USER_HONOR, m_i64ShownHonor);
     }
 }
 

@@ -4,6 +4,7 @@
 // the soldier root's empty companion. Everything shown is polled once per frame from the save and the battle.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "gamedata/Define/Enums.h"
@@ -93,6 +94,11 @@ class UIMainRoot : public ::UIMainRoot {
     void UpdateAdvertise();
 
     fen::Ref<UIMessageBox_Custom> m_retreatBox;
+    // What the number labels show, so an unchanged value is not formatted again every frame.
+    std::optional<float> m_fShownSpeed;
+    std::optional<std::int64_t> m_i64ShownGold;
+    std::optional<std::int64_t> m_i64ShownGem;
+    std::optional<std::int64_t> m_i64ShownHonor;
 };
 
 // The king card: level, hit points and the information button.

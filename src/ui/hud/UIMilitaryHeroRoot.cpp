@@ -200,7 +200,9 @@ void UIMainHeroInfo::Update() {
                                                                           data->sortType, data->i64Kind);
         const BATTLE_DEFENDER_INFO* record = HudMilitaries::Instance().CommanderRecord(hero->HERO_KIND);
         const std::int64_t current = record != nullptr ? record->i64HP : max;
-        if (fen::Label* hp = m_lbHP.Get()) {
+        if (fen::Label* hp = m_lbHP.Get(); hp != nullptr && (current != m_i64ShownHP || max != m_i64ShownMaxHP)) {
+            m_i64ShownHP = current;
+            m_i64ShownMaxHP = max;
             hp->SetText(std::to_string(current) + "/" + std::to_string(max));
         }
         SetFill(m_spHPSlider, Ratio(static_cast<double>(current), static_cast<double>(max)));

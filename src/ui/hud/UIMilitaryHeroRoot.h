@@ -85,6 +85,9 @@ class UIMainHeroInfo : public fen::Component {
 
   private:
     bool m_bBound = false;
+    // The hit points the label shows, so unchanged numbers are not written out again every frame.
+    std::int64_t m_i64ShownHP = -1;
+    std::int64_t m_i64ShownMaxHP = -1;
 };
 
 }  // namespace ui
