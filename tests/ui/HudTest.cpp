@@ -35,6 +35,7 @@
 #include "shell/Services/UIHooks.h"
 #include "shell/Services/UIScreens.h"
 #include "shell/Util/UtilManager.h"
+#include "ui/core/UIGuidance.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/hud/HudMilitaries.h"
 #include "ui/hud/HudPopUps.h"
@@ -625,6 +626,7 @@ TEST_F(HudTest, ExplorationGaugesColoursAndTheCompleteEffect) {
 }
 
 TEST_F(HudTest, CardButtonsInTheLobbyAndInBattle) {
+    EXPECT_EQ(ui::UIShop_Hero::SELECTED_HERO_UI_POS_IDX(), -1);
     PlaceHero(2, 0);
     SystemConstantTableManager::Instance().KING_BASE_HERO_COUNT = 3;
     column->RefreshHeroBtn();
@@ -657,6 +659,44 @@ TEST_F(HudTest, CardButtonsInTheLobbyAndInBattle) {
         Step();
         Press(Card(0) + "/EXIST/BtnHeroMilitary");
         EXPECT_EQ(militaries->selected, std::vector<std::string>{"Commander_2"}) << EnumName(state);
+    }
+}
+
+TEST_F(HudTest, TheTutorialArrowFollowsAFinishedRelicGaugeBetweenSteps40And42) {
+    DBTableHeroInfo* hero = PlaceHero(2, 0);
+    column->RefreshHeroBtn();
+    auto* arrow = dynamic_cast<ui::UIArrow*>(registry->Open(UI_POPUP::UI_ARROW, true));
+    ASSERT_NE(arrow, nullptr);
+    fen::Transform& sprite = arrow->m_spArrow->GetTransform();
+    const glm::vec3 gauge = At(Card(0) + "/EXIST/RELIC")->GetTransform().Position();
+    const glm::vec3 away(-2000.0f, -2000.0f, 0.0f);
+    const struct {
+        bool relic;
+        int count;
+        bool played40;
+        bool played42;
+        bool follows;
+    } cases[] = {
+        {true, 0, true, false, true},   {true, -1, true, false, true},  {true, 1, true, false, false},
+        {false, 0, true, false, false}, {true, 0, false, false, false}, {true, 0, true, true, false},
+    };
+    for (const auto& c : cases) {
+        hero->IS_RELIC_EXPLORE = c.relic;
+        hero->RELIC_EXPLORE_REMAIN_COUNT = c.count;
+        PlayerLocalInfoManager& played = PlayerLocalInfoManager::Instance();
+        played.ClearScenarioTutorialInfo(100);
+        if (c.played40) {
+            played.SetScenarioTutorialPlayed(40);
+        }
+        if (c.played42) {
+            played.SetScenarioTutorialPlayed(42);
+        }
+        sprite.SetPosition(away);
+        Step();
+        const glm::vec3 at = sprite.Position();
+        const glm::vec3 expected = c.follows ? gauge + glm::vec3(110.0f, 0.0f, 0.0f) : away;
+        EXPECT_NEAR(at.x, expected.x, 1e-3f) << c.relic << c.count << c.played40 << c.played42;
+        EXPECT_NEAR(at.y, expected.y, 1e-3f) << c.relic << c.count << c.played40 << c.played42;
     }
 }
 
