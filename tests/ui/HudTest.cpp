@@ -726,6 +726,42 @@ TEST_F(HudTest, TheColumnSlidesOnlyWhenNoSlideIsPlaying) {
     EXPECT_EQ(column->GetTransform().LocalPosition(), glm::vec3(0.0f));
 }
 
+TEST_F(HudTest, BehavioursWithoutTheirChildrenLogEachPathOnceAndRunWithoutThem) {
+    PlaceHero(2, 0);
+    militaries->Add(1, -1, std::pair{10, 20});
+    fen::GameObject& bare = fen::GameObject::Create("Bare");
+    auto& root = bare.AddComponent<ui::UIMainRoot>();
+    bare.AddComponent<ui::UIMainKingInfo>();
+    auto& card = bare.AddComponent<ui::UIMainHeroInfo>();
+    bare.AddComponent<ui::UIMilitaryHeroRoot>();
+    card.SetUI_POS_IDX(0);
+    for (STAGE_STATE state : {STAGE_STATE::NONE, STAGE_STATE::STAGE_ING, STAGE_STATE::NONE}) {
+        SetState(state);
+        Step(2);
+    }
+    root.OnClickRetreat();
+    root.OnClickHeroHide();
+    card.OnClickRelicExploreEnd();
+    card.OnClickHeroInfo();
+    Step();
+    std::map<std::string, int> missing;
+    for (const fen::LogRecord& record : capture->Records()) {
+        if (record.text.find("Awake(), no child : ") != std::string::npos) {
+            ++missing[record.text];
+        }
+    }
+    for (const char* line :
+         {"ERROR, UIMainRoot, Awake(), no child : TOP_RIGHT/BtnHonor",
+          "ERROR, UIMainRoot, Awake(), no child : TOP/LBWave", "ERROR, UIMainKingInfo, Awake(), no child : HP/Slider",
+          "ERROR, UIMainHeroInfo, Awake(), no child : EXIST/RELIC",
+          "ERROR, UIMilitaryHeroRoot, Awake(), no child : BTN_START_POS"}) {
+        EXPECT_EQ(missing[line], 1) << line;
+    }
+    for (const auto& [line, count] : missing) {
+        EXPECT_EQ(count, 1) << line;
+    }
+}
+
 TEST_F(HudTest, TheRootInstanceIsClearedOnlyByItselfAndTheColumnHandleGoesWithItsObject) {
     fen::GameObject* top = hud->GetHudRoot();
     ASSERT_NE(top, nullptr);

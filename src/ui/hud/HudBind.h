@@ -2,13 +2,14 @@
 // How the HUD's behaviours find their widgets when they wake: by path below their own object, each missing child
 // logged once with the screen's name and the path, its field left empty.
 
+#include <string>
 #include <string_view>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 
-namespace ui {
+namespace ui::hud {
 
 inline fen::GameObject* BindObject(fen::Transform& root, std::string_view path, std::string_view screen) {
     fen::Transform* found = path.empty() ? &root : root.Find(path);
@@ -38,4 +39,4 @@ inline void SetActive(fen::GameObject* object, bool active) {
     }
 }
 
-}  // namespace ui
+}  // namespace ui::hud

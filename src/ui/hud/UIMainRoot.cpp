@@ -32,6 +32,10 @@
 
 namespace ui {
 
+using hud::BindComponent;
+using hud::BindObject;
+using hud::SetActive;
+
 namespace {
 
 constexpr std::string_view kRoot = "UIMainRoot";

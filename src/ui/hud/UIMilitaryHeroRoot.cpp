@@ -26,6 +26,10 @@
 
 namespace ui {
 
+using hud::BindComponent;
+using hud::BindObject;
+using hud::SetActive;
+
 namespace {
 
 constexpr std::string_view kColumn = "UIMilitaryHeroRoot";
