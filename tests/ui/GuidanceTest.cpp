@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "UITestSupport.h"
+#include "battle/waves/BattleUtilManager.h"
 #include "framework/Language/LanguageManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
@@ -444,6 +445,9 @@ TEST_F(GuidanceTest, EachArrowStepSitsUnderItsTargetWithItsSpritesPlaceAndTurn) 
     };
     for (const Case& c : cases) {
         registry->CloseAllPopUp();
+        // The speed button shows only in battle.
+        BattleUtilManager::Instance().SetSTAGE_STATE(c.step == S::SHOW_ARROW_BATTLE_SPEED ? STAGE_STATE::STAGE_ING
+                                                                                          : STAGE_STATE::NONE);
         Step(2);
         UIBase* target = c.at == At::PopUp ? registry->Open(c.popUp, true) : nullptr;
         // The soldier panel shows only while a military is selected.

@@ -30,6 +30,9 @@ class UIMilitaryHeroRoot : public fen::Component {
     static UIMilitaryHeroRoot* GetInstance();
     // Redraws the column from the save.
     virtual void RefreshHeroBtn() {}
+    // Slide the column in or out; false (nothing started) while a slide still plays.
+    virtual bool ShowHeroSlot() { return false; }
+    virtual bool HideHeroSlot() { return false; }
 
     std::string TypeName() const override { return "UIMilitaryHeroRoot"; }
 

@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "platform/resources/ComponentRegistry.h"
-#include "shell/Services/UIHud.h"
 #include "ui/core/UIGuidance.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/core/UITitle.h"
 #include "ui/hud/SolPanelInstall.h"
-#include "ui/popups/StagePopUpsInstall.h"
+#include "ui/hud/UIMainRoot.h"
 #include "ui/popups/AcquireInstall.h"
+#include "ui/popups/StagePopUpsInstall.h"
 
 namespace ui {
 
@@ -30,8 +30,7 @@ void RegisterComponents() {
     ComponentRegistry::Register<UIScenarioTutorial>("UIScenarioTutorial");
     ComponentRegistry::Register<UIArrow>("UIArrow");
     ComponentRegistry::Register<UITutorial>("UITutorial");
-    // Until the HUD's own root behaviour exists, the shell's stand-in marks the HUD and draws nothing.
-    ComponentRegistry::Register<::UIMainRoot>("UIMainRoot");
+    RegisterHudComponents();
     RegisterStagePopUpComponents();
     RegisterSolPanelComponents();
     RegisterAcquireComponents();

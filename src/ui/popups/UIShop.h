@@ -3,13 +3,11 @@
 
 #include "gamedata/Define/Enums.h"
 #include "shell/Services/UIBase.h"
+#include "ui/hud/HudPopUps.h"
 
 namespace ui {
 
-class UIShop : public UIBase {
-  public:
-    // Shows one tab's list, the other tabs' lists hidden.
-    virtual void Show(UI_SHOP_TAP tab) = 0;
-};
+// Show (from ShopTabShow) shows one tab's list, the other tabs' lists hidden.
+class UIShop : public UIBase, public ShopTabShow {};
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 
 #include "platform/core/Ref.h"
 #include "shell/Services/UIBase.h"
+#include "ui/hud/HudPopUps.h"
 
 namespace fen {
 class Label;
@@ -17,7 +18,7 @@ class TableStageRewardData;
 
 namespace ui {
 
-class UIStageWave : public UIBase {
+class UIStageWave : public UIBase, public StageWaveInit {
   public:
     // The list that woke last; a weak handle, null once it is gone.
     static UIStageWave* GetInstance();
@@ -25,7 +26,7 @@ class UIStageWave : public UIBase {
 
     // Right after opening: the page of the next stage to play (else of the last cleared one, else page 1), then the
     // rewards of the last cleared stage's page and the next stage's page.
-    void Init();
+    void Init() override;
     // Shows the page; a page without rows, or with a row count the grid does not hold, is logged and refreshes
     // nothing further.
     void RefreshPage(int iPage);

@@ -1,0 +1,79 @@
+#include "ui/hud/HudMilitaries.h"
+
+#include "battle/ai/DefenderProcessor.h"
+#include "battle/map/TouchManager.h"
+#include "battle/units/PlayerMilitaryManager.h"
+#include "battle/waves/BattleUtilManager.h"
+#include "framework/Singleton.h"
+#include "platform/core/GameObject.h"
+
+namespace ui {
+
+namespace {
+
+class HudMilitariesSlot : public Singleton<HudMilitariesSlot> {
+    friend class Singleton<HudMilitariesSlot>;
+    HudMilitariesSlot() = default;
+
+  public:
+    std::shared_ptr<HudMilitaries> m_militaries = std::make_shared<HudMilitaries>();
+};
+
+fen::GameObject* CommanderObjectOf(const BattleMilitary_Defender* military) {
+    if (military == nullptr || military->COMMANDER() == nullptr || military->COMMANDER()->SOLDIER() == nullptr) {
+        return nullptr;
+    }
+    return military->COMMANDER()->SOLDIER()->OBJECT();
+}
+
+}  // namespace
+
+HudMilitaries& HudMilitaries::Instance() {
+    return *HudMilitariesSlot::Instance().m_militaries;
+}
+
+void HudMilitaries::Install(std::shared_ptr<HudMilitaries> militaries) {
+    HudMilitariesSlot::Instance().m_militaries = militaries ? std::move(militaries) : std::make_shared<HudMilitaries>();
+}
+
+const BATTLE_DEFENDER_INFO* HudMilitaries::CommanderRecord(std::int64_t i64MilitaryID) const {
+    fen::GameObject* object = CommanderObject(i64MilitaryID);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    FoundProcessor& found = m_processors[i64MilitaryID];
+    if (found.object.Get() != object || !found.processor) {
+        found.object = object;
+        found.processor = object->GetComponent<DefenderProcessor>();
+    }
+    const DefenderProcessor* processor = found.processor.Get();
+    return processor != nullptr ? processor->DEFENDER_INFO() : nullptr;
+}
+
+fen::GameObject* HudMilitaries::CommanderObject(std::int64_t i64MilitaryID) const {
+    return CommanderObjectOf(PlayerMilitaryManager::Instance().GetMilitaryByMilitaryID(i64MilitaryID));
+}
+
+fen::GameObject* HudMilitaries::CommanderObjectByUIPos(int iUIPosIdx) const {
+    return CommanderObjectOf(PlayerMilitaryManager::Instance().GetMilitaryByUIPos(iUIPosIdx));
+}
+
+void HudMilitaries::Select(fen::GameObject& commander) {
+    TouchManager::Instance().OnSelectedObj(&commander.GetTransform());
+}
+
+void HudMilitaries::RemoveSecondLastSol(std::int64_t i64MilitaryID) {
+    PlayerMilitaryManager& registry = PlayerMilitaryManager::Instance();
+    BattleMilitary_Defender* military = registry.GetMilitaryByMilitaryID(i64MilitaryID);
+    if (military == nullptr) {
+        return;
+    }
+    const std::vector<INGAME_SOL_INFO*> soldiers = military->GetMilitarySolListByIndex();
+    if (soldiers.size() < 2) {
+        return;
+    }
+    registry.RemoveSol(i64MilitaryID, soldiers[soldiers.size() - 2]);
+    BattleUtilManager::Instance().SortSoldierUIPosIdx(military);
+}
+
+}  // namespace ui

@@ -1,0 +1,52 @@
+#pragma once
+// What the HUD asks of the player's militaries: a commander's combat record and scene object, the selection a tap
+// on a commander makes, and the soldier removal of the unbound developer button. The game's form reads the battle's
+// registry; tests install their own squads here instead of building a battlefield.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "platform/core/Ref.h"
+
+class BATTLE_DEFENDER_INFO;
+class DefenderProcessor;
+namespace fen {
+class GameObject;
+}
+
+namespace ui {
+
+class HudMilitaries {
+  public:
+    virtual ~HudMilitaries() = default;
+
+    // The installed form, or the one that reads PlayerMilitaryManager.
+    static HudMilitaries& Instance();
+    // Installs a form; null puts the game's back.
+    static void Install(std::shared_ptr<HudMilitaries> militaries);
+
+    // The combat record of the military's commander while its character's scene object lives and carries the
+    // player unit processor; null otherwise.
+    virtual const BATTLE_DEFENDER_INFO* CommanderRecord(std::int64_t i64MilitaryID) const;
+    // The scene object of the commander of the military of that id, or of the military in that hero slot; null when
+    // the military, its commander or the character's object is missing.
+    virtual fen::GameObject* CommanderObject(std::int64_t i64MilitaryID) const;
+    virtual fen::GameObject* CommanderObjectByUIPos(int iUIPosIdx) const;
+    // TouchManager.OnSelectedObj: selects the military of that object as a tap on it would, or deselects it.
+    virtual void Select(fen::GameObject& commander);
+    // With at least two soldiers in the military, dismisses the one second from the end of its slot order and
+    // closes the soldiers' slots up again.
+    virtual void RemoveSecondLastSol(std::int64_t i64MilitaryID);
+
+  private:
+    // The unit processor last found on each military's commander object, so the cards do not search the object's
+    // components every frame; found again once the object or the processor is gone.
+    struct FoundProcessor {
+        fen::Ref<fen::GameObject> object;
+        fen::Ref<DefenderProcessor> processor;
+    };
+    mutable std::map<std::int64_t, FoundProcessor> m_processors;
+};
+
+}  // namespace ui

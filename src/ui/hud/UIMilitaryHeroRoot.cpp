@@ -1,0 +1,323 @@
+#include "ui/hud/UIMilitaryHeroRoot.h"
+
+#include "battle/ai/BATTLE_DEFENDER_INFO.h"
+#include "battle/buffs/BuffManager.h"
+#include "battle/waves/BattleUtilManager.h"
+#include "framework/Preference/PlayerLocalInfoManager.h"
+#include "gamedata/Define/DefineManager.h"
+#include "gamedata/savedb/DBTables.h"
+#include "gamedata/savedb/LocalDBHeroManager.h"
+#include "gamedata/tables/TableHeroManager.h"
+#include "platform/animation/ClipPlayer.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/widgets/Label.h"
+#include "platform/widgets/Sprite.h"
+#include "shell/Services/ExploreHooks.h"
+#include "shell/Services/UIManager.h"
+#include "shell/Services/UIScreens.h"
+#include "shell/Util/UtilManager.h"
+#include "ui/core/UIButtons.h"
+#include "ui/core/UIHelpers.h"
+#include "ui/hud/HudBind.h"
+#include "ui/hud/HudMilitaries.h"
+#include "ui/hud/HudPopUps.h"
+
+namespace ui {
+
+using hud::BindComponent;
+using hud::BindObject;
+using hud::SetActive;
+
+namespace {
+
+constexpr std::string_view kColumn = "UIMilitaryHeroRoot";
+constexpr std::string_view kCard = "UIMainHeroInfo";
+
+// The relic and promotion backs of an exploration that waits to be collected.
+constexpr glm::vec4 kRelicDoneColor{0.0f, 1.0f, 60.0f / 255.0f, 1.0f};
+constexpr glm::vec4 kPromotionDoneColor{254.0f / 255.0f, 185.0f / 255.0f, 2.0f / 255.0f, 1.0f};
+constexpr glm::vec4 kWhite{1.0f};
+// Where the tutorial arrow sits beside a relic gauge.
+constexpr glm::vec3 kArrowOffset{110.0f, 0.0f, 0.0f};
+
+void CloseArrow() {
+    ::UIManager::Instance().Close(UI_POPUP::UI_ARROW, true);
+}
+
+bool InLobby() {
+    return BattleUtilManager::Instance().STAGE_STATE() == STAGE_STATE::NONE;
+}
+
+void LogMissingHeroData(const DBTableHeroInfo& hero) {
+    fen::Log::Error("ERROR, RefreshHeroInfo hero Data is Null. Kind : " + std::to_string(hero.HERO_KIND) +
+                    ", Level : " + std::to_string(hero.HERO_LEVEL));
+}
+
+float Ratio(double value, double max) {
+    return max > 0.0 ? static_cast<float>(value / max) : 0.0f;
+}
+
+void SetFill(const fen::Ref<fen::Sprite>& sprite, float amount) {
+    if (fen::Sprite* shown = sprite.Get()) {
+        shown->SetFillAmount(amount);
+    }
+}
+
+void SetColor(const fen::Ref<fen::Sprite>& sprite, glm::vec4 color) {
+    if (fen::Sprite* shown = sprite.Get()) {
+        shown->SetColor(color);
+    }
+}
+
+fen::GameObject* ChildOf(fen::GameObject* card, const std::string& name) {
+    if (card == nullptr) {
+        return nullptr;
+    }
+    fen::Transform* found = card->GetTransform().Find(name);
+    return found != nullptr ? &found->GetGameObject() : nullptr;
+}
+
+}  // namespace
+
+// Column.
+
+void UIMilitaryHeroRoot::Awake() {
+    ::UIMilitaryHeroRoot::Awake();
+    m_gUIStartPos = BindObject(GetTransform(), "BTN_START_POS", kColumn);
+    if (fen::GameObject* start = m_gUIStartPos.Get()) {
+        for (int i = 0; i < kCardCount; ++i) {
+            const std::string name = "UIHeroInfo_" + std::to_string(i + 1);
+            m_gArrUIHeroInfo[static_cast<std::size_t>(i)] = BindObject(start->GetTransform(), name, kColumn);
+            if (auto* card = BindComponent<UIMainHeroInfo>(start->GetTransform(), name, kColumn)) {
+                card->SetUI_POS_IDX(i);
+            }
+        }
+    }
+    RefreshHeroBtn();
+}
+
+void UIMilitaryHeroRoot::RefreshHeroBtn() {
+    for (const fen::Ref<fen::GameObject>& card : m_gArrUIHeroInfo) {
+        SetActive(card.Get(), false);
+        SetActive(ChildOf(card.Get(), m_strHeroExist), false);
+        SetActive(ChildOf(card.Get(), m_strHeroNotExist), false);
+    }
+    const LocalDBHeroManager& heroes = LocalDBHeroManager::Instance();
+    int firstGap = -1;
+    for (int i = 0; i < kCardCount; ++i) {
+        const DBTableHeroInfo* hero = heroes.GetHeroInfoByUIPosIdx(i);
+        if (hero == nullptr) {
+            if (firstGap < 0) {
+                firstGap = i;
+            }
+            continue;
+        }
+        fen::GameObject* card = m_gArrUIHeroInfo[static_cast<std::size_t>(i)].Get();
+        SetActive(card, true);
+        SetActive(ChildOf(card, m_strHeroExist), true);
+        if (UIMainHeroInfo* info = card != nullptr ? card->GetComponent<UIMainHeroInfo>() : nullptr) {
+            info->RefreshHeroInfo(hero);
+        }
+    }
+    if (firstGap >= 0 && firstGap < UtilManager::Instance().GetTotalKingHeroCount()) {
+        fen::GameObject* card = m_gArrUIHeroInfo[static_cast<std::size_t>(firstGap)].Get();
+        SetActive(card, true);
+        SetActive(ChildOf(card, m_strHeroNotExist), true);
+    }
+}
+
+bool UIMilitaryHeroRoot::PlaySlide(std::string_view clip) {
+    fen::ClipPlayer* player = GetComponent<fen::ClipPlayer>();
+    if (player == nullptr || player->IsPlaying()) {
+        return false;
+    }
+    return player->Play(clip);
+}
+
+// Card.
+
+void UIMainHeroInfo::Bind() {
+    if (m_bBound) {
+        return;
+    }
+    m_bBound = true;
+    fen::Transform& card = GetTransform();
+    m_spHeroPortrait = BindComponent<fen::Sprite>(card, "EXIST/SPPortrait", kCard);
+    m_btnNotExsitHeroShop = BindObject(card, "NOT_EXIST/BtnHeroShop", kCard);
+    m_btnExistHeroPortrait = BindObject(card, "EXIST/BtnHeroMilitary", kCard);
+    m_btnExistHeroMilitaryBtn = BindObject(card, "EXIST/HERO_INFO/BTN_INFO/BtnHeroInfo", kCard);
+    m_lbLevel = BindComponent<fen::Label>(card, "EXIST/HERO_INFO/LEVEL/LBValue", kCard);
+    m_lbHP = BindComponent<fen::Label>(card, "EXIST/HERO_INFO/HP/LBHp", kCard);
+    m_spHPSlider = BindComponent<fen::Sprite>(card, "EXIST/HERO_INFO/HP/Slider", kCard);
+    m_gRelicExploreInfoRoot = BindObject(card, "EXIST/RELIC", kCard);
+    m_btnRelicExploreEnd = m_gRelicExploreInfoRoot;
+    m_gPromotionExploreInfoRoot = BindObject(card, "EXIST/PROMOTION", kCard);
+    m_btnPromotionExploreEnd = m_gPromotionExploreInfoRoot;
+    if (fen::GameObject* relic = m_gRelicExploreInfoRoot.Get()) {
+        m_spRelicExlore_Back = BindComponent<fen::Sprite>(relic->GetTransform(), "SPBack", kCard);
+        m_spRelicExlore_Gage = BindComponent<fen::Sprite>(relic->GetTransform(), "SPFront", kCard);
+    }
+    if (fen::GameObject* promotion = m_gPromotionExploreInfoRoot.Get()) {
+        m_spPromotionExlore_Back = BindComponent<fen::Sprite>(promotion->GetTransform(), "SPBack", kCard);
+        m_spPromotionExlore_Gage = BindComponent<fen::Sprite>(promotion->GetTransform(), "SPFront", kCard);
+    }
+    m_gCOMPLETE_EFFECT_ROOT = BindObject(card, "EXIST/COMPLETE_EFFECT", kCard);
+    SetActive(m_gCOMPLETE_EFFECT_ROOT.Get(), false);
+
+    BindClick(m_btnNotExsitHeroShop.Get(), [this] { OnClickHeroShop(); });
+    BindClick(m_btnExistHeroPortrait.Get(), [this] { OnClickHeroMilitary(); });
+    BindClick(m_btnExistHeroMilitaryBtn.Get(), [this] { OnClickHeroInfo(); });
+    BindClick(m_btnRelicExploreEnd.Get(), [this] { OnClickRelicExploreEnd(); });
+    BindClick(m_btnPromotionExploreEnd.Get(), [this] { OnClickPromotionExploreEnd(); });
+}
+
+void UIMainHeroInfo::RefreshHeroInfo(const DBTableHeroInfo* heroInfo) {
+    Bind();
+    if (heroInfo == nullptr) {
+        return;
+    }
+    const TableHeroData* data = TableHeroManager::Instance().GetHeroData(heroInfo->HERO_KIND, heroInfo->HERO_LEVEL);
+    if (data == nullptr) {
+        LogMissingHeroData(*heroInfo);
+        return;
+    }
+    if (fen::Sprite* portrait = m_spHeroPortrait.Get()) {
+        portrait->SetSpriteName(data->strUIPortrait.str());
+    }
+    if (fen::Label* level = m_lbLevel.Get()) {
+        level->SetText(std::to_string(data->i32Level));
+    }
+}
+
+void UIMainHeroInfo::Update() {
+    const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfoByUIPosIdx(m_iUIPosIdx);
+    if (hero == nullptr) {
+        return;
+    }
+    // Hit points: the buffed maximum, and the commander's own record while its character stands on the field.
+    if (const TableHeroData* data = TableHeroManager::Instance().GetHeroData(hero->HERO_KIND, hero->HERO_LEVEL)) {
+        const HERO_TYPE type =
+            data->i64Kind == DefineManager::Instance().KING_SOL_KIND ? HERO_TYPE::KING : HERO_TYPE::HERO;
+        const std::int64_t max = BuffManager::Instance().GetHPValueByBuff(data->i64HP, DEFENDER_TYPE::HERO, type,
+                                                                          data->sortType, data->i64Kind);
+        const BATTLE_DEFENDER_INFO* record = HudMilitaries::Instance().CommanderRecord(hero->HERO_KIND);
+        const std::int64_t current = record != nullptr ? record->i64HP : max;
+        if (fen::Label* hp = m_lbHP.Get(); hp != nullptr && (current != m_i64ShownHP || max != m_i64ShownMaxHP)) {
+            m_i64ShownHP = current;
+            m_i64ShownMaxHP = max;
+            hp->SetText(std::to_string(current) + "/" + std::to_string(max));
+        }
+        SetFill(m_spHPSlider, Ratio(static_cast<double>(current), static_cast<double>(max)));
+    } else {
+        LogMissingHeroData(*hero);
+    }
+
+    const DefineManager& define = DefineManager::Instance();
+    const bool bRelic = hero->IS_RELIC_EXPLORE;
+    const bool bPromotion = hero->IS_PROMOTION_EXPLORE;
+    const bool bRelicDone = bRelic && hero->RELIC_EXPLORE_REMAIN_COUNT == 0;
+    const bool bPromotionDone = bPromotion && hero->PROMOTION_EXPLORE_REMAIN_COUNT == 0;
+    SetActive(m_gRelicExploreInfoRoot.Get(), bRelic);
+    SetFill(m_spRelicExlore_Gage, bRelic ? Ratio(hero->RELIC_EXPLORE_REMAIN_COUNT, define.RELIC_EXPLORE_TURN) : 0.0f);
+    SetColor(m_spRelicExlore_Back, bRelicDone ? kRelicDoneColor : kWhite);
+    SetActive(m_gPromotionExploreInfoRoot.Get(), bPromotion);
+    SetFill(m_spPromotionExlore_Gage,
+            bPromotion ? Ratio(hero->PROMOTION_EXPLORE_REMAIN_COUNT, define.PROMOTION_EXPLORE_TURN) : 0.0f);
+    SetColor(m_spPromotionExlore_Back, bPromotionDone ? kPromotionDoneColor : kWhite);
+    SetActive(m_gCOMPLETE_EFFECT_ROOT.Get(), bRelicDone || bPromotionDone);
+}
+
+void UIMainHeroInfo::LateUpdate() {
+    auto* arrow = dynamic_cast<::UIArrow*>(::UIManager::Instance().Get(UI_POPUP::UI_ARROW));
+    fen::GameObject* relicButton = m_btnRelicExploreEnd.Get();
+    if (arrow == nullptr || relicButton == nullptr) {
+        return;
+    }
+    const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfoByUIPosIdx(m_iUIPosIdx);
+    if (hero == nullptr || !hero->IS_RELIC_EXPLORE || hero->RELIC_EXPLORE_REMAIN_COUNT > 0) {
+        return;
+    }
+    const PlayerLocalInfoManager& played = PlayerLocalInfoManager::Instance();
+    if (played.IsScenarioTutorialPlayed(40) && !played.IsScenarioTutorialPlayed(42)) {
+        arrow->UpdatePos(relicButton->GetTransform().Position(), kArrowOffset);
+    }
+}
+
+void UIMainHeroInfo::OnClickHeroShop() {
+    if (!InLobby()) {
+        return;
+    }
+    CloseArrow();
+    UIShop_Hero::SetSELECTED_HERO_UI_POS_IDX(m_iUIPosIdx);
+    if (auto* shop = dynamic_cast<ShopTabShow*>(::UIManager::Instance().Open(UI_POPUP::UI_SHOP, true))) {
+        shop->Show(UI_SHOP_TAP::TAP_HERO);
+    }
+}
+
+void UIMainHeroInfo::OnClickHeroMilitary() {
+    CloseArrow();
+    HudMilitaries& militaries = HudMilitaries::Instance();
+    if (fen::GameObject* commander = militaries.CommanderObjectByUIPos(m_iUIPosIdx)) {
+        militaries.Select(*commander);
+    }
+}
+
+void UIMainHeroInfo::OnClickHeroInfo() {
+    const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfoByUIPosIdx(m_iUIPosIdx);
+    if (!InLobby() || hero == nullptr) {
+        return;
+    }
+    const std::int64_t kind = hero->HERO_KIND;
+    if (auto* info =
+            dynamic_cast<HeroMilitaryInfoInit*>(::UIManager::Instance().Open(UI_POPUP::UI_HERO_MILITARY_INFO, true))) {
+        info->Init(kind);
+    }
+    PlayUISound(SOUND_EFFECT_SORT::UI_OPEN);
+    CloseArrow();
+}
+
+void UIMainHeroInfo::OnClickRelicExploreEnd() {
+    fen::Log::Information("OnClickRelicExploreEnd");
+    const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfoByUIPosIdx(m_iUIPosIdx);
+    if (hero == nullptr || !hero->IS_RELIC_EXPLORE || hero->RELIC_EXPLORE_REMAIN_COUNT > 0) {
+        return;
+    }
+    const std::int64_t kind = hero->HERO_KIND;
+    CloseArrow();
+    ExploreHooks::Instance().EndRelicExplore(kind);
+}
+
+void UIMainHeroInfo::OnClickPromotionExploreEnd() {
+    const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfoByUIPosIdx(m_iUIPosIdx);
+    if (hero == nullptr || !hero->IS_PROMOTION_EXPLORE || hero->PROMOTION_EXPLORE_REMAIN_COUNT > 0) {
+        return;
+    }
+    ExploreHooks::Instance().EndPromotionExplore(hero->HERO_KIND);
+}
+
+// The shop's hero tab's slot.
+
+namespace {
+
+std::int32_t& SelectedHeroSlot() {
+    static auto* slot = [] {
+        auto* value = new std::int32_t(-1);
+        fen::ProcessState::RegisterReset("UIShop_Hero.SELECTED_HERO_UI_POS_IDX", [value] { *value = -1; });
+        return value;
+    }();
+    return *slot;
+}
+
+}  // namespace
+
+std::int32_t UIShop_Hero::SELECTED_HERO_UI_POS_IDX() {
+    return SelectedHeroSlot();
+}
+
+void UIShop_Hero::SetSELECTED_HERO_UI_POS_IDX(std::int32_t value) {
+    SelectedHeroSlot() = value;
+}
+
+}  // namespace ui

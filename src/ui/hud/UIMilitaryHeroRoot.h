@@ -1,0 +1,93 @@
+#pragma once
+// The HUD's hero column: eight cards, one per hero slot, built from the save, with one empty-slot card at the first
+// free slot while the king may lead another hero; and the card itself, which polls its hero's level, hit points
+// and explorations every frame.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Ref.h"
+#include "shell/Services/UIHud.h"
+
+namespace fen {
+class GameObject;
+class Label;
+class Sprite;
+}  // namespace fen
+struct DBTableHeroInfo;
+
+namespace ui {
+
+class UIMainHeroInfo;
+
+class UIMilitaryHeroRoot : public ::UIMilitaryHeroRoot {
+  public:
+    static constexpr int kCardCount = 8;
+
+    std::string m_strHeroNotExist = "NOT_EXIST";
+    std::string m_strHeroExist = "EXIST";
+    std::array<fen::Ref<fen::GameObject>, kCardCount> m_gArrUIHeroInfo;
+    fen::Ref<fen::GameObject> m_gUIStartPos;
+
+    // Hides every card, shows each placed hero's, then the empty-slot card at the first gap while it is below the
+    // number of heroes the king may lead.
+    void RefreshHeroBtn() override;
+    bool ShowHeroSlot() override { return PlaySlide("UIHeroSlotShow"); }
+    bool HideHeroSlot() override { return PlaySlide("UIHeroSlotHide"); }
+
+  protected:
+    void Awake() override;
+
+  private:
+    bool PlaySlide(std::string_view clip);
+};
+
+class UIMainHeroInfo : public fen::Component {
+  public:
+    fen::Ref<fen::Sprite> m_spHeroPortrait;
+    fen::Ref<fen::GameObject> m_btnNotExsitHeroShop;
+    fen::Ref<fen::GameObject> m_btnExistHeroPortrait;
+    fen::Ref<fen::GameObject> m_btnExistHeroMilitaryBtn;
+    fen::Ref<fen::Label> m_lbLevel;
+    fen::Ref<fen::Label> m_lbHP;
+    fen::Ref<fen::Sprite> m_spHPSlider;
+    std::int32_t m_iUIPosIdx = -1;
+    fen::Ref<fen::GameObject> m_gRelicExploreInfoRoot;
+    fen::Ref<fen::GameObject> m_btnRelicExploreEnd;
+    fen::Ref<fen::Sprite> m_spRelicExlore_Back;
+    fen::Ref<fen::Sprite> m_spRelicExlore_Gage;
+    fen::Ref<fen::GameObject> m_gPromotionExploreInfoRoot;
+    fen::Ref<fen::GameObject> m_btnPromotionExploreEnd;
+    fen::Ref<fen::Sprite> m_spPromotionExlore_Back;
+    fen::Ref<fen::Sprite> m_spPromotionExlore_Gage;
+    fen::Ref<fen::GameObject> m_gCOMPLETE_EFFECT_ROOT;
+
+    std::int32_t UI_POS_IDX() const { return m_iUIPosIdx; }
+    void SetUI_POS_IDX(std::int32_t value) { m_iUIPosIdx = value; }
+    // The portrait and level of the hero's table row; nothing without a row, an error line without a table row.
+    void RefreshHeroInfo(const DBTableHeroInfo* heroInfo);
+
+    void OnClickHeroShop();
+    void OnClickHeroMilitary();
+    void OnClickHeroInfo();
+    void OnClickRelicExploreEnd();
+    void OnClickPromotionExploreEnd();
+
+    // Finds the widgets and binds the buttons, once; the column may use a card before the card woke.
+    void Bind();
+    std::string TypeName() const override { return "UIMainHeroInfo"; }
+
+  protected:
+    void Awake() override { Bind(); }
+    void Update() override;
+    void LateUpdate() override;
+
+  private:
+    bool m_bBound = false;
+    // The hit points the label shows, so unchanged numbers are not written out again every frame.
+    std::int64_t m_i64ShownHP = -1;
+    std::int64_t m_i64ShownMaxHP = -1;
+};
+
+}  // namespace ui
