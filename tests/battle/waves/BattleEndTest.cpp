@@ -153,6 +153,9 @@ TEST(BattleEnd, EachResultOpensItsScreenAndBooksOnlyAVictory) {
         EXPECT_EQ(UtilManager::Instance().BATTLE_SPEED(), 1.5f);
         EXPECT_EQ(UtilManager::Instance().GAME_SPEED(), 1.0f);
         EXPECT_EQ(PlayerLocalInfoManager::Instance().GetStageProgressCount(), countBefore + 1);
+        // The next battle runs at the speed this one ended at.
+        f.InFrame([] { BattleUtilManager::Instance().OnStageStart(1); });
+        EXPECT_EQ(UtilManager::Instance().GAME_SPEED(), 1.5f);
     }
 }
 
