@@ -1,5 +1,6 @@
 // The explorations on the militaries' field: a start sends the hero's squad off, a promotion end brings it back
-// with its upgradable soldiers upgraded, a relic end brings it back with one relic, each by the king's start tile.
+// with its upgradable soldiers upgraded, a relic end brings it back with one relic, each by the king's start tile
+// and with its own end sound.
 
 #include <memory>
 
@@ -7,9 +8,12 @@
 
 #include "MilitaryFixture.h"
 #include "battle/ai/DefenderProcessor.h"
+#include "framework/Stage/StageSystem.h"
+#include "platform/audio/AudioSystem.h"
 #include "shell/Explore/PromotionExploreManager.h"
 #include "shell/Explore/RelicExploreManager.h"
 #include "shell/Services/ShellHooks.h"
+#include "shell/Sound/SoundManager.h"
 
 using namespace military_test;
 
@@ -46,6 +50,16 @@ void FieldWithHero(MilitaryField& field) {
     sols.InsertSoldierInfo(2, kUpgradableKind, 2, 9);
     field.InitMilitary();
     ASSERT_GT(field.StepUntilSettled(300), 0);
+}
+
+// Effect sounds play: the audio module is there and the stage is stable.
+void HearSounds(MilitaryField& field) {
+    fen::AudioSystem::Install(field.GetEngine());
+    ORVO::Framework::Stage::StageSystem::SetIsStable(true);
+}
+
+int Playing(SOUND_EFFECT_SORT sort) {
+    return SoundManager::Instance().GetPlayingAudioSourceCount(sort);
 }
 
 // Steps until the hero's military has left the field.
@@ -100,6 +114,7 @@ TEST(ExploreTest, APromotionEndUpgradesOnlyUpgradableSoldiersInPlaceAndWalksHome
     ASSERT_TRUE(heroes.UpdateTable(&finished));
     *heroes.GetHeroInfo(2) = finished;
 
+    HearSounds(field);
     glm::vec3 commanderAfterCall(0.0f);
     field.InFrame([&] {
         PromotionExploreManager::Instance().OnEndExplore(2);
@@ -109,6 +124,7 @@ TEST(ExploreTest, APromotionEndUpgradesOnlyUpgradableSoldiersInPlaceAndWalksHome
     const DBTableHeroInfo* row = heroes.GetHeroInfo(2);
     EXPECT_FALSE(row->IS_PROMOTION_EXPLORE);
     EXPECT_EQ(row->PROMOTION_EXPLORE_REMAIN_COUNT, 0);
+    EXPECT_EQ(Playing(SOUND_EFFECT_SORT::UI_PROMOTION_EXPLORE_END), 1);
     BattleMilitary_Defender* military = MilitaryField::Military(2);
     ASSERT_NE(military, nullptr);
     // It appears at the king's start point and heads for the tile by its own.
@@ -142,6 +158,7 @@ TEST(ExploreTest, ARelicEndGrantsOneRelicOnceAndLeavesTheSoldiersAsTheyWere) {
     field.InFrame([] { RelicExploreManager::Instance().OnStartRelicExplore(2); });
     StepUntilGone(field, 2);
 
+    HearSounds(field);
     field.InFrame([] {
         RelicExploreManager::Instance().OnEndRelicExplore(2);
         // A second tap on the end button finds nothing to end.
@@ -149,6 +166,7 @@ TEST(ExploreTest, ARelicEndGrantsOneRelicOnceAndLeavesTheSoldiersAsTheyWere) {
     });
     ShellHooks::Instance().OnRelicExploreEnd = nullptr;
     EXPECT_EQ(granted, 1);
+    EXPECT_EQ(Playing(SOUND_EFFECT_SORT::UI_RELIC_EXPLORE_END), 1);
     EXPECT_FALSE(LocalDBHeroManager::Instance().GetHeroInfo(2)->IS_RELIC_EXPLORE);
     BattleMilitary_Defender* military = MilitaryField::Military(2);
     ASSERT_NE(military, nullptr);
@@ -162,6 +180,7 @@ TEST(ExploreTest, ARelicEndGrantsOneRelicOnceAndLeavesTheSoldiersAsTheyWere) {
 
 TEST(ExploreTest, WithoutAFieldToReturnToAnEndClearsTheSaveAndGrantsNothing) {
     MilitaryField field;
+    HearSounds(field);
     MilitaryField::SaveHeroes(2, 0);
     int granted = 0;
     ShellHooks::Instance().OnRelicExploreEnd = [&granted] { ++granted; };
@@ -173,6 +192,8 @@ TEST(ExploreTest, WithoutAFieldToReturnToAnEndClearsTheSaveAndGrantsNothing) {
     PromotionExploreManager::Instance().OnEndExplore(7);
     ShellHooks::Instance().OnRelicExploreEnd = nullptr;
     EXPECT_EQ(granted, 0);
+    EXPECT_EQ(Playing(SOUND_EFFECT_SORT::UI_RELIC_EXPLORE_END), 0);
+    EXPECT_EQ(Playing(SOUND_EFFECT_SORT::UI_PROMOTION_EXPLORE_END), 0);
     EXPECT_FALSE(LocalDBHeroManager::Instance().GetHeroInfo(2)->IS_RELIC_EXPLORE);
     EXPECT_EQ(LocalDBHeroManager::Instance().GetHeroInfo(7), nullptr);
 }
