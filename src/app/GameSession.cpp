@@ -33,7 +33,10 @@
 #include "platform/services/LocalGameServices.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/widgets/WidgetSystem.h"
+#include "shell/Explore/PromotionExploreManager.h"
+#include "shell/Explore/RelicExploreManager.h"
 #include "shell/Root/MainFrameWork.h"
+#include "shell/Services/ExploreHooks.h"
 #include "shell/Services/UIHooks.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Stage/StageChangeManager.h"
@@ -204,6 +207,13 @@ bool GameSession::Boot() {
     RegisterGameComponents();
     ui::Install();
     BattleShellServices::InstallBattle();
+    // The hero cards end explorations through these hooks.
+    ExploreHooks::Instance().OnEndRelicExplore = [](std::int64_t kind) {
+        RelicExploreManager::Instance().OnEndRelicExplore(kind);
+    };
+    ExploreHooks::Instance().OnEndPromotionExplore = [](std::int64_t kind) {
+        PromotionExploreManager::Instance().OnEndExplore(kind);
+    };
     UIHooks::Instance().OnGameStart = [] { StageChangeManager::Instance().OnGameStart(); };
     fen::Engine* engine = m_engine.get();
     m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script] {

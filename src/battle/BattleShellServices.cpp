@@ -14,6 +14,8 @@
 #include "battle/waves/BattleUtilManager.h"
 #include "battle/waves/EnemyMilitaryManager.h"
 #include "battle/waves/StageSpawnManager.h"
+#include "gamedata/Define/DefineManager.h"
+#include "gamedata/tables/TableSoldierManager.h"
 #include "platform/core/GameObject.h"
 
 namespace {
@@ -126,6 +128,48 @@ fen::GameObject* BattleShellServices::GetSelectedCommanderObject() const {
 fen::GameObject* BattleShellServices::GetKingCommanderObject() const {
     const auto& call = BattleLinks::Instance().KingCommanderObject;
     return call ? call() : nullptr;
+}
+
+void BattleShellServices::SendMilitaryOnExplore(std::int64_t i64HeroKind) {
+    fen::GameObject* obj = CommanderObject(PlayerMilitaryManager::Instance().GetMilitaryByMilitaryID(i64HeroKind));
+    if (obj == nullptr) {
+        return;
+    }
+    if (DefenderProcessor* processor = obj->GetComponent<DefenderProcessor>()) {
+        processor->ChangeState(DEFENDER_STATE::EXPLORE, false);
+    }
+    TouchManager::Instance().OnDeSelectedObj(&obj->GetTransform());
+}
+
+bool BattleShellServices::ReturnMilitaryFromExplore(std::int64_t i64HeroKind, bool bUpgradeSoldiers) {
+    PlayerMilitaryManager& registry = PlayerMilitaryManager::Instance();
+    registry.CreateMilitary(i64HeroKind);
+    BattleMilitary_Defender* military = registry.GetMilitaryByMilitaryID(i64HeroKind);
+    if (military == nullptr) {
+        return false;
+    }
+    if (bUpgradeSoldiers) {
+        // The list is taken first: each upgrade removes one record and adds its successor at the end.
+        for (INGAME_SOL_INFO* sol : military->GetMilitarySolListByIndex()) {
+            const TableSoldierData* row = TableSoldierManager::Instance().GetSoldierData(sol->SOL_KIND());
+            if (row != nullptr && row->i64UpgradeKind > 0) {
+                BattleUtilManager::Instance().UpgradeSoldier(sol, row->i64UpgradeKind);
+            }
+        }
+    }
+    MapManager& map = MapManager::Instance();
+    const glm::vec3 kingStart = map.GetHeroStartPos(DefineManager::Instance().KING_SOL_KIND);
+    military->OnMilitaryMove(map.GetRecentTile(kingStart));
+    if (BattleCharUser* commander = military->GetCommanderBattleChar()) {
+        commander->UpdateObjectPosition(kingStart);
+    }
+    for (INGAME_SOL_INFO* sol : military->GetMilitarySolListByIndex()) {
+        if (BattleCharUser* soldier = sol->SOLDIER()) {
+            soldier->UpdateObjectPosition(military->GetSolLastTilePos(soldier));
+        }
+    }
+    military->OnMilitaryMove(map.GetRecentTile(map.GetHeroStartPos(i64HeroKind)));
+    return true;
 }
 
 void BattleShellServices::UpdateEnemyMilitary() {

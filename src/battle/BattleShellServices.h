@@ -25,6 +25,9 @@ class BattleShellServices : public BattleServices {
     fen::GameObject* GetSelectedCommanderObject() const override;
     fen::GameObject* GetKingCommanderObject() const override;
 
+    void SendMilitaryOnExplore(std::int64_t i64HeroKind) override;
+    bool ReturnMilitaryFromExplore(std::int64_t i64HeroKind, bool bUpgradeSoldiers) override;
+
     void UpdateEnemyMilitary() override;
     void SpawnEnemyMilitary() override;
 

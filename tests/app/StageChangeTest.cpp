@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "battle/BattleShellServices.h"
 #include "battle/map/TileBase.h"
 #include "battle/units/BattleMilitary_Defender.h"
 #include "battle/units/PlayerMilitaryManager.h"
@@ -42,6 +43,21 @@
 namespace {
 
 using ORVO::Framework::Stage::StageSystem;
+
+// The game's battle, noting the frame in which the stage preload is started and the one in which the battle starts.
+class PreloadWatch : public BattleShellServices {
+  public:
+    std::int64_t preloaded = -1;
+    std::int64_t started = -1;
+    fen::Routine PreLoadStage(int iTargetStage) override {
+        preloaded = fen::Engine::Get().GetTimeState().frameCount;
+        return BattleShellServices::PreLoadStage(iTargetStage);
+    }
+    void OnStageStart(int iStartStage) override {
+        started = fen::Engine::Get().GetTimeState().frameCount;
+        BattleShellServices::OnStageStart(iStartStage);
+    }
+};
 
 class StageChangeTest : public ::testing::Test {
   protected:
@@ -291,6 +307,8 @@ TEST_F(StageChangeTest, ABattleStartKeepsTheHudCameraAndFogAcrossTheLoad) {
     perFrame.clear();
     const std::map<std::int64_t, glm::vec3> tilesBefore = MilitaryTiles();
     ASSERT_FALSE(tilesBefore.empty());
+    auto watch = std::make_shared<PreloadWatch>();
+    BattleServices::Install(watch);
 
     const std::int64_t T = CallInNextFrame([] { StageChangeManager::Instance().OnStageStart(1); });
     fen::Ref<UIBase> fog(UI().Get(UI_POPUP::UI_FOG));
@@ -342,6 +360,9 @@ TEST_F(StageChangeTest, ABattleStartKeepsTheHudCameraAndFogAcrossTheLoad) {
     EXPECT_EQ(FrameOfNth("=== StageSystem.ReserveMoveStage : StageInGame", 2), T + 16);
     EXPECT_EQ(FrameOfNth("Normal, StageInGame Stage Enter", 2), T + 17);
     EXPECT_EQ(stable, T + 39);
+    // The preload starts once the stage is stable, and the battle a frame later.
+    EXPECT_EQ(watch->preloaded, T + 39);
+    EXPECT_EQ(watch->started, T + 40);
     EXPECT_EQ(battle, T + 40);
     EXPECT_EQ(lifting, T + 40);
     EXPECT_EQ(kept, T + 40);  // the mark goes at the end of T + 40, the object stays

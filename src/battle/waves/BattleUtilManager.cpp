@@ -12,6 +12,8 @@
 #include "gamedata/savedb/LocalDBStageInfo.h"
 #include "gamedata/tables/TableStageRewardManager.h"
 #include "platform/core/Log.h"
+#include "shell/Explore/PromotionExploreManager.h"
+#include "shell/Explore/RelicExploreManager.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Sound/SoundManager.h"
 #include "shell/Stage/StageChangeManager.h"
@@ -48,8 +50,11 @@ void BattleUtilManager::OnStageEnd(STAGE_RESULT eSTAGE_RESULT) {
             if (UtilManager::IsEditorMode()) {
                 fen::Log::Information("Star Count : " + std::to_string(iStarCount));
             }
-            StageRewardManager::Instance().OnStageEnd(StageSpawnManager::Instance().CURRENT_STAGE(), iStarCount,
-                                                      i64RewardGold);
+            const int stage = StageSpawnManager::Instance().CURRENT_STAGE();
+            // Before the reward records the clear, so a first clear counts and a replay does not.
+            PromotionExploreManager::Instance().OnStageEnd_Victory(stage);
+            RelicExploreManager::Instance().OnStageEnd_Victory(stage);
+            StageRewardManager::Instance().OnStageEnd(stage, iStarCount, i64RewardGold);
             UIBase* popup = UIManager::Instance().Open(UI_POPUP::UI_RESULT_VICTORY, true);
             BattleHud::Instance().InitResultVictory(popup, iStarCount, i64RewardGold);
             break;

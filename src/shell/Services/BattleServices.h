@@ -50,6 +50,19 @@ class BattleServices {
     // The scene object of the king military's commander (the tutorial arrow points at it); null while there is none.
     virtual fen::GameObject* GetKingCommanderObject() const { return nullptr; }
 
+    // The explorations' side of the field (PlayerMilitaryManager, DefenderProcessor, TouchManager, MapManager).
+    // SendMilitaryOnExplore: when the hero's military is on the field, its commander goes into EXPLORE (it walks off
+    // and the military leaves the field on arrival) and is deselected.
+    virtual void SendMilitaryOnExplore(std::int64_t i64HeroKind) { (void)i64HeroKind; }
+    // ReturnMilitaryFromExplore: rebuilds the hero's military from the save, upgrades each soldier whose kind has an
+    // upgrade kind when asked, puts it on the tile nearest the king's start and walks it to the tile nearest its
+    // own start. False when no military was built.
+    virtual bool ReturnMilitaryFromExplore(std::int64_t i64HeroKind, bool bUpgradeSoldiers) {
+        (void)i64HeroKind;
+        (void)bUpgradeSoldiers;
+        return false;
+    }
+
     // EnemyMilitaryManager
     // Update: the per-frame update of every landed enemy military.
     virtual void UpdateEnemyMilitary() {}

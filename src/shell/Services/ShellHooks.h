@@ -1,6 +1,7 @@
 #pragma once
 // Calls the stages and the offers make into shell managers that are not built yet (the review prompt, the relic
-// shop). Each does nothing until its manager fills it in at start-up; tests fill them to watch the calls.
+// shop, the relic grant). Each does nothing until its manager fills it in at start-up; tests fill them to watch the
+// calls.
 
 #include <functional>
 
@@ -17,6 +18,9 @@ class ShellHooks : public Singleton<ShellHooks> {
     std::function<void()> ReviewUpdate;
     // RelicManager.OnBuyMythRelic: the row's myth relics, at no gem cost.
     std::function<void(const TableShopData&)> OnBuyMythRelic;
+    // RelicManager.OnRelicExploreEnd: one relic drawn by weight among the one-star relics and acquired with its
+    // popups, at the end of a relic exploration that brought its military back.
+    std::function<void()> OnRelicExploreEnd;
 
     static void Call(const std::function<void()>& call) {
         if (call) {

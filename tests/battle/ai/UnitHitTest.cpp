@@ -15,6 +15,7 @@
 #include "battle/units/MilitaryFixture.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "gamedata/tables/TableSoldierEnemyManager.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Random.h"
 
@@ -202,6 +203,45 @@ TEST_F(UnitHitTest, AKnockBackPushesForFivePhysicsStepsAndEveryHitStartsItAgain)
     EXPECT_EQ(enemy->CURRENT_STATE(), ENEMY_STATE::DIE);
     EXPECT_EQ(enemy->ATTACKED_DIR(), second / 4.0f);
     EXPECT_EQ(enemy->OnAttacked(Defender(King()), 1, glm::vec3(1.0f, 0.0f, 0.0f), 2.0f), ATTACK_RESULT::NONE);
+}
+
+TEST_F(UnitHitTest, APlayerUnitIsPushedForFivePhysicsStepsWhileItsAgentIsOn) {
+    fen::Random::SetDefault(std::make_unique<FixedRandom>(kDrawHigh));
+    BattleMilitary_Enemy* troop = nullptr;
+    AIProcessor* enemy = Enemy(Foe(troop, 84, kFoeKind, glm::vec3(-20.0f, 0.0f, -20.0f)));
+    DefenderProcessor* hero = Defender(Hero());
+    hero->DEFENDER_INFO()->BLOCK_RATE = 0.0f;
+    fen::Rigidbody& body = *Hero()->OBJECT()->GetComponent<fen::Rigidbody>();
+    StepWatch& watch = m_field->GetEngine().CreateObject("Watch").AddComponent<StepWatch>();
+    std::vector<glm::vec3> forces;
+    std::vector<bool> ended;
+    watch.onStep = [&](int) {
+        forces.push_back(body.PendingForce());
+        ended.push_back(hero->IsKnockBackEnd());
+    };
+    const glm::vec3 dir(0.6f, 0.0f, 0.8f);
+    ASSERT_EQ(hero->OnAttacked(enemy, 1, dir, 3.0f), ATTACK_RESULT::ATTACK);
+    EXPECT_EQ(hero->ATTACKED_DIR(), dir);
+    EXPECT_EQ(hero->ATTACKED_KNOCKBACK(), 3.0f);
+    EXPECT_FALSE(hero->IsKnockBackEnd());
+    while (watch.steps < 7) {
+        m_field->Step();
+    }
+    watch.onStep = nullptr;
+    for (int i = 0; i < 7; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        EXPECT_EQ(forces[at], i < 5 ? dir * 3.0f : glm::vec3(0.0f)) << "step " << i + 1;
+        EXPECT_EQ(ended[at], i >= 4) << "step " << i + 1;
+    }
+    // A hit without a push keeps the last push's direction and strength.
+    ASSERT_EQ(hero->OnAttacked(enemy, 1, glm::vec3(1.0f, 0.0f, 0.0f), 0.0f), ATTACK_RESULT::ATTACK);
+    EXPECT_EQ(hero->ATTACKED_DIR(), dir);
+    EXPECT_TRUE(hero->IsKnockBackEnd());
+    // A new push with the agent off is over before it starts.
+    Hero()->OBJECT()->GetComponent<fen::NavMeshAgent>()->SetEnabled(false);
+    ASSERT_EQ(hero->OnAttacked(enemy, 1, glm::vec3(0.0f, 0.0f, 1.0f), 2.0f), ATTACK_RESULT::ATTACK);
+    EXPECT_EQ(hero->ATTACKED_KNOCKBACK(), 2.0f);
+    EXPECT_TRUE(hero->IsKnockBackEnd());
 }
 
 TEST_F(UnitHitTest, TippingHeroesFallOverAndOnlyTheKingsDeathLosesTheBattle) {

@@ -365,6 +365,8 @@ TEST_F(UnitStateTest, APlayerUnitApproachesAnEnemyOnItsCircleAndSwingsWithTheCha
     EXPECT_EQ(unit->DEFENDER_INFO()->ATTACK_TARGET(), foe->OBJECT());
     // Two thirds of the reach of 3 around the foe, at yaw 0 on the first visit.
     EXPECT_EQ(unit->DEFENDER_INFO()->ATTACK_MOVE_POS(), OnCircle(At(foe), 2.0f, 0.0f));
+    auto* approach = static_cast<Defender_State::StateMoveAttackPos*>(unit->GetState(DEFENDER_STATE::MOVE_ATTACK_POS));
+    const float yaw1 = approach->RandPosValue();
     int frames = 0;
     while (unit->CURRENT_STATE() == DEFENDER_STATE::MOVE_ATTACK_POS && frames < 300) {
         m_field->Step();
@@ -377,7 +379,12 @@ TEST_F(UnitStateTest, APlayerUnitApproachesAnEnemyOnItsCircleAndSwingsWithTheCha
         m_field->Step();
         ++frames;
     }
-    EXPECT_EQ(unit->CURRENT_STATE(), DEFENDER_STATE::IDLE);
+    ASSERT_EQ(unit->CURRENT_STATE(), DEFENDER_STATE::IDLE);
+    // The next visit walks to the point at the yaw drawn at the first entry, on the same circle.
+    m_field->Step();
+    ASSERT_EQ(unit->CURRENT_STATE(), DEFENDER_STATE::MOVE_ATTACK_POS);
+    EXPECT_NEAR(HorizontalDistance(unit->DEFENDER_INFO()->ATTACK_MOVE_POS(), OnCircle(At(foe), 2.0f, yaw1)), 0.0f,
+                1e-5f);
 }
 
 }  // namespace

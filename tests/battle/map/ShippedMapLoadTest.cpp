@@ -11,6 +11,10 @@
 #include "battle/map/BuildingBase.h"
 #include "battle/map/TileBase.h"
 #include "gamedata/tables/DataTableManager.h"
+#include "gamedata/tables/TableEnemyMilitaryManager.h"
+#include "gamedata/tables/TableHeroManager.h"
+#include "gamedata/tables/TableSoldierEnemyManager.h"
+#include "gamedata/tables/TableStageSpawnManager.h"
 #include "gamedata/tables/TableTextSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -213,6 +217,41 @@ TEST(ShippedMapLoad, EveryMapLoadsOnTimeWithEveryNodeTheBattleNeeds) {
             EXPECT_EQ(record.text.find("ERROR"), std::string::npos) << record.text;
         }
     }
+}
+
+// Stage 1's troops fall to the king alone before they can kill him: he outlives all of them attacking him at once and
+// never blocked, while he cuts them down one swing at a time, their blocks costing him swings at their rates.
+TEST(ShippedMapLoad, StageOnesTroopsFallToTheKingAloneBeforeTheyCanKillHim) {
+    fen::ProcessState::ResetAll();
+    DataTableManager::Instance().SetTextSource(MakeDirectoryTextSource(fen::test::SourceAssetsDir()));
+    ASSERT_TRUE(DataTableManager::Instance().LoadTable()) << DataTableManager::Instance().LastError();
+    const TableHeroData* king = TableHeroManager::Instance().GetHeroData(1, 1);
+    ASSERT_NE(king, nullptr);
+    const auto* ships = TableStageSpawnManager::Instance().GetStageSpawnData(1);
+    ASSERT_NE(ships, nullptr);
+    float swings = 0.0f;
+    float damagePerKingSwing = 0.0f;
+    for (const StageSpawnData* ship : *ships) {
+        const EnemyMilitaryData* troop =
+            TableEnemyMilitaryManager::Instance().GetMilitaryData(ship->i64SpawnEnemyMilitaryID);
+        ASSERT_NE(troop, nullptr);
+        std::vector<std::int64_t> kinds = troop->i64ArrSolID;
+        kinds.push_back(troop->i64CommanderID);
+        for (std::int64_t kind : kinds) {
+            const TableSoldierEnemyData* enemy =
+                kind > 0 ? TableSoldierEnemyManager::Instance().GetSoldierData(kind) : nullptr;
+            if (enemy == nullptr) {
+                continue;
+            }
+            const auto hits = static_cast<float>((enemy->i64HP + king->i64Attack - 1) / king->i64Attack);
+            swings += hits / (1.0f - enemy->fBlockRate / 100.0f);
+            damagePerKingSwing += static_cast<float>(enemy->i64Attack) * enemy->fAttackSpeed / king->fAttackSpeed;
+        }
+    }
+    EXPECT_GT(swings, 0.0f);
+    EXPECT_LT(swings * damagePerKingSwing, static_cast<float>(king->i64HP))
+        << swings << " swings against " << damagePerKingSwing << " damage a swing";
+    fen::ProcessState::ResetAll();
 }
 
 }  // namespace

@@ -69,6 +69,24 @@ TEST(EnemyMilitaryTest, AFallenCommanderHandsOverToARandomSoldierUntilNoneIsLeft
     EXPECT_EQ(military.CorpseCount(), 4u);
 }
 
+TEST(EnemyMilitaryTest, ASoldierToldToFollowHeadsForItsCommandersMarchTargetEvenWhenAlreadyInMove) {
+    MilitaryField field;
+    ASSERT_TRUE(field.LoadMap());
+    BattleMilitary_Enemy& military = Land(1);
+    AIProcessor* commander = military.GetCommanderBattleChar()->OBJECT()->GetComponent<AIProcessor>();
+    BattleCharUser* soldier = military.GetMilitarySolListByIndex().front()->SOLDIER();
+    AIProcessor* unit = soldier->OBJECT()->GetComponent<AIProcessor>();
+    const CharMoveProcessor* move = soldier->GetCharMoveProcessor();
+    for (glm::vec3 target : {glm::vec3(-10.0f, 0.0f, 5.0f), glm::vec3(8.0f, 0.0f, -6.0f)}) {
+        commander->ENEMY_INFO()->SetMOVE_TARGET(target);
+        unit->OnMoveFollowCommander();
+        EXPECT_EQ(unit->CURRENT_STATE(), ENEMY_STATE::MOVE);
+        EXPECT_EQ(move->CURRENT_MOVE_STATE(), CHAR_MOVE_STATE::MOVE_FOLLOW_COMMANDER);
+        // The second order comes while it is in MOVE already: the state is entered again for the new target.
+        EXPECT_EQ(move->FINAL_CHAR_POS(), target);
+    }
+}
+
 TEST(EnemyMilitaryTest, ACorpseGoesAtTheFirstUpdateFourSecondsOfRealTimeAfterItsDeath) {
     struct Case {
         std::int64_t deathFrame;

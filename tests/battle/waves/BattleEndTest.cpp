@@ -12,6 +12,7 @@
 #include "battle/BattleHud.h"
 #include "battle/BattleTrace.h"
 #include "framework/Preference/PlayerLocalInfoManager.h"
+#include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDBStageInfo.h"
 #include "gamedata/tables/TableStageRewardManager.h"
@@ -152,6 +153,63 @@ TEST(BattleEnd, EachResultOpensItsScreenAndBooksOnlyAVictory) {
         EXPECT_EQ(UtilManager::Instance().BATTLE_SPEED(), 1.5f);
         EXPECT_EQ(UtilManager::Instance().GAME_SPEED(), 1.0f);
         EXPECT_EQ(PlayerLocalInfoManager::Instance().GetStageProgressCount(), countBefore + 1);
+        // The next battle runs at the speed this one ended at.
+        f.InFrame([] { BattleUtilManager::Instance().OnStageStart(1); });
+        EXPECT_EQ(UtilManager::Instance().GAME_SPEED(), 1.5f);
+    }
+}
+
+// Heroes 2 to 5 on explorations: promotion with 2 and 0 to go, relic with 2 and 1 to go.
+void SaveExplorers() {
+    LocalDBHeroManager& heroes = LocalDBHeroManager::Instance();
+    struct Explorer {
+        std::int64_t kind;
+        bool relic;
+        std::int32_t remain;
+    };
+    for (const Explorer& e :
+         {Explorer{2, false, 2}, Explorer{3, false, 0}, Explorer{4, true, 2}, Explorer{5, true, 1}}) {
+        ASSERT_NE(heroes.InsertHeroInfo(e.kind, e.kind), nullptr);
+        DBTableHeroInfo row = *heroes.GetHeroInfo(e.kind);
+        (e.relic ? row.IS_RELIC_EXPLORE : row.IS_PROMOTION_EXPLORE) = true;
+        (e.relic ? row.RELIC_EXPLORE_REMAIN_COUNT : row.PROMOTION_EXPLORE_REMAIN_COUNT) = e.remain;
+        ASSERT_TRUE(heroes.UpdateTable(&row));
+        *heroes.GetHeroInfo(e.kind) = row;
+    }
+}
+
+std::vector<std::int32_t> ExploreCounts() {
+    LocalDBHeroManager& heroes = LocalDBHeroManager::Instance();
+    return {heroes.GetHeroInfo(2)->PROMOTION_EXPLORE_REMAIN_COUNT,
+            heroes.GetHeroInfo(3)->PROMOTION_EXPLORE_REMAIN_COUNT, heroes.GetHeroInfo(4)->RELIC_EXPLORE_REMAIN_COUNT,
+            heroes.GetHeroInfo(5)->RELIC_EXPLORE_REMAIN_COUNT};
+}
+
+TEST(BattleEnd, OnlyAFirstClearCountsTheExplorationsDownAndTheSaveKeepsIt) {
+    struct Battle {
+        const char* what;
+        STAGE_RESULT result;
+        std::vector<std::int32_t> counts;
+    };
+    // clang-format off
+    const Battle battles[] = {
+        {"a defeat counts nothing", STAGE_RESULT::DEFEAT, {2, 0, 2, 1}},
+        {"the first clear: one off each, 0 stays 0", STAGE_RESULT::VICTORY, {1, 0, 1, 0}},
+        {"a replay counts nothing", STAGE_RESULT::VICTORY, {1, 0, 1, 0}},
+    };
+    // clang-format on
+    BattleFront front;
+    WaveField& f = front.f;
+    SaveExplorers();
+    for (const Battle& b : battles) {
+        SCOPED_TRACE(b.what);
+        front.StartAndLand();
+        f.InFrame([&b] { BattleUtilManager::Instance().OnStageEnd(b.result); });
+        EXPECT_EQ(ExploreCounts(), b.counts);
+        // The rows were written: the counts read back from the database.
+        ASSERT_NO_THROW(LocalDBHeroManager::Instance().LoadDBTable());
+        EXPECT_EQ(ExploreCounts(), b.counts);
+        EXPECT_TRUE(LocalDBHeroManager::Instance().GetHeroInfo(3)->IS_PROMOTION_EXPLORE);
     }
 }
 

@@ -1,5 +1,6 @@
 // The HUD slot compaction: the placed heroes closed up into the first slots in the save's order, the soldiers'
-// slots renumbered by formation spot, and the slot for the next hired soldier with its two errors.
+// slots renumbered by formation spot, the slot for the next hired soldier with its two errors, and the soldier
+// upgrade in place.
 
 #include <memory>
 #include <string>
@@ -123,3 +124,38 @@ TEST(SlotTest, TheNextSoldiersSlotAndItsErrors) {
         }
     }
 }
+
+namespace {
+
+TEST(SlotTest, AnUpgradeTakesTheOldSoldiersSlotAndSpotAndAnUnknownKindKeepsTheOldSoldier) {
+    SlotField f;
+    auto upgraded = std::make_unique<TableSoldierData>(*TableSoldierManager::Instance().GetSoldierData(kSolKind));
+    upgraded->i64Kind = 102;
+    TableSoldierManager::Instance().SetData(std::move(upgraded));
+    MilitaryField::SaveHeroes(2, 0);
+    LocalDBSoldierManager& sols = LocalDBSoldierManager::Instance();
+    sols.InsertSoldierInfo(2, kSolKind, 0, 1);
+    sols.InsertSoldierInfo(2, kSolKind, 1, 3);
+    const std::string target = sols.InsertSoldierInfo(2, kSolKind, 2, 5)->SOLDIER_UNIQUE_ID;
+    f.field.InitMilitary();
+    BattleMilitary_Defender* military = MilitaryField::Military(2);
+    BattleUtilManager& util = BattleUtilManager::Instance();
+
+    EXPECT_FALSE(util.UpgradeSoldier(nullptr, 102));
+    EXPECT_FALSE(util.UpgradeSoldier(military->GetSolInfo(target), 999));
+    ASSERT_NE(military->GetSolInfo(target), nullptr) << "an unknown kind costs no soldier";
+    EXPECT_NE(sols.GetDBSoldierInfo(target), nullptr);
+
+    EXPECT_TRUE(util.UpgradeSoldier(military->GetSolInfo(target), 102));
+    EXPECT_EQ(military->GetSolInfo(target), nullptr);
+    EXPECT_EQ(sols.GetDBSoldierInfo(target), nullptr);
+    const auto list = military->GetMilitarySolListByIndex();
+    ASSERT_EQ(list.size(), 3u);
+    const DBTableSoldierInfo* row = sols.GetDBSoldierInfo(list[2]->SOLDIER_UNIQUE_ID);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->SOL_KIND, 102);
+    EXPECT_EQ(row->MILITARY_POS_IDX, 2);
+    EXPECT_EQ(row->MILITARY_BATTLE_POS_IDX, 5);
+}
+
+}  // namespace

@@ -113,6 +113,19 @@ TEST(WaveTimerTest, TheTimerStandsStillOutsidePlayAndWithoutAWave) {
     EXPECT_EQ(StageSpawnManager::Instance().CURRENT_STAGE(), 4);
 }
 
+TEST(WaveTimerTest, TheEndCheckStopsTheTimerOnlyOnceEveryRowHasSailed) {
+    WaveField field;
+    AddRows({0.0f, 2.0f});
+    field.StartWave(1);
+    ASSERT_EQ(StageSpawnManager::Instance().CURRENT_SPAWN_COUNT(), 1);
+    StageSpawnManager::Instance().CheckSpawnEnemyIsEnd();
+    EXPECT_TRUE(StageSpawnManager::Instance().IS_START_WAVE()) << "a row is still to sail";
+    ASSERT_GT(field.StepUntilSailed(2, 90), 0);
+    // The timer stops itself after the last row; the check finds it so and leaves it so.
+    StageSpawnManager::Instance().CheckSpawnEnemyIsEnd();
+    EXPECT_FALSE(StageSpawnManager::Instance().IS_START_WAVE());
+}
+
 TEST(WaveTimerTest, TheBattleEndStopsTheWavesAndSinksTheShipsAtSea) {
     WaveField field;
     AddRows({0.0f, 0.0f, 30.0f});

@@ -1,0 +1,201 @@
+// The explorations on the militaries' field: a start sends the hero's squad off, a promotion end brings it back
+// with its upgradable soldiers upgraded, a relic end brings it back with one relic, each by the king's start tile
+// and with its own end sound.
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "MilitaryFixture.h"
+#include "battle/ai/DefenderProcessor.h"
+#include "framework/Stage/StageSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "shell/Explore/PromotionExploreManager.h"
+#include "shell/Explore/RelicExploreManager.h"
+#include "shell/Services/ShellHooks.h"
+#include "shell/Sound/SoundManager.h"
+
+using namespace military_test;
+
+namespace {
+
+constexpr std::int64_t kUpgradableKind = 104;
+constexpr std::int64_t kUpgradedKind = 102;
+constexpr std::int64_t kPlainKind = 103;
+
+// Soldier 104 upgrades to 102; 102 and 103 have no upgrade.
+void AddUpgradeRows() {
+    TableSoldierManager& table = TableSoldierManager::Instance();
+    const TableSoldierData* base = table.GetSoldierData(kSolKind);
+    auto upgradable = std::make_unique<TableSoldierData>(*base);
+    upgradable->i64Kind = kUpgradableKind;
+    upgradable->i64UpgradeKind = kUpgradedKind;
+    table.SetData(std::move(upgradable));
+    for (std::int64_t kind : {kUpgradedKind, kPlainKind}) {
+        auto row = std::make_unique<TableSoldierData>(*base);
+        row->i64Kind = kind;
+        row->i64UpgradeKind = 0;
+        table.SetData(std::move(row));
+    }
+}
+
+// Hero 2 with soldiers of kinds 104, 103, 104 in slots 0 to 2 on spots 4, 7, 9, on the field and settled.
+void FieldWithHero(MilitaryField& field) {
+    ASSERT_TRUE(field.LoadMap());
+    AddUpgradeRows();
+    MilitaryField::SaveHeroes(2, 0);
+    LocalDBSoldierManager& sols = LocalDBSoldierManager::Instance();
+    sols.InsertSoldierInfo(2, kUpgradableKind, 0, 4);
+    sols.InsertSoldierInfo(2, kPlainKind, 1, 7);
+    sols.InsertSoldierInfo(2, kUpgradableKind, 2, 9);
+    field.InitMilitary();
+    ASSERT_GT(field.StepUntilSettled(300), 0);
+}
+
+// Effect sounds play: the audio module is there and the stage is stable.
+void HearSounds(MilitaryField& field) {
+    fen::AudioSystem::Install(field.GetEngine());
+    ORVO::Framework::Stage::StageSystem::SetIsStable(true);
+}
+
+int Playing(SOUND_EFFECT_SORT sort) {
+    return SoundManager::Instance().GetPlayingAudioSourceCount(sort);
+}
+
+// Steps until the hero's military has left the field.
+void StepUntilGone(MilitaryField& field, std::int64_t kind) {
+    for (int i = 0; i < 300 && MilitaryField::Military(kind) != nullptr; ++i) {
+        field.Step();
+    }
+    ASSERT_EQ(MilitaryField::Military(kind), nullptr);
+}
+
+TEST(ExploreTest, AStartFlagsTheRowAndSendsTheSelectedSquadOffTheField) {
+    struct Case {
+        const char* what;
+        bool relic;
+    };
+    for (const Case& c : {Case{"promotion", false}, Case{"relic", true}}) {
+        SCOPED_TRACE(c.what);
+        MilitaryField field;
+        FieldWithHero(field);
+        TileBase* tile = MilitaryField::Military(2)->OWN_TILE();
+        field.InFrame([] { TouchManager::Instance().OnSelectedObj(MilitaryField::CommanderT(2)); });
+        ASSERT_TRUE(MilitaryField::Military(2)->IS_SELECTED());
+        fen::Ref<fen::GameObject> commander = MilitaryField::Military(2)->GetCommanderBattleChar()->OBJECT();
+
+        field.InFrame([&c] {
+            if (c.relic) {
+                RelicExploreManager::Instance().OnStartRelicExplore(2);
+            } else {
+                PromotionExploreManager::Instance().OnStartExplore(2);
+            }
+        });
+        const DBTableHeroInfo* row = LocalDBHeroManager::Instance().GetHeroInfo(2);
+        EXPECT_EQ(row->IS_RELIC_EXPLORE, c.relic);
+        EXPECT_EQ(row->IS_PROMOTION_EXPLORE, !c.relic);
+        EXPECT_EQ(c.relic ? row->RELIC_EXPLORE_REMAIN_COUNT : row->PROMOTION_EXPLORE_REMAIN_COUNT, c.relic ? 3 : 5);
+        EXPECT_EQ(commander->GetComponent<DefenderProcessor>()->CURRENT_STATE(), DEFENDER_STATE::EXPLORE);
+        EXPECT_FALSE(MilitaryField::Military(2)->IS_SELECTED());
+        StepUntilGone(field, 2);
+        EXPECT_FALSE(tile->IsOwnMilitaryExist());
+    }
+}
+
+TEST(ExploreTest, APromotionEndUpgradesOnlyUpgradableSoldiersInPlaceAndWalksHomeFromTheKingsStart) {
+    MilitaryField field;
+    FieldWithHero(field);
+    TileBase* home = MilitaryField::Military(2)->OWN_TILE();
+    field.InFrame([] { PromotionExploreManager::Instance().OnStartExplore(2); });
+    StepUntilGone(field, 2);
+    LocalDBHeroManager& heroes = LocalDBHeroManager::Instance();
+    DBTableHeroInfo finished = *heroes.GetHeroInfo(2);
+    finished.PROMOTION_EXPLORE_REMAIN_COUNT = 0;
+    ASSERT_TRUE(heroes.UpdateTable(&finished));
+    *heroes.GetHeroInfo(2) = finished;
+
+    HearSounds(field);
+    glm::vec3 commanderAfterCall(0.0f);
+    field.InFrame([&] {
+        PromotionExploreManager::Instance().OnEndExplore(2);
+        ASSERT_NE(MilitaryField::Military(2), nullptr);
+        commanderAfterCall = At(MilitaryField::Military(2)->GetCommanderBattleChar());
+    });
+    const DBTableHeroInfo* row = heroes.GetHeroInfo(2);
+    EXPECT_FALSE(row->IS_PROMOTION_EXPLORE);
+    EXPECT_EQ(row->PROMOTION_EXPLORE_REMAIN_COUNT, 0);
+    EXPECT_EQ(Playing(SOUND_EFFECT_SORT::UI_PROMOTION_EXPLORE_END), 1);
+    BattleMilitary_Defender* military = MilitaryField::Military(2);
+    ASSERT_NE(military, nullptr);
+    // It appears at the king's start point and heads for the tile by its own.
+    EXPECT_TRUE(OnGroundAt(commanderAfterCall, MapManager::Instance().GetHeroStartPos(1)));
+    EXPECT_EQ(military->OWN_TILE(), home);
+
+    struct Expect {
+        int slot;
+        int spot;
+        std::int64_t kind;
+    };
+    const Expect expected[] = {{0, 4, kUpgradedKind}, {1, 7, kPlainKind}, {2, 9, kUpgradedKind}};
+    const auto sols = military->GetMilitarySolListByIndex();
+    ASSERT_EQ(sols.size(), 3u);
+    for (std::size_t i = 0; i < sols.size(); ++i) {
+        const DBTableSoldierInfo* sol = LocalDBSoldierManager::Instance().GetDBSoldierInfo(sols[i]->SOLDIER_UNIQUE_ID);
+        ASSERT_NE(sol, nullptr);
+        EXPECT_EQ(sol->MILITARY_POS_IDX, expected[i].slot);
+        EXPECT_EQ(sol->MILITARY_BATTLE_POS_IDX, expected[i].spot);
+        EXPECT_EQ(sol->SOL_KIND, expected[i].kind) << "slot " << expected[i].slot;
+    }
+    ASSERT_GT(field.StepUntilSettled(600), 0);
+    EXPECT_TRUE(OnGroundAt(At(military->GetCommanderBattleChar()), home->GetTransform().Position()));
+}
+
+TEST(ExploreTest, ARelicEndGrantsOneRelicOnceAndLeavesTheSoldiersAsTheyWere) {
+    MilitaryField field;
+    FieldWithHero(field);
+    int granted = 0;
+    ShellHooks::Instance().OnRelicExploreEnd = [&granted] { ++granted; };
+    field.InFrame([] { RelicExploreManager::Instance().OnStartRelicExplore(2); });
+    StepUntilGone(field, 2);
+
+    HearSounds(field);
+    field.InFrame([] {
+        RelicExploreManager::Instance().OnEndRelicExplore(2);
+        // A second tap on the end button finds nothing to end.
+        RelicExploreManager::Instance().OnEndRelicExplore(2);
+    });
+    ShellHooks::Instance().OnRelicExploreEnd = nullptr;
+    EXPECT_EQ(granted, 1);
+    EXPECT_EQ(Playing(SOUND_EFFECT_SORT::UI_RELIC_EXPLORE_END), 1);
+    EXPECT_FALSE(LocalDBHeroManager::Instance().GetHeroInfo(2)->IS_RELIC_EXPLORE);
+    BattleMilitary_Defender* military = MilitaryField::Military(2);
+    ASSERT_NE(military, nullptr);
+    const auto sols = military->GetMilitarySolListByIndex();
+    ASSERT_EQ(sols.size(), 3u);
+    EXPECT_EQ(sols[0]->SOL_KIND(), kUpgradableKind);
+    EXPECT_EQ(sols[1]->SOL_KIND(), kPlainKind);
+    EXPECT_EQ(sols[2]->SOL_KIND(), kUpgradableKind);
+    EXPECT_EQ(MilitaryField::Military(2)->OWN_TILE()->GetOwnMilitary(), military);
+}
+
+TEST(ExploreTest, WithoutAFieldToReturnToAnEndClearsTheSaveAndGrantsNothing) {
+    MilitaryField field;
+    HearSounds(field);
+    MilitaryField::SaveHeroes(2, 0);
+    int granted = 0;
+    ShellHooks::Instance().OnRelicExploreEnd = [&granted] { ++granted; };
+    BattleServices::Install(nullptr);
+    ASSERT_TRUE(LocalDBHeroManager::Instance().OnRelicExplore(2));
+    RelicExploreManager::Instance().OnEndRelicExplore(2);
+    // A hero without a saved row: nothing at all.
+    RelicExploreManager::Instance().OnEndRelicExplore(7);
+    PromotionExploreManager::Instance().OnEndExplore(7);
+    ShellHooks::Instance().OnRelicExploreEnd = nullptr;
+    EXPECT_EQ(granted, 0);
+    EXPECT_EQ(Playing(SOUND_EFFECT_SORT::UI_RELIC_EXPLORE_END), 0);
+    EXPECT_EQ(Playing(SOUND_EFFECT_SORT::UI_PROMOTION_EXPLORE_END), 0);
+    EXPECT_FALSE(LocalDBHeroManager::Instance().GetHeroInfo(2)->IS_RELIC_EXPLORE);
+    EXPECT_EQ(LocalDBHeroManager::Instance().GetHeroInfo(7), nullptr);
+}
+
+}  // namespace
