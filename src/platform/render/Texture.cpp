@@ -49,7 +49,9 @@ std::optional<TextureData> Texture::DecodePng(std::string_view bytes, std::strin
                 std::to_string(kMaxSize);
         return std::nullopt;
     }
-    stbi_set_flip_vertically_on_load_thread(1);
+    // Top row first from the reader; the rows are turned over while copying, which is cheaper than the reader's
+    // own flip and then a copy.
+    stbi_set_flip_vertically_on_load_thread(0);
     stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (pixels == nullptr) {
         error = std::string("refused by the PNG reader (") + stbi_failure_reason() + ")";
@@ -58,7 +60,12 @@ std::optional<TextureData> Texture::DecodePng(std::string_view bytes, std::strin
     TextureData out;
     out.width = width;
     out.height = height;
-    out.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    out.pixels.reserve(rowBytes * static_cast<std::size_t>(height));
+    for (std::size_t row = static_cast<std::size_t>(height); row-- > 0;) {
+        const stbi_uc* begin = pixels + row * rowBytes;
+        out.pixels.insert(out.pixels.end(), begin, begin + rowBytes);
+    }
     stbi_image_free(pixels);
     return out;
 }
