@@ -18,16 +18,18 @@ bool IsJsonSpace(char c) {
 // walks far slower than this. White space between two other tokens stays as one space, so text that is not JSON
 // stays so.
 bool CompactWithin(std::string_view text, int limit, std::string& out) {
-    out.clear();
-    out.reserve(text.size());
+    // Written through a pointer into room for the whole text: the result is never longer.
+    out.resize(text.size());
+    char* const begin = out.data();
+    char* end = begin;
     int depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            out.push_back(c);
+            *end++ = c;
             if (c == '\\' && i + 1 < text.size()) {
-                out.push_back(text[++i]);
+                *end++ = text[++i];
             } else if (c == '"') {
                 inString = false;
             }
@@ -38,13 +40,13 @@ bool CompactWithin(std::string_view text, int limit, std::string& out) {
             while (next < text.size() && IsJsonSpace(text[next])) {
                 ++next;
             }
-            if (!out.empty() && next < text.size() && !IsStructural(out.back()) && !IsStructural(text[next])) {
-                out.push_back(' ');
+            if (end != begin && next < text.size() && !IsStructural(end[-1]) && !IsStructural(text[next])) {
+                *end++ = ' ';
             }
             i = next - 1;
             continue;
         }
-        out.push_back(c);
+        *end++ = c;
         if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -55,6 +57,7 @@ bool CompactWithin(std::string_view text, int limit, std::string& out) {
             --depth;
         }
     }
+    out.resize(static_cast<std::size_t>(end - begin));
     return true;
 }
 
