@@ -87,12 +87,16 @@ GlyphAtlas::GlyphAtlas() {
 }
 
 void GlyphAtlas::MakePixels() {
-    // White ink: the label's colour multiplies it; only the alpha holds the glyph. Made at the first glyph, since a
-    // headless run lays text out without ever drawing it.
-    constexpr std::uint8_t kInk[4] = {255, 255, 255, 0};
-    m_data.pixels.resize(static_cast<std::size_t>(kSize) * kSize * 4);
-    for (std::size_t i = 0; i < m_data.pixels.size(); i += 4) {
-        std::memcpy(&m_data.pixels[i], kInk, sizeof(kInk));
+    // White ink: the label's colour multiplies it; only the alpha holds the glyph. One row is laid out and copied
+    // down, which is far cheaper than setting each texel.
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(kSize) * 4, 255);
+    for (std::size_t i = 3; i < row.size(); i += 4) {
+        row[i] = 0;
+    }
+    m_data.pixels.clear();
+    m_data.pixels.reserve(row.size() * kSize);
+    for (int y = 0; y < kSize; ++y) {
+        m_data.pixels.insert(m_data.pixels.end(), row.begin(), row.end());
     }
 }
 
