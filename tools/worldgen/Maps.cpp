@@ -11,6 +11,7 @@
 
 #include "Parts.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshSurface.h"
 
 namespace fen::worldgen {
 
@@ -321,6 +322,23 @@ Json SurfaceFields(const NavSurfaceInput& input) {
               {"agentMaxSlope", Round(s.agentMaxSlope)}}}};
 }
 
+// Bakes the surface as a start reads it back from its fields (the numbers rounded as written), so a start takes
+// the mesh from the file instead of building it; false, failed, when it does not build.
+bool BakeSurface(Json& fields, const std::string& dataPath, Output& out) {
+    std::string error;
+    std::optional<WalkableSurface> read = ReadWalkableSurfaceText(fields.dump(), error);
+    std::optional<std::vector<unsigned char>> baked = read ? NavMesh::Bake(read->input, error) : std::nullopt;
+    if (!baked) {
+        out.Fail("the navigation surface of " + dataPath + " does not build: " + error);
+        return false;
+    }
+    fields["baked"] = {{"data", dataPath},
+                       {"input", DigestText(NavMesh::Digest(read->input))},
+                       {"bytes", DigestText(NavMesh::Digest(*baked))}};
+    out.Add(dataPath + ".navmesh", std::vector<std::uint8_t>(baked->begin(), baked->end()));
+    return true;
+}
+
 // What the player sees of the ground: the island, the plateau with its cliff walls and ramp, the sea around.
 meshgen::MeshData GroundMesh(const MapSpec& map, const NavSurfaceInput& surface) {
     MeshBuilder ground;
@@ -494,8 +512,11 @@ void AddMaps(const Tables& tables, Output& out) {
         std::vector<NavBox> obstacles;
         out.Add("Map/" + name + ".json", Bytes(MapTemplate(*spec, obstacles)));
         const NavSurfaceInput surface = Surface(*spec, obstacles);
-        Json scene = {{"name", name},
-                      {"roots", {{{"name", "NavMeshSurface"}, {"components", {SurfaceFields(surface)}}}}}};
+        Json fields = SurfaceFields(surface);
+        if (!BakeSurface(fields, "Navigation/" + name, out)) {
+            return;
+        }
+        Json scene = {{"name", name}, {"roots", {{{"name", "NavMeshSurface"}, {"components", {fields}}}}}};
         out.Add("Scenes/" + name + ".json", Bytes(scene, 1));
         out.AddMesh("Map/Mesh/" + name + "_Ground", GroundMesh(*spec, surface));
         build["scenes"].push_back(name);

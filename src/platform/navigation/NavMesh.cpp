@@ -51,7 +51,10 @@ NavMesh::~NavMesh() {
     dtFreeNavMesh(m_mesh);
 }
 
-std::shared_ptr<NavMesh> NavMesh::Build(const NavSurfaceInput& input, std::string& error) {
+namespace {
+
+// Detour's data of the surface (dtAlloc'd, the caller frees it), or null with the reason.
+unsigned char* BuildData(const NavSurfaceInput& input, int& dataSize, std::string& error) {
     const NavBuildSettings& s = input.settings;
     if (input.triangles.empty() || input.triangles.size() % 3 != 0) {
         error = "no triangles";
@@ -203,11 +206,27 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavSurfaceInput& input, std::strin
     params.ch = cfg.ch;
     params.buildBvTree = true;
     unsigned char* data = nullptr;
-    int dataSize = 0;
+    dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
         error = "the navigation data could not be made";
         return nullptr;
     }
+    return data;
+}
+
+// FNV-1a over the bytes given.
+void Mix(std::uint64_t& hash, const void* bytes, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ p[i]) * 0x100000001b3ULL;
+    }
+}
+
+constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ULL;
+
+}  // namespace
+
+std::shared_ptr<NavMesh> NavMesh::FromOwnedData(unsigned char* data, int dataSize, std::string& error) {
     std::shared_ptr<NavMesh> mesh(new NavMesh());
     mesh->m_mesh = dtAllocNavMesh();
     if (mesh->m_mesh == nullptr || dtStatusFailed(mesh->m_mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
@@ -221,6 +240,87 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavSurfaceInput& input, std::strin
         return nullptr;
     }
     return mesh;
+}
+
+std::shared_ptr<NavMesh> NavMesh::Build(const NavSurfaceInput& input, std::string& error) {
+    int dataSize = 0;
+    unsigned char* data = BuildData(input, dataSize, error);
+    return data != nullptr ? FromOwnedData(data, dataSize, error) : nullptr;
+}
+
+std::optional<std::vector<unsigned char>> NavMesh::Bake(const NavSurfaceInput& input, std::string& error) {
+    int dataSize = 0;
+    unsigned char* data = BuildData(input, dataSize, error);
+    if (data == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> bytes(data, data + dataSize);
+    dtFree(data);
+    return bytes;
+}
+
+std::shared_ptr<NavMesh> NavMesh::FromBaked(std::span<const unsigned char> bytes, std::string& error) {
+    // Detour reads the data by the counts in its header without checking them against the size, so those are
+    // checked here: short or inconsistent data is refused, not read past its end.
+    if (bytes.size() < sizeof(dtMeshHeader) || bytes.size() > static_cast<std::size_t>(kMaxBakedBytes)) {
+        error = "the baked data has the wrong size";
+        return nullptr;
+    }
+    dtMeshHeader header;
+    std::memcpy(&header, bytes.data(), sizeof(header));
+    if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) {
+        error = "the baked data is not navigation data of this version";
+        return nullptr;
+    }
+    const auto align = [](std::size_t size) { return (size + 3) & ~std::size_t{3}; };
+    const auto count = [](int n) { return n < 0 ? std::size_t{1} << 40 : static_cast<std::size_t>(n); };
+    const std::size_t expected = align(sizeof(dtMeshHeader)) + align(sizeof(float) * 3 * count(header.vertCount)) +
+                                 align(sizeof(dtPoly) * count(header.polyCount)) +
+                                 align(sizeof(dtLink) * count(header.maxLinkCount)) +
+                                 align(sizeof(dtPolyDetail) * count(header.detailMeshCount)) +
+                                 align(sizeof(float) * 3 * count(header.detailVertCount)) +
+                                 align(sizeof(unsigned char) * 4 * count(header.detailTriCount)) +
+                                 align(sizeof(dtBVNode) * count(header.bvNodeCount)) +
+                                 align(sizeof(dtOffMeshConnection) * count(header.offMeshConCount));
+    if (expected != bytes.size() || header.polyCount == 0) {
+        error = "the baked data does not hold what its header says";
+        return nullptr;
+    }
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
+    if (data == nullptr) {
+        error = "no memory for the baked data";
+        return nullptr;
+    }
+    std::memcpy(data, bytes.data(), bytes.size());
+    return FromOwnedData(data, static_cast<int>(bytes.size()), error);
+}
+
+std::uint64_t NavMesh::Digest(const NavSurfaceInput& input) {
+    std::uint64_t hash = kFnvStart;
+    Mix(hash, &kBakeVersion, sizeof(kBakeVersion));
+    const std::uint64_t counts[3] = {input.vertices.size(), input.triangles.size(), input.obstacles.size()};
+    Mix(hash, counts, sizeof(counts));
+    for (glm::vec3 v : input.vertices) {
+        Mix(hash, &v.x, sizeof(float) * 3);
+    }
+    for (int index : input.triangles) {
+        Mix(hash, &index, sizeof(index));
+    }
+    for (const NavBox& box : input.obstacles) {
+        Mix(hash, &box.center.x, sizeof(float) * 3);
+        Mix(hash, &box.size.x, sizeof(float) * 3);
+    }
+    const NavBuildSettings& s = input.settings;
+    for (float value : {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope}) {
+        Mix(hash, &value, sizeof(value));
+    }
+    return hash;
+}
+
+std::uint64_t NavMesh::Digest(std::span<const unsigned char> bytes) {
+    std::uint64_t hash = kFnvStart;
+    Mix(hash, bytes.data(), bytes.size());
+    return hash;
 }
 
 std::optional<glm::vec3> NavMesh::NearestPoint(glm::vec3 p, glm::vec3 halfExtents) const {

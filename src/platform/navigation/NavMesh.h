@@ -2,8 +2,10 @@
 // NavMesh: a walkable surface built by Recast from triangles and obstacle boxes, and the Detour queries on it. Pure
 // logic, no engine: the navigation module keeps one per navigation scene, agents walk on it.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,18 @@ class NavMesh {
     // out of range) or nothing walkable is left.
     static std::shared_ptr<NavMesh> Build(const NavSurfaceInput& input, std::string& error);
 
+    // Baking: the data Build makes, as bytes kept in a file, so a start need not run the build. Changing how a mesh
+    // is built changes kBakeVersion, which every digest of an input includes, so older bakes stop matching.
+    static constexpr std::uint32_t kBakeVersion = 1;
+    static constexpr int kMaxBakedBytes = 4 << 20;
+    // The navigation data of the input; none with the reason as Build gives it.
+    static std::optional<std::vector<unsigned char>> Bake(const NavSurfaceInput& input, std::string& error);
+    // The mesh of baked data; null with the reason when it is not whole navigation data of this Detour version.
+    static std::shared_ptr<NavMesh> FromBaked(std::span<const unsigned char> bytes, std::string& error);
+    // What names an input (its exact numbers and kBakeVersion), and what checks a baked file's bytes.
+    static std::uint64_t Digest(const NavSurfaceInput& input);
+    static std::uint64_t Digest(std::span<const unsigned char> bytes);
+
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
@@ -74,6 +88,8 @@ class NavMesh {
 
   private:
     NavMesh();
+    // Takes data, dtAlloc'd, whatever the outcome.
+    static std::shared_ptr<NavMesh> FromOwnedData(unsigned char* data, int dataSize, std::string& error);
 
     dtNavMesh* m_mesh = nullptr;
     dtNavMeshQuery* m_query = nullptr;

@@ -1,6 +1,8 @@
 #include "platform/navigation/NavMeshSurface.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -32,7 +34,27 @@ const nlohmann::json* Field(const nlohmann::json& fields, const char* name) {
     return it == fields.end() || it->is_null() ? nullptr : &*it;
 }
 
+std::uint64_t DigestField(const nlohmann::json& baked, const char* name) {
+    auto it = baked.find(name);
+    if (it == baked.end() || !it->is_string() || it->get_ref<const std::string&>().size() != 16) {
+        throw std::runtime_error(std::string("\"baked\" has no \"") + name + "\" of 16 hex digits");
+    }
+    const std::string& text = it->get_ref<const std::string&>();
+    std::uint64_t value = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (problem != std::errc() || end != text.data() + text.size()) {
+        throw std::runtime_error(std::string("\"baked\" has no \"") + name + "\" of 16 hex digits");
+    }
+    return value;
+}
+
 }  // namespace
+
+std::string DigestText(std::uint64_t digest) {
+    char text[17];
+    std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(digest));
+    return text;
+}
 
 WalkableSurface ReadWalkableSurface(const nlohmann::json& fields) {
     if (!fields.is_object()) {
@@ -93,6 +115,14 @@ WalkableSurface ReadWalkableSurface(const nlohmann::json& fields) {
         }
         surface.searchExtents = half;
     }
+    if (const nlohmann::json* baked = Field(fields, "baked")) {
+        auto data = baked->is_object() ? baked->find("data") : baked->end();
+        if (!baked->is_object() || data == baked->end() || !data->is_string() || data->get<std::string>().empty()) {
+            throw std::runtime_error("\"baked\" has no \"data\" path");
+        }
+        surface.baked =
+            BakedNavMesh{data->get<std::string>(), DigestField(*baked, "input"), DigestField(*baked, "bytes")};
+    }
     return surface;
 }
 
@@ -117,6 +147,7 @@ void NavMeshSurface::ReadFields(const nlohmann::json& fields) {
     WalkableSurface surface = ReadWalkableSurface(fields);
     m_searchExtents = surface.searchExtents;
     m_input = std::move(surface.input);
+    m_baked = std::move(surface.baked);
 }
 
 void NavMeshSurface::Awake() {

@@ -1,11 +1,13 @@
 #include "platform/navigation/NavigationSystem.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
+#include "platform/resources/BoundedRead.h"
 #include "platform/resources/ComponentRegistry.h"
 #include "platform/resources/Resources.h"
 
@@ -40,15 +42,57 @@ std::shared_ptr<NavMesh> NavigationSystem::MeshOf(const std::string& sceneName) 
     return it == m_meshes.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// The surface's baked mesh when its file is there and both digests match; else null, with the reason when the bake
+// was meant to be used.
+std::shared_ptr<NavMesh> LoadBaked(const NavMeshSurface& surface, std::string& problem) {
+    const std::optional<BakedNavMesh>& baked = surface.Baked();
+    if (!baked) {
+        return nullptr;
+    }
+    if (NavMesh::Digest(surface.Input()) != baked->input) {
+        problem = "it was made from another surface";
+        return nullptr;
+    }
+    Resources* resources = Resources::Get();
+    const std::optional<std::filesystem::path> file =
+        resources != nullptr ? resources->FindFile(baked->data, {".navmesh"}) : std::nullopt;
+    if (!file) {
+        problem = baked->data + " was not found";
+        return nullptr;
+    }
+    std::optional<std::string> bytes = ReadFileBounded(*file, NavMesh::kMaxBakedBytes, problem);
+    if (!bytes) {
+        return nullptr;
+    }
+    const std::span<const unsigned char> data(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size());
+    if (NavMesh::Digest(data) != baked->bytes) {
+        problem = file->string() + " is damaged";
+        return nullptr;
+    }
+    return NavMesh::FromBaked(data, problem);
+}
+
+}  // namespace
+
 bool NavigationSystem::Activate(NavMeshSurface& surface, const std::string& sceneName) {
     std::shared_ptr<NavMesh> mesh = sceneName.empty() ? nullptr : MeshOf(sceneName);
     if (!mesh) {
-        std::string error;
-        mesh = NavMesh::Build(surface.Input(), error);
+        std::string problem;
+        mesh = LoadBaked(surface, problem);
+        if (!problem.empty()) {
+            Log::Platform(LogLevel::Warning, "Baked navigation mesh of scene \"" + sceneName + "\" (" + surface.Name() +
+                                                 ") not used, built instead: " + problem);
+        }
         if (!mesh) {
-            Log::Platform(LogLevel::Error, "Navigation mesh of scene \"" + sceneName + "\" (" + surface.Name() +
-                                               ") not built: " + error);
-            return false;
+            std::string error;
+            mesh = NavMesh::Build(surface.Input(), error);
+            if (!mesh) {
+                Log::Platform(LogLevel::Error, "Navigation mesh of scene \"" + sceneName + "\" (" + surface.Name() +
+                                                   ") not built: " + error);
+                return false;
+            }
         }
         ++m_builds;
         // A scene without a name (objects made outside a scene load) may hold another surface next time.

@@ -5,20 +5,48 @@
 namespace fen {
 namespace {
 
-// The deepest bracket nesting of the text, stopping as soon as it passes the limit; strings are skipped.
-bool NestsWithin(std::string_view text, int limit) {
+bool IsStructural(char c) {
+    return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':';
+}
+
+bool IsJsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The text without the white space around brackets, commas and colons (strings untouched), and whether its
+// bracket nesting stays within the limit, in one pass. Laid-out files are mostly indentation, which the parser
+// walks far slower than this. White space between two other tokens stays as one space, so text that is not JSON
+// stays so.
+bool CompactWithin(std::string_view text, int limit, std::string& out) {
+    // Written through a pointer into room for the whole text: the result is never longer.
+    out.resize(text.size());
+    char* const begin = out.data();
+    char* end = begin;
     int depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') {
-                ++i;
+            *end++ = c;
+            if (c == '\\' && i + 1 < text.size()) {
+                *end++ = text[++i];
             } else if (c == '"') {
                 inString = false;
             }
             continue;
         }
+        if (IsJsonSpace(c)) {
+            std::size_t next = i + 1;
+            while (next < text.size() && IsJsonSpace(text[next])) {
+                ++next;
+            }
+            if (end != begin && next < text.size() && !IsStructural(end[-1]) && !IsStructural(text[next])) {
+                *end++ = ' ';
+            }
+            i = next - 1;
+            continue;
+        }
+        *end++ = c;
         if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -29,6 +57,7 @@ bool NestsWithin(std::string_view text, int limit) {
             --depth;
         }
     }
+    out.resize(static_cast<std::size_t>(end - begin));
     return true;
 }
 
@@ -36,11 +65,17 @@ bool NestsWithin(std::string_view text, int limit) {
 
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& error) {
     // Checked before parsing: the parser itself is iterative, but copying, comparing and walking a value recurse.
-    if (!NestsWithin(text, kMaxJsonDepth)) {
+    std::string compact;
+    if (!CompactWithin(text, kMaxJsonDepth, compact)) {
         error = "nests deeper than " + std::to_string(kMaxJsonDepth) + " levels (a node tree may be " +
                 std::to_string(kMaxNodeDepth) + " deep)";
         return false;
     }
+    out = nlohmann::json::parse(compact, nullptr, false);
+    if (!out.is_discarded()) {
+        return true;
+    }
+    // The reason from the text as written, so its line and column point into the file.
     try {
         out = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& parseError) {

@@ -84,10 +84,19 @@ class Font::SizeMetrics : public GlyphMetrics {
 GlyphAtlas::GlyphAtlas() {
     m_data.width = kSize;
     m_data.height = kSize;
-    m_data.pixels.assign(static_cast<std::size_t>(kSize) * kSize * 4, 0);
-    // White ink: the label's colour multiplies it; only the alpha holds the glyph.
-    for (std::size_t i = 0; i < m_data.pixels.size(); i += 4) {
-        m_data.pixels[i] = m_data.pixels[i + 1] = m_data.pixels[i + 2] = 255;
+}
+
+void GlyphAtlas::MakePixels() {
+    // White ink: the label's colour multiplies it; only the alpha holds the glyph. One row is laid out and copied
+    // down, which is far cheaper than setting each texel.
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(kSize) * 4, 255);
+    for (std::size_t i = 3; i < row.size(); i += 4) {
+        row[i] = 0;
+    }
+    m_data.pixels.clear();
+    m_data.pixels.reserve(row.size() * kSize);
+    for (int y = 0; y < kSize; ++y) {
+        m_data.pixels.insert(m_data.pixels.end(), row.begin(), row.end());
     }
 }
 
@@ -116,6 +125,9 @@ std::optional<GlyphImage> GlyphAtlas::Add(int width, int height, const std::uint
     if (m_y + height + 1 > kSize) {
         Clear();
     }
+    if (m_data.pixels.empty()) {
+        MakePixels();
+    }
     for (int row = 0; row < height; ++row) {
         // Texture rows count from the bottom.
         const int ty = kSize - 1 - (m_y + row);
@@ -139,6 +151,9 @@ std::optional<GlyphImage> GlyphAtlas::Add(int width, int height, const std::uint
 
 const std::shared_ptr<Texture>& GlyphAtlas::GetTexture() {
     if (m_changed || !m_texture) {
+        if (m_data.pixels.empty()) {
+            MakePixels();
+        }
         m_texture = std::make_shared<Texture>("glyphs", m_data);
         m_changed = false;
     }

@@ -62,6 +62,7 @@ class GlyphAtlas {
     std::uint64_t Generation() const { return m_generation; }
 
   private:
+    void MakePixels();
     void Clear();
 
     TextureData m_data;

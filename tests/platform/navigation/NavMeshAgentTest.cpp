@@ -20,7 +20,24 @@ constexpr float kFrame = 1.0f / 30.0f;
 class NavMeshAgentTest : public ::testing::Test {
   protected:
     NavMeshAgentTest() {
-        h.WriteAsset("Scenes/BuildSettings.json", R"({"scenes": ["Field", "Empty", "Broken", "Wide"]})");
+        h.WriteAsset("Scenes/BuildSettings.json",
+                     R"({"scenes": ["Field", "Empty", "Broken", "Wide", "Baked", "Stale", "Damaged", "Missing"]})");
+        // The field baked, and scenes whose bake must not be taken.
+        std::string error;
+        const std::vector<unsigned char> baked = NavMesh::Bake(FieldInput(), error).value();
+        const std::string input = DigestText(NavMesh::Digest(FieldInput()));
+        const std::string bytes = DigestText(NavMesh::Digest(baked));
+        h.WriteAsset("Navigation/Field.navmesh", std::string(baked.begin(), baked.end()));
+        h.WriteAsset("Navigation/Damaged.navmesh", std::string(baked.begin(), baked.end() - 1) + "x");
+        const auto bakedScene = [](const std::string& name, const std::string& data, const std::string& inputDigest,
+                                   const std::string& bytesDigest) {
+            return FieldScene(name, R"(, "baked": {"data": ")" + data + R"(", "input": ")" + inputDigest +
+                                        R"(", "bytes": ")" + bytesDigest + R"("})");
+        };
+        h.WriteAsset("Scenes/Baked.json", bakedScene("Baked", "Navigation/Field", input, bytes));
+        h.WriteAsset("Scenes/Stale.json", bakedScene("Stale", "Navigation/Field", "0123456789abcdef", bytes));
+        h.WriteAsset("Scenes/Damaged.json", bakedScene("Damaged", "Navigation/Damaged", input, bytes));
+        h.WriteAsset("Scenes/Missing.json", bakedScene("Missing", "Navigation/Gone", input, bytes));
         h.WriteAsset("Scenes/Field.json", FieldScene("Field"));
         h.WriteAsset("Scenes/Wide.json", FieldScene("Wide", R"(, "searchExtents": [4, 4, 4])"));
         h.WriteAsset("Scenes/Empty.json", R"({"name": "Empty", "roots": []})");
@@ -303,6 +320,37 @@ TEST_F(NavMeshAgentTest, TheMeshIsKeptPerSceneAndActiveWhileItsSceneIsLoaded) {
     EXPECT_EQ(nav->BuildCount(), 1);
     EXPECT_EQ(nav->ActiveMesh(), first);
     EXPECT_EQ(nav->MeshOf("Field").get(), first);
+}
+
+// A scene's baked mesh is taken when both digests match; any other bake is named in a warning and the surface is
+// built as before. Either way the mesh walks as the built one does.
+TEST_F(NavMeshAgentTest, ABakedMeshIsTakenOnlyWhenItMatchesItsSurfaceAndItsFile) {
+    const std::optional<NavPath> builtWalk = nav->ActiveMesh()->FindPath({3, 0, 10}, {17, 0, 10});
+    ASSERT_TRUE(builtWalk);
+    struct Case {
+        const char* scene;
+        const char* warning;  // empty: the bake is taken without a word
+    };
+    const Case cases[] = {
+        {"Baked", ""},
+        {"Stale", "it was made from another surface"},
+        {"Damaged", "Damaged.navmesh is damaged"},
+        {"Missing", "Navigation/Gone was not found"},
+    };
+    for (const Case& c : cases) {
+        ScopedLogCapture capture;
+        const int builds = nav->BuildCount();
+        engine->GetScenes().LoadScene(c.scene);
+        ASSERT_NE(nav->ActiveMesh(), nullptr) << c.scene;
+        EXPECT_EQ(nav->BuildCount(), builds + 1) << c.scene;
+        EXPECT_EQ(capture->Contains("Baked navigation mesh of scene \"" + std::string(c.scene) + "\""),
+                  std::string(c.warning) != "")
+            << c.scene;
+        EXPECT_TRUE(std::string(c.warning).empty() || capture->Contains(c.warning)) << c.scene;
+        const std::optional<NavPath> walk = nav->ActiveMesh()->FindPath({3, 0, 10}, {17, 0, 10});
+        ASSERT_TRUE(walk) << c.scene;
+        EXPECT_EQ(walk->corners, builtWalk->corners) << c.scene;
+    }
 }
 
 TEST_F(NavMeshAgentTest, AnUnusableSurfaceLogsItsSceneAndBuildsNothing) {

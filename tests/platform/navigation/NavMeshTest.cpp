@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "NavFixtures.h"
@@ -144,6 +145,74 @@ TEST(NavMeshBuildTest, UnusableInputBuildsNothing) {
         std::string error;
         EXPECT_EQ(NavMesh::Build(c.input, error), nullptr) << c.what;
         EXPECT_EQ(error, c.error) << c.what;
+    }
+}
+
+// A baked mesh is the built one: the same bytes each time, the same walks; data that is short, of another kind or
+// whose header promises more than it holds is refused before Detour reads it.
+TEST(NavMeshBakeTest, BakedDataGivesTheBuiltMeshAndBrokenDataIsRefused) {
+    std::string error;
+    const std::optional<std::vector<unsigned char>> baked = NavMesh::Bake(FieldInput(), error);
+    ASSERT_TRUE(baked) << error;
+    EXPECT_EQ(NavMesh::Bake(FieldInput(), error), baked);
+    const std::shared_ptr<NavMesh> built = NavMesh::Build(FieldInput(), error);
+    const std::shared_ptr<NavMesh> loaded = NavMesh::FromBaked(*baked, error);
+    ASSERT_NE(built, nullptr);
+    ASSERT_NE(loaded, nullptr) << error;
+    const glm::vec3 points[] = {{3, 0, 10}, {17, 0.3f, 10}, {10, 0, 1}, {33, 0, 10}, {1, 0, 19}};
+    for (glm::vec3 from : points) {
+        for (glm::vec3 to : points) {
+            const std::optional<NavPath> a = built->FindPath(from, to);
+            const std::optional<NavPath> b = loaded->FindPath(from, to);
+            ASSERT_EQ(a.has_value(), b.has_value());
+            if (a) {
+                EXPECT_EQ(a->corners, b->corners);
+                EXPECT_EQ(a->partial, b->partial);
+            }
+        }
+        EXPECT_EQ(built->NearestPoint(from), loaded->NearestPoint(from));
+    }
+
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        const char* error;
+    };
+    std::vector<unsigned char> otherKind = *baked;
+    otherKind[0] ^= 0xFF;
+    std::vector<unsigned char> morePolys = *baked;
+    int polys = 0;
+    std::memcpy(&polys, morePolys.data() + 4 * 6, sizeof(polys));  // after magic, version, x, y, layer and userId
+    polys += 1000;
+    std::memcpy(morePolys.data() + 4 * 6, &polys, sizeof(polys));
+    const Case cases[] = {
+        {"empty", {}, "the wrong size"},
+        {"a header only", std::vector<unsigned char>(baked->begin(), baked->begin() + 100), "does not hold"},
+        {"cut short", std::vector<unsigned char>(baked->begin(), baked->end() - 4), "does not hold"},
+        {"another kind", otherKind, "not navigation data"},
+        {"more polygons than it holds", morePolys, "does not hold"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_EQ(NavMesh::FromBaked(c.bytes, error), nullptr) << c.what;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << " gave " << error;
+    }
+}
+
+// An input's digest follows every number the build reads.
+TEST(NavMeshBakeTest, TheDigestChangesWithAnyNumberOfTheInput) {
+    const std::uint64_t digest = NavMesh::Digest(FieldInput());
+    EXPECT_EQ(NavMesh::Digest(FieldInput()), digest);
+    std::vector<NavSurfaceInput> changed(5, FieldInput());
+    changed[0].vertices[2].x = std::nextafter(20.0f, 21.0f);
+    changed[1].triangles.pop_back();
+    changed[1].triangles.pop_back();
+    changed[1].triangles.pop_back();
+    changed[2].obstacles[0].size.y = 5.0f;
+    changed[3].settings.agentRadius = 0.6f;
+    changed[4].obstacles.clear();
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        EXPECT_NE(NavMesh::Digest(changed[i]), digest) << i;
     }
 }
 

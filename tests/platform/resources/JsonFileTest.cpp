@@ -49,6 +49,32 @@ TEST(JsonFileTest, TextIsRefusedWhenItNestsTooDeepOrIsNotJson) {
     }
 }
 
+// White space is dropped before parsing; what the text means, and what is wrong with it, stay those of the text
+// as written.
+TEST(JsonFileTest, LaidOutTextReadsAsTheParserReadsItAndErrorsPointIntoIt) {
+    const std::string laidOut =
+        "\xEF\xBB\xBF {\n  \"name\" :\t\"a  b\\\" \\n \",\r\n  \"list\": [ 1 , -2.5e3 , true ,"
+        "null , { } , [ ] ],\n  \"tab\\t key\": \" \\\\ \"\n}\n  ";
+    nlohmann::json value;
+    std::string error;
+    ASSERT_TRUE(ParseJsonText(laidOut, value, error)) << error;
+    EXPECT_EQ(value, nlohmann::json::parse(laidOut));
+    EXPECT_EQ(value["name"], "a  b\" \n ");
+
+    // Tokens apart only by white space stay apart, and the reason is the parser's for the text as written.
+    for (const char* text : {"[1 2]", "[1\n\n   2]", "{\"a\": tr ue}", "\"a\" \"b\"", "{\n\"a\":\n\n  x}", "[1,\n ]"}) {
+        std::string expected;
+        try {
+            value = nlohmann::json::parse(text);
+        } catch (const nlohmann::json::exception& parseError) {
+            expected = std::string("is not valid JSON: ") + parseError.what();
+        }
+        ASSERT_FALSE(expected.empty()) << text;
+        EXPECT_FALSE(ParseJsonText(text, value, error)) << text;
+        EXPECT_EQ(error, expected) << text;
+    }
+}
+
 TEST(JsonFileTest, NodeTreesDeeperThanTheLimitAreOutOfForm) {
     for (int levels : {kMaxNodeDepth, kMaxNodeDepth + 1}) {
         nlohmann::json root;

@@ -3,6 +3,7 @@
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
+#include <array>
 
 #include "WidgetTestSupport.h"
 #include "platform/core/Log.h"
@@ -256,6 +257,44 @@ TEST(LabelTest, TypewriterTypesShownCharactersNotTagsAndFinishes) {
     EXPECT_FALSE(typewriter.IsTyping());
     h.Step();
     EXPECT_EQ(quads(), 4u);
+}
+
+// The atlas makes its pixels at the first glyph or texture asked for; either way the texture is white ink whose
+// alpha holds only the glyphs, bottom row first, and starting again clears the old glyphs.
+TEST(LabelTest, GlyphAtlasTextureIsWhiteInkWithTheGlyphsInItsAlpha) {
+    const auto texel = [](const TextureData& data, int x, int yFromTop) {
+        const std::size_t at = (static_cast<std::size_t>(GlyphAtlas::kSize - 1 - yFromTop) * GlyphAtlas::kSize +
+                                static_cast<std::size_t>(x)) *
+                               4;
+        return std::array<int, 4>{data.pixels[at], data.pixels[at + 1], data.pixels[at + 2], data.pixels[at + 3]};
+    };
+    {
+        GlyphAtlas atlas;
+        const TextureData& empty = *atlas.GetTexture()->Data();
+        ASSERT_EQ(empty.pixels.size(), static_cast<std::size_t>(GlyphAtlas::kSize) * GlyphAtlas::kSize * 4);
+        EXPECT_EQ(texel(empty, 0, 0), (std::array<int, 4>{255, 255, 255, 0}));
+        EXPECT_EQ(texel(empty, GlyphAtlas::kSize - 1, GlyphAtlas::kSize - 1), (std::array<int, 4>{255, 255, 255, 0}));
+    }
+    GlyphAtlas atlas;
+    const std::uint8_t ink[4] = {10, 20, 30, 40};  // 2 x 2, top row first
+    ASSERT_TRUE(atlas.Add(2, 2, ink, 2, 1.0f, {0.0f, 0.0f}));
+    std::shared_ptr<Texture> texture = atlas.GetTexture();
+    const TextureData& data = *texture->Data();
+    EXPECT_EQ(texel(data, 1, 1), (std::array<int, 4>{255, 255, 255, 10}));  // one empty texel around each glyph
+    EXPECT_EQ(texel(data, 2, 2), (std::array<int, 4>{255, 255, 255, 40}));
+    EXPECT_EQ(texel(data, 0, 0), (std::array<int, 4>{255, 255, 255, 0}));
+    EXPECT_EQ(atlas.GetTexture(), texture);  // nothing added: the same texture
+
+    // A wide glyph takes the next row; a tall one no longer fits below it, so the atlas starts again with it alone.
+    std::vector<std::uint8_t> wide(static_cast<std::size_t>(GlyphAtlas::kSize - 4), 5);
+    ASSERT_TRUE(atlas.Add(GlyphAtlas::kSize - 4, 1, wide.data(), GlyphAtlas::kSize - 4, 1.0f, {0.0f, 0.0f}));
+    const std::uint64_t generation = atlas.Generation();
+    std::vector<std::uint8_t> tall(static_cast<std::size_t>(GlyphAtlas::kSize - 4), 7);
+    ASSERT_TRUE(atlas.Add(1, GlyphAtlas::kSize - 4, tall.data(), 1, 1.0f, {0.0f, 0.0f}));
+    EXPECT_NE(atlas.Generation(), generation);
+    const TextureData& again = *atlas.GetTexture()->Data();
+    EXPECT_EQ(texel(again, 1, 1), (std::array<int, 4>{255, 255, 255, 7}));
+    EXPECT_EQ(texel(again, 2, 2), (std::array<int, 4>{255, 255, 255, 0}));
 }
 
 TEST(LabelTest, AMissingFontIsOneErrorAndLabelsMeasureWithTheFallback) {
