@@ -2,7 +2,7 @@
 PACKAGES := build-essential cmake clang clang-format \
   libsqlite3-dev libssl-dev libglm-dev nlohmann-json3-dev librecast-dev \
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libvorbis-dev fonts-nanum \
-  libtinygltf-dev libstb-dev libpng-dev libgl1-mesa-dri libglx-mesa0 \
+  libtinygltf-dev libstb-dev libgl1-mesa-dri libglx-mesa0 \
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
   xvfb xauth mono-runtime mono-mcs python3 locales
 # Locales that tests use to prove numbers never follow the process locale.

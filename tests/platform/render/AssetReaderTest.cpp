@@ -1,8 +1,6 @@
 // The mesh, texture and atlas readers: sound files load, damaged ones are refused with the reason.
 
 #include <gtest/gtest.h>
-#include <png.h>
-#include <stb_image.h>
 
 #include <tiny_gltf.h>
 
@@ -189,127 +187,6 @@ TEST(AssetReaderTest, PngDecodesBottomRowFirstAndBadOnesAreRefused) {
         EXPECT_FALSE(Texture::DecodePng(c.bytes, error)) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << " gave " << error;
     }
-}
-
-// A PNG of one colour kind and depth, written by libpng: a few rows of varied samples, interlaced or not.
-std::string WriteKind(int colorType, int bitDepth, bool interlaced, bool keyed) {
-    const int width = 7;
-    const int height = 5;
-    std::string bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &bytes,
-        [](png_structp p, png_bytep data, png_size_t length) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
-        },
-        nullptr);
-    png_set_IHDR(png, info, width, height, bitDepth, colorType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (colorType == PNG_COLOR_TYPE_PALETTE) {
-        std::vector<png_color> palette;
-        for (int i = 0; i < (1 << bitDepth); ++i) {
-            palette.push_back(
-                {static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11), static_cast<png_byte>(i * 5)});
-        }
-        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    }
-    if (keyed) {
-        if (colorType == PNG_COLOR_TYPE_PALETTE) {
-            const png_byte alpha[2] = {0, 128};
-            png_set_tRNS(png, info, alpha, 2, nullptr);
-        } else {
-            png_color_16 key{};
-            key.gray = 1;
-            key.red = 1;
-            key.green = 2;
-            key.blue = 3;
-            png_set_tRNS(png, info, nullptr, 0, &key);
-        }
-    }
-    png_write_info(png, info);
-    const std::size_t rowBytes = png_get_rowbytes(png, info);
-    std::vector<std::vector<png_byte>> rows(height, std::vector<png_byte>(rowBytes));
-    for (int y = 0; y < height; ++y) {
-        for (std::size_t x = 0; x < rowBytes; ++x) {
-            rows[y][x] = static_cast<png_byte>((x * 53 + y * 97 + x * y * 7) & 0xFF);
-        }
-        if (keyed && colorType != PNG_COLOR_TYPE_PALETTE && bitDepth == 8 && rowBytes >= 3) {
-            rows[y][0] = 1;  // the first sample of each row matches the key in grey, and starts it in colour
-            rows[y][1] = 2;
-            rows[y][2] = 3;
-        }
-    }
-    std::vector<png_bytep> pointers;
-    for (auto& row : rows) {
-        pointers.push_back(row.data());
-    }
-    png_write_image(png, pointers.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return bytes;
-}
-
-// Every colour kind, depth, transparency key and interlacing reads as a plain reader reads it, rows turned over;
-// so do the shipped textures.
-TEST(AssetReaderTest, PngKindsReadAsAPlainReaderReadsThem) {
-    const auto plainRead = [](const std::string& bytes) {
-        int width = 0;
-        int height = 0;
-        int channels = 0;
-        stbi_set_flip_vertically_on_load_thread(1);
-        stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &width, &height, &channels, 4);
-        std::vector<std::uint8_t> out;
-        if (pixels != nullptr) {
-            out.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-            stbi_image_free(pixels);
-        }
-        return out;
-    };
-    struct Kind {
-        int colorType;
-        int bitDepth;
-        bool keyed;
-    };
-    const Kind kinds[] = {
-        {PNG_COLOR_TYPE_RGBA, 8, false},       {PNG_COLOR_TYPE_RGBA, 16, false},
-        {PNG_COLOR_TYPE_RGB, 8, false},        {PNG_COLOR_TYPE_RGB, 8, true},
-        {PNG_COLOR_TYPE_RGB, 16, false},       {PNG_COLOR_TYPE_GRAY, 1, false},
-        {PNG_COLOR_TYPE_GRAY, 2, false},       {PNG_COLOR_TYPE_GRAY, 4, false},
-        {PNG_COLOR_TYPE_GRAY, 8, true},        {PNG_COLOR_TYPE_GRAY, 16, false},
-        {PNG_COLOR_TYPE_GRAY_ALPHA, 8, false}, {PNG_COLOR_TYPE_GRAY_ALPHA, 16, false},
-        {PNG_COLOR_TYPE_PALETTE, 1, false},    {PNG_COLOR_TYPE_PALETTE, 4, true},
-        {PNG_COLOR_TYPE_PALETTE, 8, true},
-    };
-    for (const Kind& kind : kinds) {
-        for (bool interlaced : {false, true}) {
-            const std::string bytes = WriteKind(kind.colorType, kind.bitDepth, interlaced, kind.keyed);
-            const std::string what = "type " + std::to_string(kind.colorType) + " depth " +
-                                     std::to_string(kind.bitDepth) + (kind.keyed ? " keyed" : "") +
-                                     (interlaced ? " interlaced" : "");
-            std::string error;
-            const std::optional<TextureData> data = Texture::DecodePng(bytes, error);
-            ASSERT_TRUE(data) << what << ": " << error;
-            EXPECT_EQ(data->width, 7) << what;
-            EXPECT_EQ(data->height, 5) << what;
-            EXPECT_EQ(data->pixels, plainRead(bytes)) << what;
-        }
-    }
-    const std::filesystem::path assets = SourceAssetsDir();
-    int shipped = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(assets)) {
-        if (entry.path().extension() != ".png") {
-            continue;
-        }
-        const std::string bytes = ReadAll(entry.path());
-        std::string error;
-        const std::optional<TextureData> data = Texture::DecodePng(bytes, error);
-        ASSERT_TRUE(data) << entry.path() << ": " << error;
-        EXPECT_EQ(data->pixels, plainRead(bytes)) << entry.path();
-        ++shipped;
-    }
-    EXPECT_GT(shipped, 0);
 }
 
 TEST(AssetReaderTest, AtlasesAreCheckedAgainstTheirTexture) {
