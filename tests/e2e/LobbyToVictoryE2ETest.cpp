@@ -139,8 +139,11 @@ TEST(LobbyToVictoryE2ETest, ASoldierHiredFromThePanelAndStageOneWonFromTheListAr
         "+2 wait ROOT/Btn_OK 100\n"
         "+1 press ROOT/Btn_OK\n"
         "+2 wait TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait 100\n"
+        "+1 ui\n"
+        // The portrait again puts the king's squad away, and its panel with it.
         "+1 press TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait\n"
-        "+2 wait TOP_RIGHT/BtnWave 100\n"
+        "+2 ui\n"
+        "+1 wait TOP_RIGHT/BtnWave 100\n"
         "+1 press TOP_RIGHT/BtnWave\n"
         "+2 wait ROOT/GRID/1/UNLOCK/BtnClick 100\n"
         "+1 press ROOT/GRID/1/UNLOCK/BtnClick\n"
@@ -163,6 +166,19 @@ TEST(LobbyToVictoryE2ETest, ASoldierHiredFromThePanelAndStageOneWonFromTheListAr
     const std::int64_t price = std::stoll(TableCell("table_soldier.txt", "i64Kind", kind, "i64EmployGold"));
     const std::int64_t threeStarGold =
         std::stoll(TableCell("table_stagereward.txt", "iStageID", "1", "i64RewardGold_Star_3"));
+
+    // The hired soldier stood in the first slot of the open panel, and only there and then.
+    const std::string name = TableCell("table_text.txt", "i32Index",
+                                       TableCell("table_soldier.txt", "i64Kind", kind, "iNameTxtIdx"), "strEngText");
+    EXPECT_EQ(LabelTexts(lines,
+                         "Camera/UI_MAIN_ROOT/MILITARY_SOLDIER_ROOT/BTN_START_POS/UI_MILITARY_SOL_1/EXIST_SOL/"
+                         "UIOwnSolBtn/LBTitle"),
+              std::vector<std::string>{name});
+    std::size_t panelLabels = 0;
+    for (const LogLine& line : lines) {
+        panelLabels += line.text.find("/MILITARY_SOLDIER_ROOT/") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(panelLabels, 4u);  // the four slots, in the first report alone
 
     fen::SqliteDatabase save(dir / "data", kSave, fen::SqliteDatabase::Access::ReadOnly);
     EXPECT_EQ(Read(save, "SELECT count(*) AS value FROM DBTableSoldierInfo"), 1);
