@@ -1,0 +1,240 @@
+// A player's run through the real executable headless, every tap through the screens: from the title into the
+// lobby, a soldier hired for the king from the slot panel, stage 1 picked from the stage list, won, and its victory
+// and honor popups answered; and a battle left through the retreat button. The save and the preferences are then
+// read as the next start would find them.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameLog.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/SqliteDatabase.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using fen::test::LogLine;
+using fen::test::ReadLog;
+
+const std::string kSave = "FenBulwark.db";
+
+int RunGame(const fen::test::TempDir& dir, const std::string& script, int frames) {
+    fen::test::WriteFile(dir / "script.txt", script);
+    const std::string command = std::string("'") + FEN_EXECUTABLE + "' --headless --frames " + std::to_string(frames) +
+                                " --seed 7 --trace battle --data-dir '" + (dir / "data").string() + "' --assets '" +
+                                fen::test::SourceAssetsDir().string() + "' --log '" + (dir / "game.log").string() +
+                                "' --country US --script '" + (dir / "script.txt").string() + "' > '" +
+                                (dir / "out.txt").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<std::string> Split(const std::string& text, char by) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, by)) {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+// One cell of a shipped table, found by the value of another column in the same row.
+std::string TableCell(const std::string& table, const std::string& keyColumn, const std::string& key,
+                      const std::string& column) {
+    std::ifstream in(fen::test::SourceAssetsDir() / "GameData" / table);
+    std::string line;
+    std::vector<std::string> header;
+    while (std::getline(in, line)) {
+        if (line.starts_with("// ") && header.empty() && line.find('\t') != std::string::npos) {
+            header = Split(line.substr(3), '\t');
+            continue;
+        }
+        if (header.empty() || line.empty() || line.starts_with("//") || line.starts_with('[')) {
+            continue;
+        }
+        const std::vector<std::string> cells = Split(line, '\t');
+        std::optional<std::size_t> keyAt;
+        std::optional<std::size_t> at;
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            keyAt = header[i] == keyColumn ? std::optional(i) : keyAt;
+            at = header[i] == column ? std::optional(i) : at;
+        }
+        if (keyAt && at && *keyAt < cells.size() && *at < cells.size() && cells[*keyAt] == key) {
+            return cells[*at];
+        }
+    }
+    ADD_FAILURE() << table << ": no " << column << " where " << keyColumn << " is " << key;
+    return "0";
+}
+
+struct Value {
+    std::int64_t value = 0;
+    static const fen::TableDescriptor<Value>& Describe() {
+        static const auto* table =
+            new fen::TableDescriptor<Value>("Value", {fen::Column("value", &Value::value, fen::PrimaryKey)});
+        return *table;
+    }
+};
+
+// The first row's "value" column of the query, or -1 when there is no row.
+std::int64_t Read(fen::SqliteDatabase& save, const std::string& sql) {
+    const std::optional<Value> row = save.First<Value>(sql);
+    return row ? row->value : -1;
+}
+
+std::vector<std::string> Errors(const std::vector<LogLine>& lines) {
+    std::vector<std::string> errors;
+    for (const LogLine& line : lines) {
+        if (line.level == "ERROR") {
+            errors.push_back(line.text);
+        }
+    }
+    return errors;
+}
+
+// The texts the `ui` lines gave the label at path, in order.
+std::vector<std::string> LabelTexts(const std::vector<LogLine>& lines, const std::string& path) {
+    const std::string prefix = "PLATFORM, ui label " + path + " : ";
+    std::vector<std::string> texts;
+    for (const LogLine& line : lines) {
+        if (line.text.starts_with(prefix)) {
+            texts.push_back(line.text.substr(prefix.size()));
+        }
+    }
+    return texts;
+}
+
+// The stage list reads the row after the last cleared stage and the row of the last cleared one; a new save has
+// cleared none, so the table manager logs the missing row 0, as it does for every lookup of a missing stage.
+const std::string kNoRowZero = "ERROR, GetStageRewardData(), i64StageID is null : 0";
+
+}  // namespace
+
+TEST(LobbyToVictoryE2ETest, ASoldierHiredFromThePanelAndStageOneWonFromTheListAreInTheSave) {
+    fen::test::TempDir dir;
+    // The first start makes the save; the player is then given the gold for a soldier.
+    ASSERT_EQ(RunGame(dir, "# no input\n", 70), 0);
+    {
+        fen::SqliteDatabase save(dir / "data", kSave);
+        save.Execute("UPDATE DBTablePlayerInfo SET USER_GOLD = 1000, IS_SHOW_TUTORIAL = 1");
+    }
+    const std::string script =
+        "60 press BtnGameStart\n"
+        "61 wait TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait 300\n"
+        "+1 press TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait\n"
+        "+2 wait BTN_START_POS/UI_MILITARY_SOL_1/NOT_EXIST_SOL/UINotExistSolBtn 100\n"
+        "+1 press BTN_START_POS/UI_MILITARY_SOL_1/NOT_EXIST_SOL/UINotExistSolBtn\n"
+        "+2 wait ROOT/BTN_START_POS/UIDivideSolClass_1 100\n"
+        "+1 press ROOT/BTN_START_POS/UIDivideSolClass_1\n"
+        "+2 wait ROOT/Btn_OK 100\n"
+        "+1 press ROOT/Btn_OK\n"
+        "+2 wait TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait 100\n"
+        "+1 ui\n"
+        // The portrait again puts the king's squad away, and its panel with it.
+        "+1 press TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait\n"
+        "+2 ui\n"
+        "+1 wait TOP_RIGHT/BtnWave 100\n"
+        "+1 press TOP_RIGHT/BtnWave\n"
+        "+2 wait ROOT/GRID/1/UNLOCK/BtnClick 100\n"
+        "+1 press ROOT/GRID/1/UNLOCK/BtnClick\n"
+        "+2 wait ROOT/Btn_OK 100\n"
+        "+1 press ROOT/Btn_OK\n"
+        "+2 wait ROOT/BtnOK 2400\n"
+        "+1 ui\n"
+        "+1 press ROOT/BtnOK\n"
+        // The honor popup's button stands beside its ROOT, so it is named from the popup itself.
+        "+2 wait UIAcquireHonor(Clone)/BtnOK 300\n"
+        "+1 press UIAcquireHonor(Clone)/BtnOK\n"
+        "+2 wait TOP_RIGHT/BtnWave 100\n"
+        "+1 quit\n";
+    ASSERT_EQ(RunGame(dir, script, 3000), 0) << fen::test::ReadFile(dir / "out.txt");
+    const auto lines = ReadLog(dir / "game.log");
+    EXPECT_EQ(Errors(lines), std::vector<std::string>{kNoRowZero});
+
+    // The king's first soldier kind, its price, and the gold of the stars the victory gave.
+    const std::string kind = Split(TableCell("table_hero.txt", "eHeroType", "KING", "iMilitarySolTypeList"), '|')[0];
+    const std::int64_t price = std::stoll(TableCell("table_soldier.txt", "i64Kind", kind, "i64EmployGold"));
+    const std::int64_t threeStarGold =
+        std::stoll(TableCell("table_stagereward.txt", "iStageID", "1", "i64RewardGold_Star_3"));
+
+    // The hired soldier stood in the first slot of the open panel, and only there and then.
+    const std::string name = TableCell("table_text.txt", "i32Index",
+                                       TableCell("table_soldier.txt", "i64Kind", kind, "iNameTxtIdx"), "strEngText");
+    EXPECT_EQ(LabelTexts(lines,
+                         "Camera/UI_MAIN_ROOT/MILITARY_SOLDIER_ROOT/BTN_START_POS/UI_MILITARY_SOL_1/EXIST_SOL/"
+                         "UIOwnSolBtn/LBTitle"),
+              std::vector<std::string>{name});
+    std::size_t panelLabels = 0;
+    for (const LogLine& line : lines) {
+        panelLabels += line.text.find("/MILITARY_SOLDIER_ROOT/") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(panelLabels, 4u);  // the four slots, in the first report alone
+
+    fen::SqliteDatabase save(dir / "data", kSave, fen::SqliteDatabase::Access::ReadOnly);
+    EXPECT_EQ(Read(save, "SELECT count(*) AS value FROM DBTableSoldierInfo"), 1);
+    EXPECT_EQ(Read(save, "SELECT MILITARY_ID AS value FROM DBTableSoldierInfo"), 1);
+    EXPECT_EQ(Read(save, "SELECT SOL_KIND AS value FROM DBTableSoldierInfo"), std::stoll(kind));
+    EXPECT_EQ(Read(save, "SELECT MILITARY_POS_IDX AS value FROM DBTableSoldierInfo"), 0);
+    EXPECT_EQ(Read(save, "SELECT MILITARY_BATTLE_POS_IDX AS value FROM DBTableSoldierInfo"), 0);
+
+    EXPECT_EQ(Read(save, "SELECT count(*) AS value FROM DBTableStageInfo"), 1);
+    EXPECT_EQ(Read(save, "SELECT CLEAR_STAGE_ID AS value FROM DBTableStageInfo"), 1);
+    const std::int64_t stars = Read(save, "SELECT CLAER_STAR AS value FROM DBTableStageInfo");
+    ASSERT_GE(stars, 1);
+    ASSERT_LE(stars, 3);
+    const std::int64_t starGold =
+        std::stoll(TableCell("table_stagereward.txt", "iStageID", "1", "i64RewardGold_Star_" + std::to_string(stars)));
+    // The victory popup showed the gold it paid.
+    EXPECT_EQ(LabelTexts(lines, "ROOT/REWARD_INFO/LBValue"), std::vector<std::string>{std::to_string(starGold)});
+
+    EXPECT_EQ(Read(save, "SELECT USER_GOLD AS value FROM DBTablePlayerInfo"), 1000 - price + starGold);
+    EXPECT_EQ(Read(save, "SELECT LAST_CLEAR_STAGE AS value FROM DBTablePlayerInfo"), 1);
+    EXPECT_EQ(Read(save, "SELECT MAXIMUM_CLEAR_STAGE AS value FROM DBTablePlayerInfo"), 1);
+    EXPECT_EQ(Read(save, "SELECT USER_HONOR AS value FROM DBTableHonorInfo"), 400 + 2 * threeStarGold);
+    EXPECT_EQ(Read(save, "SELECT USER_ACCUM_HONOR AS value FROM DBTableHonorInfo"), 2 * threeStarGold);
+    EXPECT_EQ(fen::PreferenceStore(dir / "data").GetInt("STAGE_PROGRESS_COUNT_KEY", -1), 1);
+}
+
+TEST(LobbyToVictoryE2ETest, ARetreatConfirmedInTheBoxRecordsNoClearAndPaysNothing) {
+    fen::test::TempDir dir;
+    const std::string script =
+        "60 press BtnGameStart\n"
+        "61 wait TOP_RIGHT/BtnWave 300\n"
+        "+1 ui\n"
+        "+1 stage 1\n"
+        "+1 wait TOP_RIGHT/BtnRetreat 600\n"
+        "+1 press TOP_RIGHT/BtnRetreat\n"
+        "+2 wait ROOT/Btn_OK 100\n"
+        "+1 press ROOT/Btn_OK\n"
+        // Back in the lobby under no fog: the stage list's button takes the tap again.
+        "+2 wait TOP_RIGHT/BtnWave 300\n"
+        "+1 ui\n"
+        "+1 quit\n";
+    ASSERT_EQ(RunGame(dir, script, 1500), 0) << fen::test::ReadFile(dir / "out.txt");
+    const auto lines = ReadLog(dir / "game.log");
+    EXPECT_EQ(Errors(lines), std::vector<std::string>{});
+    bool retreated = false;
+    for (const LogLine& line : lines) {
+        retreated = retreated || line.text == "TRACE, battle end, NONE, stars 0, gold 0";
+    }
+    EXPECT_TRUE(retreated);
+
+    // The HUD's gold in the lobby before the battle and after the retreat, and the save's, are one amount.
+    fen::SqliteDatabase save(dir / "data", kSave, fen::SqliteDatabase::Access::ReadOnly);
+    const std::string gold = std::to_string(Read(save, "SELECT USER_GOLD AS value FROM DBTablePlayerInfo"));
+    EXPECT_EQ(LabelTexts(lines, "Camera/UI_MAIN_ROOT/TOP_RIGHT/BtnGoldShop/LBValue"),
+              (std::vector<std::string>{gold, gold}));
+    EXPECT_EQ(Read(save, "SELECT count(*) AS value FROM DBTableStageInfo"), 0);
+    EXPECT_EQ(Read(save, "SELECT LAST_CLEAR_STAGE AS value FROM DBTablePlayerInfo"), 0);
+    EXPECT_EQ(fen::PreferenceStore(dir / "data").GetInt("STAGE_PROGRESS_COUNT_KEY", -1), 1);
+}
