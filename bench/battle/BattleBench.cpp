@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameSession.h"
 #include "battle/BattleShellServices.h"
 #include "battle/ai/AIProcessor.h"
 #include "battle/ai/DefenderProcessor.h"
@@ -405,5 +406,68 @@ void BM_TargetSearchFrame(benchmark::State& state) {
     state.counters["ratio"] = loops.count() > 0 ? Seconds(indexed) / Seconds(loops) : 0.0;
 }
 BENCHMARK(BM_TargetSearchFrame)->Unit(benchmark::kMicrosecond);
+
+// Seeded stage 1 from a fresh save, the king alone against the landed troop, as the end-to-end test plays it: the
+// battle's frames (start to victory) as game seconds per wall second (goal at least 200), beside the same session's
+// frames after the victory on the same map, popup open (ratio: a battle frame over an after-battle frame).
+void BM_StageOneRun(benchmark::State& state) {
+    constexpr int kMaxFrames = 3000;
+    constexpr int kAfterFrames = 150;
+    constexpr double kFrameSeconds = 1.0 / 30.0;
+    Clock::duration battle{};
+    Clock::duration after{};
+    std::int64_t battleFrames = 0;
+    for (auto _ : state) {
+        fen::bench::BenchFolder folder;
+        WriteFile(folder.Path() / "script.txt", "60 press BtnGameStart\n61 stage 1\n");
+        fen::ProcessState::ResetAll();
+        GameOptions options;
+        options.dataDir = folder.Path() / "data";
+        options.assetsDir = fen::bench::SourceAssetsDir();
+        options.country = "US";
+        options.scriptFile = folder.Path() / "script.txt";
+        options.seed = 7;
+        options.traceBattle = true;
+        auto session = std::make_unique<GameSession>(std::move(options));
+        if (!session->Boot()) {
+            state.SkipWithError("the session did not boot");
+            return;
+        }
+        const BattleUtilManager& util = BattleUtilManager::Instance();
+        int frame = 0;
+        while (frame < kMaxFrames && util.STAGE_STATE() != STAGE_STATE::STAGE_ING && !session->Failed()) {
+            frame += session->RunFrames(1);
+        }
+        const Clock::time_point start = Clock::now();
+        std::int64_t frames = 0;
+        while (frame < kMaxFrames && util.STAGE_STATE() == STAGE_STATE::STAGE_ING && !session->Failed()) {
+            frame += session->RunFrames(1);
+            ++frames;
+        }
+        const Clock::time_point end = Clock::now();
+        if (frame >= kMaxFrames || session->Failed() || frames == 0) {
+            state.SkipWithError("stage 1 was not won within the frame budget");
+            return;
+        }
+        session->RunFrames(kAfterFrames);
+        after += Clock::now() - end;
+        battle += end - start;
+        battleFrames += frames;
+        state.PauseTiming();
+        session.reset();
+        fen::ProcessState::ResetAll();
+        state.ResumeTiming();
+    }
+    const double battleSeconds = Seconds(battle);
+    const double afterFrames = static_cast<double>(kAfterFrames) * static_cast<double>(state.iterations());
+    state.counters["battle_frames"] = static_cast<double>(battleFrames) / static_cast<double>(state.iterations());
+    state.counters["game_s_per_s"] =
+        battleSeconds > 0.0 ? static_cast<double>(battleFrames) * kFrameSeconds / battleSeconds : 0.0;
+    state.counters["battle_ms"] = battleSeconds * 1000.0 / static_cast<double>(battleFrames);
+    state.counters["after_ms"] = Seconds(after) * 1000.0 / afterFrames;
+    state.counters["ratio"] =
+        after.count() > 0 ? (battleSeconds / static_cast<double>(battleFrames)) / (Seconds(after) / afterFrames) : 0.0;
+}
+BENCHMARK(BM_StageOneRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
