@@ -51,6 +51,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
+#include "platform/runtime/Random.h"
 #include "shell/Services/BattleServices.h"
 #include "support/BenchSupport.h"
 
@@ -160,6 +161,8 @@ class BattleField {
         fen::AnimationSystem::Install(*m_engine);
         BattleShellServices::InstallBattle();
         m_ok = m_ok && LocalDBInfoManager::Instance().LoadLocalDB(data);
+        // Seeded, so a run fights the same fight: its counters tell a change of behaviour from a change of speed.
+        fen::Random::SetDefault(std::make_unique<fen::Random>(7));
 
         fen::SceneManager::Get().LoadScene("Main");
         m_engine->RunFrames(1);
@@ -228,6 +231,7 @@ class BattleField {
         m_players.clear();
         m_enemies.clear();
         m_engine.reset();
+        fen::Random::SetDefault(nullptr);
         fen::ProcessState::ResetAll();
     }
 
