@@ -13,10 +13,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/GameSession.h"
 #include "battle/BattleShellServices.h"
 #include "battle/ai/AIProcessor.h"
 #include "battle/ai/DefenderProcessor.h"
@@ -24,15 +24,18 @@
 #include "battle/map/MapManager.h"
 #include "battle/units/BattleCharUser.h"
 #include "battle/units/BattleMilitary_Enemy.h"
+#include "battle/units/CharMoveProcessor.h"
 #include "battle/units/PlayerMilitaryManager.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "battle/waves/EnemyMilitaryManager.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
 #include "gamedata/savedb/LocalDBSoldierManager.h"
+#include "gamedata/tables/DataTableManager.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableMapManager.h"
 #include "gamedata/tables/TableSoldierManager.h"
+#include "gamedata/tables/TableTextSource.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -42,10 +45,13 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputSystem.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/LayerMatrix.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
+#include "platform/runtime/Random.h"
 #include "shell/Services/BattleServices.h"
 #include "support/BenchSupport.h"
 
@@ -53,20 +59,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::int64_t kSolKind = 101;
 constexpr int kMilitaries = 9;
 constexpr int kSoldiers = 12;
+// Nine shipped troops of a commander and twelve soldiers: shields, archers, spears, riders, a siege team.
+constexpr std::int64_t kTroops[] = {9101, 9102, 9201, 9401, 9402, 10701, 11001, 11002, 11003};
+// Enough hit points that nobody falls during a run.
+constexpr std::int64_t kLastingHP = std::int64_t{1} << 40;
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 // Runs the militaries' per-frame work first, as the game stage does, and a call before it.
@@ -112,7 +114,9 @@ std::string MapTemplate() {
                           node("SPAWN_POS", 0, 0, children(points))}));
 }
 
-// The field with both sides' 234 units standing in contact, or the same map without a unit.
+// The largest battle on the bench map, or the same map without a unit. The units are the game's own: the shipped
+// tables, character templates (weapons, colliders, agents, animators) and nine full enemy troops of the shipped
+// troop table, landed the way a ship lands them. Only their hit points are the fixture's, so nobody falls.
 class BattleField {
   public:
     explicit BattleField(bool bUnits = true) {
@@ -121,18 +125,24 @@ class BattleField {
         const std::filesystem::path assets = m_folder.Path() / "assets";
         const std::filesystem::path data = m_folder.Path() / "data";
         std::filesystem::create_directories(data);
-        const std::filesystem::path fixtures = std::filesystem::path(FEN_SOURCE_DIR) / "tests/battle/fixtures";
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(fixtures)) {
-            if (entry.is_regular_file()) {
-                WriteFile(assets / std::filesystem::relative(entry.path(), fixtures), ReadFile(entry.path()));
-            }
+        const std::filesystem::path shipped = std::filesystem::path(FEN_SOURCE_DIR) / "assets";
+        std::filesystem::create_directories(assets);
+        for (const char* folder :
+             {"Animation", "Animator", "Character", "Character_Enemy", "Effect", "GameData", "Material", "Mesh"}) {
+            std::filesystem::copy(shipped / folder, assets / folder, std::filesystem::copy_options::recursive);
         }
-        WriteFile(assets / "Scenes/BuildSettings.json", R"({"scenes": ["Main", "BenchField"]})");
+        DataTableManager::Instance().SetTextSource(MakeDirectoryTextSource(assets));
+        m_ok = DataTableManager::Instance().LoadTable();
+        // The bench map stands in for the player's map: its scene and template under the shipped row's name.
+        const TableMapData* map = TableMapManager::Instance().GetData(1);
+        m_ok = m_ok && map != nullptr;
+        const std::string mapName = map != nullptr ? map->strPrefabPath.str() : std::string("BenchField");
+        WriteFile(assets / "Scenes/BuildSettings.json", R"({"scenes": ["Main", ")" + mapName + R"("]})");
         WriteFile(assets / "Scenes/Main.json", R"({"name": "Main", "roots": []})");
-        WriteFile(assets / "Scenes/BenchField.json", R"({"name": "BenchField", "roots": [{"name": "Surface",
-            "components": [{"type": "NavMeshSurface", "vertices": [-30, 0, -30, 30, 0, -30, 30, 0, 30, -30, 0, 30],
-            "triangles": [0, 1, 2, 0, 2, 3]}]}]})");
-        WriteFile(assets / "Map/BenchField.json", MapTemplate());
+        WriteFile(assets / ("Scenes/" + mapName + ".json"), R"({"name": ")" + mapName + R"(", "roots": [{"name":
+            "Surface", "components": [{"type": "NavMeshSurface", "vertices": [-30, 0, -30, 30, 0, -30, 30, 0, 30,
+            -30, 0, 30], "triangles": [0, 1, 2, 0, 2, 3]}]}]})");
+        WriteFile(assets / ("Map/" + mapName + ".json"), MapTemplate());
         WriteFile(assets / "Material/Tile/TileMaterial_Base.mat", R"({"color": [1, 1, 1, 1], "blend": "alpha"})");
         for (int n = 1; n <= kMilitaries; ++n) {
             WriteFile(assets / ("Material/Tile/TileMaterial_Military_" + std::to_string(n) + ".mat"),
@@ -147,35 +157,12 @@ class BattleField {
         fen::RenderSystem::Install(*m_engine);
         fen::InputSystem::Install(*m_engine);
         fen::NavigationSystem::Install(*m_engine);
-        fen::PhysicsSystem::Install(*m_engine);
+        fen::SetBattleLayerMatrix(fen::PhysicsSystem::Install(*m_engine));
         fen::AnimationSystem::Install(*m_engine);
         BattleShellServices::InstallBattle();
-
-        auto map = std::make_unique<TableMapData>();
-        map->iMapIdx = 1;
-        map->strPrefabPath = "BenchField";
-        TableMapManager::Instance().SetData(std::move(map));
-        for (int kind = 1; kind <= kMilitaries; ++kind) {
-            auto row = std::make_unique<TableHeroData>();
-            row->i64Kind = kind;
-            row->i32Level = 1;
-            row->i64HP = 1000000;
-            row->fAttackSpeed = 1.0f;
-            row->fMoveSpeed = 6.0f;
-            row->fMoveAniSpeed = 1.0f;
-            row->iSoldierCount = kSoldiers;
-            row->strPrefabPath = "TestHero";
-            TableHeroManager::Instance().SetData(std::move(row));
-        }
-        auto sol = std::make_unique<TableSoldierData>();
-        sol->i64Kind = kSolKind;
-        sol->i64HP = 1000000;
-        sol->fAttackSpeed = 1.0f;
-        sol->fMoveSpeed = 3.0f;
-        sol->fMoveAniSpeed = 1.0f;
-        sol->strPrefabPath = "TestSol";
-        TableSoldierManager::Instance().SetData(std::move(sol));
-        m_ok = LocalDBInfoManager::Instance().LoadLocalDB(data);
+        m_ok = m_ok && LocalDBInfoManager::Instance().LoadLocalDB(data);
+        // Seeded, so a run fights the same fight: its counters tell a change of behaviour from a change of speed.
+        fen::Random::SetDefault(std::make_unique<fen::Random>(7));
 
         fen::SceneManager::Get().LoadScene("Main");
         m_engine->RunFrames(1);
@@ -188,11 +175,11 @@ class BattleField {
             m_engine->RunFrames(1);
         }
         m_ok = m_ok && MapManager::Instance().IS_MAP_LOADED();
-        if (!bUnits) {
+        if (!bUnits || !m_ok) {
             return;
         }
 
-        // The king and heroes 2 to 9, each with twelve soldiers.
+        // The king and heroes 2 to 9, each with twelve soldiers of the hero's first soldier kind.
         LocalDBHeroManager& heroes = LocalDBHeroManager::Instance();
         if (heroes.GetHeroInfo(1) == nullptr) {
             heroes.InsertHeroInfo(1, 1);
@@ -202,19 +189,24 @@ class BattleField {
             heroes.UpdateUIPosIdx(kind, kind - 2, true);
         }
         for (int kind = 1; kind <= kMilitaries; ++kind) {
+            const TableHeroData* hero = TableHeroManager::Instance().GetHeroData(kind, 1);
+            if (hero == nullptr || hero->iMilitarySolTypeList.empty()) {
+                m_ok = false;
+                return;
+            }
             for (int i = 0; i < kSoldiers; ++i) {
-                LocalDBSoldierManager::Instance().InsertSoldierInfo(kind, kSolKind, i, i);
+                LocalDBSoldierManager::Instance().InsertSoldierInfo(kind, hero->iMilitarySolTypeList.front(), i, i);
             }
         }
         m_stage->before = [] { BattleServices::Instance().InitMilitary(); };
         m_engine->RunFrames(1);
-        for (int t = 0; t < kMilitaries; ++t) {
-            Land(1000 + t);
+        for (const std::int64_t troop : kTroops) {
+            EnemyMilitaryManager::Instance().CreateEnemyMilitary(troop, glm::vec3(0.0f, 0.0f, 20.0f));
         }
         m_engine->RunFrames(1);
 
-        // Players in 9 rows of 13 on z < 0, enemies mirrored on z > 0: a front line in contact, every unit sees
-        // many foes with its search range and a few with its attack range.
+        // Players in 9 rows of 13 on z < 0, enemies mirrored on z > 0: the front rows in reach of each other, the
+        // rows behind walk up; every unit finds its own targets.
         for (const auto& [id, military] : *PlayerMilitaryManager::Instance().Militaries()) {
             for (BattleCharUser* unit : military->GetMilitaryObjList()) {
                 m_players.push_back(unit);
@@ -229,24 +221,17 @@ class BattleField {
         for (std::size_t i = 0; i < m_players.size() && m_ok; ++i) {
             const float x = static_cast<float>(i % 13) - 6.0f;
             const float z = static_cast<float>(i / 13) * 0.9f + 0.5f;
-            m_players[i]->OBJECT()->GetTransform().SetPosition({x, 0.0f, -z});
-            m_enemies[i]->OBJECT()->GetTransform().SetPosition({x + 0.3f, 0.0f, z});
-            BATTLE_DEFENDER_INFO* player = m_players[i]->OBJECT()->GetComponent<DefenderProcessor>()->DEFENDER_INFO();
-            player->SEARCH_RANGE = 6.0f;
-            player->ATTACK_RANGE = 2.0f;
-            BATTLE_ENEMY_INFO* enemy = m_enemies[i]->OBJECT()->GetComponent<AIProcessor>()->ENEMY_INFO();
-            enemy->SEARCH_RANGE = 6.0f;
-            enemy->ATTACK_RANGE = 2.0f;
-        }
-        for (std::size_t i = 0; i < m_players.size() && m_ok; ++i) {
-            Defender(i)->DEFENDER_INFO()->SetATTACK_TARGET(m_enemies[(i * 7) % m_enemies.size()]->OBJECT());
-            Enemy(i)->ENEMY_INFO()->SetATTACK_TARGET(m_players[(i * 5) % m_players.size()]->OBJECT());
+            Place(m_players[i], {x, 0.0f, -z});
+            Place(m_enemies[i], {x + 0.3f, 0.0f, z});
+            Defender(i)->DEFENDER_INFO()->i64HP = kLastingHP;
+            Enemy(i)->ENEMY_INFO()->i64HP = kLastingHP;
         }
     }
     ~BattleField() {
         m_players.clear();
         m_enemies.clear();
         m_engine.reset();
+        fen::Random::SetDefault(nullptr);
         fen::ProcessState::ResetAll();
     }
 
@@ -281,28 +266,41 @@ class BattleField {
         return answers;
     }
 
+    // How the fight stands: hit points lost so far, units swinging or walking up, units down.
+    struct Fight {
+        std::int64_t playerLoss = 0;
+        std::int64_t enemyLoss = 0;
+        int attacking = 0;
+        int approaching = 0;
+        int down = 0;
+    };
+    Fight Look() {
+        Fight fight;
+        for (std::size_t i = 0; i < m_players.size(); ++i) {
+            const DefenderProcessor* player = Defender(i);
+            const AIProcessor* enemy = Enemy(i);
+            fight.playerLoss += kLastingHP - player->DEFENDER_INFO()->i64HP;
+            fight.enemyLoss += kLastingHP - enemy->ENEMY_INFO()->i64HP;
+            fight.attacking +=
+                (player->CURRENT_STATE() == DEFENDER_STATE::ATTACK) + (enemy->CURRENT_STATE() == ENEMY_STATE::ATTACK);
+            fight.approaching += (player->CURRENT_STATE() == DEFENDER_STATE::MOVE_ATTACK_POS) +
+                                 (enemy->CURRENT_STATE() == ENEMY_STATE::MOVE_ATTACK_POS);
+            fight.down +=
+                (player->CURRENT_STATE() == DEFENDER_STATE::DIE) + (enemy->CURRENT_STATE() == ENEMY_STATE::DIE);
+        }
+        return fight;
+    }
+
   private:
     DefenderProcessor* Defender(std::size_t i) { return m_players[i]->OBJECT()->GetComponent<DefenderProcessor>(); }
     AIProcessor* Enemy(std::size_t i) { return m_enemies[i]->OBJECT()->GetComponent<AIProcessor>(); }
 
-    static std::unique_ptr<INGAME_ENEMY_INFO> Member(BattleMilitary_Enemy& military, int spot) {
-        auto info = std::make_unique<INGAME_ENEMY_INFO>();
-        info->SOLDIER_UNIQUE_ID = "enemy-" + std::to_string(military.MILITARY_ID()) + "-" + std::to_string(spot);
-        info->SetMILITARY_ID(military.MILITARY_ID());
-        info->SetMILITARY_POS_IDX(spot);
-        auto battleChar = std::make_unique<BattleCharUser>();
-        battleChar->InitChar(&military, "Character/Soldier/TestSol", glm::vec3(0.0f), 2.0f, glm::vec4(1.0f));
-        battleChar->OBJECT()->AddComponent<AIProcessor>().Init(battleChar.get(), 0);
-        info->SetSOLDIER(std::move(battleChar));
-        return info;
-    }
-    static void Land(std::int64_t id) {
-        auto military = std::make_unique<BattleMilitary_Enemy>(id);
-        military->SetCommander(Member(*military, 0));
-        for (int i = 0; i < kSoldiers; ++i) {
-            military->AddNewSol(Member(*military, i + 1));
+    // Moves a unit at once, agent and all.
+    static void Place(BattleCharUser* unit, glm::vec3 at) {
+        if (fen::NavMeshAgent* agent = unit->GetCharMoveProcessor()->NAV_MESH_AGENT()) {
+            agent->Warp(at);
         }
-        EnemyMilitaryManager::Instance().Militaries().Set(id, std::move(military));
+        unit->OBJECT()->GetTransform().SetPosition(at);
     }
 
     fen::bench::BenchFolder m_folder;
@@ -346,15 +344,34 @@ void BM_LargestBattleFrame(benchmark::State& state) {
     for (int i = 0; i < kWarmUp; ++i) {
         battle.Frame();
     }
+    const BattleField::Fight before = battle.Look();
     Clock::duration spent{};
+    double attacking = 0.0;
+    double approaching = 0.0;
     for (auto _ : state) {
         spent += battle.Frame();
+        state.PauseTiming();
+        const BattleField::Fight now = battle.Look();
+        attacking += now.attacking;
+        approaching += now.approaching;
+        state.ResumeTiming();
     }
+    const BattleField::Fight after = battle.Look();
     BattleUtilManager::Instance().SetSTAGE_STATE(STAGE_STATE::NONE);
+    // A battle that does not come to blows would time an idle field.
+    if (after.playerLoss == before.playerLoss || after.enemyLoss == before.enemyLoss || after.down > 0) {
+        state.SkipWithError("the sides did not fight it out: no hits landed on one side, or a unit fell");
+        return;
+    }
     const double battleSeconds = Seconds(spent) / static_cast<double>(state.iterations());
     state.counters["battle_ms"] = battleSeconds * 1000.0;
     state.counters["empty_ms"] = emptySeconds * 1000.0;
     state.counters["ratio"] = emptySeconds > 0.0 ? battleSeconds / emptySeconds : 0.0;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["swinging"] = attacking / frames;
+    state.counters["walking_up"] = approaching / frames;
+    state.counters["player_hp_lost"] = static_cast<double>(after.playerLoss - before.playerLoss) / frames;
+    state.counters["enemy_hp_lost"] = static_cast<double>(after.enemyLoss - before.enemyLoss) / frames;
 }
 BENCHMARK(BM_LargestBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
@@ -393,5 +410,68 @@ void BM_TargetSearchFrame(benchmark::State& state) {
     state.counters["ratio"] = loops.count() > 0 ? Seconds(indexed) / Seconds(loops) : 0.0;
 }
 BENCHMARK(BM_TargetSearchFrame)->Unit(benchmark::kMicrosecond);
+
+// Seeded stage 1 from a fresh save, the king alone against the landed troop, as the end-to-end test plays it: the
+// battle's frames (start to victory) as game seconds per wall second (goal at least 200), beside the same session's
+// frames after the victory on the same map, popup open (ratio: a battle frame over an after-battle frame).
+void BM_StageOneRun(benchmark::State& state) {
+    constexpr int kMaxFrames = 3000;
+    constexpr int kAfterFrames = 150;
+    constexpr double kFrameSeconds = 1.0 / 30.0;
+    Clock::duration battle{};
+    Clock::duration after{};
+    std::int64_t battleFrames = 0;
+    for (auto _ : state) {
+        fen::bench::BenchFolder folder;
+        WriteFile(folder.Path() / "script.txt", "60 press BtnGameStart\n61 stage 1\n");
+        fen::ProcessState::ResetAll();
+        GameOptions options;
+        options.dataDir = folder.Path() / "data";
+        options.assetsDir = fen::bench::SourceAssetsDir();
+        options.country = "US";
+        options.scriptFile = folder.Path() / "script.txt";
+        options.seed = 7;
+        options.traceBattle = true;
+        auto session = std::make_unique<GameSession>(std::move(options));
+        if (!session->Boot()) {
+            state.SkipWithError("the session did not boot");
+            return;
+        }
+        const BattleUtilManager& util = BattleUtilManager::Instance();
+        int frame = 0;
+        while (frame < kMaxFrames && util.STAGE_STATE() != STAGE_STATE::STAGE_ING && !session->Failed()) {
+            frame += session->RunFrames(1);
+        }
+        const Clock::time_point start = Clock::now();
+        std::int64_t frames = 0;
+        while (frame < kMaxFrames && util.STAGE_STATE() == STAGE_STATE::STAGE_ING && !session->Failed()) {
+            frame += session->RunFrames(1);
+            ++frames;
+        }
+        const Clock::time_point end = Clock::now();
+        if (frame >= kMaxFrames || session->Failed() || frames == 0) {
+            state.SkipWithError("stage 1 was not won within the frame budget");
+            return;
+        }
+        session->RunFrames(kAfterFrames);
+        after += Clock::now() - end;
+        battle += end - start;
+        battleFrames += frames;
+        state.PauseTiming();
+        session.reset();
+        fen::ProcessState::ResetAll();
+        state.ResumeTiming();
+    }
+    const double battleSeconds = Seconds(battle);
+    const double afterFrames = static_cast<double>(kAfterFrames) * static_cast<double>(state.iterations());
+    state.counters["battle_frames"] = static_cast<double>(battleFrames) / static_cast<double>(state.iterations());
+    state.counters["game_s_per_s"] =
+        battleSeconds > 0.0 ? static_cast<double>(battleFrames) * kFrameSeconds / battleSeconds : 0.0;
+    state.counters["battle_ms"] = battleSeconds * 1000.0 / static_cast<double>(battleFrames);
+    state.counters["after_ms"] = Seconds(after) * 1000.0 / afterFrames;
+    state.counters["ratio"] =
+        after.count() > 0 ? (battleSeconds / static_cast<double>(battleFrames)) / (Seconds(after) / afterFrames) : 0.0;
+}
+BENCHMARK(BM_StageOneRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -222,17 +222,17 @@ void StateAttack::OnUpdate() {
     BattleCharUser* battleChar = m_AIProcessor->BATTLE_CHAR();
     unitstate::FaceTarget(battleChar, info->ATTACK_TARGET());
 
-    if (BuildingBase* building = BuildingOf(info->ATTACK_TARGET())) {
-        if (!building->IsAlive()) {
-            info->SetATTACK_TARGET(nullptr);
-        }
+    // Looked up once: the target stays the same below unless it is dropped.
+    BuildingBase* building = BuildingOf(info->ATTACK_TARGET());
+    if (building != nullptr && !building->IsAlive()) {
+        info->SetATTACK_TARGET(nullptr);
     }
     // A target that is gone, or a fallen building, leaves nothing to swing at.
     if (info->ATTACK_TARGET() == nullptr) {
         m_AIProcessor->ChangeState(ENEMY_STATE::IDLE, false);
         return;
     }
-    if (BuildingOf(info->ATTACK_TARGET()) != nullptr) {
+    if (building != nullptr) {
         if (fen::GameObject* seen =
                 BattleUtilManager::Instance().GetMilitaryTargetNearDefender(battleChar->OBJECT(), false)) {
             info->SetATTACK_TARGET(seen);

@@ -23,7 +23,7 @@ void DefenderWeaponAttackChecker::OnTriggerStay(fen::Component& other) {
     if (m_bAttack || !other.IsAlive() || root == nullptr) {
         return;
     }
-    const DefenderProcessor* processor = root->GetComponent<DefenderProcessor>();
+    const DefenderProcessor* processor = Processor(*root);
     const BATTLE_DEFENDER_INFO* info = processor != nullptr ? processor->DEFENDER_INFO() : nullptr;
     if (info == nullptr || info->ATTACK_TARGET() != &other.GetGameObject()) {
         return;
@@ -40,7 +40,7 @@ void DefenderWeaponAttackChecker::OnTriggerStay(fen::Component& other) {
 ATTACK_RESULT DefenderWeaponAttackChecker::OnAttack(fen::GameObject& target) const {
     AIProcessor* enemy = target.GetComponent<AIProcessor>();
     fen::GameObject* root = m_gRoot.Get();
-    DefenderProcessor* attacker = root->GetComponent<DefenderProcessor>();
+    DefenderProcessor* attacker = Processor(*root);
     if (enemy == nullptr) {
         return ATTACK_RESULT::NONE;
     }
@@ -50,4 +50,13 @@ ATTACK_RESULT DefenderWeaponAttackChecker::OnAttack(fen::GameObject& target) con
     const CombatLinks& links = CombatLinks::Instance();
     combat::PlayAttackSound(links.AttackSoundOf(*attacker), v3Root);
     return links.AttackEnemy(*enemy, *attacker, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
+}
+
+DefenderProcessor* DefenderWeaponAttackChecker::Processor(fen::GameObject& root) const {
+    DefenderProcessor* processor = m_processor.Get();
+    if (processor == nullptr || &processor->GetGameObject() != &root) {
+        processor = root.GetComponent<DefenderProcessor>();
+        m_processor = processor;
+    }
+    return processor;
 }

@@ -9,6 +9,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
+class DefenderProcessor;
+
 class DefenderWeaponAttackChecker : public DefenderWeaponAttackCheckerBase {
   public:
     // The unit's root object.
@@ -27,8 +29,12 @@ class DefenderWeaponAttackChecker : public DefenderWeaponAttackCheckerBase {
 
   private:
     ATTACK_RESULT OnAttack(fen::GameObject& target) const;
+    // The root's first DefenderProcessor, kept between contacts (a unit keeps the one it was made with; a removed one
+    // is looked up again), so a contact each physics step does not search the root's components.
+    DefenderProcessor* Processor(fen::GameObject& root) const;
 
     fen::Ref<fen::GameObject> m_gRoot;
+    mutable fen::Ref<DefenderProcessor> m_processor;
     bool m_bAttack = false;
     std::int64_t m_i64HitPlayCount = -1;
 };

@@ -24,7 +24,7 @@ void EnemyWeaponAttackChecker::OnTriggerStay(fen::Component& other) {
     if (m_bAttack || !other.IsAlive() || root == nullptr) {
         return;
     }
-    const AIProcessor* processor = root->GetComponent<AIProcessor>();
+    const AIProcessor* processor = Processor(*root);
     const BATTLE_ENEMY_INFO* info = processor != nullptr ? processor->ENEMY_INFO() : nullptr;
     if (info == nullptr || info->ATTACK_TARGET() != &other.GetGameObject()) {
         return;
@@ -40,7 +40,7 @@ void EnemyWeaponAttackChecker::OnTriggerStay(fen::Component& other) {
 
 ATTACK_RESULT EnemyWeaponAttackChecker::OnAttack(fen::GameObject& target) const {
     fen::GameObject* root = m_gRoot.Get();
-    AIProcessor* attacker = root->GetComponent<AIProcessor>();
+    AIProcessor* attacker = Processor(*root);
     const BATTLE_ENEMY_INFO* info = attacker->ENEMY_INFO();
     const glm::vec3 v3Root = root->GetTransform().Position();
     const CombatLinks& links = CombatLinks::Instance();
@@ -54,4 +54,13 @@ ATTACK_RESULT EnemyWeaponAttackChecker::OnAttack(fen::GameObject& target) const 
         return building->OnAttacked(info->ATTACK);
     }
     return ATTACK_RESULT::NONE;
+}
+
+AIProcessor* EnemyWeaponAttackChecker::Processor(fen::GameObject& root) const {
+    AIProcessor* processor = m_processor.Get();
+    if (processor == nullptr || &processor->GetGameObject() != &root) {
+        processor = root.GetComponent<AIProcessor>();
+        m_processor = processor;
+    }
+    return processor;
 }

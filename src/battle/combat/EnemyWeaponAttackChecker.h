@@ -10,6 +10,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
+class AIProcessor;
+
 class EnemyWeaponAttackChecker : public fen::Component {
   public:
     // The unit's root object.
@@ -28,8 +30,12 @@ class EnemyWeaponAttackChecker : public fen::Component {
 
   private:
     ATTACK_RESULT OnAttack(fen::GameObject& target) const;
+    // The root's first AIProcessor, kept between contacts (a unit keeps the one it was made with; a removed one is
+    // looked up again), so a contact each physics step does not search the root's components.
+    AIProcessor* Processor(fen::GameObject& root) const;
 
     fen::Ref<fen::GameObject> m_gRoot;
+    mutable fen::Ref<AIProcessor> m_processor;
     bool m_bAttack = false;
     std::int64_t m_i64HitPlayCount = -1;
 };

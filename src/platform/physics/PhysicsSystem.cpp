@@ -88,6 +88,15 @@ void PhysicsSystem::RunTriggerPass() {
 
 void PhysicsSystem::Gather() {
     m_entries.clear();
+    // Each object's first body (the bodies are in creation order, as an object's components are): a collider's
+    // body is then found by walking up its objects alone instead of casting every component of each. Every body
+    // on an active object has woken, so none that can matter is missing.
+    m_bodyOf.clear();
+    for (const Ref<Rigidbody>& ref : m_bodies) {
+        if (Rigidbody* body = ref.Get()) {
+            m_bodyOf.emplace(&body->GetGameObject(), body);
+        }
+    }
     for (const Ref<BoxCollider>& ref : m_colliders) {
         BoxCollider* collider = ref.Get();
         if (collider == nullptr || !collider->IsActiveAndEnabled()) {
@@ -97,7 +106,14 @@ void PhysicsSystem::Gather() {
         if (m_matrix.Mask(layer) == 0) {
             continue;
         }
-        Rigidbody* body = collider->GetComponentInParent<Rigidbody>();
+        Rigidbody* body = nullptr;
+        if (!m_bodyOf.empty()) {
+            for (const Transform* t = &collider->GetTransform(); t != nullptr && body == nullptr; t = t->Parent()) {
+                if (auto found = m_bodyOf.find(&t->GetGameObject()); found != m_bodyOf.end()) {
+                    body = found->second;
+                }
+            }
+        }
         if (body != nullptr && !body->Enabled()) {
             body = nullptr;
         }
@@ -120,53 +136,103 @@ void PhysicsSystem::FindPairs() {
     if (n < 2) {
         return;
     }
-    // Sweep along the axis the boxes spread widest over: only boxes whose spans on it overlap are looked at.
-    glm::vec3 low(std::numeric_limits<float>::infinity());
-    glm::vec3 high(-std::numeric_limits<float>::infinity());
-    for (const Entry& e : m_entries) {
-        low = glm::min(low, e.box.center);
-        high = glm::max(high, e.box.center);
-    }
-    const glm::vec3 spread = high - low;
-    const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.z >= spread.y ? 2 : 1);
-    m_order.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        m_order[i] = static_cast<std::uint32_t>(i);
-    }
-    std::sort(m_order.begin(), m_order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    // Sweep across the ground, along the horizontal axis the boxes spread wider over: only boxes whose spans on it
+    // overlap are looked at. Upwards, a battle's units all overlap each other (and a few high shots made that axis
+    // look widest), so it is taken only when nothing spreads out horizontally. The spread is the middle half of the
+    // centres, so a few boxes far off do not decide it.
+    auto spread = [&](int axis) {
+        m_centres.resize(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            m_centres[k] = m_entries[k].box.center[axis];
+        }
+        const auto low = m_centres.begin() + static_cast<std::ptrdiff_t>(n / 4);
+        const auto high = m_centres.begin() + static_cast<std::ptrdiff_t>(n - 1 - n / 4);
+        std::nth_element(m_centres.begin(), low, m_centres.end());
+        const float lowValue = *low;
+        std::nth_element(m_centres.begin(), high, m_centres.end());
+        return *high - lowValue;
+    };
+    const float spreadX = spread(0);
+    const float spreadZ = spread(2);
+    const int axis = spreadX > 0.0f || spreadZ > 0.0f ? (spreadX >= spreadZ ? 0 : 2) : 1;
+    // Each layer's boxes in sweep order; only layers that meet are swept against each other, so the units of
+    // one side, which never meet one another, are not walked past for every box.
+    auto before = [&](std::uint32_t a, std::uint32_t b) {
         const float ma = m_entries[a].bounds.min[axis];
         const float mb = m_entries[b].bounds.min[axis];
         return ma < mb || (ma == mb && a < b);
-    });
+    };
+    for (std::vector<std::uint32_t>& bucket : m_layerOrder) {
+        bucket.clear();
+    }
+    std::uint32_t present = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t ia = m_order[i];
+        const int layer = m_entries[i].layer;
+        m_layerOrder[static_cast<std::size_t>(layer)].push_back(static_cast<std::uint32_t>(i));
+        present |= 1u << layer;
+    }
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        if ((present >> layer) & 1u) {
+            std::vector<std::uint32_t>& bucket = m_layerOrder[static_cast<std::size_t>(layer)];
+            std::sort(bucket.begin(), bucket.end(), before);
+        }
+    }
+    auto consider = [&](std::uint32_t ia, std::uint32_t ib) {
         const Entry& a = m_entries[ia];
-        const float reach = a.bounds.max[axis];
-        const std::uint32_t meets = m_matrix.Mask(a.layer);
-        for (std::size_t j = i + 1; j < n; ++j) {
-            const std::uint32_t ib = m_order[j];
-            const Entry& b = m_entries[ib];
-            if (b.bounds.min[axis] > reach) {
-                break;
+        const Entry& b = m_entries[ib];
+        if (!(a.trigger || b.trigger) || (a.bodyAddress == nullptr && b.bodyAddress == nullptr) ||
+            a.bodyAddress == b.bodyAddress || !BoundsOverlap(a.bounds, b.bounds)) {
+            return;
+        }
+        ++m_boxTests;
+        if (!BoxesOverlap(a.box, b.box)) {
+            return;
+        }
+        bool aSenses;
+        if (a.trigger != b.trigger) {
+            aSenses = a.trigger;
+        } else if (a.layer != b.layer) {
+            aSenses = a.layer > b.layer;
+        } else {
+            aSenses = a.id < b.id;
+        }
+        m_pairs.push_back(aSenses ? Pair{ia, ib} : Pair{ib, ia});
+    };
+    // Every box of `from` against the boxes of `to` that come after it in sweep order and start within its reach.
+    auto sweep = [&](const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to) {
+        std::size_t first = 0;
+        for (const std::uint32_t ia : from) {
+            while (first < to.size() && before(to[first], ia)) {
+                ++first;
             }
-            if (((meets >> b.layer) & 1u) == 0 || !(a.trigger || b.trigger) ||
-                (a.bodyAddress == nullptr && b.bodyAddress == nullptr) || a.bodyAddress == b.bodyAddress ||
-                !BoundsOverlap(a.bounds, b.bounds)) {
+            const float reach = m_entries[ia].bounds.max[axis];
+            for (std::size_t j = first; j < to.size(); ++j) {
+                const std::uint32_t ib = to[j];
+                if (ib == ia) {
+                    continue;
+                }
+                if (m_entries[ib].bounds.min[axis] > reach) {
+                    break;
+                }
+                consider(ia, ib);
+            }
+        }
+    };
+    for (int la = 0; la < kLayerCount; ++la) {
+        if (((present >> la) & 1u) == 0) {
+            continue;
+        }
+        const std::uint32_t meets = m_matrix.Mask(la) & present;
+        for (int lb = la; lb < kLayerCount; ++lb) {
+            if (((meets >> lb) & 1u) == 0) {
                 continue;
             }
-            ++m_boxTests;
-            if (!BoxesOverlap(a.box, b.box)) {
-                continue;
+            const std::vector<std::uint32_t>& a = m_layerOrder[static_cast<std::size_t>(la)];
+            const std::vector<std::uint32_t>& b = m_layerOrder[static_cast<std::size_t>(lb)];
+            sweep(a, b);
+            if (la != lb) {
+                sweep(b, a);
             }
-            bool aSenses;
-            if (a.trigger != b.trigger) {
-                aSenses = a.trigger;
-            } else if (a.layer != b.layer) {
-                aSenses = a.layer > b.layer;
-            } else {
-                aSenses = a.id < b.id;
-            }
-            m_pairs.push_back(aSenses ? Pair{ia, ib} : Pair{ib, ia});
         }
     }
     std::sort(m_pairs.begin(), m_pairs.end(), [&](const Pair& x, const Pair& y) {

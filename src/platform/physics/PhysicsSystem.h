@@ -14,9 +14,11 @@
 // of the pass is skipped, and the target's half is skipped only when the sensor's removed a collider or deactivated
 // the target's object.
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -112,7 +114,10 @@ class PhysicsSystem : public EngineModule {
     std::size_t m_bodyPruneAt = 64;
     // Kept between passes to spare the allocations.
     std::vector<Entry> m_entries;
-    std::vector<std::uint32_t> m_order;
+    std::unordered_map<const GameObject*, Rigidbody*> m_bodyOf;
+    std::vector<float> m_centres;
+    static constexpr int kLayerCount = Layers::kCount;
+    std::array<std::vector<std::uint32_t>, kLayerCount> m_layerOrder;
     std::vector<Pair> m_pairs;
     std::size_t m_boxTests = 0;
 };
