@@ -50,12 +50,23 @@ RowText::RowText(RowText&& other) noexcept {
     *this = std::move(other);
 }
 
+void RowText::Own(std::string_view text) {
+    if (text.empty()) {
+        Release();
+        return;
+    }
+    // `text` may lie inside this field's own buffer, so the old one goes only after the copy.
+    auto* buffer = new char[text.size() + 1];
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+    Release();
+    m_data = buffer;
+    m_size = text.size() | kOwnedBit;
+}
+
 RowText& RowText::operator=(const RowText& other) {
     if (this != &other) {
-        const std::string_view text = other.View();
-        m_owned.assign(text.data(), text.size());
-        m_kept = nullptr;
-        m_keptSize = 0;
+        Own(other.View());
     }
     return *this;
 }
@@ -64,40 +75,19 @@ RowText& RowText::operator=(RowText&& other) noexcept {
     if (this == &other) {
         return *this;
     }
-    if (other.m_kept != nullptr) {
-        m_owned.assign(other.m_kept, other.m_keptSize);
+    if ((other.m_size & kOwnedBit) != 0) {
+        Release();
+        m_data = other.m_data;
+        m_size = other.m_size;
+        other.m_data = "";
+        other.m_size = 0;
     } else {
-        m_owned = std::move(other.m_owned);
+        Own(other.View());
     }
-    m_kept = nullptr;
-    m_keptSize = 0;
     return *this;
 }
 
 RowText& RowText::operator=(std::string_view text) {
-    // `text` may lie inside this field's own string.
-    std::string copy(text);
-    m_owned = std::move(copy);
-    m_kept = nullptr;
-    m_keptSize = 0;
+    Own(text);
     return *this;
-}
-
-RowText& RowText::operator=(std::string text) {
-    m_owned = std::move(text);
-    m_kept = nullptr;
-    m_keptSize = 0;
-    return *this;
-}
-
-void RowText::Set(std::string_view text) {
-    RowTextArena* arena = RowTextArena::Current();
-    if (arena == nullptr || text.size() > UINT32_MAX) {
-        *this = text;
-        return;
-    }
-    const std::string_view kept = arena->Keep(text);
-    m_owned.clear();
-    m_kept = kept.data();
-    m_keptSize = static_cast<std::uint32_t>(kept.size());
 }
