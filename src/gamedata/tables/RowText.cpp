@@ -5,44 +5,27 @@
 
 namespace {
 
-thread_local RowTextArena* t_current = nullptr;
-
 // A table's texts fit a few blocks; a longer text gets a block of its own size.
 constexpr std::size_t kFirstBlock = 4096;
 constexpr std::size_t kLargestBlock = 64 * 1024;
 
 }  // namespace
 
-std::string_view RowTextArena::Keep(std::string_view text) {
-    const std::size_t need = text.size() + 1;
-    if (m_left < need) {
-        const std::size_t grown = m_lastBlock == 0 ? kFirstBlock : std::min(m_lastBlock * 2, kLargestBlock);
-        const std::size_t size = std::max(grown, need);
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        m_next = m_blocks.back().get();
-        m_left = size;
-        m_lastBlock = size;
-    }
-    char* at = m_next;
-    if (!text.empty()) {
-        std::memcpy(at, text.data(), text.size());
-    }
-    at[text.size()] = '\0';
-    m_next += need;
-    m_left -= need;
-    return std::string_view(at, text.size());
+void RowTextArena::AddBlock(std::size_t need) {
+    const std::size_t grown = m_lastBlock == 0 ? kFirstBlock : std::min(m_lastBlock * 2, kLargestBlock);
+    const std::size_t size = std::max(grown, need);
+    m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+    m_next = m_blocks.back().get();
+    m_left = size;
+    m_lastBlock = size;
 }
 
-RowTextArena* RowTextArena::Current() {
-    return t_current;
-}
-
-RowTextArena::Scope::Scope(RowTextArena* arena) : m_previous(t_current) {
-    t_current = arena;
+RowTextArena::Scope::Scope(RowTextArena* arena) : m_previous(s_current) {
+    s_current = arena;
 }
 
 RowTextArena::Scope::~Scope() {
-    t_current = m_previous;
+    s_current = m_previous;
 }
 
 RowText::RowText(RowText&& other) noexcept {

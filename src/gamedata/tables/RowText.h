@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -20,10 +21,23 @@ class RowTextArena {
     RowTextArena& operator=(const RowTextArena&) = delete;
 
     // A lasting copy of `text`; its data is followed by a NUL.
-    std::string_view Keep(std::string_view text);
+    std::string_view Keep(std::string_view text) {
+        const std::size_t need = text.size() + 1;
+        if (m_left < need) {
+            AddBlock(need);
+        }
+        char* at = m_next;
+        if (!text.empty()) {
+            std::memcpy(at, text.data(), text.size());
+        }
+        at[text.size()] = '\0';
+        m_next += need;
+        m_left -= need;
+        return std::string_view(at, text.size());
+    }
 
     // The store the row fields filled on this thread are kept in; null outside a table load.
-    static RowTextArena* Current();
+    static RowTextArena* Current() { return s_current; }
 
     // Makes `arena` the current store for its lifetime.
     class Scope {
@@ -38,6 +52,12 @@ class RowTextArena {
     };
 
   private:
+    // A new block with room for at least `need` bytes.
+    void AddBlock(std::size_t need);
+
+    // Every text field set on this thread asks for it, so it is read inline.
+    static inline thread_local RowTextArena* s_current = nullptr;
+
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_next = nullptr;
     std::size_t m_left = 0;
