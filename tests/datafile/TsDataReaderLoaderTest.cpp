@@ -443,6 +443,7 @@ TEST_F(TsDataReaderLoaderTest, ResourceBytesAreKeptOnlyWhenTheyAreCleanUtf8) {
         "\xE1\x80",                              // cut short at the end
         "\xE1\x80z\xEA\xB0",                     // cut short before ASCII and at the end
         "\x80\xBF\xFE\xFF",                      // continuation bytes and bytes never used
+        "\xEA\xB0\n\x80",                        // cut by a line end
     };
     const auto hex = [](const std::string& bytes) {
         std::string out;
@@ -453,13 +454,32 @@ TEST_F(TsDataReaderLoaderTest, ResourceBytesAreKeptOnlyWhenTheyAreCleanUtf8) {
         }
         return out;
     };
+    const auto lineOf = [](const std::string& text) {
+        const std::string decoded = DataFile::DecodeText(text, DataFile::TextEncoding::Utf8, true);
+        return decoded.substr(0, decoded.find('\n'));
+    };
     for (const std::string& bad : cases) {
-        for (const std::string& text : {bad, ascii + bad + ascii, "\xEA\xB0\x80" + bad + "\xEA\xB0\x80" + ascii}) {
+        std::vector<std::string> texts = {bad, ascii + bad + ascii, "\xEA\xB0\x80" + bad + "\xEA\xB0\x80" + ascii};
+        // Inside a long Hangul run, at every place of the sixteen-byte steps, with TABs in the run.
+        for (std::size_t shift = 0; shift < 3; ++shift) {
+            for (int before = 0; before < 7; ++before) {
+                std::string run;
+                for (int i = 0; i < before; ++i) {
+                    run += "\xEA\xB0\x80";
+                }
+                texts.push_back(std::string(shift, 'a') + run + bad + run + "\xED\x9F\xBB" + run + run);
+                texts.push_back(std::string(shift, 'a') + run + "\t" + run + bad + "\t" + run + run);
+            }
+        }
+        for (const std::string& text : texts) {
             TsDataReader reader;
             ASSERT_TRUE(reader.LoadFromResources(text));
-            ASSERT_EQ(reader.Rows().size(), 1u);
-            EXPECT_EQ(reader.Rows()[0]->values.View(0), DataFile::DecodeText(text, DataFile::TextEncoding::Utf8, true))
-                << hex(text);
+            ASSERT_FALSE(reader.Rows().empty());
+            std::string cells(reader.Rows()[0]->values.View(0));
+            for (std::size_t c = 1; c < reader.Rows()[0]->values.size(); ++c) {
+                cells += "\t" + std::string(reader.Rows()[0]->values.View(c));
+            }
+            EXPECT_EQ(cells, lineOf(text)) << hex(text);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace {
 
@@ -77,6 +78,30 @@ TEST(DefineManagerTest, ConstantsAndStartState) {
     EXPECT_EQ(define.MILITARY_HERO_MAX, 8);
     EXPECT_EQ(define.CAM_GAME_START_ROT, glm::vec3(40.0f, -145.0f, 0.0f));
     EXPECT_EQ(define.LOCAL_DB_OBJ_NAME, "DBManager");
+}
+
+// Names are found by hash from their ends and length, so every member of the long lists must come back by its own
+// name, and a name that differs only inside, at an end or in length must not.
+template <class E>
+void ExpectEveryNameFound() {
+    for (const EnumMember& member : EnumMembers<E>()) {
+        const std::string name(member.name);
+        EXPECT_EQ(EnumFromName<E>(name), static_cast<E>(member.value)) << name;
+        std::string inside = name;
+        inside[name.size() / 2] ^= 0x20;
+        EXPECT_EQ(EnumFromName<E>(inside), std::nullopt) << inside;
+        EXPECT_EQ(EnumFromName<E>(name + "_"), std::nullopt) << name;
+        EXPECT_EQ(EnumFromName<E>(name.substr(0, name.size() - 1)), std::nullopt) << name;
+    }
+    EXPECT_EQ(EnumFromName<E>(""), std::nullopt);
+}
+
+TEST(EnumTest, EveryMemberOfTheLongListsIsFoundByItsExactName) {
+    ExpectEveryNameFound<SOUND_EFFECT_SORT>();
+    ExpectEveryNameFound<BUFF_SORT>();
+    ExpectEveryNameFound<DEFENDER_SORT>();
+    ExpectEveryNameFound<SCENARIO_TUTORIAL_SORT>();
+    ExpectEveryNameFound<HERO_TYPE>();
 }
 
 }  // namespace

@@ -35,6 +35,57 @@ inline void StopMasks(const char* at, std::uint32_t* tabs, std::uint32_t* high) 
 #endif
 }
 
+#if defined(__SSE2__)
+// Bit i set where byte i of `bytes` lies in [lo, hi], unsigned.
+inline std::uint32_t RangeMask(__m128i bytes, unsigned char lo, unsigned char hi) {
+    const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(lo)));
+    const __m128i most = _mm_set1_epi8(static_cast<char>(hi - lo));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(shifted, most), shifted)));
+}
+#endif
+
+// How many of the sixteen bytes at `window` (which starts a character; `inside` of them lie in the line) can be
+// taken at once because each byte of 0x80 or above belongs to a whole three-byte character SkipCleanRun takes on
+// the spot (lead E1 to EF, ED only before 80 to 9F); 0 when the bytes must go the usual way. Hangul text is little
+// else, and taking a word at a time cost a mispredicted branch at each space.
+inline std::size_t ThreeByteSpan(const char* window, std::size_t inside) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
+    std::size_t span = inside < 16 ? inside : 16;
+    const std::uint32_t in = (1U << span) - 1U;
+    const std::uint32_t leads = RangeMask(bytes, 0xE1, 0xEF) & in;
+    if (leads != 0) {
+        const auto last = static_cast<std::size_t>(31 - __builtin_clz(leads));
+        if (last + 3 > span) {
+            if (span < 16) {
+                return 0;  // cut by the line's end: the full check decides
+            }
+            span = last;  // the character runs on past the window
+        }
+    }
+    const std::uint32_t keep = (1U << span) - 1U;
+    const std::uint32_t taken = leads & keep;
+    if (span < 3 || (taken >> (span - 2)) != 0) {
+        return 0;  // a character taken must end inside the span
+    }
+    const std::uint32_t follows = ((taken << 1) | (taken << 2)) & keep;
+    const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(bytes)) & keep;
+    if (high != (taken | follows) || (RangeMask(bytes, 0x80, 0xBF) & follows) != follows) {
+        return 0;
+    }
+    const auto ed =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xED)))));
+    if ((((ed & taken) << 1) & ~RangeMask(bytes, 0x80, 0x9F)) != 0) {
+        return 0;
+    }
+    return span;
+#else
+    (void)window;
+    (void)inside;
+    return 0;
+#endif
+}
+
 // Moves `at` past the characters of 0x80 and above that begin there; false at the first one DecodeUtf8 would
 // replace.
 inline bool SkipCleanRun(std::string_view text, const char*& at) {
@@ -115,17 +166,29 @@ inline bool CutCleanLine(std::string_view text, std::string_view line, std::stri
         std::uint32_t tabs = 0;
         std::uint32_t high = 0;
         // Bytes past the line but inside the text may be read; past the text's end they are not.
-        if (textEnd - block >= 16) {
-            StopMasks(block, &tabs, &high);
-        } else {
-            char padded[16] = {};
+        char padded[16];
+        const char* window = block;
+        if (textEnd - block < 16) {
+            std::memset(padded, 0, sizeof padded);
             std::memcpy(padded, block, static_cast<std::size_t>(textEnd - block));
-            StopMasks(padded, &tabs, &high);
+            window = padded;
         }
+        StopMasks(window, &tabs, &high);
         if (lineEnd - block < 16) {
             const std::uint32_t inside = (1U << (lineEnd - block)) - 1U;
             tabs &= inside;
             high &= inside;
+        }
+        if (high != 0) {
+            if (const std::size_t span = ThreeByteSpan(window, static_cast<std::size_t>(lineEnd - block))) {
+                for (std::uint32_t mask = tabs & ((1U << span) - 1U); mask != 0; mask &= mask - 1) {
+                    const char* at = block + __builtin_ctz(mask);
+                    *out++ = std::string_view(cellStart, static_cast<std::size_t>(at - cellStart));
+                    cellStart = at + 1;
+                }
+                block += span;
+                continue;
+            }
         }
         // The tabs before the first byte of 0x80 or above are cells; a run of such characters is then checked at
         // once, and the walk goes on after it.

@@ -17,15 +17,14 @@ class KeyedRows {
   public:
     // Adds the value under a new key; false (and nothing changes) when the key is present.
     bool TryAdd(const K& key, V value) {
-        if (Contains(key)) {
-            return false;
-        }
-        if ((m_entries.size() + 1) * 2 > m_slots.size()) {
-            Grow();
-        }
-        m_entries.emplace_back(key, std::move(value));
-        Place(m_entries.size() - 1);
-        return true;
+        bool added = false;
+        Slot(key, &added, std::move(value));
+        return added;
+    }
+    // The value of the key, added as V{} when the key is new.
+    V& FindOrAdd(const K& key) {
+        bool added = false;
+        return Slot(key, &added, V{});
     }
     // The value of the key, or null.
     V* Find(const K& key) {
@@ -75,6 +74,27 @@ class KeyedRows {
             slot = (slot + 1) & (m_slots.size() - 1);
         }
         m_slots[slot] = index + 1;
+    }
+    // The value held under `key`, or `value` added under it (`*added` true) when the key is new: one walk of the
+    // slots either way.
+    V& Slot(const K& key, bool* added, V&& value) {
+        if ((m_entries.size() + 1) * 2 > m_slots.size()) {
+            Grow();
+        }
+        std::size_t slot = SlotOf(key);
+        for (;; slot = (slot + 1) & (m_slots.size() - 1)) {
+            const std::size_t held = m_slots[slot];
+            if (held == 0) {
+                break;
+            }
+            if (m_entries[held - 1].first == key) {
+                return m_entries[held - 1].second;
+            }
+        }
+        m_entries.emplace_back(key, std::move(value));
+        m_slots[slot] = m_entries.size();
+        *added = true;
+        return m_entries.back().second;
     }
     void Grow() {
         m_slots.assign(m_slots.empty() ? 16 : m_slots.size() * 2, 0);

@@ -160,7 +160,8 @@ bool FirstTwoPieces(std::string_view text, char separator, std::string_view* fir
 // otherwise through the string read (into `copy`), so failures log exactly as before.
 std::string_view CellText(const NrTableData::Row& row, int dataIdx, std::string& copy) {
     std::string_view text;
-    if (row.GetColumnView(dataIdx, &text) && text.find('{') == std::string_view::npos) {
+    if ((row.PlainColumnView(dataIdx, &text) || row.GetColumnView(dataIdx, &text)) &&
+        text.find('{') == std::string_view::npos) {
         return text;
     }
     NrTableData::SetRowDataToInfoData(row, dataIdx, copy);
@@ -173,7 +174,7 @@ std::string Quoted(std::string_view text) {
 
 std::int32_t ParseId(std::string_view text, int dataIdx) {
     std::int32_t id = 0;
-    if (!DataFile::ParseInteger(text, &id)) {
+    if (!DataFile::ParseShortInteger(text, &id) && !DataFile::ParseInteger(text, &id)) {
         throw TableLoadError("column " + std::to_string(dataIdx) + ": buff id " + Quoted(text) + " is not a number");
     }
     return id;
@@ -181,7 +182,7 @@ std::int32_t ParseId(std::string_view text, int dataIdx) {
 
 float ParseValue(std::string_view text, int dataIdx) {
     float value = 0.0f;
-    if (!DataFile::ParseReal(text, &value)) {
+    if (!DataFile::ParseShortReal(text, &value) && !DataFile::ParseReal(text, &value)) {
         throw TableLoadError("column " + std::to_string(dataIdx) + ": buff value " + Quoted(text) + " is not a number");
     }
     return value;
@@ -295,7 +296,7 @@ std::vector<std::int32_t> NrTableData::ReadIntList(const Row& row, int dataIdx) 
     values.reserve(PieceCount(text, '|'));
     ForEachPiece(text, '|', [&](std::string_view piece) {
         std::int32_t value = 0;
-        if (!DataFile::ParseInteger(piece, &value)) {
+        if (!DataFile::ParseShortInteger(piece, &value) && !DataFile::ParseInteger(piece, &value)) {
             throw TableLoadError("column " + std::to_string(dataIdx) + ": list item " + Quoted(piece) + " in " +
                                  Quoted(text) + " is not a number");
         }

@@ -100,7 +100,8 @@ class NrTableData {
     static E ReadEnum(const Row& row, int dataIdx) {
         std::string copy;
         std::string_view text;
-        if (!row.GetColumnView(dataIdx, &text) || text.find('{') != std::string_view::npos) {
+        if (!(row.PlainColumnView(dataIdx, &text) || row.GetColumnView(dataIdx, &text)) ||
+            text.find('{') != std::string_view::npos) {
             // Missing or holding escapes: the string read replaces them and logs a failure.
             SetRowDataToInfoData(row, dataIdx, copy);
             text = copy;

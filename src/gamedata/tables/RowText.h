@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -20,10 +21,23 @@ class RowTextArena {
     RowTextArena& operator=(const RowTextArena&) = delete;
 
     // A lasting copy of `text`; its data is followed by a NUL.
-    std::string_view Keep(std::string_view text);
+    std::string_view Keep(std::string_view text) {
+        const std::size_t need = text.size() + 1;
+        if (m_left < need) {
+            AddBlock(need);
+        }
+        char* at = m_next;
+        if (!text.empty()) {
+            std::memcpy(at, text.data(), text.size());
+        }
+        at[text.size()] = '\0';
+        m_next += need;
+        m_left -= need;
+        return std::string_view(at, text.size());
+    }
 
     // The store the row fields filled on this thread are kept in; null outside a table load.
-    static RowTextArena* Current();
+    static RowTextArena* Current() { return s_current; }
 
     // Makes `arena` the current store for its lifetime.
     class Scope {
@@ -38,6 +52,12 @@ class RowTextArena {
     };
 
   private:
+    // A new block with room for at least `need` bytes.
+    void AddBlock(std::size_t need);
+
+    // Every text field set on this thread asks for it, so it is read inline.
+    static inline thread_local RowTextArena* s_current = nullptr;
+
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_next = nullptr;
     std::size_t m_left = 0;
@@ -47,30 +67,44 @@ class RowTextArena {
 class RowText {
   public:
     RowText() = default;
-    explicit RowText(std::string_view text) : m_owned(text) {}
-    explicit RowText(std::string text) : m_owned(std::move(text)) {}
-    RowText(const RowText& other) : m_owned(other.View()) {}
+    explicit RowText(std::string_view text) { Own(text); }
+    explicit RowText(const std::string& text) { Own(text); }
+    RowText(const RowText& other) { Own(other.View()); }
     RowText(RowText&& other) noexcept;
+    ~RowText() { Release(); }
     RowText& operator=(const RowText& other);
     RowText& operator=(RowText&& other) noexcept;
     RowText& operator=(std::string_view text);
-    RowText& operator=(std::string text);
+    RowText& operator=(const std::string& text) { return *this = std::string_view(text); }
     RowText& operator=(const char* text) { return *this = std::string_view(text); }
 
     // Sets the text: into the current table load's store when there is one (the row must hold that store), else
     // held here.
-    void Set(std::string_view text);
-
-    std::string_view View() const {
-        return m_kept != nullptr ? std::string_view(m_kept, m_keptSize) : std::string_view(m_owned);
+    void Set(std::string_view text) {
+        RowTextArena* arena = RowTextArena::Current();
+        if (text.empty()) {
+            Release();
+            return;
+        }
+        if (arena == nullptr) {
+            *this = text;
+            return;
+        }
+        const std::string_view kept = arena->Keep(text);
+        Release();
+        m_data = kept.data();
+        m_size = kept.size();
     }
+
+    std::string_view View() const { return std::string_view(m_data, m_size & kSizeMask); }
     operator std::string_view() const { return View(); }
     operator std::string() const { return std::string(View()); }
     std::string str() const { return std::string(View()); }
 
-    const char* data() const { return m_kept != nullptr ? m_kept : m_owned.c_str(); }
-    const char* c_str() const { return data(); }
-    std::size_t size() const { return View().size(); }
+    // Always followed by a NUL.
+    const char* data() const { return m_data; }
+    const char* c_str() const { return m_data; }
+    std::size_t size() const { return m_size & kSizeMask; }
     std::size_t length() const { return size(); }
     bool empty() const { return size() == 0; }
     bool starts_with(std::string_view prefix) const { return View().starts_with(prefix); }
@@ -88,8 +122,21 @@ class RowText {
     friend std::string operator+(const RowText& a, const char* b) { return a.str().append(b); }
 
   private:
-    // Text in a load's store (with its NUL), or null when the text is m_owned.
-    const char* m_kept = nullptr;
-    std::uint32_t m_keptSize = 0;
-    std::string m_owned;
+    // The top bit of m_size marks text held here (freed with the field); without it the text is a load's store's
+    // or the shared empty text. A row has many of these, so the field is two words.
+    static constexpr std::size_t kOwnedBit = std::size_t{1} << (sizeof(std::size_t) * 8 - 1);
+    static constexpr std::size_t kSizeMask = ~kOwnedBit;
+
+    // Copies `text` into a buffer of the field's own.
+    void Own(std::string_view text);
+    void Release() noexcept {
+        if ((m_size & kOwnedBit) != 0) {
+            delete[] m_data;
+        }
+        m_data = "";
+        m_size = 0;
+    }
+
+    const char* m_data = "";
+    std::size_t m_size = 0;
 };

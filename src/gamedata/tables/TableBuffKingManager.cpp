@@ -35,8 +35,7 @@ void TableBuffKingManager::SetData(std::unique_ptr<TableBuffKingData> data) {
     }
     const std::int32_t id = data->iKingBuffID;
     const std::int32_t level = data->iBuffLevel;
-    m_KingBuffDic.TryAdd(id, {});
-    if (!m_KingBuffDic.Find(id)->TryAdd(level, std::move(data))) {
+    if (!m_KingBuffDic.FindOrAdd(id).TryAdd(level, std::move(data))) {
         throw TableLoadError("king buff " + std::to_string(id) + " has level " + std::to_string(level) + " twice");
     }
 }

@@ -68,8 +68,7 @@ void TableHeroManager::SetData(std::unique_ptr<TableHeroData> data) {
     }
     const std::int64_t kind = data->i64Kind;
     const std::int32_t level = data->i32Level;
-    m_HeroDic.TryAdd(kind, {});
-    if (!m_HeroDic.Find(kind)->TryAdd(level, std::move(data))) {
+    if (!m_HeroDic.FindOrAdd(kind).TryAdd(level, std::move(data))) {
         throw TableLoadError("hero kind " + std::to_string(kind) + " has level " + std::to_string(level) + " twice");
     }
 }

@@ -23,8 +23,11 @@ void TableStageSpawnManager::SetData(std::unique_ptr<StageSpawnData> data) {
         return;
     }
     const std::int64_t stage = data->i64StageID;
-    m_StageSpawnDic.TryAdd(stage, {});
-    SpawnList& list = *m_StageSpawnDic.Find(stage);
+    SpawnList& list = m_StageSpawnDic.FindOrAdd(stage);
+    if (list.empty()) {
+        // A stage's wave is a handful of ships: room for them at once rather than a growth step for each.
+        list.reserve(8);
+    }
     for (const StageSpawnData* earlier : list) {
         if (earlier->i64SpawnEnemyMilitaryID == data->i64SpawnEnemyMilitaryID) {
             fen::Log::Error("ERROR, Same Military ID Exist. Stage : " + std::to_string(stage) +
