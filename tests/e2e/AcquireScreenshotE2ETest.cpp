@@ -3,20 +3,18 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
-#include "platform/render/Texture.h"
 #include "Xvfb.h"
+#include "platform/render/Texture.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using fen::test::HasXvfbRun;
-
 
 // The pixels of the rectangle (screen pixels, origin bottom left) that differ between the two pictures.
 int DifferingPixels(const fen::TextureData& a, const fen::TextureData& b, int x0, int y0, int x1, int y1) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,14 +11,13 @@
 #include <sstream>
 #include <string>
 
-#include "platform/render/Texture.h"
 #include "Xvfb.h"
+#include "platform/render/Texture.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using fen::test::HasXvfbRun;
-
 
 struct Pixel {
     int r = 0, g = 0, b = 0;
