@@ -81,29 +81,10 @@ class Font::SizeMetrics : public GlyphMetrics {
     mutable std::unordered_map<std::uint64_t, float> m_kerning;
 };
 
-GlyphAtlas::GlyphAtlas() {
-    m_data.width = kSize;
-    m_data.height = kSize;
-}
-
-void GlyphAtlas::MakePixels() {
-    // White ink: the label's colour multiplies it; only the alpha holds the glyph. One row is laid out and copied
-    // down, which is far cheaper than setting each texel.
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(kSize) * 4, 255);
-    for (std::size_t i = 3; i < row.size(); i += 4) {
-        row[i] = 0;
-    }
-    m_data.pixels.clear();
-    m_data.pixels.reserve(row.size() * kSize);
-    for (int y = 0; y < kSize; ++y) {
-        m_data.pixels.insert(m_data.pixels.end(), row.begin(), row.end());
-    }
-}
+GlyphAtlas::GlyphAtlas() = default;
 
 void GlyphAtlas::Clear() {
-    for (std::size_t i = 3; i < m_data.pixels.size(); i += 4) {
-        m_data.pixels[i] = 0;
-    }
+    std::fill(m_alpha.begin(), m_alpha.end(), std::uint8_t{0});
     m_x = 1;
     m_y = 1;
     m_rowHeight = 0;
@@ -125,17 +106,15 @@ std::optional<GlyphImage> GlyphAtlas::Add(int width, int height, const std::uint
     if (m_y + height + 1 > kSize) {
         Clear();
     }
-    if (m_data.pixels.empty()) {
-        MakePixels();
+    if (m_alpha.empty()) {
+        m_alpha.assign(static_cast<std::size_t>(kSize) * kSize, 0);
     }
     for (int row = 0; row < height; ++row) {
         // Texture rows count from the bottom.
         const int ty = kSize - 1 - (m_y + row);
-        std::uint8_t* dst = &m_data.pixels[(static_cast<std::size_t>(ty) * kSize + static_cast<std::size_t>(m_x)) * 4];
+        std::uint8_t* dst = &m_alpha[static_cast<std::size_t>(ty) * kSize + static_cast<std::size_t>(m_x)];
         const std::uint8_t* src = alpha + static_cast<std::ptrdiff_t>(row) * pitch;
-        for (int col = 0; col < width; ++col) {
-            dst[col * 4 + 3] = src[col];
-        }
+        std::copy(src, src + width, dst);
     }
     GlyphImage image;
     image.offset = offset;
@@ -151,10 +130,22 @@ std::optional<GlyphImage> GlyphAtlas::Add(int width, int height, const std::uint
 
 const std::shared_ptr<Texture>& GlyphAtlas::GetTexture() {
     if (m_changed || !m_texture) {
-        if (m_data.pixels.empty()) {
-            MakePixels();
+        // White ink: the label's colour multiplies it; only the alpha holds the glyph. The atlas keeps the alpha
+        // alone and spreads it out only when a texture is asked for, so a run that draws nothing never pays for
+        // the full colour image.
+        TextureData data;
+        data.width = kSize;
+        data.height = kSize;
+        data.pixels.resize(static_cast<std::size_t>(kSize) * kSize * 4);
+        std::uint8_t* out = data.pixels.data();
+        const std::size_t texels = static_cast<std::size_t>(kSize) * kSize;
+        for (std::size_t i = 0; i < texels; ++i) {
+            out[i * 4] = 255;
+            out[i * 4 + 1] = 255;
+            out[i * 4 + 2] = 255;
+            out[i * 4 + 3] = m_alpha.empty() ? std::uint8_t{0} : m_alpha[i];
         }
-        m_texture = std::make_shared<Texture>("glyphs", m_data);
+        m_texture = std::make_shared<Texture>("glyphs", std::move(data));
         m_changed = false;
     }
     return m_texture;

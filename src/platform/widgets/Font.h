@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -62,10 +63,9 @@ class GlyphAtlas {
     std::uint64_t Generation() const { return m_generation; }
 
   private:
-    void MakePixels();
     void Clear();
 
-    TextureData m_data;
+    std::vector<std::uint8_t> m_alpha;  // kSize x kSize, bottom row first; empty until the first glyph
     std::shared_ptr<Texture> m_texture;
     bool m_changed = true;
     int m_x = 1;
