@@ -165,15 +165,32 @@ void BuffCommonProcessor::SumMoveSpeedValueByBuff(float& value, DEFENDER_TYPE /*
 
 void BuffCommonProcessor::SumHPValueByBuff(std::int64_t& value, DEFENDER_TYPE /*eDEFENDER_TYPE*/, HERO_TYPE eHERO_TYPE,
                                            DEFENDER_SORT eDEFENDER_SORT) const {
-    EachKind(kHP, eHERO_TYPE, eDEFENDER_SORT, [&](K kind) {
-        value = BuffArithmetic::AddSaturated(value, TruncSaturated<std::int64_t>(GetBuffSum(kind)));
-    });
+    SumHPValueByBuff(value, eHERO_TYPE, eDEFENDER_SORT, GetHPSums(eHERO_TYPE, eDEFENDER_SORT));
 }
 
 void BuffCommonProcessor::SumHPPercentValueByBuff(std::int64_t& value, DEFENDER_TYPE /*eDEFENDER_TYPE*/,
                                                   HERO_TYPE eHERO_TYPE, DEFENDER_SORT eDEFENDER_SORT) const {
+    SumHPPercentValueByBuff(value, eHERO_TYPE, eDEFENDER_SORT, GetHPSums(eHERO_TYPE, eDEFENDER_SORT));
+}
+
+BuffArithmetic::BuffSums BuffCommonProcessor::GetHPSums(HERO_TYPE eHERO_TYPE, DEFENDER_SORT eDEFENDER_SORT) const {
+    BuffArithmetic::BuffSums sums;
+    EachKind(kHP, eHERO_TYPE, eDEFENDER_SORT, [&](K kind) { sums.Ask(kind); });
+    EachKind(kHPPercent, eHERO_TYPE, eDEFENDER_SORT, [&](K kind) { sums.Ask(kind); });
+    AddBuffSums(sums);
+    return sums;
+}
+
+void BuffCommonProcessor::SumHPValueByBuff(std::int64_t& value, HERO_TYPE eHERO_TYPE, DEFENDER_SORT eDEFENDER_SORT,
+                                           const BuffArithmetic::BuffSums& sums) {
+    EachKind(kHP, eHERO_TYPE, eDEFENDER_SORT,
+             [&](K kind) { value = BuffArithmetic::AddSaturated(value, TruncSaturated<std::int64_t>(sums.Of(kind))); });
+}
+
+void BuffCommonProcessor::SumHPPercentValueByBuff(std::int64_t& value, HERO_TYPE eHERO_TYPE,
+                                                  DEFENDER_SORT eDEFENDER_SORT, const BuffArithmetic::BuffSums& sums) {
     EachKind(kHPPercent, eHERO_TYPE, eDEFENDER_SORT,
-             [&](K kind) { value = BuffArithmetic::PercentStep(value, GetBuffSum(kind)); });
+             [&](K kind) { value = BuffArithmetic::PercentStep(value, sums.Of(kind)); });
 }
 
 void BuffCommonProcessor::SumKnockBackValueByBuff(float& value, DEFENDER_TYPE /*eDEFENDER_TYPE*/, HERO_TYPE eHERO_TYPE,
@@ -218,28 +235,31 @@ std::vector<const TableRelicData*> BuffRelicProcessor::GetRelicDataListBySort(BU
     return rows;
 }
 
-float BuffRelicProcessor::GetBuffSum(BUFF_SORT buffSort) const {
-    float sum = 0.0f;
-    for (const TableRelicData* row : GetRelicDataListBySort(buffSort)) {
-        BuffArithmetic::AddBuffsOfKind(row->buffDic, buffSort, sum);
-    }
-    return sum;
+float BuffCommonProcessor::GetBuffSum(BUFF_SORT buffSort) const {
+    BuffArithmetic::BuffSums sums;
+    sums.Ask(buffSort);
+    AddBuffSums(sums);
+    return sums.Of(buffSort);
 }
 
-float BuffMapProcessor::GetBuffSum(BUFF_SORT buffSort) const {
-    return BuffSlotCount::MapBuffSum(buffSort);
+// Rows without an asked kind add nothing, so the relic rows need not be picked first.
+void BuffRelicProcessor::AddBuffSums(BuffArithmetic::BuffSums& sums) const {
+    BuffSlotCount::AddRelicBuffSums(sums);
 }
 
-float BuffHeroProcessor::GetBuffSum(BUFF_SORT buffSort) const {
-    return BuffSlotCount::HeroBuffSum(buffSort);
+void BuffMapProcessor::AddBuffSums(BuffArithmetic::BuffSums& sums) const {
+    BuffSlotCount::AddMapBuffSums(sums);
 }
 
-float BuffKingProcessor::GetBuffSum(BUFF_SORT buffSort) const {
-    float sum = 0.0f;
-    for (const DBTableKingBuffInfo* buff : LocalDBKingBuffManager::Instance().GetKingBuffList()) {
-        if (const TableBuffKingData* row = TableBuffKingManager::Instance().GetData(buff->BUFF_ID, buff->BUFF_LEVEL)) {
-            BuffArithmetic::AddBuffsOfKind(row->buffDic, buffSort, sum);
+void BuffHeroProcessor::AddBuffSums(BuffArithmetic::BuffSums& sums) const {
+    BuffSlotCount::AddHeroBuffSums(sums);
+}
+
+void BuffKingProcessor::AddBuffSums(BuffArithmetic::BuffSums& sums) const {
+    const TableBuffKingManager& table = TableBuffKingManager::Instance();
+    LocalDBKingBuffManager::Instance().ForEachKingBuff([&](const DBTableKingBuffInfo& buff) {
+        if (const TableBuffKingData* row = table.GetData(buff.BUFF_ID, buff.BUFF_LEVEL)) {
+            BuffArithmetic::AddBuffsOfKinds(row->buffDic, sums);
         }
-    }
-    return sum;
+    });
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gamedata/BuffArithmetic.h"
 #include "gamedata/Define/Enums.h"
 
 class TableRelicData;
@@ -18,7 +19,9 @@ class BuffCommonProcessor {
     BuffCommonProcessor& operator=(const BuffCommonProcessor&) = delete;
 
     // One running float sum of the kind's entries over the source's rows; 0 without rows.
-    virtual float GetBuffSum(BUFF_SORT buffSort) const = 0;
+    float GetBuffSum(BUFF_SORT buffSort) const;
+    // The sum of every kind asked in `sums`, each as GetBuffSum gives it, from one walk of the rows.
+    virtual void AddBuffSums(BuffArithmetic::BuffSums& sums) const = 0;
 
     // Flat rules add the sum of the unit's kinds (for attack and hit points each sum cut toward zero first);
     // percent rules add trunc(sum / 100 * value), in single precision.
@@ -36,6 +39,13 @@ class BuffCommonProcessor {
                           DEFENDER_SORT eDEFENDER_SORT) const;
     void SumHPPercentValueByBuff(std::int64_t& value, DEFENDER_TYPE eDEFENDER_TYPE, HERO_TYPE eHERO_TYPE,
                                  DEFENDER_SORT eDEFENDER_SORT) const;
+    // The kinds both hit-point rules read for the unit, from one walk of the rows; the two rules over them, so a
+    // unit's hit points walk each source once instead of once per kind.
+    BuffArithmetic::BuffSums GetHPSums(HERO_TYPE eHERO_TYPE, DEFENDER_SORT eDEFENDER_SORT) const;
+    static void SumHPValueByBuff(std::int64_t& value, HERO_TYPE eHERO_TYPE, DEFENDER_SORT eDEFENDER_SORT,
+                                 const BuffArithmetic::BuffSums& sums);
+    static void SumHPPercentValueByBuff(std::int64_t& value, HERO_TYPE eHERO_TYPE, DEFENDER_SORT eDEFENDER_SORT,
+                                        const BuffArithmetic::BuffSums& sums);
     void SumKnockBackValueByBuff(float& value, DEFENDER_TYPE eDEFENDER_TYPE, HERO_TYPE eHERO_TYPE,
                                  DEFENDER_SORT eDEFENDER_SORT) const;
     // Infantry only: value + value * (sum / 100), in float.
@@ -48,23 +58,23 @@ class BuffCommonProcessor {
 
 class BuffRelicProcessor : public BuffCommonProcessor {
   public:
-    float GetBuffSum(BUFF_SORT buffSort) const override;
+    void AddBuffSums(BuffArithmetic::BuffSums& sums) const override;
     // In save order, each owned relic's row (at its owned count) that has at least one entry of the kind.
     std::vector<const TableRelicData*> GetRelicDataListBySort(BUFF_SORT buffSort) const;
 };
 
 class BuffMapProcessor : public BuffCommonProcessor {
   public:
-    float GetBuffSum(BUFF_SORT buffSort) const override;
+    void AddBuffSums(BuffArithmetic::BuffSums& sums) const override;
 };
 
 // The king always counts; other heroes only while placed in a UI slot.
 class BuffHeroProcessor : public BuffCommonProcessor {
   public:
-    float GetBuffSum(BUFF_SORT buffSort) const override;
+    void AddBuffSums(BuffArithmetic::BuffSums& sums) const override;
 };
 
 class BuffKingProcessor : public BuffCommonProcessor {
   public:
-    float GetBuffSum(BUFF_SORT buffSort) const override;
+    void AddBuffSums(BuffArithmetic::BuffSums& sums) const override;
 };

@@ -1,5 +1,7 @@
 #include "battle/buffs/BuffManager.h"
 
+#include <array>
+
 #include "gamedata/savedb/BuffSlotCount.h"
 
 BuffManager::BuffManager()
@@ -26,15 +28,19 @@ std::int64_t BuffManager::GetAttackValueByBuff(std::int64_t i64OriginAttack, DEF
 
 std::int64_t BuffManager::GetHPValueByBuff(std::int64_t i64OriginHP, DEFENDER_TYPE eDEFENDER_TYPE, HERO_TYPE eHERO_TYPE,
                                            DEFENDER_SORT eDEFENDER_SORT, std::int64_t i64MilitaryHeroKind) const {
+    // Each source's rows are walked once for all four kinds; the steps still run flat, squad, then percent.
+    std::array<BuffArithmetic::BuffSums, 4> sums;
+    std::size_t at = 0;
+    EachSource([&](const BuffCommonProcessor& source) { sums[at++] = source.GetHPSums(eHERO_TYPE, eDEFENDER_SORT); });
     std::int64_t value = i64OriginHP;
-    EachSource([&](const BuffCommonProcessor& source) {
-        source.SumHPValueByBuff(value, eDEFENDER_TYPE, eHERO_TYPE, eDEFENDER_SORT);
-    });
+    for (const BuffArithmetic::BuffSums& source : sums) {
+        BuffCommonProcessor::SumHPValueByBuff(value, eHERO_TYPE, eDEFENDER_SORT, source);
+    }
     m_BuffHeroOnlyProc->SumHPPercentValueByHeroBuff(value, eDEFENDER_TYPE, eHERO_TYPE, eDEFENDER_SORT,
                                                     i64MilitaryHeroKind);
-    EachSource([&](const BuffCommonProcessor& source) {
-        source.SumHPPercentValueByBuff(value, eDEFENDER_TYPE, eHERO_TYPE, eDEFENDER_SORT);
-    });
+    for (const BuffArithmetic::BuffSums& source : sums) {
+        BuffCommonProcessor::SumHPPercentValueByBuff(value, eHERO_TYPE, eDEFENDER_SORT, source);
+    }
     return value;
 }
 

@@ -24,41 +24,59 @@ int Count(BUFF_SORT buffSort) {
 
 }  // namespace
 
-float RelicBuffSum(BUFF_SORT buffSort) {
-    float sum = 0.0f;
-    for (const DBTableRelicInfo* relic : LocalDBRelicManager::Instance().GetRelicInfoList()) {
-        if (const TableRelicData* row =
-                TableRelicManager::Instance().GetRelicData(relic->RELIC_ID, relic->RELIC_COUNT)) {
-            BuffArithmetic::AddBuffsOfKind(row->buffDic, buffSort, sum);
+namespace {
+
+float OneSum(void (*add)(BuffArithmetic::BuffSums&), BUFF_SORT buffSort) {
+    BuffArithmetic::BuffSums sums;
+    sums.Ask(buffSort);
+    add(sums);
+    return sums.Of(buffSort);
+}
+
+}  // namespace
+
+void AddRelicBuffSums(BuffArithmetic::BuffSums& sums) {
+    const TableRelicManager& table = TableRelicManager::Instance();
+    LocalDBRelicManager::Instance().ForEachRelicInfo([&](const DBTableRelicInfo& relic) {
+        if (const TableRelicData* row = table.GetRelicData(relic.RELIC_ID, relic.RELIC_COUNT)) {
+            BuffArithmetic::AddBuffsOfKinds(row->buffDic, sums);
         }
+    });
+}
+
+void AddMapBuffSums(BuffArithmetic::BuffSums& sums) {
+    const DBTablePlayerInfo* player = LocalDBPlayerInfo::Instance().DB_PLAYER_INFO();
+    if (player == nullptr) {
+        return;
     }
-    return sum;
+    if (const TableMapData* map = TableMapManager::Instance().GetData(player->USER_MAP_IDX)) {
+        BuffArithmetic::AddBuffsOfKinds(map->buffDic, sums);
+    }
+}
+
+void AddHeroBuffSums(BuffArithmetic::BuffSums& sums) {
+    const std::int64_t king = DefineManager::Instance().KING_SOL_KIND;
+    const TableHeroManager& table = TableHeroManager::Instance();
+    LocalDBHeroManager::Instance().ForEachHeroInfo([&](const DBTableHeroInfo& hero) {
+        if (hero.HERO_KIND != king && hero.HERO_UI_POS_IDX < 0) {
+            return;
+        }
+        if (const TableHeroData* row = table.GetHeroData(hero.HERO_KIND, hero.HERO_LEVEL)) {
+            BuffArithmetic::AddBuffsOfKinds(row->buffDic, sums);
+        }
+    });
+}
+
+float RelicBuffSum(BUFF_SORT buffSort) {
+    return OneSum(AddRelicBuffSums, buffSort);
 }
 
 float MapBuffSum(BUFF_SORT buffSort) {
-    const DBTablePlayerInfo* player = LocalDBPlayerInfo::Instance().DB_PLAYER_INFO();
-    if (player == nullptr) {
-        return 0.0f;
-    }
-    float sum = 0.0f;
-    if (const TableMapData* map = TableMapManager::Instance().GetData(player->USER_MAP_IDX)) {
-        BuffArithmetic::AddBuffsOfKind(map->buffDic, buffSort, sum);
-    }
-    return sum;
+    return OneSum(AddMapBuffSums, buffSort);
 }
 
 float HeroBuffSum(BUFF_SORT buffSort) {
-    const std::int64_t king = DefineManager::Instance().KING_SOL_KIND;
-    float sum = 0.0f;
-    for (const DBTableHeroInfo* hero : LocalDBHeroManager::Instance().GetHeroInfoList()) {
-        if (hero->HERO_KIND != king && hero->HERO_UI_POS_IDX < 0) {
-            continue;
-        }
-        if (const TableHeroData* row = TableHeroManager::Instance().GetHeroData(hero->HERO_KIND, hero->HERO_LEVEL)) {
-            BuffArithmetic::AddBuffsOfKind(row->buffDic, buffSort, sum);
-        }
-    }
-    return sum;
+    return OneSum(AddHeroBuffSums, buffSort);
 }
 
 int GetKingAddSolBuffCount() {

@@ -5,6 +5,10 @@
 
 #include "gamedata/Define/Enums.h"
 
+namespace BuffArithmetic {
+struct BuffSums;
+}
+
 namespace BuffSlotCount {
 
 // The sum of every buff of the kind in the owned relics' rows at their owned counts.
@@ -13,6 +17,10 @@ float RelicBuffSum(BUFF_SORT buffSort);
 float MapBuffSum(BUFF_SORT buffSort);
 // The sum of every buff of the kind in the rows of the king and of every placed hero at their levels.
 float HeroBuffSum(BUFF_SORT buffSort);
+// The same sums for every kind asked in `sums`, from one walk of the source's rows.
+void AddRelicBuffSums(BuffArithmetic::BuffSums& sums);
+void AddMapBuffSums(BuffArithmetic::BuffSums& sums);
+void AddHeroBuffSums(BuffArithmetic::BuffSums& sums);
 
 // Each count: the three sums each cut toward zero to a 32-bit integer (at its limits when beyond), then added.
 // Extra soldiers of the king's military (KING_SOLDIER_PLUS).

@@ -42,6 +42,13 @@ class LocalDBHeroManager : public Singleton<LocalDBHeroManager>, private LocalDB
     DBTableHeroInfo* GetHeroInfo(std::int64_t i64HeroKind) const;
     // Every hero row, in the order they were added.
     std::vector<DBTableHeroInfo*> GetHeroInfoList() const;
+    // Calls f(row) for every hero row in that order, without building a list (the HUD sums buffs every frame).
+    template <class F>
+    void ForEachHeroInfo(F&& f) const {
+        for (const auto& [kind, row] : m_MilitaryInfoDic) {
+            f(static_cast<const DBTableHeroInfo&>(*row));
+        }
+    }
     // The first row whose hero slot is the given one, or null.
     DBTableHeroInfo* GetHeroInfoByUIPosIdx(std::int32_t iUIPosIdx) const;
     // Whether any hero row is held (logged).

@@ -28,6 +28,13 @@ class LocalDBKingBuffManager : public Singleton<LocalDBKingBuffManager>, private
     DBTableKingBuffInfo* GetKingBuffInfo(std::int32_t i32BuffID) const;
     // Every king-buff row, in the order they were added.
     std::vector<DBTableKingBuffInfo*> GetKingBuffList() const;
+    // Calls f(row) for every king-buff row in that order, without building a list.
+    template <class F>
+    void ForEachKingBuff(F&& f) const {
+        for (const auto& [id, row] : m_KingBuffDic) {
+            f(static_cast<const DBTableKingBuffInfo&>(*row));
+        }
+    }
 
   private:
     fen::OrderedDictionary<std::int32_t, std::unique_ptr<DBTableKingBuffInfo>> m_KingBuffDic;

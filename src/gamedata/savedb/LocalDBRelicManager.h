@@ -27,6 +27,13 @@ class LocalDBRelicManager : public Singleton<LocalDBRelicManager>, private Local
     std::int32_t GetRelicCount(std::int32_t iRelicID) const;
     // Every relic row, in the order they were added.
     std::vector<DBTableRelicInfo*> GetRelicInfoList() const;
+    // Calls f(row) for every relic row in that order, without building a list.
+    template <class F>
+    void ForEachRelicInfo(F&& f) const {
+        for (const auto& [id, row] : m_RelicInfoDic) {
+            f(static_cast<const DBTableRelicInfo&>(*row));
+        }
+    }
 
   private:
     fen::OrderedDictionary<std::int32_t, std::unique_ptr<DBTableRelicInfo>> m_RelicInfoDic;

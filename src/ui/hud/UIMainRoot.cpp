@@ -121,6 +121,7 @@ void UIMainRoot::Awake() {
     m_btnAdvertise = BindObject(root, "TOP_RIGHT/BtnAdvertise", kRoot);
     m_lbRemainAdvertise = LabelBelow(m_btnAdvertise.Get(), "Background/LBValue");
     m_twScaleAdvertise = m_btnAdvertise ? m_btnAdvertise->GetComponent<fen::TweenScale>() : nullptr;
+    m_advertiseWidget = m_btnAdvertise ? m_btnAdvertise->GetComponent<fen::Button>() : nullptr;
     m_btnWave = BindObject(root, "TOP_RIGHT/BtnWave", kRoot);
     m_lbCurrentWave = BindComponent<fen::Label>(root, "TOP/LBWave", kRoot);
     m_btnKingPortrait = BindObject(root, "TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait", kRoot);
@@ -184,7 +185,10 @@ void UIMainRoot::Update() {
 void UIMainRoot::UpdateStageWidgets(bool bInBattle, bool bInLobby) {
     if (fen::Label* stage = m_lbCurrentWave.Get()) {
         SetActive(&stage->GetGameObject(), bInBattle);
-        stage->SetText("Stage " + std::to_string(StageSpawnManager::Instance().CURRENT_STAGE()));
+        if (const auto current = StageSpawnManager::Instance().CURRENT_STAGE(); m_iShownStage != current) {
+            m_iShownStage = current;
+            stage->SetText("Stage " + std::to_string(current));
+        }
     }
     SetActive(m_btnBattleRetreat.Get(), bInBattle);
     SetActive(m_btnBattleSpeed.Get(), bInBattle);
@@ -218,7 +222,7 @@ void UIMainRoot::UpdateResources() {
 
 void UIMainRoot::UpdateAdvertise() {
     fen::GameObject* button = m_btnAdvertise.Get();
-    const fen::Button* widget = button != nullptr ? button->GetComponent<fen::Button>() : nullptr;
+    const fen::Button* widget = m_advertiseWidget.Get();
     if (button == nullptr || !button->ActiveInHierarchy() || (widget != nullptr && !widget->IsEnabled())) {
         return;
     }
@@ -227,7 +231,13 @@ void UIMainRoot::UpdateAdvertise() {
     if (fen::Label* remain = m_lbRemainAdvertise.Get()) {
         SetActive(&remain->GetGameObject(), !bPossible);
         if (!bPossible) {
-            remain->SetText(FormatRemainAdvertise(util.GetRemainAdvertisePossibleTime()));
+            // The label shows whole seconds: it is formatted again only when they change.
+            const double remainSeconds = util.GetRemainAdvertisePossibleTime();
+            if (const auto whole = static_cast<std::int64_t>(std::trunc(remainSeconds));
+                m_i64ShownAdvertiseSeconds != whole) {
+                m_i64ShownAdvertiseSeconds = whole;
+                remain->SetText(FormatRemainAdvertise(remainSeconds));
+            }
         }
     }
     if (fen::TweenScale* tween = m_twScaleAdvertise.Get()) {
@@ -364,12 +374,18 @@ void UIMainKingInfo::Update() {
     if (hero == nullptr) {
         return;
     }
-    SetText(m_lbLevel, std::to_string(hero->HERO_LEVEL));
+    if (m_iShownLevel != hero->HERO_LEVEL) {
+        m_iShownLevel = hero->HERO_LEVEL;
+        SetText(m_lbLevel, std::to_string(hero->HERO_LEVEL));
+    }
     const BATTLE_DEFENDER_INFO* record = HudMilitaries::Instance().CommanderRecord(king);
     if (record == nullptr) {
         return;
     }
-    SetText(m_lbHP, std::to_string(record->i64HP) + "/" + std::to_string(record->i64MaxHP));
+    if (const std::pair hp{record->i64HP, record->i64MaxHP}; m_shownHP != hp) {
+        m_shownHP = hp;
+        SetText(m_lbHP, std::to_string(hp.first) + "/" + std::to_string(hp.second));
+    }
     if (fen::Sprite* gauge = m_spHPSlider.Get()) {
         // A record without a maximum shows an empty gauge rather than a division by zero.
         gauge->SetFillAmount(record->i64MaxHP > 0 ? static_cast<float>(static_cast<double>(record->i64HP) /

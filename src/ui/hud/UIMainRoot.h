@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "gamedata/Define/Enums.h"
 #include "platform/core/Ref.h"
@@ -13,6 +14,7 @@
 
 namespace fen {
 class GameObject;
+class Button;
 class Label;
 class Sprite;
 class TweenScale;
@@ -99,6 +101,10 @@ class UIMainRoot : public ::UIMainRoot {
     std::optional<std::int64_t> m_i64ShownGold;
     std::optional<std::int64_t> m_i64ShownGem;
     std::optional<std::int64_t> m_i64ShownHonor;
+    std::optional<std::int32_t> m_iShownStage;
+    std::optional<std::int64_t> m_i64ShownAdvertiseSeconds;
+    // The advert button's widget, found once when the HUD wakes.
+    fen::Ref<fen::Button> m_advertiseWidget;
 };
 
 // The king card: level, hit points and the information button.
@@ -115,6 +121,11 @@ class UIMainKingInfo : public fen::Component {
   protected:
     void Awake() override;
     void Update() override;
+
+  private:
+    // What the labels show, so unchanged numbers are not written out again every frame.
+    std::optional<std::int32_t> m_iShownLevel;
+    std::optional<std::pair<std::int64_t, std::int64_t>> m_shownHP;
 };
 
 // Named like the HUD's behaviours; it has nothing to do.

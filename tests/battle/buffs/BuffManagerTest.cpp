@@ -258,6 +258,34 @@ TEST_F(BuffTest, TheRelicSourcePicksRowsWithTheKindInSaveOrder) {
               BuffSlotCount::RelicBuffSum(BUFF_SORT::SOLDIER_ATTACK_PLUS_VALUE));
 }
 
+TEST_F(BuffTest, HitPointsWalkEachSourceOnceYetKeepEveryKindsOwnSumAndCut) {
+    // Flat kinds 27 (all soldiers) and 29 (infantry) are cut apart: 2.6 and 1.7 give 2 + 1, not 4.
+    Relic(1, {{27, 2.6f}, {29, 1.7f}, {28, 10.0f}, {999, 50.0f}});
+    Relic(2, {{30, 5.0f}});
+    Map({{27, 1.5f}, {30, 10.0f}});
+    Hero(1, DEFENDER_SORT::HERO_NAILLIA, {{27, 3.0f}}, -1);
+    Hero(3, DEFENDER_SORT::HERO_NAILLIA, {{29, 2.0f}}, 0);
+    Hero(4, DEFENDER_SORT::HERO_NAILLIA, {{27, 100.0f}}, -1);
+    King(1, {{28, 10.0f}, {29, 0.9f}});
+    // Flat 1000 + 3 + 1 + 5 + 0 = 1009; percent by source: +100 +55 (relics), +116 (map), +128 (king buffs).
+    EXPECT_EQ(BuffManager::Instance().GetHPValueByBuff(1000, DEFENDER_TYPE::SOLDIER, HERO_TYPE::NONE,
+                                                       DEFENDER_SORT::INFANTRY, 0),
+              1408);
+    const BuffRelicProcessor relic;
+    const BuffMapProcessor map;
+    const BuffHeroProcessor heroes;
+    const BuffKingProcessor king;
+    for (const BuffCommonProcessor* source : std::vector<const BuffCommonProcessor*>{&relic, &map, &heroes, &king}) {
+        const BuffArithmetic::BuffSums sums = source->GetHPSums(HERO_TYPE::NONE, DEFENDER_SORT::INFANTRY);
+        EXPECT_EQ(sums.count, 4);
+        for (const BUFF_SORT kind : {BUFF_SORT::SOLDIER_HP_PLUS_VALUE, BUFF_SORT::INFANTRY_HP_PLUS_VALUE,
+                                     BUFF_SORT::SOLDIER_HP_PLUS_PERCENT, BUFF_SORT::INFANTRY_HP_PLUS_PERCENT}) {
+            EXPECT_EQ(sums.Of(kind), source->GetBuffSum(kind)) << static_cast<int>(kind);
+        }
+    }
+    EXPECT_EQ(heroes.GetBuffSum(BUFF_SORT::SOLDIER_HP_PLUS_VALUE), 3.0f);
+}
+
 TEST_F(BuffTest, RecordsTakeTheBuffsAndTheirSightGrowsWithTheReach) {
     auto sol = std::make_unique<TableSoldierData>();
     sol->i64Kind = 101;
