@@ -213,6 +213,7 @@ Component& Engine::Attach(GameObject& object, std::unique_ptr<Component> compone
     m_emptyHooks.push_back(0);
     ++m_notStarted;
     object.m_components.push_back(std::move(component));
+    object.ForgetLookups();
     if (object.m_activeInHierarchy && !object.m_constructing && !object.m_removing) {
         WakeComponent(c);
     }
@@ -435,6 +436,7 @@ void Engine::RemoveObjectNow(GameObject& object) {
                 m_components[c->m_engineIndex] = nullptr;
             }
         }
+        o->ForgetLookups();
         m_removedSinceCompact = true;
         o->MarkRemoved();
         if (o->m_engineIndex < m_objects.size() && m_objects[o->m_engineIndex].get() == o) {
@@ -464,6 +466,7 @@ void Engine::RemoveComponentNow(Component& c) {
         --m_notStarted;
     }
     c.MarkRemoved();
+    object.ForgetLookups();
     m_removedSinceCompact = true;
     if (c.m_engineIndex < m_components.size() && m_components[c.m_engineIndex] == &c) {
         m_components[c.m_engineIndex] = nullptr;

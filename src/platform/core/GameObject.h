@@ -81,11 +81,24 @@ class GameObject : public Object {
     Component& Attach(std::unique_ptr<Component> component);
     template <class T>
     void CollectInChildren(std::vector<T*>& out) const;
+    // One address per looked-up type, so a cached answer is found without casting every component.
+    template <class T>
+    struct LookupKey {
+        static constexpr char kId = 0;
+    };
+    // Called whenever a component is added, removed or dies: the first T may have changed.
+    void ForgetLookups() { m_lookups.clear(); }
+
+    struct Lookup {
+        const void* key;
+        void* found;  // the T* the scan gave, null included
+    };
 
     Engine* m_engine;
     std::string m_name;
     Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;
+    mutable std::vector<Lookup> m_lookups;  // GetComponent answers while the components stay as they are
     int m_scene;
     std::size_t m_engineIndex = 0;
     int m_layer = 0;
@@ -103,14 +116,23 @@ requires std::derived_from<T, Component> T& GameObject::AddComponent(Args&&... a
 
 template <class T>
 T* GameObject::GetComponent() const {
+    const void* key = &LookupKey<T>::kId;
+    for (const Lookup& lookup : m_lookups) {
+        if (lookup.key == key) {
+            return static_cast<T*>(lookup.found);
+        }
+    }
+    T* first = nullptr;
     for (const auto& component : m_components) {
         if (component->IsAlive()) {
             if (T* found = dynamic_cast<T*>(component.get())) {
-                return found;
+                first = found;
+                break;
             }
         }
     }
-    return nullptr;
+    m_lookups.push_back(Lookup{key, first});
+    return first;
 }
 
 template <class T>

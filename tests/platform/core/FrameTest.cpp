@@ -471,6 +471,49 @@ TEST_F(FrameTest, TypesWithoutAnUpdateHookArePassedByAndTheRestStillRun) {
     EXPECT_EQ(lateCalls, 2 + 1 + 2 + 2);
 }
 
+// Lookups are remembered per object: each add, removal and death must show in the next answer, the first
+// matching component in order of addition, a missing one included.
+TEST_F(FrameTest, ComponentLookupsFollowAddsAndRemovals) {
+    Engine& e = *engine;
+    int lateCalls = 0;
+    GameObject& obj = e.CreateObject("Obj");
+    EXPECT_EQ(obj.GetComponent<NoHooks>(), nullptr);
+    EXPECT_EQ(obj.GetComponent<LateOnly>(), nullptr);
+    NoHooks& plain = obj.AddComponent<NoHooks>();
+    EXPECT_EQ(obj.GetComponent<NoHooks>(), &plain);
+    EXPECT_EQ(obj.GetComponent<LateOnly>(), nullptr);
+    LateOnly& late = obj.AddComponent<LateOnly>(lateCalls);
+    EXPECT_EQ(obj.GetComponent<NoHooks>(), &plain);
+    EXPECT_EQ(obj.GetComponent<LateOnly>(), &late);
+    EXPECT_EQ(obj.GetComponent<Component>(), &plain);
+
+    e.Destroy(&plain);
+    EXPECT_EQ(obj.GetComponent<NoHooks>(), &plain);  // still there until the end of the frame
+    e.Frame();
+    EXPECT_EQ(obj.GetComponent<NoHooks>(), &late);
+    EXPECT_EQ(obj.GetComponent<Component>(), &late);
+
+    DestroyImmediate(&late);
+    EXPECT_EQ(obj.GetComponent<NoHooks>(), nullptr);
+    EXPECT_EQ(obj.GetComponent<LateOnly>(), nullptr);
+    NoHooks& again = obj.AddComponent<NoHooks>();
+    EXPECT_EQ(obj.GetComponent<NoHooks>(), &again);
+    EXPECT_EQ(obj.GetComponentInParent<NoHooks>(), &again);
+}
+
+// A component asked for in its own OnDestroy is still there; once it is gone the object answers without it.
+TEST_F(FrameTest, ComponentLookupInOnDestroyDoesNotOutliveTheComponent) {
+    Engine& e = *engine;
+    GameObject& obj = e.CreateObject("Obj");
+    Recorder& first = obj.AddComponent<Recorder>(log, "First");
+    Recorder& second = obj.AddComponent<Recorder>(log, "Second");
+    Recorder* seen = nullptr;
+    first.onDestroy = [&](Recorder& self) { seen = self.GetComponent<Recorder>(); };
+    DestroyImmediate(&first);
+    EXPECT_EQ(seen, &first);
+    EXPECT_EQ(obj.GetComponent<Recorder>(), &second);
+}
+
 TEST_F(FrameTest, FrameInsideAFrameIsRefused) {
     ScopedLogCapture capture;
     Engine& e = *engine;
