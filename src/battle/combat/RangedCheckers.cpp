@@ -29,6 +29,18 @@ void Rearm(bool& bAttack, CHAR_SUB_ANI subAni, bool bInWindow) {
     }
 }
 
+// Acts once per hit window: in the attack clip, inside the window, with a target; re-armed once either is over.
+template <class Info, class Act>
+void OncePerWindow(fen::GameObject* root, const BattleCharUser* battleChar, const Info& info, bool& bAttack, Act act) {
+    const CHAR_SUB_ANI subAni = SubAni(battleChar);
+    const bool bInWindow = AnimationTimeCheckManager::Instance().IsAttackTiming(root, info.SORT);
+    if (subAni == CHAR_SUB_ANI::ATTACK && !bAttack && bInWindow && info.ATTACK_TARGET() != nullptr) {
+        bAttack = true;
+        act(info.ATTACK_TARGET());
+    }
+    Rearm(bAttack, subAni, bInWindow);
+}
+
 template <class Projectile>
 void FireProjectile(const std::shared_ptr<const fen::Template>& prefab, fen::GameObject& root, glm::vec3 v3Start,
                     fen::GameObject* target) {
@@ -55,13 +67,9 @@ void DefenderArrowAttackChecker::Update() {
     if (root == nullptr || info == nullptr) {
         return;
     }
-    const CHAR_SUB_ANI subAni = SubAni(processor->BATTLE_CHAR());
-    const bool bInWindow = AnimationTimeCheckManager::Instance().IsAttackTiming(root, info->SORT);
-    if (subAni == CHAR_SUB_ANI::ATTACK && !m_bAttack && bInWindow && info->ATTACK_TARGET() != nullptr) {
-        m_bAttack = true;
-        FireProjectile<DefenderArrowProcessor>(m_ArrowPrefab, *root, GetTransform().Position(), info->ATTACK_TARGET());
-    }
-    Rearm(m_bAttack, subAni, bInWindow);
+    OncePerWindow(root, processor->BATTLE_CHAR(), *info, m_bAttack, [&](fen::GameObject* target) {
+        FireProjectile<DefenderArrowProcessor>(m_ArrowPrefab, *root, GetTransform().Position(), target);
+    });
 }
 
 void DefenderArrowAttackChecker::OnDestroy() {
@@ -80,13 +88,7 @@ void DefenderMagicAttackChecker::Update() {
     if (root == nullptr || info == nullptr) {
         return;
     }
-    const CHAR_SUB_ANI subAni = SubAni(processor->BATTLE_CHAR());
-    const bool bInWindow = AnimationTimeCheckManager::Instance().IsAttackTiming(root, info->SORT);
-    if (subAni == CHAR_SUB_ANI::ATTACK && !m_bAttack && bInWindow && info->ATTACK_TARGET() != nullptr) {
-        m_bAttack = true;
-        OnCast(*info->ATTACK_TARGET());
-    }
-    Rearm(m_bAttack, subAni, bInWindow);
+    OncePerWindow(root, processor->BATTLE_CHAR(), *info, m_bAttack, [&](fen::GameObject* target) { OnCast(*target); });
 }
 
 void DefenderMagicAttackChecker::OnCast(fen::GameObject& target) {
@@ -126,13 +128,9 @@ void EnemyArrowAttackChecker::Update() {
     if (root == nullptr || info == nullptr) {
         return;
     }
-    const CHAR_SUB_ANI subAni = SubAni(processor->BATTLE_CHAR());
-    const bool bInWindow = AnimationTimeCheckManager::Instance().IsAttackTiming(root, info->SORT);
-    if (subAni == CHAR_SUB_ANI::ATTACK && !m_bAttack && bInWindow && info->ATTACK_TARGET() != nullptr) {
-        m_bAttack = true;
-        FireProjectile<EnemyArrowProcessor>(m_ArrowPrefab, *root, GetTransform().Position(), info->ATTACK_TARGET());
-    }
-    Rearm(m_bAttack, subAni, bInWindow);
+    OncePerWindow(root, processor->BATTLE_CHAR(), *info, m_bAttack, [&](fen::GameObject* target) {
+        FireProjectile<EnemyArrowProcessor>(m_ArrowPrefab, *root, GetTransform().Position(), target);
+    });
 }
 
 void EnemyArrowAttackChecker::OnDestroy() {
