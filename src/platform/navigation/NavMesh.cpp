@@ -5,8 +5,10 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace fen {
 namespace {
@@ -259,6 +261,111 @@ std::optional<std::vector<unsigned char>> NavMesh::Bake(const NavSurfaceInput& i
     return bytes;
 }
 
+namespace {
+
+// Far beyond any map, yet small enough that Detour's squared distances stay finite.
+constexpr float kMaxCoordinate = 1.0e6f;
+
+bool FiniteFloats(const float* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!(std::fabs(values[i]) <= kMaxCoordinate)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Detour trusts every index in a tile, so a damaged or made-up file that passes the size checks could still make it
+// read outside the data. This walks what the queries follow; null when the tile is sound. The bakes this game makes
+// are one tile of ground polygons with a detail mesh each and no off-mesh links, so anything else is refused too.
+const char* ProblemInTile(const dtMeshHeader& header, std::span<const unsigned char> bytes) {
+    if (!FiniteFloats(header.bmin, 3) || !FiniteFloats(header.bmax, 3) || !std::isfinite(header.bvQuantFactor) ||
+        !std::isfinite(header.walkableClimb) || header.maxLinkCount <= 0 || header.offMeshConCount != 0 ||
+        header.offMeshBase != header.polyCount || header.detailMeshCount != header.polyCount) {
+        return "the baked data's header is not one this game makes";
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const float extent = header.bmax[axis] - header.bmin[axis];
+        // Queries quantise points inside the bounds to 16 bits, plus one; a larger product would not fit.
+        if (!(extent >= 0.0f) || !(header.bvQuantFactor >= 0.0f) || header.bvQuantFactor * extent > 65534.0f) {
+            return "the baked data's bounds are not usable";
+        }
+    }
+    const auto align = [](std::size_t size) { return (size + 3) & ~std::size_t{3}; };
+    const unsigned char* at = bytes.data() + align(sizeof(dtMeshHeader));
+    const auto take = [&](std::size_t size) {
+        const unsigned char* start = at;
+        at += align(size);
+        return start;
+    };
+    const auto verts = std::size_t(header.vertCount);
+    const auto polyCount = std::size_t(header.polyCount);
+    const auto detailVerts = std::size_t(header.detailVertCount);
+    const auto detailTris = std::size_t(header.detailTriCount);
+    const auto bvNodes = std::size_t(header.bvNodeCount);
+    std::vector<float> floats(3 * verts);
+    std::memcpy(floats.data(), take(sizeof(float) * 3 * verts), floats.size() * sizeof(float));
+    if (!FiniteFloats(floats.data(), floats.size())) {
+        return "the baked data has a vertex out of range";
+    }
+    std::vector<dtPoly> polys(polyCount);
+    std::memcpy(polys.data(), take(sizeof(dtPoly) * polyCount), polys.size() * sizeof(dtPoly));
+    take(sizeof(dtLink) * std::size_t(header.maxLinkCount));
+    std::vector<dtPolyDetail> details(polyCount);
+    std::memcpy(details.data(), take(sizeof(dtPolyDetail) * polyCount), details.size() * sizeof(dtPolyDetail));
+    floats.resize(3 * detailVerts);
+    std::memcpy(floats.data(), take(sizeof(float) * 3 * detailVerts), floats.size() * sizeof(float));
+    if (!FiniteFloats(floats.data(), floats.size())) {
+        return "the baked data has a detail vertex out of range";
+    }
+    const unsigned char* tris = take(4 * detailTris);
+    std::vector<dtBVNode> nodes(bvNodes);
+    std::memcpy(nodes.data(), take(sizeof(dtBVNode) * bvNodes), nodes.size() * sizeof(dtBVNode));
+
+    for (std::size_t p = 0; p < polyCount; ++p) {
+        const dtPoly& poly = polys[p];
+        if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON) {
+            return "the baked data has a polygon of the wrong kind";
+        }
+        for (int j = 0; j < poly.vertCount; ++j) {
+            const unsigned short nei = poly.neis[j];
+            const bool inside = nei == 0 || (nei & DT_EXT_LINK) != 0 || std::size_t(nei - 1) < polyCount;
+            if (std::size_t(poly.verts[j]) >= verts || !inside) {
+                return "the baked data has a polygon that points outside it";
+            }
+        }
+        const dtPolyDetail& detail = details[p];
+        if (detail.triCount == 0 || std::size_t(detail.vertBase) + detail.vertCount > detailVerts ||
+            std::size_t(detail.triBase) + detail.triCount > detailTris) {
+            return "the baked data has a detail mesh that points outside it";
+        }
+        const unsigned int corners = unsigned(poly.vertCount) + detail.vertCount;
+        bool outlined = false;
+        for (std::size_t t = detail.triBase; t < std::size_t(detail.triBase) + detail.triCount; ++t) {
+            if (tris[t * 4] >= corners || tris[t * 4 + 1] >= corners || tris[t * 4 + 2] >= corners) {
+                return "the baked data has a detail triangle that points outside it";
+            }
+            // Bit 2j marks edge j as on the polygon's outline.
+            outlined = outlined || (tris[t * 4 + 3] & 0x15) != 0;
+        }
+        // Detour takes the nearest point off the mesh from the outline edges, and has none to fall back on.
+        if (!outlined) {
+            return "the baked data has a detail mesh without an outline";
+        }
+    }
+    for (std::size_t n = 0; n < bvNodes; ++n) {
+        const int i = nodes[n].i;
+        // A leaf names a polygon; an inner node skips forward over its subtree, never by nothing or past the end.
+        const bool sound = i >= 0 ? std::size_t(i) < polyCount : i != INT_MIN && n + std::size_t(-i) <= bvNodes;
+        if (!sound) {
+            return "the baked data has a search tree that points outside it";
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<NavMesh> NavMesh::FromBaked(std::span<const unsigned char> bytes, std::string& error) {
     // Detour reads the data by the counts in its header without checking them against the size, so those are
     // checked here: short or inconsistent data is refused, not read past its end.
@@ -284,6 +391,10 @@ std::shared_ptr<NavMesh> NavMesh::FromBaked(std::span<const unsigned char> bytes
                                  align(sizeof(dtOffMeshConnection) * count(header.offMeshConCount));
     if (expected != bytes.size() || header.polyCount == 0) {
         error = "the baked data does not hold what its header says";
+        return nullptr;
+    }
+    if (const char* problem = ProblemInTile(header, bytes)) {
+        error = problem;
         return nullptr;
     }
     auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));

@@ -1,9 +1,12 @@
 // The mesh built from a surface and the queries on it.
 
+#include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "NavFixtures.h"
@@ -195,6 +198,65 @@ TEST(NavMeshBakeTest, BakedDataGivesTheBuiltMeshAndBrokenDataIsRefused) {
     for (const Case& c : cases) {
         error.clear();
         EXPECT_EQ(NavMesh::FromBaked(c.bytes, error), nullptr) << c.what;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << " gave " << error;
+    }
+}
+
+// Data of the right size whose indices point outside it is refused too: Detour would follow them on a query.
+TEST(NavMeshBakeTest, BakedDataPointingOutsideItselfIsRefused) {
+    std::string error;
+    const std::optional<std::vector<unsigned char>> baked = NavMesh::Bake(FieldInput(), error);
+    ASSERT_TRUE(baked) << error;
+    dtMeshHeader header;
+    std::memcpy(&header, baked->data(), sizeof(header));
+    ASSERT_GT(header.bvNodeCount, 0);
+    // The tile's regions, in Detour's order, each padded to four bytes.
+    const auto align = [](std::size_t size) { return (size + 3) & ~std::size_t{3}; };
+    const std::size_t vertsAt = align(sizeof(dtMeshHeader));
+    const std::size_t polysAt = vertsAt + align(12 * std::size_t(header.vertCount));
+    const std::size_t detailsAt = polysAt + align(sizeof(dtPoly) * std::size_t(header.polyCount)) +
+                                  align(sizeof(dtLink) * std::size_t(header.maxLinkCount));
+    const std::size_t trisAt = detailsAt + align(sizeof(dtPolyDetail) * std::size_t(header.detailMeshCount)) +
+                               align(12 * std::size_t(header.detailVertCount));
+    const std::size_t nodesAt = trisAt + align(4 * std::size_t(header.detailTriCount));
+    dtPolyDetail detail;
+    std::memcpy(&detail, baked->data() + detailsAt, sizeof(detail));
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<unsigned char>&)> damage;
+        const char* error;
+    };
+    const auto put = [](std::vector<unsigned char>& bytes, std::size_t at, auto value) {
+        std::memcpy(bytes.data() + at, &value, sizeof(value));
+    };
+    const Case cases[] = {
+        {"a vertex far off", [&](auto& b) { put(b, vertsAt, 1.0e30f); }, "vertex out of range"},
+        {"a corner past the vertices",
+         [&](auto& b) { put(b, polysAt + offsetof(dtPoly, verts), static_cast<unsigned short>(header.vertCount)); },
+         "polygon that points outside"},
+        {"a neighbour past the polygons",
+         [&](auto& b) { put(b, polysAt + offsetof(dtPoly, neis), static_cast<unsigned short>(header.polyCount + 1)); },
+         "polygon that points outside"},
+        {"a detail triangle past its corners", [&](auto& b) { b[trisAt + 4 * detail.triBase] = 255; },
+         "detail triangle that points outside"},
+        {"a detail mesh without an outline",
+         [&](auto& b) {
+             for (unsigned t = 0; t < detail.triCount; ++t) {
+                 b[trisAt + 4 * (detail.triBase + t) + 3] = 0;
+             }
+         },
+         "without an outline"},
+        {"a search tree leaf past the polygons",
+         [&](auto& b) { put(b, nodesAt + offsetof(dtBVNode, i), header.polyCount); }, "search tree"},
+        {"a search tree skip past its end",
+         [&](auto& b) { put(b, nodesAt + offsetof(dtBVNode, i), -(header.bvNodeCount + 1)); }, "search tree"},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes = *baked;
+        c.damage(bytes);
+        error.clear();
+        EXPECT_EQ(NavMesh::FromBaked(bytes, error), nullptr) << c.what;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << " gave " << error;
     }
 }
