@@ -4,24 +4,20 @@
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <utility>
 
+#include "ShotStart.h"
 #include "framework/Language/LanguageManager.h"
 #include "framework/Stage/StageSystem.h"
 #include "gamedata/Define/EnumInfo.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
-#include "gamedata/tables/DataTableManager.h"
-#include "gamedata/tables/TableTextSource.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/Engine.h"
-#include "platform/core/ProcessState.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/SdlWindow.h"
 #include "platform/resources/Resources.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/UIManager.h"
-#include "support/TempDir.h"
 #include "ui/core/UIInstall.h"
 #include "ui/popups/UIAcquire.h"
 #include "ui/scrollgrid/Register.h"
@@ -29,31 +25,20 @@
 namespace {
 
 int Fail(const std::string& what) {
-    std::fprintf(stderr, "acquire shot: %s\n", what.c_str());
-    return 1;
+    return fen::test::ShotFail("acquire shot", what);
 }
 
 int DrawPopups(const std::string& assetsDir, const std::string& outDir) {
-    auto window = fen::SdlWindow::Open("FenBulwark", 1280, 720);
-    if (!window) {
-        return 2;
+    int exit = fen::test::kShotDone;
+    const std::unique_ptr<fen::test::ShotStart> start = fen::test::StartShot("acquire shot", assetsDir, exit);
+    if (!start) {
+        return exit;
     }
-    fen::ProcessState::ResetAll();
-    DataTableManager::Instance().SetTextSource(MakeDirectoryTextSource(assetsDir));
-    if (!DataTableManager::Instance().LoadTable()) {
-        return Fail("the tables do not load: " + DataTableManager::Instance().LastError());
-    }
-    fen::test::TempDir data;
-    fen::EngineOptions options;
-    options.headless = true;
-    options.assetsRoot = assetsDir;
-    options.dataDir = data.Path();
-    options.render = window->MakeRenderBackend();
-    fen::Engine engine(std::move(options));
+    fen::Engine& engine = *start->engine;
     fen::Resources::Install(engine);
     fen::AnimationSystem::Install(engine);
     fen::WidgetSystem::Install(engine);
-    if (!LocalDBInfoManager::Instance().LoadLocalDB(data.Path())) {
+    if (!LocalDBInfoManager::Instance().LoadLocalDB(start->data.Path())) {
         return Fail("the save does not open");
     }
     ui::RegisterComponents();

@@ -11,19 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "ShotStart.h"
 #include "battle/map/MapManager.h"
 #include "framework/CoTask/CoTask.h"
 #include "gamedata/Define/DefineManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
-#include "gamedata/tables/DataTableManager.h"
 #include "gamedata/tables/TableMapManager.h"
-#include "gamedata/tables/TableTextSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
-#include "platform/core/ProcessState.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputSystem.h"
@@ -32,9 +30,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/SdlWindow.h"
 #include "platform/resources/Resources.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -42,33 +38,22 @@ namespace {
 class RoutineHost : public fen::Component {};
 
 int Fail(const std::string& what) {
-    std::fprintf(stderr, "map shot: %s\n", what.c_str());
-    return 1;
+    return fen::test::ShotFail("map shot", what);
 }
 
 int DrawMaps(const std::string& assetsDir, const std::string& outDir) {
-    auto window = fen::SdlWindow::Open("FenBulwark", 1280, 720);
-    if (!window) {
-        return 2;
+    int exit = fen::test::kShotDone;
+    const std::unique_ptr<fen::test::ShotStart> start = fen::test::StartShot("map shot", assetsDir, exit);
+    if (!start) {
+        return exit;
     }
-    fen::ProcessState::ResetAll();
-    DataTableManager::Instance().SetTextSource(MakeDirectoryTextSource(assetsDir));
-    if (!DataTableManager::Instance().LoadTable()) {
-        return Fail("the tables do not load: " + DataTableManager::Instance().LastError());
-    }
-    fen::test::TempDir data;
-    fen::EngineOptions options;
-    options.headless = true;
-    options.assetsRoot = assetsDir;
-    options.dataDir = data.Path();
-    options.render = window->MakeRenderBackend();
-    fen::Engine engine(std::move(options));
+    fen::Engine& engine = *start->engine;
     fen::Resources::Install(engine);
     fen::RenderSystem::Install(engine);
     fen::InputSystem::Install(engine);
     fen::NavigationSystem::Install(engine);
     fen::SetBattleLayerMatrix(fen::PhysicsSystem::Install(engine));
-    if (!LocalDBInfoManager::Instance().LoadLocalDB(data.Path())) {
+    if (!LocalDBInfoManager::Instance().LoadLocalDB(start->data.Path())) {
         return Fail("the save does not open");
     }
     std::string fatal;

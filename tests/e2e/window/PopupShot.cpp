@@ -8,24 +8,20 @@
 #include <memory>
 #include <string>
 
+#include "ShotStart.h"
 #include "battle/BattleShellServices.h"
 #include "framework/Language/LanguageManager.h"
 #include "framework/Stage/StageSystem.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDBStageInfo.h"
-#include "gamedata/tables/DataTableManager.h"
-#include "gamedata/tables/TableTextSource.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/Engine.h"
-#include "platform/core/ProcessState.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/SdlWindow.h"
 #include "platform/resources/Resources.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/UIManager.h"
-#include "support/TempDir.h"
 #include "ui/core/UIInstall.h"
 #include "ui/popups/UIResult.h"
 #include "ui/popups/UIStageWave.h"
@@ -34,27 +30,16 @@
 namespace {
 
 int Fail(const std::string& what) {
-    std::fprintf(stderr, "popup shot: %s\n", what.c_str());
-    return 1;
+    return fen::test::ShotFail("popup shot", what);
 }
 
 int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const std::string& lang) {
-    auto window = fen::SdlWindow::Open("FenBulwark", 1280, 720);
-    if (!window) {
-        return 2;
+    int exit = fen::test::kShotDone;
+    const std::unique_ptr<fen::test::ShotStart> start = fen::test::StartShot("popup shot", assetsDir, exit);
+    if (!start) {
+        return exit;
     }
-    fen::ProcessState::ResetAll();
-    DataTableManager::Instance().SetTextSource(MakeDirectoryTextSource(assetsDir));
-    if (!DataTableManager::Instance().LoadTable()) {
-        return Fail("the tables do not load: " + DataTableManager::Instance().LastError());
-    }
-    fen::test::TempDir data;
-    fen::EngineOptions options;
-    options.headless = true;
-    options.assetsRoot = assetsDir;
-    options.dataDir = data.Path();
-    options.render = window->MakeRenderBackend();
-    fen::Engine engine(std::move(options));
+    fen::Engine& engine = *start->engine;
     fen::Resources::Install(engine);
     fen::RenderSystem::Install(engine);
     fen::InputSystem::Install(engine);
@@ -69,7 +54,7 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
     if (!LanguageManager::Instance().ChangeLang(lang)) {
         return Fail("no language " + lang);
     }
-    if (!LocalDBInfoManager::Instance().LoadLocalDB(data.Path())) {
+    if (!LocalDBInfoManager::Instance().LoadLocalDB(start->data.Path())) {
         return Fail("the save does not open");
     }
     // Page 1 cleared with three stars each: opening the list grants its reward.
