@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
+#include <span>
 
 #include "NavFixtures.h"
 #include "platform/navigation/NavMesh.h"
+#include "support/TempDir.h"
 
 namespace fen::test {
 namespace {
@@ -200,6 +203,23 @@ TEST(NavMeshBakeTest, BakedDataGivesTheBuiltMeshAndBrokenDataIsRefused) {
         EXPECT_EQ(NavMesh::FromBaked(c.bytes, error), nullptr) << c.what;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << " gave " << error;
     }
+}
+
+// The checks refuse nothing the game ships: every baked map loads and answers.
+TEST(NavMeshBakeTest, EveryShippedBakeLoads) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(SourceAssetsDir() / "Navigation")) {
+        if (entry.path().extension() != ".navmesh") {
+            continue;
+        }
+        const std::string bytes = ReadFile(entry.path());
+        std::string error;
+        const std::shared_ptr<NavMesh> mesh =
+            NavMesh::FromBaked(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), error);
+        EXPECT_NE(mesh, nullptr) << entry.path() << ": " << error;
+        ++count;
+    }
+    EXPECT_GT(count, 0);
 }
 
 // Data of the right size whose indices point outside it is refused too: Detour would follow them on a query.
