@@ -17,6 +17,7 @@
 #include "battle/units/BattleMilitary_Defender.h"
 #include "battle/units/PlayerMilitaryManager.h"
 #include "battle/waves/BattleUtilManager.h"
+#include "framework/Language/LanguageManager.h"
 #include "framework/Preference/PlayerLocalInfoManager.h"
 #include "framework/Stage/StageSystem.h"
 #include "gamedata/Define/DefineManager.h"
@@ -26,6 +27,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/UICamera.h"
 #include "shell/Advertise/AdvertiseManager.h"
 #include "shell/Root/DontDestroy.h"
@@ -39,6 +41,10 @@
 #include "shell/Stage/StageChangeManager.h"
 #include "support/TempDir.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UIPopUps.h"
+#include "ui/hud/UIMainRoot.h"
+#include "ui/settings/UILanguage.h"
+#include "ui/settings/UISetting.h"
 
 namespace {
 
@@ -292,6 +298,46 @@ TEST_F(StageChangeTest, ARestartDestroysTheHudAndLoadsANewOne) {
     // The save said the help pages were never shown: they open once, and the save remembers it.
     EXPECT_TRUE(UI().IsShow(UI_POPUP::UI_TUTORIAL));
     EXPECT_TRUE(LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()->IS_SHOW_TUTORIAL);
+    EXPECT_FALSE(capture->Contains("ERROR"));
+}
+
+TEST_F(StageChangeTest, AConfirmedLanguageRestartsIntoTheLobbyBehindTheLogoWithTheHudInIt) {
+    Boot();
+    StartGame();
+    LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()->IS_SHOW_TUTORIAL = true;
+    const std::string other = LanguageManager::Instance().LangType() == "kor" ? "eng" : "kor";
+    fen::Ref<UIMainRoot> oldHud(UIMainRoot::GetInstance());
+    auto* hud = dynamic_cast<ui::UIMainRoot*>(oldHud.Get());
+    ASSERT_NE(hud, nullptr);
+    hud->OnClickSetting();
+    auto* settings = dynamic_cast<ui::UISetting*>(UI().Get(UI_POPUP::UI_SETTING));
+    ASSERT_NE(settings, nullptr);
+    settings->OnClickLanguage();
+    auto* language = dynamic_cast<ui::UILanguage*>(UI().Get(UI_POPUP::UI_LANGUAGE));
+    ASSERT_NE(language, nullptr);
+    language->OnChangeLanguage(other);
+    auto* box = dynamic_cast<ui::UIMessageBox_Custom*>(UI().Get(UI_POPUP::MESSAGE_BOX));
+    ASSERT_NE(box, nullptr);
+    const std::int64_t T = CallInNextFrame([box] { box->OnOK(); });
+
+    // The logo covers the restart; every popup is gone.
+    EXPECT_EQ(PlayerLocalInfoManager::Instance().GetSelectedLang(), other);
+    EXPECT_TRUE(StageChangeManager::Instance().IsChanging());
+    ASSERT_NE(MainFrameWork::GetMainFrameWork()->GetLogo(), nullptr);
+    EXPECT_TRUE(MainFrameWork::GetMainFrameWork()->GetLogo()->ActiveSelf());
+    EXPECT_TRUE(UI().OpenPopUps().empty());
+    RunUntil(T + 45);
+    EXPECT_FALSE(StageChangeManager::Instance().IsChanging());
+    EXPECT_FALSE(MainFrameWork::GetMainFrameWork()->GetLogo()->ActiveSelf());
+    EXPECT_EQ(DefineManager::Instance().IN_GAME_STATE, IN_GAME_STATE::IN_GAME_LOBBY);
+    // A new HUD, in the new language.
+    EXPECT_FALSE(oldHud);
+    auto* newHud = dynamic_cast<ui::UIMainRoot*>(UIMainRoot::GetInstance());
+    ASSERT_NE(newHud, nullptr);
+    fen::Transform* caption = newHud->GetTransform().Find("TOP_RIGHT/BtnSetting/Background/LBValue");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(LanguageManager::Instance().LangType(), other);
+    EXPECT_EQ(caption->GetGameObject().GetComponent<fen::Label>()->Text(), other == "kor" ? "설정" : "Settings");
     EXPECT_FALSE(capture->Contains("ERROR"));
 }
 

@@ -1,5 +1,5 @@
-// The acquisition and advert popups drawn in the window under xvfb-run with Mesa's software OpenGL, in English and
-// Korean: each covers the screen's centre, and the popups with texts show them in the chosen language.
+// The acquisition, advert, settings and language popups drawn in the window under xvfb-run with Mesa's software OpenGL,
+// in English and Korean: each covers the screen's centre, and the popups with texts show them in the chosen language.
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,8 @@ TEST(AcquireScreenshot, ThePopupsCoverTheCentreAndShowTheirTextsInTheChosenLangu
         bool texts;  // shows texts of the language
     } popups[] = {
         {"UI_ACQUIRE", false},  {"UI_ACQUIRE_HONOR", false},         {"UI_RELIC_REWARD", true},
-        {"UI_ADVERTISE", true}, {"UI_ADVERTISE_STOP_MSG_BOX", true},
+        {"UI_ADVERTISE", true}, {"UI_ADVERTISE_STOP_MSG_BOX", true}, {"UI_SETTING", true},
+        {"UI_LANGUAGE", true},
     };
     for (const auto& popup : popups) {
         SCOPED_TRACE(popup.kind);

@@ -11,6 +11,7 @@
 #include "ui/hud/UIMainRoot.h"
 #include "ui/popups/AcquireInstall.h"
 #include "ui/popups/StagePopUpsInstall.h"
+#include "ui/settings/SettingsInstall.h"
 
 namespace ui {
 
@@ -34,6 +35,7 @@ void RegisterComponents() {
     RegisterStagePopUpComponents();
     RegisterSolPanelComponents();
     RegisterAcquireComponents();
+    RegisterSettingsComponents();
 }
 
 void Install() {

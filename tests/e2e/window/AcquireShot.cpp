@@ -1,5 +1,5 @@
-// Draws the acquisition and advert popups in a 1280 x 720 window over the title screen, in English and Korean, and
-// writes each frame as a PNG file. Run under a display (the screenshot test runs it through xvfb-run).
+// Draws the acquisition, advert, settings and language popups in a 1280 x 720 window over the title screen, in English
+// and Korean, and writes each frame as a PNG file. Run under a display (the screenshot test runs it through xvfb-run).
 //   fen_acquire_shot ASSETS_DIR OUT_DIR    writes OUT_DIR/<popup kind>_<language>.png
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
@@ -50,8 +50,9 @@ int DrawPopups(const std::string& assetsDir, const std::string& outDir) {
     engine.RunFrames(30);
 
     fen::RenderSystem& render = *fen::RenderSystem::Find(engine);
-    const UI_POPUP kinds[] = {UI_POPUP::UI_ACQUIRE, UI_POPUP::UI_ACQUIRE_HONOR, UI_POPUP::UI_RELIC_REWARD,
-                              UI_POPUP::UI_ADVERTISE, UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX};
+    const UI_POPUP kinds[] = {UI_POPUP::UI_ACQUIRE,   UI_POPUP::UI_ACQUIRE_HONOR,          UI_POPUP::UI_RELIC_REWARD,
+                              UI_POPUP::UI_ADVERTISE, UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX, UI_POPUP::UI_SETTING,
+                              UI_POPUP::UI_LANGUAGE};
     for (const char* lang : {"eng", "kor"}) {
         if (!LanguageManager::Instance().ChangeLang(lang)) {
             return Fail(std::string("no language ") + lang);
