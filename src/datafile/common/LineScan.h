@@ -1,7 +1,7 @@
 #pragma once
 // A table text cut into lines and TAB-separated cells and checked as UTF-8 in one walk over its bytes, giving what
-// the UTF-8 check and ParseLineInto would give line by line: the bytes are looked at sixteen at a time, and only
-// TABs, line ends and bytes of 0x80 or more stop the walk.
+// the UTF-8 check and ParseLineInto would give line by line: the bytes are looked at sixteen (or sixty-four) at a
+// time, and only TABs, line ends and bytes of 0x80 or more stop the walk.
 
 #include <cstdint>
 #include <cstring>
@@ -169,7 +169,7 @@ inline std::uint32_t LowBits(std::size_t count) {
 // ParseLineInto for every line of a text read line by line (lines end at CR, LF or CR LF; the last needs no line
 // end), TAB-separated, with the UTF-8 check of its bytes in the same walk. `handle(lineCells, count, kind)` is
 // called for each line in order. The views are written where `room(lineCells, kept, &roomEnd)` says: it keeps the
-// views before `lineCells`, and gives room for at least `kept` + 17 views that begins with the `kept` views of
+// views before `lineCells`, and gives room for at least `kept` + 65 views that begins with the `kept` views of
 // the unfinished line (null and 0 at the start). The result is the end of the views written, or null at the first
 // byte DecodeUtf8 would replace (the lines before it have been handed on).
 template <class Room, class Handle>
@@ -191,15 +191,57 @@ std::string_view* CutCleanText(std::string_view text, Room&& room, Handle&& hand
         const LineKind kind = scan_detail::FinishLine(line, lineCells, &count);
         handle(static_cast<const std::string_view*>(lineCells), count, kind);
     };
+    // The cells and line ends of the bytes at `block` whose bits are set in the masks.
+    const auto cutBlock = [&](const char* block, std::uint64_t tabs, std::uint64_t ends) {
+        // Line ends are few: the tabs before each are cut in a run of their own.
+        for (; ends != 0; ends &= ends - 1) {
+            const std::uint64_t before = (ends & (std::uint64_t{0} - ends)) - 1U;
+            for (std::uint64_t mask = tabs & before; mask != 0; mask &= mask - 1) {
+                cutAt(block + __builtin_ctzll(mask));
+            }
+            tabs &= ~before;
+            const char* at = block + __builtin_ctzll(ends);
+            if (at < lineStart) {
+                continue;  // the LF of a CR LF, taken with its CR
+            }
+            endLine(at);
+            lineStart = at + (*at == '\r' && at + 1 < end && at[1] == '\n' ? 2 : 1);
+            cellStart = lineStart;
+            lineCells = out;
+        }
+        for (; tabs != 0; tabs &= tabs - 1) {
+            cutAt(block + __builtin_ctzll(tabs));
+        }
+    };
     for (const char* block = text.data(); block < end;) {
-        // A step cuts at most sixteen cells, and the last line one more.
-        if (roomEnd - out < 17) {
+        // A step cuts at most sixty-four cells, and the last line one more.
+        if (roomEnd - out < 65) {
             const auto kept = static_cast<std::size_t>(out - lineCells);
             lineCells = room(lineCells, kept, &roomEnd);
             out = lineCells + kept;
         }
-        // Bytes past the line but inside the text may be read; past the text's end they are not.
         const auto left = static_cast<std::size_t>(end - block);
+        std::uint32_t tabs = 0;
+        std::uint32_t ends = 0;
+        std::uint32_t high = 0;
+        if (left >= 64) {
+            // Four windows at once while they hold nothing but ASCII, as most tables do.
+            std::uint64_t allTabs = 0;
+            std::uint64_t allEnds = 0;
+            std::uint32_t anyHigh = 0;
+            for (int i = 0; i < 4; ++i) {
+                scan_detail::StopMasks(block + 16 * i, &tabs, &ends, &high);
+                allTabs |= static_cast<std::uint64_t>(tabs) << (16 * i);
+                allEnds |= static_cast<std::uint64_t>(ends) << (16 * i);
+                anyHigh |= high;
+            }
+            if (anyHigh == 0) {
+                cutBlock(block, allTabs, allEnds);
+                block += 64;
+                continue;
+            }
+        }
+        // Bytes past the line but inside the text may be read; past the text's end they are not.
         char padded[16];
         const char* window = block;
         if (left < 16) {
@@ -207,9 +249,6 @@ std::string_view* CutCleanText(std::string_view text, Room&& room, Handle&& hand
             std::memcpy(padded, block, left);
             window = padded;
         }
-        std::uint32_t tabs = 0;
-        std::uint32_t ends = 0;
-        std::uint32_t high = 0;
         scan_detail::StopMasks(window, &tabs, &ends, &high);
         std::size_t step = 16;
         if (high != 0) {
@@ -230,25 +269,7 @@ std::string_view* CutCleanText(std::string_view text, Room&& room, Handle&& hand
                 ends &= scan_detail::LowBits(step);
             }
         }
-        // Line ends are few: the tabs before each are cut in a run of their own.
-        for (; ends != 0; ends &= ends - 1) {
-            const std::uint32_t before = (ends & (0U - ends)) - 1U;
-            for (std::uint32_t mask = tabs & before; mask != 0; mask &= mask - 1) {
-                cutAt(block + __builtin_ctz(mask));
-            }
-            tabs &= ~before;
-            const char* at = block + __builtin_ctz(ends);
-            if (at < lineStart) {
-                continue;  // the LF of a CR LF, taken with its CR
-            }
-            endLine(at);
-            lineStart = at + (*at == '\r' && at + 1 < end && at[1] == '\n' ? 2 : 1);
-            cellStart = lineStart;
-            lineCells = out;
-        }
-        for (; tabs != 0; tabs &= tabs - 1) {
-            cutAt(block + __builtin_ctz(tabs));
-        }
+        cutBlock(block, tabs, ends);
         block += step;
     }
     if (lineStart < end) {
