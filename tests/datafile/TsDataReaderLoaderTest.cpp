@@ -539,6 +539,17 @@ TEST_F(TsDataReaderLoaderTest, TableLoadGivesTheLineParsersRowsOverTheDecodedTex
         EXPECT_EQ(Describe(reader.Rows()),
                   expected({"kept\tbefore", DataFile::DecodeText(text, DataFile::TextEncoding::Utf8, true)}));
     }
+    // A CR LF, a lone CR and TABs at every place of the walk's steps, after ASCII only and after a character of 0x80
+    // or above.
+    for (std::size_t shift = 0; shift < 140; ++shift) {
+        for (const std::string& lead : {std::string(), hangul}) {
+            const std::string text = lead + std::string(shift, 'p') + "\r\n\tq\t\r" + std::string(shift % 67, 'r') +
+                                     "\t\r\n" + std::string(70, 's') + "\n";
+            TsDataReader reader;
+            ASSERT_TRUE(reader.LoadFromResources(text));
+            EXPECT_EQ(Describe(reader.Rows()), expected({text})) << "shift " << shift;
+        }
+    }
 }
 
 // Shared bytes give the rows their own copy would, and stay as their owner made them, whether they are read in

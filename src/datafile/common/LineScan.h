@@ -1,7 +1,7 @@
 #pragma once
-// A table line cut into cells and checked as UTF-8 in one walk over its bytes, done for TAB-separated lines as the
-// UTF-8 check and ParseLineInto would do them one after the other: the bytes are looked at sixteen at a time and
-// only tabs and bytes of 0x80 or more stop the walk.
+// A table text cut into lines and TAB-separated cells and checked as UTF-8 in one walk over its bytes, giving what
+// the UTF-8 check and ParseLineInto would give line by line: the bytes are looked at sixteen (or sixty-four) at a
+// time, and only TABs, line ends and bytes of 0x80 or more stop the walk.
 
 #include <cstdint>
 #include <cstring>
@@ -17,23 +17,6 @@
 
 namespace DataFile {
 namespace scan_detail {
-
-// Of the sixteen bytes at `at`: bit i of `tabs` set where byte i is a TAB, of `high` where it is 0x80 or above.
-inline void StopMasks(const char* at, std::uint32_t* tabs, std::uint32_t* high) {
-#if defined(__SSE2__)
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    *tabs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))));
-    *high = static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
-#else
-    *tabs = 0;
-    *high = 0;
-    for (int i = 0; i < 16; ++i) {
-        const auto c = static_cast<unsigned char>(at[i]);
-        *tabs |= c == '\t' ? 1U << i : 0U;
-        *high |= c >= 0x80 ? 1U << i : 0U;
-    }
-#endif
-}
 
 #if defined(__SSE2__)
 // Bit i set where byte i of `bytes` lies in [lo, hi], unsigned.
@@ -154,76 +137,145 @@ inline LineKind FinishLine(std::string_view line, std::string_view* cells, std::
     }
 }
 
-// Cuts `line` (within a text that ends at `textEnd`) at each TAB into `cells`, which has room for
-// `line.size() + 1` views, and checks its bytes of 0x80 and above; false at the first one DecodeUtf8 would
-// replace. `text` is the whole text, for the full check of an unusual character.
-inline bool CutCleanLine(std::string_view text, std::string_view line, std::string_view* cells, std::size_t* count) {
-    const char* const lineEnd = line.data() + line.size();
-    const char* const textEnd = text.data() + text.size();
-    const char* cellStart = line.data();
-    std::string_view* out = cells;
-    for (const char* block = line.data(); block < lineEnd;) {
-        std::uint32_t tabs = 0;
-        std::uint32_t high = 0;
-        // Bytes past the line but inside the text may be read; past the text's end they are not.
-        char padded[16];
-        const char* window = block;
-        if (textEnd - block < 16) {
-            std::memset(padded, 0, sizeof padded);
-            std::memcpy(padded, block, static_cast<std::size_t>(textEnd - block));
-            window = padded;
-        }
-        StopMasks(window, &tabs, &high);
-        if (lineEnd - block < 16) {
-            const std::uint32_t inside = (1U << (lineEnd - block)) - 1U;
-            tabs &= inside;
-            high &= inside;
-        }
-        if (high != 0) {
-            if (const std::size_t span = ThreeByteSpan(window, static_cast<std::size_t>(lineEnd - block))) {
-                for (std::uint32_t mask = tabs & ((1U << span) - 1U); mask != 0; mask &= mask - 1) {
-                    const char* at = block + __builtin_ctz(mask);
-                    *out++ = std::string_view(cellStart, static_cast<std::size_t>(at - cellStart));
-                    cellStart = at + 1;
-                }
-                block += span;
-                continue;
-            }
-        }
-        // The tabs before the first byte of 0x80 or above are cells; a run of such characters is then checked at
-        // once, and the walk goes on after it.
-        const std::uint32_t before = high == 0 ? tabs : tabs & ((1U << __builtin_ctz(high)) - 1U);
-        for (std::uint32_t mask = before; mask != 0; mask &= mask - 1) {
-            const char* at = block + __builtin_ctz(mask);
-            *out++ = std::string_view(cellStart, static_cast<std::size_t>(at - cellStart));
-            cellStart = at + 1;
-        }
-        if (high == 0) {
-            block += 16;
-            continue;
-        }
-        const char* run = block + __builtin_ctz(high);
-        if (!SkipCleanRun(std::string_view(text.data(), static_cast<std::size_t>(lineEnd - text.data())), run)) {
-            return false;
-        }
-        block = run;
+// Of the sixteen bytes at `window`: where the TABs stand, where the line ends (LF, CR) stand, and the bytes of 0x80
+// and above.
+inline void StopMasks(const char* window, std::uint32_t* tabs, std::uint32_t* ends, std::uint32_t* high) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
+    *tabs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))));
+    *ends = static_cast<std::uint32_t>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))));
+    *high = static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
+#else
+    *tabs = 0;
+    *ends = 0;
+    *high = 0;
+    for (int i = 0; i < 16; ++i) {
+        const auto c = static_cast<unsigned char>(window[i]);
+        *tabs |= c == '\t' ? 1U << i : 0U;
+        *ends |= c == '\n' || c == '\r' ? 1U << i : 0U;
+        *high |= c >= 0x80 ? 1U << i : 0U;
     }
-    *out++ = std::string_view(cellStart, static_cast<std::size_t>(lineEnd - cellStart));
-    *count = static_cast<std::size_t>(out - cells);
-    return true;
+#endif
+}
+
+// The low `count` bits (count at most 16).
+inline std::uint32_t LowBits(std::size_t count) {
+    return (1U << count) - 1U;
 }
 
 }  // namespace scan_detail
 
-// ParseLineInto for a TAB-separated line of `text`, with the UTF-8 check of its bytes in the same walk: `cells`
-// has room for one view more than the line has TABs; false when DecodeUtf8 would change the line.
-inline bool ParseCleanTabLine(std::string_view text, std::string_view line, std::string_view* cells, std::size_t* count,
-                              LineKind* kind) {
-    if (!scan_detail::CutCleanLine(text, line, cells, count)) {
-        return false;
+// ParseLineInto for every line of a text read line by line (lines end at CR, LF or CR LF; the last needs no line
+// end), TAB-separated, with the UTF-8 check of its bytes in the same walk. `handle(lineCells, count, kind)` is
+// called for each line in order. The views are written where `room(lineCells, kept, &roomEnd)` says: it keeps the
+// views before `lineCells`, and gives room for at least `kept` + 65 views that begins with the `kept` views of
+// the unfinished line (null and 0 at the start). The result is the end of the views written, or null at the first
+// byte DecodeUtf8 would replace (the lines before it have been handed on).
+template <class Room, class Handle>
+std::string_view* CutCleanText(std::string_view text, Room&& room, Handle&& handle) {
+    const char* const end = text.data() + text.size();
+    std::string_view* roomEnd = nullptr;
+    std::string_view* lineCells = room(static_cast<std::string_view*>(nullptr), std::size_t{0}, &roomEnd);
+    std::string_view* out = lineCells;
+    const char* lineStart = text.data();
+    const char* cellStart = lineStart;
+    const auto cutAt = [&](const char* at) {
+        *out++ = std::string_view(cellStart, static_cast<std::size_t>(at - cellStart));
+        cellStart = at + 1;
+    };
+    const auto endLine = [&](const char* lineEnd) {
+        cutAt(lineEnd);
+        auto count = static_cast<std::size_t>(out - lineCells);
+        const std::string_view line(lineStart, static_cast<std::size_t>(lineEnd - lineStart));
+        const LineKind kind = scan_detail::FinishLine(line, lineCells, &count);
+        handle(static_cast<const std::string_view*>(lineCells), count, kind);
+    };
+    // The cells and line ends of the bytes at `block` whose bits are set in the masks.
+    const auto cutBlock = [&](const char* block, std::uint64_t tabs, std::uint64_t ends) {
+        // Line ends are few: the tabs before each are cut in a run of their own.
+        for (; ends != 0; ends &= ends - 1) {
+            const std::uint64_t before = (ends & (std::uint64_t{0} - ends)) - 1U;
+            for (std::uint64_t mask = tabs & before; mask != 0; mask &= mask - 1) {
+                cutAt(block + __builtin_ctzll(mask));
+            }
+            tabs &= ~before;
+            const char* at = block + __builtin_ctzll(ends);
+            if (at < lineStart) {
+                continue;  // the LF of a CR LF, taken with its CR
+            }
+            endLine(at);
+            lineStart = at + (*at == '\r' && at + 1 < end && at[1] == '\n' ? 2 : 1);
+            cellStart = lineStart;
+            lineCells = out;
+        }
+        for (; tabs != 0; tabs &= tabs - 1) {
+            cutAt(block + __builtin_ctzll(tabs));
+        }
+    };
+    for (const char* block = text.data(); block < end;) {
+        // A step cuts at most sixty-four cells, and the last line one more.
+        if (roomEnd - out < 65) {
+            const auto kept = static_cast<std::size_t>(out - lineCells);
+            lineCells = room(lineCells, kept, &roomEnd);
+            out = lineCells + kept;
+        }
+        const auto left = static_cast<std::size_t>(end - block);
+        std::uint32_t tabs = 0;
+        std::uint32_t ends = 0;
+        std::uint32_t high = 0;
+        if (left >= 64) {
+            // Four windows at once while they hold nothing but ASCII, as most tables do.
+            std::uint64_t allTabs = 0;
+            std::uint64_t allEnds = 0;
+            std::uint32_t anyHigh = 0;
+            for (int i = 0; i < 4; ++i) {
+                scan_detail::StopMasks(block + 16 * i, &tabs, &ends, &high);
+                allTabs |= static_cast<std::uint64_t>(tabs) << (16 * i);
+                allEnds |= static_cast<std::uint64_t>(ends) << (16 * i);
+                anyHigh |= high;
+            }
+            if (anyHigh == 0) {
+                cutBlock(block, allTabs, allEnds);
+                block += 64;
+                continue;
+            }
+        }
+        // Bytes past the line but inside the text may be read; past the text's end they are not.
+        char padded[16];
+        const char* window = block;
+        if (left < 16) {
+            std::memset(padded, 0, sizeof padded);
+            std::memcpy(padded, block, left);
+            window = padded;
+        }
+        scan_detail::StopMasks(window, &tabs, &ends, &high);
+        std::size_t step = 16;
+        if (high != 0) {
+            step = scan_detail::ThreeByteSpan(window, left);
+            if (step == 0) {
+                // The bytes before the first one of 0x80 or above are cut; a run of such characters is then checked
+                // at once, and the walk goes on after it.
+                const auto first = static_cast<std::size_t>(__builtin_ctz(high));
+                const char* run = block + first;
+                if (!scan_detail::SkipCleanRun(text, run)) {
+                    return nullptr;
+                }
+                step = static_cast<std::size_t>(run - block);
+                tabs &= scan_detail::LowBits(first);
+                ends &= scan_detail::LowBits(first);
+            } else {
+                tabs &= scan_detail::LowBits(step);
+                ends &= scan_detail::LowBits(step);
+            }
+        }
+        cutBlock(block, tabs, ends);
+        block += step;
     }
-    *kind = scan_detail::FinishLine(line, cells, count);
-    return true;
+    if (lineStart < end) {
+        endLine(end);
+    }
+    return out;
 }
 
 }  // namespace DataFile

@@ -131,6 +131,8 @@ class CellArena {
     std::string_view* Reserve(std::size_t most);
     // Keeps the first `count` views written at the last Reserve.
     void Commit(std::size_t count) { m_used += count; }
+    // How many views the last Reserve made room for, at least (its block's room).
+    std::size_t Room() const { return m_blocks.empty() ? 0 : m_blocks.back().capacity - m_used; }
     void Clear();
 
   private:

@@ -7,12 +7,6 @@ namespace DataFile {
 SectionCursor::SectionCursor(const RowList& rows, const bool& useSubSection, std::string_view sectionName)
     : m_rows(&rows), m_useSubSection(&useSubSection), _sectionName(sectionName) {}
 
-void SectionCursor::TakeRowsCount() {
-    if (_rowsCount == -1) {
-        _rowsCount = static_cast<int>(m_rows->size());
-    }
-}
-
 bool SectionCursor::FindSection(std::string_view sectionName) {
     if (_isFinded && EqualsIgnoreCase(sectionName, _sectionName)) {
         _currentRow = _beginRow;
@@ -50,22 +44,6 @@ bool SectionCursor::FindSection(std::string_view sectionName) {
     return found;
 }
 
-const RowData* SectionCursor::CurrentRowData() {
-    TakeRowsCount();
-    if (_currentRow < 0 || _currentRow >= _rowsCount || _currentRow >= static_cast<int>(m_rows->size())) {
-        return nullptr;
-    }
-    return (*m_rows)[static_cast<std::size_t>(_currentRow)];
-}
-
-bool SectionCursor::IsEndOfSection() {
-    if (_currentRow > _rowsCount) {
-        return true;
-    }
-    const RowData* row = CurrentRowData();
-    return row != nullptr && row->LineType == LineKind::LINE_SECTION && _currentRow != _beginRow && _beginRow != -1;
-}
-
 void SectionCursor::Clear() {
     _sectionName.clear();
     _isFinded = false;
@@ -90,12 +68,6 @@ void SectionCursor::FirstLine(int offset) {
     }
     _currentRow = _beginRow + offset;
     _currentRowAtSection = offset;
-}
-
-int SectionCursor::NextLine() {
-    ++_currentRow;
-    ++_currentRowAtSection;
-    return _currentRow;
 }
 
 int SectionCursor::NextDataLine(bool bSubSection) {
@@ -216,20 +188,6 @@ bool SectionCursor::MoveToFirstSection() {
     Clear();
     FirstLine(0);
     return MoveToNextSection();
-}
-
-const RowData* SectionCursor::EnumerateStep(bool first) {
-    if (!first) {
-        NextLine();
-    }
-    while (!IsEndOfSection()) {
-        const RowData* row = CurrentRowData();
-        if (IsDataRow(row)) {
-            return row;
-        }
-        NextLine();
-    }
-    return nullptr;
 }
 
 void SectionCursor::BeginKeyLookup() {

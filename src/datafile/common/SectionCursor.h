@@ -19,10 +19,23 @@ class SectionCursor {
     // them). A repeated search for the section last found rewinds to its header. An empty name succeeds with no
     // header, before the first row. True when found.
     bool FindSection(std::string_view sectionName);
-    // The row under the cursor, or none outside the rows.
-    const RowData* CurrentRowData();
+    // The row under the cursor, or none outside the rows. Inline, as are the steps below: a table load takes them
+    // for every row.
+    const RowData* CurrentRowData() {
+        TakeRowsCount();
+        if (_currentRow < 0 || _currentRow >= _rowsCount || _currentRow >= static_cast<int>(m_rows->size())) {
+            return nullptr;
+        }
+        return (*m_rows)[static_cast<std::size_t>(_currentRow)];
+    }
     // True once the cursor has left its section (past the rows, or on a later header).
-    bool IsEndOfSection();
+    bool IsEndOfSection() {
+        if (_currentRow > _rowsCount) {
+            return true;
+        }
+        const RowData* row = CurrentRowData();
+        return row != nullptr && row->LineType == LineKind::LINE_SECTION && _currentRow != _beginRow && _beginRow != -1;
+    }
     // Back to the cleared state: no name, no header, every position -1.
     void Clear();
 
@@ -31,7 +44,11 @@ class SectionCursor {
     // To `offset` rows after the section's start; without a header row 0 becomes the start.
     void FirstLine(int offset);
     // One row on; gives the new row index.
-    int NextLine();
+    int NextLine() {
+        ++_currentRow;
+        ++_currentRowAtSection;
+        return _currentRow;
+    }
     // On to the next section, subsection or data row (with `bSubSection`, not past the subsection's end).
     int NextDataLine(bool bSubSection);
     // Past the row count taken at the last search.
@@ -56,7 +73,19 @@ class SectionCursor {
 
     // One step of an enumeration over the section's data rows: the first step looks at the current row, later
     // steps advance first. Gives the data row found, or none at the section's end.
-    const RowData* EnumerateStep(bool first);
+    const RowData* EnumerateStep(bool first) {
+        if (!first) {
+            NextLine();
+        }
+        while (!IsEndOfSection()) {
+            const RowData* row = CurrentRowData();
+            if (IsDataRow(row)) {
+                return row;
+            }
+            NextLine();
+        }
+        return nullptr;
+    }
 
     // Positions the cursor where key lookups begin: one row past the section's start when it has a name, else at
     // its start.
@@ -76,7 +105,11 @@ class SectionCursor {
     int RowsCount() const { return _rowsCount; }
 
   protected:
-    void TakeRowsCount();
+    void TakeRowsCount() {
+        if (_rowsCount == -1) {
+            _rowsCount = static_cast<int>(m_rows->size());
+        }
+    }
     bool IsDataRow(const RowData* row) const { return row != nullptr && row->LineType == LineKind::LINE_DATA; }
 
     const RowList* m_rows;

@@ -69,29 +69,29 @@ void TsDataReader::LoadCleanOrDecoded(std::string_view kept) {
     DataFile::TextEncoding marked = DataFile::TextEncoding::Utf8;
     const std::string_view text = kept.substr(DataFile::DetectByteOrderMark(kept, &marked));
     const std::size_t before = m_list_Rows.size();
-    bool clean = true;
-    DataFile::ForEachLineAnyEnd(text, [&](std::string_view line) {
-        if (!clean) {
-            return;
+    std::string_view* reserved = nullptr;
+    const auto room = [&](std::string_view* lineCells, std::size_t keep, std::string_view** roomEnd) {
+        // The views of finished lines stay where they are; the unfinished line's move with its room.
+        if (reserved != nullptr) {
+            m_cells.Commit(static_cast<std::size_t>(lineCells - reserved));
         }
-        // Room for the most cells the line can hold; a long line counts them rather than ask for a view a byte.
-        const std::size_t most = line.size() < 1024
-                                     ? line.size() + 1
-                                     : static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
-        std::string_view* cells = m_cells.Reserve(most);
-        std::size_t count = 0;
-        DataFile::LineKind kind = DataFile::LineKind::LINE_NONE;
-        if (!DataFile::ParseCleanTabLine(text, line, cells, &count, &kind)) {
-            clean = false;
-            return;
+        std::string_view* fresh = m_cells.Reserve(keep + 1024);
+        if (fresh != lineCells) {
+            std::copy(lineCells, lineCells + keep, fresh);
         }
-        m_cells.Commit(count);
-        Row* row = m_rowStore.Make(this);
-        row->LineType = kind;
-        row->values.Borrow(cells, static_cast<std::uint32_t>(count));
-        DataFile::StoreRow(m_list_Rows, row);
-    });
-    if (clean) {
+        reserved = fresh;
+        *roomEnd = fresh + m_cells.Room();
+        return fresh;
+    };
+    std::string_view* const written = DataFile::CutCleanText(
+        text, room, [this](const std::string_view* cells, std::size_t count, DataFile::LineKind kind) {
+            Row* row = m_rowStore.Make(this);
+            row->LineType = kind;
+            row->values.Borrow(cells, static_cast<std::uint32_t>(count));
+            DataFile::StoreRow(m_list_Rows, row);
+        });
+    if (written != nullptr) {
+        m_cells.Commit(static_cast<std::size_t>(written - reserved));
         return;
     }
     // Not clean UTF-8: the rows of the walk go, and the decoded text is read instead.

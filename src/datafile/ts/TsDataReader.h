@@ -72,7 +72,7 @@ class TsDataReader : public DataFile::BasicDataReader<TsDataReader, TsDataReader
     bool LoadResourceBytes(std::string bytes, bool complete);
     // Whether the one-walk load reads these bytes: UTF-8 by their mark, TAB-separated.
     bool WalksClean(std::string_view bytes) const;
-    // Rows from bytes the reader keeps for as long as its rows: cut in one walk when they are clean UTF-8, else
+    // Rows from bytes the reader keeps for as long as its rows: cut straight from them when they are clean UTF-8, else
     // from their decoded text.
     void LoadCleanOrDecoded(std::string_view kept);
     void __parse_line_optimize_immediate(std::string_view strContext, std::string_view strSection,

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
-#include <vector>
+#include "gamedata/tables/InlineList.h"
 
 class BuffDic {
   public:
@@ -15,7 +15,7 @@ class BuffDic {
         if (Contains(id)) {
             return false;
         }
-        m_pairs.emplace_back(id, value);
+        m_pairs.push_back(Pair(id, value));
         return true;
     }
     // Room for `count` pairs, so a list read from a cell takes one allocation.
@@ -38,5 +38,6 @@ class BuffDic {
     friend bool operator==(const BuffDic&, const BuffDic&) = default;
 
   private:
-    std::vector<Pair> m_pairs;
+    // A cell holds one to three pairs.
+    InlineList<Pair, 4> m_pairs;
 };

@@ -36,6 +36,17 @@ class KeyedRows {
         return index == kNone ? nullptr : &m_entries[index].second;
     }
     bool Contains(const K& key) const { return IndexOf(key) != kNone; }
+    // Room for `count` entries in all, so adding up to that many grows nothing.
+    void Reserve(std::size_t count) {
+        m_entries.reserve(count);
+        std::size_t slots = m_slots.empty() ? 16 : m_slots.size();
+        while ((count + 1) * 2 > slots) {
+            slots *= 2;
+        }
+        if (slots != m_slots.size()) {
+            Rehash(slots);
+        }
+    }
     std::size_t Count() const { return m_entries.size(); }
     bool Empty() const { return m_entries.empty(); }
 
@@ -96,8 +107,9 @@ class KeyedRows {
         *added = true;
         return m_entries.back().second;
     }
-    void Grow() {
-        m_slots.assign(m_slots.empty() ? 16 : m_slots.size() * 2, 0);
+    void Grow() { Rehash(m_slots.empty() ? 16 : m_slots.size() * 2); }
+    void Rehash(std::size_t slots) {
+        m_slots.assign(slots, 0);
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             Place(i);
         }

@@ -126,15 +126,13 @@ bool ReadCell(const NrTableData::Row& row, int dataIdx, T& infoData) {
 template <class Handle>
 void ForEachPiece(std::string_view text, char separator, Handle&& handle) {
     std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            handle(text.substr(start));
-            return;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == separator) {
+            handle(text.substr(start, at - start));
+            start = at + 1;
         }
-        handle(text.substr(start, at - start));
-        start = at + 1;
     }
+    handle(text.substr(start));
 }
 
 // How many pieces ForEachPiece gives, as room to make for them: capped, since the lenient read skips pieces and a
@@ -146,13 +144,19 @@ std::size_t PieceCount(std::string_view text, char separator) {
 
 // The first two pieces of `text` cut at `separator`; false when it holds no separator.
 bool FirstTwoPieces(std::string_view text, char separator, std::string_view* first, std::string_view* second) {
-    const std::size_t at = text.find(separator);
-    if (at == std::string_view::npos) {
+    std::size_t at = 0;
+    while (at < text.size() && text[at] != separator) {
+        ++at;
+    }
+    if (at == text.size()) {
         return false;
     }
     *first = text.substr(0, at);
-    const std::string_view rest = text.substr(at + 1);
-    *second = rest.substr(0, rest.find(separator));
+    std::size_t next = at + 1;
+    while (next < text.size() && text[next] != separator) {
+        ++next;
+    }
+    *second = text.substr(at + 1, next - at - 1);
     return true;
 }
 
@@ -160,8 +164,7 @@ bool FirstTwoPieces(std::string_view text, char separator, std::string_view* fir
 // otherwise through the string read (into `copy`), so failures log exactly as before.
 std::string_view CellText(const NrTableData::Row& row, int dataIdx, std::string& copy) {
     std::string_view text;
-    if ((row.PlainColumnView(dataIdx, &text) || row.GetColumnView(dataIdx, &text)) &&
-        text.find('{') == std::string_view::npos) {
+    if ((row.PlainColumnView(dataIdx, &text) || row.GetColumnView(dataIdx, &text)) && !NrTableData::Holds(text, '{')) {
         return text;
     }
     NrTableData::SetRowDataToInfoData(row, dataIdx, copy);
@@ -289,11 +292,10 @@ BuffDic NrTableData::ReadBuffListStrict(const Row& row, int dataIdx) {
     return buffs;
 }
 
-std::vector<std::int32_t> NrTableData::ReadIntList(const Row& row, int dataIdx) {
+NrTableData::IntList NrTableData::ReadIntList(const Row& row, int dataIdx) {
     std::string copy;
     const std::string_view text = CellText(row, dataIdx, copy);
-    std::vector<std::int32_t> values;
-    values.reserve(PieceCount(text, '|'));
+    IntList values;
     ForEachPiece(text, '|', [&](std::string_view piece) {
         std::int32_t value = 0;
         if (!DataFile::ParseShortInteger(piece, &value) && !DataFile::ParseInteger(piece, &value)) {

@@ -12,12 +12,15 @@
 #include "datafile/ts/TsDataReader.h"
 #include "gamedata/Define/EnumInfo.h"
 #include "gamedata/tables/BuffDic.h"
+#include "gamedata/tables/InlineList.h"
 #include "gamedata/tables/RowText.h"
 #include "gamedata/tables/TableLoadError.h"
 
 class NrTableData {
   public:
     using Row = TsLibs::TsDataReader::Row;
+    // A short list of integers read from one cell.
+    using IntList = InlineList<std::int32_t, 8>;
 
     NrTableData() = default;
     NrTableData(const NrTableData&) = default;
@@ -61,7 +64,7 @@ class NrTableData {
     }
     static bool SetRowDataToInfoData(const Row& row, int dataIdx, std::string& infoData) {
         std::string_view text;
-        if (row.PlainColumnView(dataIdx, &text) && text.find('{') == std::string_view::npos) {
+        if (row.PlainColumnView(dataIdx, &text) && !Holds(text, '{')) {
             infoData.assign(text.data(), text.size());
             return true;
         }
@@ -69,7 +72,7 @@ class NrTableData {
     }
     static bool SetRowDataToInfoData(const Row& row, int dataIdx, RowText& infoData) {
         std::string_view text;
-        if (row.PlainColumnView(dataIdx, &text) && text.find('{') == std::string_view::npos) {
+        if (row.PlainColumnView(dataIdx, &text) && !Holds(text, '{')) {
             infoData.Set(text);
             return true;
         }
@@ -88,6 +91,19 @@ class NrTableData {
         return ReadCellFully(row, dataIdx, infoData);
     }
 
+    // Whether the text holds `c`. Cells are short, and on them a plain loop beats the library's search.
+    static bool Holds(std::string_view text, char c) {
+        if (text.size() > 16) {
+            return text.find(c) != std::string_view::npos;
+        }
+        for (const char at : text) {
+            if (at == c) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // A text for a log line: at most `limit` bytes (cut at a character boundary), with a marker of how many bytes
     // were cut, so one huge cell cannot flood the log.
     static std::string CutForLog(std::string_view text, std::size_t limit = 300);
@@ -100,8 +116,7 @@ class NrTableData {
     static E ReadEnum(const Row& row, int dataIdx) {
         std::string copy;
         std::string_view text;
-        if (!(row.PlainColumnView(dataIdx, &text) || row.GetColumnView(dataIdx, &text)) ||
-            text.find('{') != std::string_view::npos) {
+        if (!(row.PlainColumnView(dataIdx, &text) || row.GetColumnView(dataIdx, &text)) || Holds(text, '{')) {
             // Missing or holding escapes: the string read replaces them and logs a failure.
             SetRowDataToInfoData(row, dataIdx, copy);
             text = copy;
@@ -120,7 +135,7 @@ class NrTableData {
     // else raises TableLoadError.
     static BuffDic ReadBuffListStrict(const Row& row, int dataIdx);
     // A bar-joined list of integers with no empty piece; anything else raises TableLoadError.
-    static std::vector<std::int32_t> ReadIntList(const Row& row, int dataIdx);
+    static IntList ReadIntList(const Row& row, int dataIdx);
 
   protected:
     // Reads a key column; a failure marks the row as keyless.

@@ -15,7 +15,9 @@ void EnemyMilitaryData::SetData(const Row& row) {
 }
 
 bool TableEnemyMilitary::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    ParseRows<EnemyMilitaryData>(dr, [](auto data) { TableEnemyMilitaryManager::Instance().SetData(std::move(data)); });
+    TableEnemyMilitaryManager& manager = TableEnemyMilitaryManager::Instance();
+    manager.ReserveRows(dr.Rows().size());
+    ParseRows<EnemyMilitaryData>(dr, [&manager](auto data) { manager.SetData(std::move(data)); });
     return true;
 }
 

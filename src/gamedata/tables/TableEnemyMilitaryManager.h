@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/Singleton.h"
+#include "gamedata/tables/InlineList.h"
 #include "gamedata/tables/KeyedRows.h"
 #include "gamedata/tables/NrTableBase.h"
 
@@ -16,7 +17,7 @@ class EnemyMilitaryData : public NrTableData {
     RowText strComment;
     std::int64_t i64CommanderID = 0;
     // One enemy soldier kind per formation spot (MILITARY_SOLDIER_MAX of them); 0 or below leaves a spot empty.
-    std::vector<std::int64_t> i64ArrSolID;
+    InlineList<std::int64_t, 12> i64ArrSolID;
 
     void SetData(const Row& row) override;
 };
@@ -34,6 +35,8 @@ class TableEnemyMilitaryManager : public Singleton<TableEnemyMilitaryManager> {
   public:
     // Adds a new id; a repeated id keeps the first row and is logged. Null is ignored.
     void SetData(std::unique_ptr<EnemyMilitaryData> data);
+    // Room for `rows` more rows, so a table's load grows the store once.
+    void ReserveRows(std::size_t rows) { m_SolEnemyDic.Reserve(m_SolEnemyDic.Count() + rows); }
     // The row of the id; null, always logged, when the table lacks it.
     const EnemyMilitaryData* GetMilitaryData(std::int64_t i64MilitaryID) const;
 

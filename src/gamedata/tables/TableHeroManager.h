@@ -18,7 +18,7 @@ class TableHeroData : public NrTableData {
     std::int32_t iNameTxtIdx = 0;
     std::int32_t iMilitaryTxtIdx = 0;
     HERO_TYPE eHeroType = HERO_TYPE::NONE;
-    std::vector<std::int32_t> iMilitarySolTypeList;
+    IntList iMilitarySolTypeList;
     std::int32_t i32Level = 0;
     std::int64_t i64HP = 0;
     float fBlockRate = 0.0f;

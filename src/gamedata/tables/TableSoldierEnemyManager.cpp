@@ -35,8 +35,9 @@ SOUND_EFFECT_SORT TableSoldierEnemyData::SetSoundSort(const Row& row, int dataId
 }
 
 bool TableSoldierEnemy::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    ParseRows<TableSoldierEnemyData>(dr,
-                                     [](auto data) { TableSoldierEnemyManager::Instance().SetData(std::move(data)); });
+    TableSoldierEnemyManager& manager = TableSoldierEnemyManager::Instance();
+    manager.ReserveRows(dr.Rows().size());
+    ParseRows<TableSoldierEnemyData>(dr, [&manager](auto data) { manager.SetData(std::move(data)); });
     return true;
 }
 

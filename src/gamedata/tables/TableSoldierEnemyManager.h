@@ -52,6 +52,8 @@ class TableSoldierEnemyManager : public Singleton<TableSoldierEnemyManager> {
   public:
     // Adds a new kind; a repeated kind keeps the first row and is logged. Null is ignored.
     void SetData(std::unique_ptr<TableSoldierEnemyData> data);
+    // Room for `rows` more rows, so a table's load grows the store once.
+    void ReserveRows(std::size_t rows) { m_SolEnemyDic.Reserve(m_SolEnemyDic.Count() + rows); }
     // The row of the kind, or null (logged only in the editor).
     const TableSoldierEnemyData* GetSoldierData(std::int64_t i64Kind) const;
 

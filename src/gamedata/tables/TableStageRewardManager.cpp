@@ -14,8 +14,9 @@ void TableStageRewardData::SetData(const Row& row) {
 }
 
 bool TableStageReward::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    ParseRows<TableStageRewardData>(dr,
-                                    [](auto data) { TableStageRewardManager::Instance().SetData(std::move(data)); });
+    TableStageRewardManager& manager = TableStageRewardManager::Instance();
+    manager.ReserveRows(dr.Rows().size());
+    ParseRows<TableStageRewardData>(dr, [&manager](auto data) { manager.SetData(std::move(data)); });
     return true;
 }
 

@@ -36,6 +36,8 @@ class TableStageRewardManager : public Singleton<TableStageRewardManager> {
   public:
     // Adds a new stage; a repeated stage keeps the first row and is logged. Null is ignored.
     void SetData(std::unique_ptr<TableStageRewardData> data);
+    // Room for `rows` more rows, so a table's load grows the store once.
+    void ReserveRows(std::size_t rows) { m_StageRewardDic.Reserve(m_StageRewardDic.Count() + rows); }
     // The row of the stage; null, always logged, when the table lacks it.
     const TableStageRewardData* GetStageRewardData(std::int32_t iStageID) const;
     // The rows of the page in file order; empty when none.

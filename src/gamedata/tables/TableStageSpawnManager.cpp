@@ -14,7 +14,9 @@ void StageSpawnData::SetData(const Row& row) {
 }
 
 bool TableStageSpawn::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    ParseRows<StageSpawnData>(dr, [](auto data) { TableStageSpawnManager::Instance().SetData(std::move(data)); });
+    TableStageSpawnManager& manager = TableStageSpawnManager::Instance();
+    manager.ReserveRows(dr.Rows().size());
+    ParseRows<StageSpawnData>(dr, [&manager](auto data) { manager.SetData(std::move(data)); });
     return true;
 }
 
@@ -24,10 +26,6 @@ void TableStageSpawnManager::SetData(std::unique_ptr<StageSpawnData> data) {
     }
     const std::int64_t stage = data->i64StageID;
     SpawnList& list = m_StageSpawnDic.FindOrAdd(stage);
-    if (list.empty()) {
-        // A stage's wave is a handful of ships: room for them at once rather than a growth step for each.
-        list.reserve(8);
-    }
     for (const StageSpawnData* earlier : list) {
         if (earlier->i64SpawnEnemyMilitaryID == data->i64SpawnEnemyMilitaryID) {
             fen::Log::Error("ERROR, Same Military ID Exist. Stage : " + std::to_string(stage) +

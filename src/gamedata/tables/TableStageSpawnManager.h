@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/Singleton.h"
+#include "gamedata/tables/InlineList.h"
 #include "gamedata/tables/KeyedRows.h"
 #include "gamedata/tables/NrTableBase.h"
 
@@ -33,11 +34,14 @@ class TableStageSpawnManager : public Singleton<TableStageSpawnManager> {
     TableStageSpawnManager() = default;
 
   public:
-    using SpawnList = std::vector<const StageSpawnData*>;
+    // A stage's wave is a handful of ships.
+    using SpawnList = InlineList<const StageSpawnData*, 8>;
 
     // Appends the row to its stage's list; each earlier row of the stage with the same military is logged.
     // Null is ignored.
     void SetData(std::unique_ptr<StageSpawnData> data);
+    // Room for `rows` more rows, so a table's load grows the store once.
+    void ReserveRows(std::size_t rows) { m_Rows.reserve(m_Rows.size() + rows); }
     // The stage's own list of rows in file order; null, logged, when the stage has none.
     const SpawnList* GetStageSpawnData(std::int64_t i64StageID) const;
     // The largest stage id that has rows; -1 when there is none.

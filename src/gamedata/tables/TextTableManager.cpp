@@ -35,7 +35,7 @@ void ReplaceLineBreaks(std::string& text) {
 // The cell's text with each backslash-n pair made a line break.
 void ReadText(const NrTableData::Row& row, int dataIdx, RowText& field) {
     std::string_view plain;
-    if (row.PlainColumnView(dataIdx, &plain) && plain.find('{') == std::string_view::npos) {
+    if (row.PlainColumnView(dataIdx, &plain) && !NrTableData::Holds(plain, '{')) {
         // The usual cell: kept once, breaks made in a scratch text that keeps its room from row to row.
         if (plain.find("\\n") == std::string_view::npos) {
             field.Set(plain);
@@ -64,7 +64,9 @@ void TextData::SetData(const Row& row) {
 }
 
 bool TableText::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    ParseRows<TextData>(dr, [](auto data) { TextTableManager::Instance().SetData(std::move(data)); });
+    TextTableManager& manager = TextTableManager::Instance();
+    manager.ReserveRows(dr.Rows().size());
+    ParseRows<TextData>(dr, [&manager](auto data) { manager.SetData(std::move(data)); });
     return true;
 }
 

@@ -31,6 +31,8 @@ class TextTableManager : public Singleton<TextTableManager> {
   public:
     // Adds a new text id; a repeated id keeps the first row and is logged. Null is ignored.
     void SetData(std::unique_ptr<TextData> data);
+    // Room for `rows` more rows, so a table's load grows the store once.
+    void ReserveRows(std::size_t rows) { m_TextDic.Reserve(m_TextDic.Count() + rows); }
     // The text of the id in the current language ("kor" Korean, "eng" English); empty for an unknown id or any
     // other language.
     const RowText& GetTextByIndex(std::int32_t i32Index) const;
