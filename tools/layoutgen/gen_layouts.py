@@ -122,11 +122,12 @@ def tab_button(name, w, h, pos, content):
     return node(name, [widget(w, h, D_BUTTON)] + touch(), [back, content], pos)
 
 
-def popup(name, children):
-    """A popup root: the registry's class, a root panel and a blocker that takes every touch below the popup."""
+def popup(name, children, cls="UIBase"):
+    """A popup root: the registry's class (the screen's own once it is built), a root panel and a blocker that takes
+    every touch below the popup."""
     blocker = node("BLOCKER", [sprite_c(COMMON, "White", 1280, 720, 0, color=[0, 0, 0, 0.45]),
                                {"type": "BoxCollider2D"}])
-    return node(name, [{"type": "UIBase"}, {"type": "Panel", "depth": 0}], [blocker, group("ROOT", children)])
+    return node(name, [{"type": cls}, {"type": "Panel", "depth": 0}], [blocker, group("ROOT", children)])
 
 
 def frame(w, h, name="BG", back="Popup_Back", pos=None, extra=None):
@@ -153,11 +154,12 @@ def grid_c(cell_w, cell_h, per_line=1):
             "maxPerLine": per_line}
 
 
-def row(name, w, h, children):
-    """A grid row: its background takes the drags that start on it and scrolls the list."""
+def row(name, w, h, children, cls=None):
+    """A grid row: its background takes the drags that start on it and scrolls the list; cls is the row's own
+    behaviour once it is built."""
     back = node("BG", [sprite_c(COMMON, "Panel_Back", w, h, D_BACK, sliced=True),
                        {"type": "BoxCollider2D"}, {"type": "DragForwarder"}])
-    return node(name, [widget(w, h, 0)], [back] + children)
+    return node(name, [widget(w, h, 0)] + ([{"type": cls}] if cls else []), [back] + children)
 
 
 # Stat blocks -------------------------------------------------------------------------------------------------------
@@ -465,7 +467,7 @@ def map_popup():
                        {"type": "DragForwarder", "scrollView": "ROOT/SCROLL_VIEW"}]),
         button("BtnClose", 64, 64, (460, 295), "Btn_Close"),
         view,
-    ])
+    ], cls="UIMapSelect")
 
 
 def map_row():
@@ -484,7 +486,7 @@ def map_row():
             label("LBContent", 280, 50, (0, -40), size=18, align="Left", color=BONUS_GREEN),
         ], pos=(-30, 0)),
         group("BTN_INFO", buttons, pos=(330, 0)),
-    ])
+    ], cls="UIMapSelectItem")
 
 
 # Output ------------------------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "ui/core/UITitle.h"
 #include "ui/hud/SolPanelInstall.h"
 #include "ui/hud/UIMainRoot.h"
+#include "ui/lobby/LobbyInstall.h"
 #include "ui/popups/AcquireInstall.h"
 #include "ui/popups/StagePopUpsInstall.h"
 
@@ -34,6 +35,7 @@ void RegisterComponents() {
     RegisterStagePopUpComponents();
     RegisterSolPanelComponents();
     RegisterAcquireComponents();
+    RegisterLobbyComponents();
 }
 
 void Install() {
