@@ -28,6 +28,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/Time.h"
 #include "platform/core/WallClock.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SqliteDatabase.h"
@@ -79,10 +80,20 @@ class ProgressionTest : public ::testing::Test {
     fen::ScopedLogCapture capture;
 };
 
-TEST_F(ProgressionTest, TheTreasureStorageStartsFromTheSave) {
+TEST_F(ProgressionTest, TheTreasureStorageStartsFromTheSaveAndRunsOnTheEngineFixedStep) {
     const TreasureStorageManager& treasure = TreasureStorageManager::Instance();
     EXPECT_TRUE(treasure.m_bInit);
-    EXPECT_EQ(treasure.m_fAccumTime, static_cast<float>(Player()->TREASURE_STOARGE_ACCUM_TIME));
+    // The title's load step started it; the root's fixed steps since then are all it counted.
+    EXPECT_GT(treasure.m_fAccumTime, static_cast<float>(Player()->TREASURE_STOARGE_ACCUM_TIME));
+    EXPECT_LT(treasure.m_fAccumTime, 1.0f);
+    // Slow motion and the battle speed do not change how fast it fills.
+    Util().OnGameTimeScale(0.2f);
+    Util().SetGAME_SPEED(2.0f);
+    const float before = treasure.m_fAccumTime;
+    const float fixedBefore = fen::Time::FixedTime();
+    session->RunFrames(120);
+    EXPECT_GT(fen::Time::FixedTime(), fixedBefore);
+    EXPECT_FLOAT_EQ(treasure.m_fAccumTime - before, fen::Time::FixedTime() - fixedBefore);
     const TreasureStoargeData* level =
         TableTreasureStoargeManager::Instance().GetTreasureStoargeData(Player()->TREASURE_STORAGE_LEVEL);
     ASSERT_NE(level, nullptr);

@@ -1,6 +1,7 @@
-// The stage list and the result popups drawn in the window, in English and Korean, under xvfb-run with Mesa's
-// software OpenGL: the next stage's button stands out green beside the blue cleared ones, and the victory shows its
-// earned stars lit and the missing one dark.
+// The stage list, the result popups, the map selection and the treasure storage drawn in the window, in English and
+// Korean, under xvfb-run with Mesa's software OpenGL: the next stage's button stands out green beside the blue cleared
+// ones, the victory shows its earned stars lit and the missing one dark, each map row shows its own button and the
+// storage's level-up goes at the last level.
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ std::optional<Image> LoadPng(const std::filesystem::path& file) {
     return Image{std::move(*data)};
 }
 
-TEST(PopupScreenshot, TheStageListAndTheVictoryShowTheirStatesInBothLanguages) {
+TEST(PopupScreenshot, TheStageListTheVictoryTheMapsAndTheStorageShowTheirStatesInBothLanguages) {
     if (!HasXvfbRun()) {
         GTEST_SKIP() << "xvfb-run is missing, so the popups' pixels are not checked (install xvfb)";
     }
@@ -77,6 +78,27 @@ TEST(PopupScreenshot, TheStageListAndTheVictoryShowTheirStatesInBothLanguages) {
         const Pixel dark = victory->At(760, 335);
         EXPECT_GT(lit.r, lit.b + 80) << lang;
         EXPECT_LT(dark.r + dark.g, lit.r + lit.g - 150) << lang;
+
+        auto maps = LoadPng(dir / ("map_select_" + lang + ".png"));
+        ASSERT_TRUE(maps);
+        // The map in use has the grey mark, the one for sale the green buy button, the owned one the blue put-on.
+        const Pixel inUse = maps->At(1040, 200);
+        const Pixel buy = maps->At(1040, 385);
+        const Pixel putOn = maps->At(1040, 565);
+        EXPECT_LT(std::abs(inUse.r - inUse.b), 30) << lang;
+        EXPECT_GT(inUse.r, 120) << lang;
+        EXPECT_GT(buy.g, buy.r + 40) << lang;
+        EXPECT_GT(buy.g, buy.b + 40) << lang;
+        EXPECT_GT(putOn.b, putOn.r + 40) << lang;
+
+        // The level-up button is green below a lower level and gone at the last one.
+        auto store = LoadPng(dir / ("treasure_store_" + lang + ".png"));
+        auto last = LoadPng(dir / ("treasure_store_max_" + lang + ".png"));
+        ASSERT_TRUE(store && last);
+        const Pixel levelUp = store->At(520, 355);
+        const Pixel gone = last->At(520, 355);
+        EXPECT_GT(levelUp.g, levelUp.r + 40) << lang;
+        EXPECT_LT(gone.g, gone.r + 20) << lang;
     }
 }
 

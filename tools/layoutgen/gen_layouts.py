@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the layouts of the hero information popup, the soldier catalogue, the shop and the map selection, with their
-grid row layouts, under assets/UI (1280 x 720 design units, origin at the screen centre).
+"""Writes the layouts of the hero information popup, the soldier catalogue, the shop, the map selection and the treasure
+storage, with their grid row layouts, under assets/UI (1280 x 720 design units, origin at the screen centre).
 
     gen_layouts.py [--root DIR]          write every layout
     gen_layouts.py [--root DIR] --check  exit 1 naming each layout that differs from a fresh generation
@@ -122,11 +122,12 @@ def tab_button(name, w, h, pos, content):
     return node(name, [widget(w, h, D_BUTTON)] + touch(), [back, content], pos)
 
 
-def popup(name, children):
-    """A popup root: the registry's class, a root panel and a blocker that takes every touch below the popup."""
+def popup(name, children, cls="UIBase"):
+    """A popup root: the registry's class (the screen's own once it is built), a root panel and a blocker that takes
+    every touch below the popup."""
     blocker = node("BLOCKER", [sprite_c(COMMON, "White", 1280, 720, 0, color=[0, 0, 0, 0.45]),
                                {"type": "BoxCollider2D"}])
-    return node(name, [{"type": "UIBase"}, {"type": "Panel", "depth": 0}], [blocker, group("ROOT", children)])
+    return node(name, [{"type": cls}, {"type": "Panel", "depth": 0}], [blocker, group("ROOT", children)])
 
 
 def frame(w, h, name="BG", back="Popup_Back", pos=None, extra=None):
@@ -153,11 +154,12 @@ def grid_c(cell_w, cell_h, per_line=1):
             "maxPerLine": per_line}
 
 
-def row(name, w, h, children):
-    """A grid row: its background takes the drags that start on it and scrolls the list."""
+def row(name, w, h, children, cls=None):
+    """A grid row: its background takes the drags that start on it and scrolls the list; cls is the row's own
+    behaviour once it is built."""
     back = node("BG", [sprite_c(COMMON, "Panel_Back", w, h, D_BACK, sliced=True),
                        {"type": "BoxCollider2D"}, {"type": "DragForwarder"}])
-    return node(name, [widget(w, h, 0)], [back] + children)
+    return node(name, [widget(w, h, 0)] + ([{"type": cls}] if cls else []), [back] + children)
 
 
 # Stat blocks -------------------------------------------------------------------------------------------------------
@@ -465,7 +467,7 @@ def map_popup():
                        {"type": "DragForwarder", "scrollView": "ROOT/SCROLL_VIEW"}]),
         button("BtnClose", 64, 64, (460, 295), "Btn_Close"),
         view,
-    ])
+    ], cls="UIMapSelect")
 
 
 def map_row():
@@ -481,10 +483,57 @@ def map_row():
               pos=(-30, 50)),
         group("BUFF_INFO", [
             label("LBTitle", 280, 24, (0, 0), size=18, align="Left", color=TEXT_LIGHT),
-            label("LBContent", 280, 50, (0, -40), size=18, align="Left", color=BONUS_GREEN),
+            label("LBContent", 390, 66, (55, -44), size=18, align="Left", color=BONUS_GREEN),
         ], pos=(-30, 0)),
         group("BTN_INFO", buttons, pos=(330, 0)),
+    ], cls="UIMapSelectItem")
+
+
+# The treasure storage ----------------------------------------------------------------------------------------------
+
+def treasure_card(name, pos, children):
+    """One of the storage's four cards: a dark panel with a title line at its top."""
+    return group(name, [sprite("BG", COMMON, "Panel_Back", 360, 170, D_FRAME, sliced=True)] + children, pos=pos)
+
+
+def card_title(name="LBTitle", pos=(0, 0)):
+    return label(name, 320, 30, pos, size=22, color=GOLD_TEXT)
+
+
+def treasure_popup():
+    level = treasure_card("LEVEL", (-190, 65), [
+        group("TITLE_INFO", [card_title(), label("LBValue", 320, 60, (0, -42), size=24, color=TEXT_LIGHT)],
+              pos=(0, 55)),
+        group("BTN_INFO", [label_button("BtnLevelUp", 200, 60, (0, 0), "Btn_Green", "ROOT/LBPrice", size=22,
+                                        icon="Icon_Gem")], pos=(0, -50)),
     ])
+    give = treasure_card("GIVE", (190, 65), [
+        card_title(pos=(0, 55)),
+        label("LBValue", 320, 34, (0, 13), size=26, color=TEXT_LIGHT),
+        sprite("NEXT", COMMON, "Toast_Back", 240, 56, D_BUTTON, pos=(0, -50), sliced=True, children=[
+            sprite("SPIcon", COMMON, "Icon_Gem", 30, 30, D_PICTURE, pos=(-80, 0)),
+            label("LBValue", 150, 30, (15, 0), size=22, color=BONUS_GREEN),
+        ]),
+    ])
+    accum = treasure_card("ACCUM", (-190, -125), [
+        group("TITLE_INFO", [card_title()], pos=(0, 55)),
+        group("REWARD_INFO", [
+            sprite("SPIcon", COMMON, "Icon_Gem", 32, 32, D_PICTURE, pos=(-80, 0)),
+            label("LBValue", 200, 34, (20, 0), size=26, color=TEXT_LIGHT),
+        ], pos=(0, 13)),
+        label_button("BtnAcquire", 200, 60, (0, -50), "Btn_Blue", "ROOT/LBValue", size=22),
+    ])
+    time = treasure_card("TIME", (190, -125), [
+        sprite("SPGauge", COMMON, "Gauge_Back", 240, 70, D_BUTTON, sliced=True),
+        label("LBValue", 220, 44, (0, 0), size=36, color=WHITE),
+    ])
+    return popup("UITreasureStore", [
+        frame(820, 500, pos=(0, 15)),
+        sprite("TITLE", COMMON, "Popup_Title", 420, 52, D_FRAME, pos=(0, 232), sliced=True),
+        label("LBTitle", 380, 36, (0, 232), size=28, color=WHITE),
+        button("BtnClose", 64, 64, (385, 235), "Btn_Close"),
+        level, give, accum, time,
+    ], cls="UITreasureStore")
 
 
 # Output ------------------------------------------------------------------------------------------------------------
@@ -504,6 +553,7 @@ LAYOUTS = {
     "UI/Prefab/UI_LIMIT_HERO/UILimitHeroExplain.json": limit_explain_popup,
     "UI/Prefab/UI_MAP_SELECT/UIMapSelect.json": map_popup,
     "UI/Prefab/UI_MAP_SELECT/UIMapSelectItem.json": map_row,
+    "UI/Prefab/UI_TREASURE_STORE/UITreasureStore.json": treasure_popup,
 }
 
 

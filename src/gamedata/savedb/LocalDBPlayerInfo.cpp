@@ -68,38 +68,42 @@ void LocalDBPlayerInfo::UpdateClearStage(std::int32_t iClearStage) {
     MarkDirty();
 }
 
-void LocalDBPlayerInfo::OnTreasureStorage_LevelUP() {
-    auto* row = DB_PLAYER_INFO();
+bool LocalDBPlayerInfo::OnTreasureStorage_LevelUP() {
+    const DBTablePlayerInfo* row = DB_PLAYER_INFO();
     if (row == nullptr) {
-        return;
+        return false;
     }
     const TreasureStoargeData* next =
         TableTreasureStoargeManager::Instance().GetTreasureStoargeData(row->TREASURE_STORAGE_LEVEL + 1);
     if (next == nullptr || row->USER_GEM < next->i64UpgradeNeedGem) {
-        return;
+        return false;
     }
-    UpdateGem(-next->i64UpgradeNeedGem);
-    row->TREASURE_STORAGE_LEVEL += 1;
-    MarkDirty();
+    DBTablePlayerInfo changed = *row;
+    changed.USER_GEM = std::max<std::int64_t>(0, AddSaturated(changed.USER_GEM, -next->i64UpgradeNeedGem));
+    changed.TREASURE_STORAGE_LEVEL += 1;
+    return Commit(changed);
 }
 
-void LocalDBPlayerInfo::OnTreasureStorage_AccumGemUpdate(std::int64_t i64PlusAccumGem) {
-    if (auto* row = DB_PLAYER_INFO()) {
-        row->TREASURE_STORAGE_ACCUM_GEM = AddSaturated(row->TREASURE_STORAGE_ACCUM_GEM, i64PlusAccumGem);
-        MarkDirty();
+bool LocalDBPlayerInfo::OnTreasureStorage_AccumGemUpdate(std::int64_t i64PlusAccumGem) {
+    const DBTablePlayerInfo* row = DB_PLAYER_INFO();
+    if (row == nullptr) {
+        return false;
     }
+    DBTablePlayerInfo changed = *row;
+    changed.TREASURE_STORAGE_ACCUM_GEM = AddSaturated(changed.TREASURE_STORAGE_ACCUM_GEM, i64PlusAccumGem);
+    return Commit(changed);
 }
 
 std::int64_t LocalDBPlayerInfo::OnTreasureStorage_AcquireAccumGem() {
-    auto* row = DB_PLAYER_INFO();
+    const DBTablePlayerInfo* row = DB_PLAYER_INFO();
     if (row == nullptr || row->TREASURE_STORAGE_ACCUM_GEM <= 0) {
         return 0;
     }
     const std::int64_t moved = row->TREASURE_STORAGE_ACCUM_GEM;
-    UpdateGem(moved);
-    row->TREASURE_STORAGE_ACCUM_GEM = 0;
-    MarkDirty();
-    return moved;
+    DBTablePlayerInfo changed = *row;
+    changed.USER_GEM = std::max<std::int64_t>(0, AddSaturated(changed.USER_GEM, moved));
+    changed.TREASURE_STORAGE_ACCUM_GEM = 0;
+    return Commit(changed) ? moved : 0;
 }
 
 bool LocalDBPlayerInfo::OnTreasureStorage_SaveAccumTime(std::int64_t i64AccumTime) {
@@ -153,7 +157,21 @@ void LocalDBPlayerInfo::WriteRow(const DBTablePlayerInfo& row) {
 
 bool LocalDBPlayerInfo::UpdateTable() {
     const DBTablePlayerInfo* row = DB_PLAYER_INFO();
-    if (row == nullptr || !IsBound()) {
+    return row != nullptr && WriteThrough(*row);
+}
+
+bool LocalDBPlayerInfo::Commit(const DBTablePlayerInfo& next) {
+    DBTablePlayerInfo* row = DB_PLAYER_INFO();
+    if (row == nullptr || !WriteThrough(next)) {
+        return false;
+    }
+    *row = next;
+    m_bUpdateDB = false;
+    return true;
+}
+
+bool LocalDBPlayerInfo::WriteThrough(const DBTablePlayerInfo& row) {
+    if (!IsBound()) {
         return false;
     }
     std::string error;
@@ -161,7 +179,7 @@ bool LocalDBPlayerInfo::UpdateTable() {
     try {
         fen::SqliteTransaction transaction(Db());
         try {
-            WriteRow(*row);
+            WriteRow(row);
             transaction.Commit();
             m_bFailureLogged = false;
             return true;

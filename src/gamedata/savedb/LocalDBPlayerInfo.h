@@ -27,10 +27,12 @@ class LocalDBPlayerInfo : public Singleton<LocalDBPlayerInfo>, private LocalDBBa
     void UpdateGold(std::int64_t i64PlusGold);
     // Raises the last cleared stage (and the best one) to the stage; nothing when it is already there.
     void UpdateClearStage(std::int32_t iClearStage);
-    // Buys the next treasure-storage level when the table has it and the gems suffice; nothing otherwise.
-    void OnTreasureStorage_LevelUP();
-    // Adds gems to the treasure storage (no lower bound).
-    void OnTreasureStorage_AccumGemUpdate(std::int64_t i64PlusAccumGem);
+    // The three treasure-storage changes write the whole row at once: memory changes only once it is stored, and a
+    // failed write (logged once until a write succeeds) changes nothing.
+    // Buys the next level when the table has it and the gems suffice; whether the level rose.
+    bool OnTreasureStorage_LevelUP();
+    // Adds gems to the treasure storage (no lower bound); whether they were stored.
+    bool OnTreasureStorage_AccumGemUpdate(std::int64_t i64PlusAccumGem);
     // Moves the stored gems to the player; the amount moved, 0 (and no change) when none are stored.
     std::int64_t OnTreasureStorage_AcquireAccumGem();
     // Stores the accumulated treasure time and writes the whole row at once; whether the write succeeded. A failed
@@ -54,6 +56,11 @@ class LocalDBPlayerInfo : public Singleton<LocalDBPlayerInfo>, private LocalDBBa
     // Updates the stored row, or inserts it again when the database lost it; throws on failure.
     void WriteRow(const DBTablePlayerInfo& row);
     void MarkDirty() { m_bUpdateDB = true; }
+    // Writes the row in a transaction of its own; a failure is logged once until a write succeeds.
+    bool WriteThrough(const DBTablePlayerInfo& row);
+    // Writes the changed copy of the row and, once stored, makes it the row in memory (pending changes went
+    // with it); false and nothing changed when the write fails.
+    bool Commit(const DBTablePlayerInfo& next);
 
     std::int32_t iUserPrimaryKey = 1;
     std::unique_ptr<DBTablePlayerInfo> m_DBTablePlayerInfo;

@@ -9,6 +9,7 @@
 #include "shell/Services/BattleServices.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Services/UIScreens.h"
+#include "shell/Treasure/TreasureStorageManager.h"
 #include "shell/Util/UtilManager.h"
 
 bool MainSystem::Init() {
@@ -22,7 +23,7 @@ void MainSystem::Update() {
 }
 
 void MainSystem::FixedUpdate() {
-    // TreasureStorageManager.OnFixedUpdate comes first here once the treasure storage counts its steps.
+    TreasureStorageManager::Instance().OnFixedUpdate();
     BattleServices::Instance().OnTouchFixedUpdate();
 }
 
@@ -38,7 +39,9 @@ void MainSystem::QuitGame() {
 }
 
 void MainSystem::SaveOnSuspend() {
-    // The changed player and honor rows would otherwise wait for the next frame, which may never come.
+    // The changed player and honor rows would otherwise wait for the next frame, which may never come; the treasure
+    // time is saved with the player row.
+    TreasureStorageManager::Instance().OnApplicationQuit();
     LocalDBInfoManager::Instance().Update();
 }
 

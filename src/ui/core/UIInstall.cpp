@@ -9,6 +9,7 @@
 #include "ui/core/UITitle.h"
 #include "ui/hud/SolPanelInstall.h"
 #include "ui/hud/UIMainRoot.h"
+#include "ui/lobby/LobbyInstall.h"
 #include "ui/popups/AcquireInstall.h"
 #include "ui/popups/StagePopUpsInstall.h"
 #include "ui/settings/SettingsInstall.h"
@@ -36,6 +37,7 @@ void RegisterComponents() {
     RegisterSolPanelComponents();
     RegisterAcquireComponents();
     RegisterSettingsComponents();
+    RegisterLobbyComponents();
 }
 
 void Install() {

@@ -1,6 +1,6 @@
-// Draws the stage list, the victory and defeat popups and the reincarnation popup in a 1280 x 720 window over the
-// HUD's camera, on a save part way through page 2, and writes each frame as a PNG file. Run under a display (the
-// screenshot test runs it through xvfb-run).
+// Draws the stage list, the victory and defeat popups, the reincarnation popup, the map selection and the treasure
+// storage in a 1280 x 720 window over the HUD's camera, on a save part way through page 2, and writes each frame as a
+// PNG file. Run under a display (the screenshot test runs it through xvfb-run).
 //   fen_popup_shot ASSETS_DIR OUT_DIR LANG    writes OUT_DIR/<screen>_<LANG>.png; LANG is "eng" or "kor"
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
@@ -15,6 +15,8 @@
 #include "gamedata/savedb/LocalDBInfoManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDBStageInfo.h"
+#include "gamedata/savedb/LocalDBUserMapManager.h"
+#include "gamedata/tables/TableTreasureStoargeManager.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -22,7 +24,10 @@
 #include "platform/resources/Resources.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/UIManager.h"
+#include "shell/Treasure/TreasureStorageManager.h"
 #include "ui/core/UIInstall.h"
+#include "ui/lobby/UIMapSelect.h"
+#include "ui/lobby/UITreasureStore.h"
 #include "ui/popups/UIResult.h"
 #include "ui/popups/UIStageWave.h"
 #include "ui/scrollgrid/Register.h"
@@ -117,6 +122,42 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
         return Fail("the reincarnation popup does not open");
     }
     shoot("reincarnation");
+    registry.CloseAllPopUp();
+    engine.Frame();
+
+    // The map list with one map in use, one owned and one for sale.
+    LocalDBUserMapManager::Instance().UpdateUserMapInfo(3);
+    auto* maps = dynamic_cast<ui::UIMapSelect*>(registry.Open(UI_POPUP::UI_MAP_SELECT, true));
+    if (maps == nullptr) {
+        return Fail("the map selection does not open");
+    }
+    maps->Init();
+    shoot("map_select");
+    registry.CloseAllPopUp();
+    engine.Frame();
+
+    // The storage at level 2 with gems waiting, part way to the next drop.
+    if (DBTablePlayerInfo* player = LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()) {
+        player->TREASURE_STORAGE_LEVEL = 2;
+        player->TREASURE_STORAGE_ACCUM_GEM = 12345;
+        player->TREASURE_STOARGE_ACCUM_TIME = 125;
+    }
+    TreasureStorageManager::Instance().Init();
+    auto* store = dynamic_cast<ui::UITreasureStore*>(registry.Open(UI_POPUP::UI_TREASURE_STORE, true));
+    if (store == nullptr) {
+        return Fail("the treasure storage does not open");
+    }
+    store->Refresh();
+    shoot("treasure_store");
+
+    // The last level: its label takes a second line and the level-up goes.
+    if (DBTablePlayerInfo* player = LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()) {
+        while (TableTreasureStoargeManager::Instance().GetTreasureStoargeData(player->TREASURE_STORAGE_LEVEL + 1)) {
+            ++player->TREASURE_STORAGE_LEVEL;
+        }
+    }
+    store->Refresh();
+    shoot("treasure_store_max");
     return 0;
 }
 

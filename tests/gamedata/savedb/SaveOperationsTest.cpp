@@ -109,6 +109,63 @@ TEST_F(SaveOperations, ClearStageAndTreasureStorage) {
     EXPECT_EQ(PlayerRow().USER_GEM, 4000);
 }
 
+TEST_F(SaveOperations, TreasureChangesAreStoredAtOnceOrNotAtAll) {
+    struct Case {
+        const char* name;
+        std::int64_t gem;
+        std::int32_t level;
+        std::int64_t waiting;
+        bool fail;
+        // The change; what it returns as a number (the gems moved, or 1 for a change made).
+        std::int64_t (*change)();
+        std::int64_t returns;
+        std::int64_t gemAfter;
+        std::int32_t levelAfter;
+        std::int64_t waitingAfter;
+    };
+    auto levelUp = [] { return std::int64_t{LocalDBPlayerInfo::Instance().OnTreasureStorage_LevelUP()}; };
+    auto collect = [] { return LocalDBPlayerInfo::Instance().OnTreasureStorage_AcquireAccumGem(); };
+    auto grant = [] { return std::int64_t{LocalDBPlayerInfo::Instance().OnTreasureStorage_AccumGemUpdate(8)}; };
+    const Case cases[] = {
+        {"level-up with enough gems", 600, 1, 0, false, levelUp, 1, 100, 2, 0},
+        {"level-up with one gem too few", 499, 1, 0, false, levelUp, 0, 499, 1, 0},
+        {"level-up at the top level", 9000, 3, 0, false, levelUp, 0, 9000, 3, 0},
+        {"level-up whose write fails", 600, 1, 0, true, levelUp, 0, 600, 1, 0},
+        {"collect with nothing waiting", 10, 1, 0, false, collect, 0, 10, 1, 0},
+        {"collect with gems waiting", 10, 1, 25, false, collect, 25, 35, 1, 0},
+        {"collect whose write fails", 10, 1, 25, true, collect, 0, 10, 1, 25},
+        {"grant", 10, 1, 25, false, grant, 1, 10, 1, 33},
+        {"grant whose write fails", 10, 1, 25, true, grant, 0, 10, 1, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerRow().USER_GEM = c.gem;
+        PlayerRow().TREASURE_STORAGE_LEVEL = c.level;
+        PlayerRow().TREASURE_STORAGE_ACCUM_GEM = c.waiting;
+        ASSERT_TRUE(Player().UpdateTable());
+        // A pending change of the row goes out with a stored one and stays pending with a failed one.
+        Player().UpdateGold(1);
+        const std::int64_t gold = PlayerRow().USER_GOLD;
+        if (c.fail) {
+            Db().FailNextWrites(1, "DBTablePlayerInfo");
+        }
+        EXPECT_EQ(c.change(), c.returns);
+        EXPECT_EQ(PlayerRow().USER_GEM, c.gemAfter);
+        EXPECT_EQ(PlayerRow().TREASURE_STORAGE_LEVEL, c.levelAfter);
+        EXPECT_EQ(PlayerRow().TREASURE_STORAGE_ACCUM_GEM, c.waitingAfter);
+        EXPECT_EQ(PlayerRow().USER_GOLD, gold);
+        const bool stored = !c.fail && c.returns != 0;
+        EXPECT_EQ(Player().IsDirty(), !stored);
+        const std::string disk =
+            std::to_string(stored ? c.gemAfter : c.gem) + "/" + std::to_string(stored ? c.levelAfter : c.level) + "/" +
+            std::to_string(stored ? c.waitingAfter : c.waiting) + "/" + std::to_string(stored ? gold : gold - 1);
+        EXPECT_EQ(RawDb(DbFile()).One("SELECT USER_GEM || '/' || TREASURE_STORAGE_LEVEL || '/' || "
+                                      "TREASURE_STORAGE_ACCUM_GEM || '/' || USER_GOLD FROM DBTablePlayerInfo"),
+                  disk);
+        Flush();
+    }
+}
+
 TEST_F(SaveOperations, AFrameWritesEachChangedSingleRowOnce) {
     RawDb raw(DbFile());
     raw.Exec("CREATE TABLE writes (name text primary key, count integer)");
