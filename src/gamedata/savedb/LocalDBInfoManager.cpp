@@ -239,6 +239,34 @@ bool LocalDBInfoManager::ReinCarnate(bool bNormal, std::int64_t i64PlusGem,
     return true;
 }
 
+bool LocalDBInfoManager::BuyMap(std::int32_t iMapIdx, std::int64_t i64PriceGem) {
+    auto& player = LocalDBPlayerInfo::Instance();
+    auto& maps = LocalDBUserMapManager::Instance();
+    const DBTablePlayerInfo* current = player.DB_PLAYER_INFO();
+    if (current == nullptr || !player.IsBound() || maps.IsOwnMap(iMapIdx) || i64PriceGem < 0 ||
+        current->USER_GEM < i64PriceGem) {
+        return false;
+    }
+    DBTablePlayerInfo playerRow = *current;
+    playerRow.USER_GEM -= i64PriceGem;
+    const DBTableUserMapInfo mapRow{iMapIdx};
+    try {
+        fen::SqliteTransaction transaction(player.Db());
+        player.WriteRow(playerRow);
+        maps.Db().Insert(mapRow);
+        transaction.Commit();
+    } catch (const std::exception& error) {
+        fen::Log::Error(std::string("ERROR, LocalDBInfoManager, BuyMap() : ") + error.what());
+        return false;
+    }
+    // The whole player row went out with the price, pending changes included.
+    *player.DB_PLAYER_INFO() = playerRow;
+    player.m_bUpdateDB = false;
+    player.m_bFailureLogged = false;
+    maps.m_UserOwnMapInfoDic.Add(iMapIdx, std::make_unique<DBTableUserMapInfo>(mapRow));
+    return true;
+}
+
 bool LocalDBInfoManager::ApplyCloudRestore(const CloudRestore& restore) {
     auto& player = LocalDBPlayerInfo::Instance();
     auto& honor = LocalDBHonorInfo::Instance();

@@ -54,6 +54,10 @@ class LocalDBInfoManager : public Singleton<LocalDBInfoManager> {
     // The same, granting the gems and re-clearing the stages (three stars each, the last cleared stage raised to
     // them) in the same transaction, so the save holds all of the grant or none of it.
     bool OnReinCarnation_HIGH_CLASS(std::int64_t i64PlusGem, const std::vector<std::int32_t>& reclearStages);
+    // Owns the map and takes its price from the player's gems in one transaction, so a failure or a kill leaves the
+    // save with both or neither. False (logged when a write fails, nothing changed) when the save is not loaded, the
+    // map is owned already or the gems are short.
+    bool BuyMap(std::int32_t iMapIdx, std::int64_t i64PriceGem);
     // Replaces gems, gold, honor, relics, heroes, king buffs and owned maps with the backup's in one transaction;
     // memory follows only once it is committed. A restored honor above 0 is also earned (accumulated and
     // reported). The map in use moves to map 1 when it is no longer owned. False (logged, nothing changed) when

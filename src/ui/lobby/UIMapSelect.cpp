@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/savedb/LocalDBInfoManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDBUserMapManager.h"
 #include "gamedata/tables/TableMapManager.h"
@@ -203,15 +204,14 @@ void UIMapSelectItem::OnBuyMap() {
     if (map == nullptr || LocalDBUserMapManager::Instance().IsOwnMap(map->iMapIdx)) {
         return;
     }
-    // The balance is checked again at the answer, and the price is taken only once the map is stored as owned.
+    // The balance is checked again at the answer; the price and the map are stored together.
     if (UserGem() < map->iPriceGem) {
         fen::Log::Error("ERROR, UIMapSelectItem, OnBuyMap() : not enough gems for map " + std::to_string(map->iMapIdx));
         return;
     }
-    if (!LocalDBUserMapManager::Instance().UpdateUserMapInfo(map->iMapIdx)) {
+    if (!LocalDBInfoManager::Instance().BuyMap(map->iMapIdx, map->iPriceGem)) {
         return;
     }
-    LocalDBPlayerInfo::Instance().UpdateGem(-static_cast<std::int64_t>(map->iPriceGem));
     if (UIMapSelect* popUp = OpenMapSelect()) {
         popUp->RefreshGridList();
     }

@@ -166,6 +166,51 @@ TEST_F(SaveOperations, TreasureChangesAreStoredAtOnceOrNotAtAll) {
     }
 }
 
+// A map bought is owned and paid for in one write: the disk holds both or neither, and memory matches it. Each case
+// buys a map of its own, since the save file carries over.
+TEST_F(SaveOperations, BuyingAMapStoresTheMapAndItsPriceTogether) {
+    struct Case {
+        const char* name;
+        std::int64_t gem;
+        std::int32_t map;
+        const char* failingTable;
+        bool bought;
+    };
+    const Case cases[] = {
+        {"enough gems", 500, 2, nullptr, true},
+        {"the exact price", 300, 3, nullptr, true},
+        {"one gem short", 299, 4, nullptr, false},
+        {"a map owned already", 500, 1, nullptr, false},
+        {"the map row fails", 500, 5, "DBTableUserMapInfo", false},
+        {"the player row fails", 500, 6, "DBTablePlayerInfo", false},
+    };
+    constexpr std::int64_t kPrice = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        PlayerRow().USER_GEM = c.gem;
+        PlayerRow().USER_GOLD = 0;
+        ASSERT_TRUE(Player().UpdateTable());
+        // A pending change goes out with the purchase and stays pending when it fails.
+        Player().UpdateGold(7);
+        if (c.failingTable != nullptr) {
+            Db().FailNextWrites(1, c.failingTable);
+        }
+        EXPECT_EQ(LocalDBInfoManager::Instance().BuyMap(c.map, kPrice), c.bought);
+        Db().ClearFaults();
+        const std::int64_t gemAfter = c.bought ? c.gem - kPrice : c.gem;
+        EXPECT_EQ(PlayerRow().USER_GEM, gemAfter);
+        EXPECT_EQ(Player().IsDirty(), !c.bought);
+        RawDb raw(DbFile());
+        EXPECT_EQ(raw.One("SELECT USER_GEM || '/' || USER_GOLD FROM DBTablePlayerInfo"),
+                  std::to_string(gemAfter) + "/" + (c.bought ? "7" : "0"));
+        const bool owned = c.bought || c.map == 1;
+        EXPECT_EQ(LocalDBUserMapManager::Instance().IsOwnMap(c.map), owned);
+        EXPECT_EQ(raw.One("SELECT COUNT(*) FROM DBTableUserMapInfo WHERE OWN_MAP_ID = " + std::to_string(c.map)),
+                  owned ? "1" : "0");
+    }
+}
+
 TEST_F(SaveOperations, AFrameWritesEachChangedSingleRowOnce) {
     RawDb raw(DbFile());
     raw.Exec("CREATE TABLE writes (name text primary key, count integer)");
