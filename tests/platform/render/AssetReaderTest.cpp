@@ -19,6 +19,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/Texture.h"
+#include "platform/resources/Resources.h"
 #include "support/TempDir.h"
 
 namespace fen::test {
@@ -254,6 +255,96 @@ TEST(AssetReaderTest, AssetsLoadThroughResourcesAndBadOnesLogTheFile) {
     EXPECT_TRUE(sink->Contains("PLATFORM, Mesh "));
     EXPECT_TRUE(sink->Contains("Broken.glb refused: an index is beyond the vertex count"));
     EXPECT_TRUE(sink->Contains("TooBig.atlas refused: sprite \"A\" leaves its 64 x 32 texture"));
+}
+
+// Where nothing is drawn a texture keeps only its size, and a damaged file is refused all the same.
+TEST(AssetReaderTest, WithoutFramesTexturesKeepTheirSizeOnly) {
+    EngineHarness h;
+    h.WriteAsset("Textures/Icon.png", MakePng(64, 32));
+    h.WriteAsset("Textures/Cut.png", MakePng(64, 32).substr(0, 40));
+    RenderSystem::Install(h.Start());
+    ScopedLogCapture capture;
+    std::shared_ptr<const Texture> icon = Resources::Load<Texture>("Textures/Icon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->Width(), 64);
+    EXPECT_EQ(icon->Height(), 32);
+    EXPECT_TRUE(icon->Data()->pixels.empty());
+    EXPECT_FALSE(Resources::Load<Texture>("Textures/Cut"));
+    EXPECT_TRUE(capture->Contains("Cut.png refused: refused by the PNG reader"));
+}
+
+// Read on a worker thread, an asset loads as one read at its load and logs the same lines, only at the load.
+TEST(AssetReaderTest, PrefetchedAssetsLoadAndLogAsTheOthers) {
+    const std::string png = MakePng(4, 2);
+    struct Case {
+        const char* what;
+        const char* file;  // under Read/ and Fetched/
+        std::string bytes;
+        bool removed = false;  // after the index was built
+    };
+    const Case cases[] = {
+        {"a texture", "Icon.png", png},
+        {"a texture cut short", "Icon.png", png.substr(0, 30)},
+        {"a texture gone", "Icon.png", png, true},
+        {"a template", "Panel.json", R"({"name": "Panel", "children": [{"name": "Child"}]})"},
+        {"a template that is no JSON", "Panel.json", "{\"name\": "},
+        {"a template without a name", "Panel.json", R"({"active": true})"},
+        {"a template gone", "Panel.json", "{}", true},
+    };
+    auto replaceAll = [](std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderHarness h;
+        const std::string file = c.file;
+        const std::string path = file.substr(0, file.rfind('.'));
+        h.WriteAsset("Read/" + file, c.bytes);
+        h.WriteAsset("Fetched/" + file, c.bytes);
+        h.StartRender();
+        if (c.removed) {
+            std::filesystem::remove(h.AssetsDir() / "Read" / file);
+            std::filesystem::remove(h.AssetsDir() / "Fetched" / file);
+        }
+        Resources& resources = *Resources::Get();
+        ScopedLogCapture capture;
+        const bool texture = file.ends_with(".png");
+        if (texture) {
+            resources.Prefetch<Texture>("Fetched/" + path);
+            resources.Prefetch<Texture>("fetched/" + path);  // started already
+        } else {
+            resources.Prefetch<Template>("Fetched/" + path);
+        }
+        resources.Prefetch<Texture>("Fetched/Missing");
+        EXPECT_TRUE(capture->Texts().empty());
+        if (texture) {
+            auto read = Resources::Load<Texture>("Read/" + path);
+            auto fetched = Resources::Load<Texture>("Fetched/" + path);
+            ASSERT_EQ(fetched != nullptr, read != nullptr);
+            if (read) {
+                EXPECT_EQ(fetched->Width(), read->Width());
+                EXPECT_EQ(fetched->Data()->pixels, read->Data()->pixels);
+                EXPECT_EQ(Resources::Load<Texture>("Fetched/" + path), fetched);
+            }
+        } else {
+            auto read = Resources::Load<Template>("Read/" + path);
+            auto fetched = Resources::Load<Template>("Fetched/" + path);
+            ASSERT_EQ(fetched != nullptr, read != nullptr);
+            if (read) {
+                EXPECT_EQ(fetched->Root(), read->Root());
+            }
+        }
+        const std::vector<std::string> lines = capture->Texts();
+        ASSERT_EQ(lines.size() % 2, 0u);
+        for (std::size_t i = 0; i < lines.size() / 2; ++i) {
+            EXPECT_EQ(lines[lines.size() / 2 + i], replaceAll(lines[i], "Read/", "Fetched/"));
+        }
+        const bool loads = !c.removed && (c.bytes == png || c.bytes.starts_with(R"({"name": "Panel")"));
+        EXPECT_EQ(lines.empty(), loads);
+    }
 }
 
 TEST(AssetReaderTest, MeshEditsMakeNewVersionsAndNormals) {
