@@ -26,6 +26,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SdlWindow.h"
+#include "platform/render/SpriteAtlas.h"
 #include "platform/render/Texture.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Random.h"
@@ -204,6 +205,9 @@ bool GameSession::Boot() {
     for (const char* texture : {"Texture/LOGO_KOR", "Texture/LOGO_ENG", "UI/Atlas/Common", "UI/Atlas/HeroPortrait",
                                 "UI/Atlas/SoldierPortrait"}) {
         resources.Prefetch<fen::Texture>(texture);
+    }
+    for (const char* atlas : {"UI/Atlas/Common", "UI/Atlas/HeroPortrait", "UI/Atlas/SoldierPortrait"}) {
+        resources.Prefetch<fen::SpriteAtlas>(atlas);
     }
     resources.Prefetch<fen::Template>("UI/Main/UIInGame");
     fen::NavigationSystem::Install(*m_engine);

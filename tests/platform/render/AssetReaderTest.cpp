@@ -13,6 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
+#include <type_traits>
 
 #include "RenderTestSupport.h"
 #include "platform/core/Log.h"
@@ -280,22 +281,40 @@ TEST(AssetReaderTest, PrefetchedAssetsLoadAndLogAsTheOthers) {
         const char* what;
         const char* file;  // under Read/ and Fetched/
         std::string bytes;
+        bool loads;
         bool removed = false;  // after the index was built
     };
     const Case cases[] = {
-        {"a texture", "Icon.png", png},
-        {"a texture cut short", "Icon.png", png.substr(0, 30)},
-        {"a texture gone", "Icon.png", png, true},
-        {"a template", "Panel.json", R"({"name": "Panel", "children": [{"name": "Child"}]})"},
-        {"a template that is no JSON", "Panel.json", "{\"name\": "},
-        {"a template without a name", "Panel.json", R"({"active": true})"},
-        {"a template gone", "Panel.json", "{}", true},
+        {"a texture", "Icon.png", png, true},
+        {"a texture cut short", "Icon.png", png.substr(0, 30), false},
+        {"a texture gone", "Icon.png", png, false, true},
+        {"a template", "Panel.json", R"({"name": "Panel", "children": [{"name": "Child"}]})", true},
+        {"a template that is no JSON", "Panel.json", "{\"name\": ", false},
+        {"a template without a name", "Panel.json", R"({"active": true})", false},
+        {"a template gone", "Panel.json", "{}", false, true},
+        {"an atlas", "Common.atlas", R"({"texture": "Shared/Icon", "sprites": [{"name": "A", "rect": [0, 0, 4, 2]}]})",
+         true},
+        {"an atlas too big for its texture", "Common.atlas",
+         R"({"texture": "Shared/Icon", "sprites": [{"name": "A", "rect": [0, 0, 5, 2]}]})", false},
+        {"an atlas without its texture", "Common.atlas", R"({"texture": "Shared/None", "sprites": []})", false},
+        {"an atlas that is no JSON", "Common.atlas", "[", false},
+        {"an atlas gone", "Common.atlas", "{}", false, true},
     };
     auto replaceAll = [](std::string text, const std::string& from, const std::string& to) {
         for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
             text.replace(at, from.size(), to);
         }
         return text;
+    };
+    // Loads the asset read at its load and the prefetched one; true when both loaded alike, or neither did.
+    auto loadBoth = [](auto kind, const std::string& path, auto same) {
+        using T = typename decltype(kind)::type;
+        auto read = Resources::Load<T>("Read/" + path);
+        auto fetched = Resources::Load<T>("Fetched/" + path);
+        if (fetched && fetched != Resources::Load<T>("fetched/" + path)) {
+            return false;
+        }
+        return read && fetched ? same(*read, *fetched) : !read && !fetched;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -304,6 +323,7 @@ TEST(AssetReaderTest, PrefetchedAssetsLoadAndLogAsTheOthers) {
         const std::string path = file.substr(0, file.rfind('.'));
         h.WriteAsset("Read/" + file, c.bytes);
         h.WriteAsset("Fetched/" + file, c.bytes);
+        h.WriteAsset("Shared/Icon.png", png);
         h.StartRender();
         if (c.removed) {
             std::filesystem::remove(h.AssetsDir() / "Read" / file);
@@ -311,39 +331,34 @@ TEST(AssetReaderTest, PrefetchedAssetsLoadAndLogAsTheOthers) {
         }
         Resources& resources = *Resources::Get();
         ScopedLogCapture capture;
-        const bool texture = file.ends_with(".png");
-        if (texture) {
+        bool alike = false;
+        if (file.ends_with(".png")) {
             resources.Prefetch<Texture>("Fetched/" + path);
             resources.Prefetch<Texture>("fetched/" + path);  // started already
-        } else {
+            resources.Prefetch<Texture>("Fetched/Missing");
+            EXPECT_TRUE(capture->Texts().empty());
+            alike = loadBoth(std::type_identity<Texture>(), path, [](const Texture& a, const Texture& b) {
+                return a.Width() == b.Width() && a.Data()->pixels == b.Data()->pixels;
+            });
+        } else if (file.ends_with(".json")) {
             resources.Prefetch<Template>("Fetched/" + path);
-        }
-        resources.Prefetch<Texture>("Fetched/Missing");
-        EXPECT_TRUE(capture->Texts().empty());
-        if (texture) {
-            auto read = Resources::Load<Texture>("Read/" + path);
-            auto fetched = Resources::Load<Texture>("Fetched/" + path);
-            ASSERT_EQ(fetched != nullptr, read != nullptr);
-            if (read) {
-                EXPECT_EQ(fetched->Width(), read->Width());
-                EXPECT_EQ(fetched->Data()->pixels, read->Data()->pixels);
-                EXPECT_EQ(Resources::Load<Texture>("Fetched/" + path), fetched);
-            }
+            EXPECT_TRUE(capture->Texts().empty());
+            alike = loadBoth(std::type_identity<Template>(), path,
+                             [](const Template& a, const Template& b) { return a.Root() == b.Root(); });
         } else {
-            auto read = Resources::Load<Template>("Read/" + path);
-            auto fetched = Resources::Load<Template>("Fetched/" + path);
-            ASSERT_EQ(fetched != nullptr, read != nullptr);
-            if (read) {
-                EXPECT_EQ(fetched->Root(), read->Root());
-            }
+            resources.Prefetch<SpriteAtlas>("Fetched/" + path);
+            EXPECT_TRUE(capture->Texts().empty());
+            alike = loadBoth(std::type_identity<SpriteAtlas>(), path, [](const SpriteAtlas& a, const SpriteAtlas& b) {
+                return a.GetTexture() == b.GetTexture() && (a.Find("A") != nullptr) == (b.Find("A") != nullptr);
+            });
         }
+        EXPECT_TRUE(alike);
         const std::vector<std::string> lines = capture->Texts();
         ASSERT_EQ(lines.size() % 2, 0u);
         for (std::size_t i = 0; i < lines.size() / 2; ++i) {
             EXPECT_EQ(lines[lines.size() / 2 + i], replaceAll(lines[i], "Read/", "Fetched/"));
         }
-        const bool loads = !c.removed && (c.bytes == png || c.bytes.starts_with(R"({"name": "Panel")"));
-        EXPECT_EQ(lines.empty(), loads);
+        EXPECT_EQ(lines.empty(), c.loads);
     }
 }
 
