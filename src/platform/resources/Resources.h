@@ -6,8 +6,8 @@
 // gives the same asset to every caller until it is released by UnloadUnusedAssets while nobody holds it. A missing
 // or unreadable resource gives none and logs a "PLATFORM, " line. Installing also makes assets/Scenes/ the engine's
 // scene source (BuildSettings.json and <Name>.json). A kind whose reading can run on a worker thread may be prefetched:
-// the file is read there, and the load that asks for it first waits for that work and finishes it, with the same
-// result and log lines as a load that read it itself.
+// the file is read there, and the first load of it waits for that work (or reads the file itself when no thread has
+// begun yet) and finishes it, with the same result and log lines as a load that read it itself.
 
 #include <filesystem>
 #include <functional>
@@ -62,8 +62,8 @@ class Resources : public EngineModule {
     template <class T>
     void RegisterKind(std::string name, std::vector<std::string> extensions, Preparer prepare);
 
-    // Starts reading the asset on a worker thread, so that its first load only waits for the rest, if any. Does
-    // nothing, and logs nothing, for a kind without a preparer, a missing file, or an asset loaded or started.
+    // Queues the asset to be read on a worker thread, so that its first load only finishes it. Does nothing, and logs
+    // nothing, for a kind without a preparer, a missing file, or an asset loaded or queued.
     template <class T>
     void Prefetch(std::string_view path) {
         Prefetch(std::type_index(typeid(T)), path);
