@@ -26,6 +26,8 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SdlWindow.h"
+#include "platform/render/SpriteAtlas.h"
+#include "platform/render/Texture.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Random.h"
 #include "platform/services/AndroidBridge.h"
@@ -198,6 +200,16 @@ bool GameSession::Boot() {
     fen::Resources& resources = fen::Resources::Install(*m_engine);
     fen::AudioSystem::Install(*m_engine);
     fen::RenderSystem::Install(*m_engine);
+    // What every start loads and is slow to read: the logos, the lobby's atlases and its screen are read beside the
+    // first frames instead of when they are asked for.
+    for (const char* texture : {"Texture/LOGO_KOR", "Texture/LOGO_ENG", "UI/Atlas/Common", "UI/Atlas/HeroPortrait",
+                                "UI/Atlas/SoldierPortrait"}) {
+        resources.Prefetch<fen::Texture>(texture);
+    }
+    for (const char* atlas : {"UI/Atlas/Common", "UI/Atlas/HeroPortrait", "UI/Atlas/SoldierPortrait"}) {
+        resources.Prefetch<fen::SpriteAtlas>(atlas);
+    }
+    resources.Prefetch<fen::Template>("UI/Main/UIInGame");
     fen::NavigationSystem::Install(*m_engine);
     // The battle's sensors meet only the other side, from the first scene on.
     fen::SetBattleLayerMatrix(fen::PhysicsSystem::Install(*m_engine));

@@ -60,7 +60,8 @@ RenderSystem& RenderSystem::Install(Engine& engine) {
         return *existing;
     }
     Resources& resources = Resources::Install(engine);
-    Texture::RegisterKind(resources);
+    // Pixels are kept only for a back end that draws them.
+    Texture::RegisterKind(resources, engine.GetRender().WantsFrame());
     MeshAsset::RegisterKind(resources);
     MaterialAsset::RegisterKind(resources);
     SpriteAtlas::RegisterKind(resources);

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/AssetFile.h"
 #include "platform/render/JsonFields.h"
+#include "platform/resources/BoundedRead.h"
 #include "platform/resources/Resources.h"
 
 namespace fen {
@@ -19,38 +20,33 @@ glm::ivec4 Optional(const nlohmann::json& sprite, const char* key) {
 
 }  // namespace
 
-std::optional<std::string> ReadAtlasTexturePath(std::string_view text, std::string& error) {
-    std::optional<nlohmann::json> root = renderjson::ParseObject(text, error);
-    if (!root) {
-        return std::nullopt;
-    }
-    auto texture = root->find("texture");
-    if (texture == root->end() || !texture->is_string() || texture->get_ref<const std::string&>().empty()) {
+namespace {
+
+std::optional<std::string> TexturePathOf(const nlohmann::json& root, std::string& error) {
+    auto texture = root.find("texture");
+    if (texture == root.end() || !texture->is_string() || texture->get_ref<const std::string&>().empty()) {
         error = "\"texture\" is not a resource path";
         return std::nullopt;
     }
     return texture->get<std::string>();
 }
 
-std::optional<AtlasFile> ReadAtlasFile(std::string_view text, int textureWidth, int textureHeight, std::string& error) {
-    std::optional<nlohmann::json> root = renderjson::ParseObject(text, error);
-    if (!root) {
-        return std::nullopt;
-    }
+std::optional<AtlasFile> CheckAtlas(const nlohmann::json& root, int textureWidth, int textureHeight,
+                                    std::string& error) {
     AtlasFile out;
     try {
-        for (const auto& [key, value] : root->items()) {
+        for (const auto& [key, value] : root.items()) {
             if (key != "texture" && key != "sprites") {
                 throw std::runtime_error("unknown field \"" + key + "\"");
             }
         }
-        auto texture = root->find("texture");
-        if (texture == root->end()) {
+        auto texture = root.find("texture");
+        if (texture == root.end()) {
             throw std::runtime_error("\"texture\" is missing");
         }
         out.texture = renderjson::String(*texture, "texture");
-        auto sprites = root->find("sprites");
-        if (sprites == root->end() || !sprites->is_array()) {
+        auto sprites = root.find("sprites");
+        if (sprites == root.end() || !sprites->is_array()) {
             throw std::runtime_error("\"sprites\" is not a list");
         }
         std::map<std::string, int, std::less<>> seen;
@@ -108,6 +104,24 @@ std::optional<AtlasFile> ReadAtlasFile(std::string_view text, int textureWidth, 
     return out;
 }
 
+}  // namespace
+
+std::optional<std::string> ReadAtlasTexturePath(std::string_view text, std::string& error) {
+    std::optional<nlohmann::json> root = renderjson::ParseObject(text, error);
+    if (!root) {
+        return std::nullopt;
+    }
+    return TexturePathOf(*root, error);
+}
+
+std::optional<AtlasFile> ReadAtlasFile(std::string_view text, int textureWidth, int textureHeight, std::string& error) {
+    std::optional<nlohmann::json> root = renderjson::ParseObject(text, error);
+    if (!root) {
+        return std::nullopt;
+    }
+    return CheckAtlas(*root, textureWidth, textureHeight, error);
+}
+
 SpriteAtlas::SpriteAtlas(std::string path, std::shared_ptr<const Texture> texture, std::vector<SpriteInfo> sprites)
     : Asset(std::move(path)), m_texture(std::move(texture)), m_sprites(std::move(sprites)) {
     for (std::size_t i = 0; i < m_sprites.size(); ++i) {
@@ -121,32 +135,40 @@ const SpriteInfo* SpriteAtlas::Find(std::string_view name) const {
 }
 
 void SpriteAtlas::RegisterKind(Resources& resources) {
+    // Reading and parsing the file may run on a worker thread; its texture is loaded, and the sprites checked against
+    // it, when the atlas loads.
     resources.RegisterKind<SpriteAtlas>(
-        "SpriteAtlas", {".atlas"},
-        [&resources](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Asset> {
-            const std::optional<std::string> bytes = ReadRenderAsset(file);
-            if (!bytes) {
-                return nullptr;
-            }
-            const std::string text = *bytes;
+        "SpriteAtlas", {".atlas"}, [&resources](const std::filesystem::path& file) -> Resources::Loader {
             std::string error;
-            std::optional<std::string> texturePath = ReadAtlasTexturePath(text, error);
-            if (!texturePath) {
-                Log::Platform(LogLevel::Error, "Sprite atlas " + file.string() + " refused: " + error);
-                return nullptr;
+            std::optional<std::string> bytes = ReadFileBounded(file, kMaxRenderAssetBytes, error);
+            if (!bytes) {
+                return [error](const std::filesystem::path& source, const std::string&) -> std::shared_ptr<Asset> {
+                    Log::Platform(LogLevel::Error, source.string() + " " + error);
+                    return nullptr;
+                };
             }
-            std::shared_ptr<const Texture> texture = resources.LoadAsset<Texture>(*texturePath);
-            if (!texture) {
-                Log::Platform(LogLevel::Error, "Sprite atlas " + file.string() + " refused: its texture " +
-                                                   *texturePath + " did not load");
-                return nullptr;
-            }
-            std::optional<AtlasFile> atlas = ReadAtlasFile(text, texture->Width(), texture->Height(), error);
-            if (!atlas) {
-                Log::Platform(LogLevel::Error, "Sprite atlas " + file.string() + " refused: " + error);
-                return nullptr;
-            }
-            return std::make_shared<SpriteAtlas>(path, std::move(texture), std::move(atlas->sprites));
+            std::optional<nlohmann::json> root = renderjson::ParseObject(*bytes, error);
+            std::optional<std::string> texturePath = root ? TexturePathOf(*root, error) : std::nullopt;
+            return [&resources, root = std::move(root), texturePath, error](
+                       const std::filesystem::path& source, const std::string& path) -> std::shared_ptr<Asset> {
+                if (!texturePath) {
+                    Log::Platform(LogLevel::Error, "Sprite atlas " + source.string() + " refused: " + error);
+                    return nullptr;
+                }
+                std::shared_ptr<const Texture> texture = resources.LoadAsset<Texture>(*texturePath);
+                if (!texture) {
+                    Log::Platform(LogLevel::Error, "Sprite atlas " + source.string() + " refused: its texture " +
+                                                       *texturePath + " did not load");
+                    return nullptr;
+                }
+                std::string problem;
+                std::optional<AtlasFile> atlas = CheckAtlas(*root, texture->Width(), texture->Height(), problem);
+                if (!atlas) {
+                    Log::Platform(LogLevel::Error, "Sprite atlas " + source.string() + " refused: " + problem);
+                    return nullptr;
+                }
+                return std::make_shared<SpriteAtlas>(path, std::move(texture), std::move(atlas->sprites));
+            };
         });
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/AssetFile.h"
+#include "platform/resources/BoundedRead.h"
 #include "platform/resources/Resources.h"
 
 namespace fen {
@@ -87,20 +88,30 @@ bool Texture::WritePng(const std::filesystem::path& file, const TextureData& dat
     return true;
 }
 
-void Texture::RegisterKind(Resources& resources) {
+void Texture::RegisterKind(Resources& resources, bool keepPixels) {
+    // Reading and decoding, the slow part, may run on a worker thread; the log lines come when the texture loads.
     resources.RegisterKind<Texture>(
-        "Texture", {".png"}, [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Asset> {
-            const std::optional<std::string> bytes = ReadRenderAsset(file);
-            if (!bytes) {
-                return nullptr;
-            }
+        "Texture", {".png"}, [keepPixels](const std::filesystem::path& file) -> Resources::Loader {
             std::string error;
-            std::optional<TextureData> data = DecodePng(*bytes, error);
-            if (!data) {
-                Log::Platform(LogLevel::Error, "Texture " + file.string() + " refused: " + error);
-                return nullptr;
+            std::optional<std::string> bytes = ReadFileBounded(file, kMaxRenderAssetBytes, error);
+            if (!bytes) {
+                return [error](const std::filesystem::path& source, const std::string&) -> std::shared_ptr<Asset> {
+                    Log::Platform(LogLevel::Error, source.string() + " " + error);
+                    return nullptr;
+                };
             }
-            return std::make_shared<Texture>(path, std::move(*data));
+            std::optional<TextureData> data = DecodePng(*bytes, error);
+            if (data && !keepPixels) {
+                data->pixels = {};
+            }
+            return [data = std::move(data), error](const std::filesystem::path& source,
+                                                   const std::string& path) mutable -> std::shared_ptr<Asset> {
+                if (!data) {
+                    Log::Platform(LogLevel::Error, "Texture " + source.string() + " refused: " + error);
+                    return nullptr;
+                }
+                return std::make_shared<Texture>(path, std::move(*data));
+            };
         });
 }
 

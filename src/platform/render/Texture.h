@@ -1,6 +1,8 @@
 #pragma once
 // Texture: RGBA8 pixels with a size and a stable id for the packet; loaded from PNG by resource path through
-// stb_image (no window needed). Rows are kept bottom first, as screen pixels and OpenGL count them.
+// stb_image (no window needed). Rows are kept bottom first, as screen pixels and OpenGL count them. Where nothing is
+// ever drawn (the back end wants no frames) a loaded texture keeps its size but no pixels: the file is still decoded
+// whole, so a damaged one is refused the same way.
 
 #include <cstdint>
 #include <filesystem>
@@ -33,8 +35,8 @@ class Texture : public Asset {
     // Writes pixels (bottom row first) as a PNG file; false, logged, when it cannot.
     static bool WritePng(const std::filesystem::path& file, const TextureData& data);
 
-    // Makes .png files loadable as Texture.
-    static void RegisterKind(Resources& resources);
+    // Makes .png files loadable as Texture; without keepPixels the pixels are dropped once decoded.
+    static void RegisterKind(Resources& resources, bool keepPixels);
 
   private:
     std::shared_ptr<const TextureData> m_data;

@@ -1,6 +1,10 @@
 #include "platform/resources/AssetIndex.h"
 
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <system_error>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -10,6 +14,75 @@ namespace {
 // ASCII only, whatever the process locale: paths match the same way everywhere.
 char LowerChar(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Threads walking the folders below the root, the calling one included.
+constexpr std::size_t kWalkers = 4;
+
+// An entry of the root: a regular file, or a folder (not a link to one) the walk goes into.
+struct TopEntry {
+    std::string path;
+    bool folder = false;
+};
+
+// The regular files below one folder of the root, in walk order; failed when the walk stopped on an error.
+struct Subtree {
+    std::filesystem::path folder;
+    std::vector<std::string> files;
+    bool failed = false;
+};
+
+// The root's entries in walk order, up to the first that cannot be read.
+std::vector<TopEntry> ListRoot(const std::filesystem::path& root) {
+    std::vector<TopEntry> entries;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(root, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const std::filesystem::file_type type = it->symlink_status(error).type();
+        if (error) {
+            break;
+        }
+        if (type == std::filesystem::file_type::directory) {
+            entries.push_back({it->path().native(), true});
+        } else if (it->is_regular_file(error)) {
+            entries.push_back({it->path().native(), false});
+        }
+    }
+    return entries;
+}
+
+void Walk(Subtree& subtree) {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(subtree.folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file(error)) {
+            subtree.files.push_back(it->path().native());
+        }
+    }
+    subtree.failed = static_cast<bool>(error);
+}
+
+// Each subtree is walked by exactly one thread; all have finished when this returns.
+void WalkAll(std::vector<Subtree>& subtrees) {
+    std::atomic<std::size_t> next{0};
+    auto walk = [&subtrees, &next] {
+        for (std::size_t i = next++; i < subtrees.size(); i = next++) {
+            Walk(subtrees[i]);
+        }
+    };
+    std::vector<std::future<void>> helpers;
+    const std::size_t wanted = std::min(kWalkers, subtrees.size());
+    for (std::size_t i = 1; i < wanted; ++i) {
+        try {
+            helpers.push_back(std::async(std::launch::async, walk));
+        } catch (const std::system_error&) {
+            break;  // no thread to spare: fewer walkers
+        }
+    }
+    walk();
+    for (std::future<void>& helper : helpers) {
+        helper.get();
+    }
 }
 
 }  // namespace
@@ -37,16 +110,22 @@ AssetIndex AssetIndex::Build(const std::filesystem::path& root) {
         Log::Platform(LogLevel::Error, "Assets folder not found: " + root.string());
         return index;
     }
+    // The folders below the root are walked on a few threads at once, since the walk is mostly waiting on the
+    // system; the files are then taken in the order one walk of the root would meet them.
+    const std::vector<TopEntry> entries = ListRoot(root);
+    std::vector<Subtree> subtrees;
+    for (const TopEntry& entry : entries) {
+        if (entry.folder) {
+            subtrees.push_back({entry.path, {}, false});
+        }
+    }
+    WalkAll(subtrees);
+
     // Every walked path is the root, a separator, then the relative path.
     const std::string& rootText = root.native();
     const std::size_t cut = rootText.size() + (rootText.ends_with('/') ? 0 : 1);
     index.m_paths.reserve(256);
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (!it->is_regular_file(error)) {
-            continue;
-        }
-        const std::string& file = it->path().native();
+    auto add = [&index, cut](const std::string& file) {
         const std::string_view relative = std::string_view(file).substr(cut);
         // The extension as std::filesystem sees it: from the last dot of the name, unless the name begins there.
         const std::size_t slash = relative.rfind('/');
@@ -63,7 +142,7 @@ AssetIndex AssetIndex::Build(const std::filesystem::path& root) {
         if (same == files.end()) {
             files.push_back({std::move(extension), file});
             ++index.m_files;
-            continue;
+            return;
         }
         // Two spellings of one path: the first in sorted order is kept, whichever the walk met first.
         const std::string_view kept = std::string_view(same->file).substr(cut);
@@ -72,6 +151,21 @@ AssetIndex AssetIndex::Build(const std::filesystem::path& root) {
                                            " and " + std::string(replaces ? kept : relative) + "; using the first");
         if (replaces) {
             same->file = file;
+        }
+    };
+    std::size_t next = 0;
+    for (const TopEntry& entry : entries) {
+        if (!entry.folder) {
+            add(entry.path);
+            continue;
+        }
+        const Subtree& subtree = subtrees[next++];
+        for (const std::string& file : subtree.files) {
+            add(file);
+        }
+        // A walk that fails ends there, as one walk of the root would.
+        if (subtree.failed) {
+            break;
         }
     }
     return index;

@@ -1,6 +1,7 @@
 #pragma once
 // The index of the assets folder: every regular file under it by its lower-case path without extension, found in
-// one walk of the folder with relative paths cut from the walked paths (no system call per file beyond the walk).
+// a walk of the folder (its folders walked on a few threads) with relative paths cut from the walked paths (no system
+// call per file beyond the walk).
 // Two files whose paths differ only in case are logged; the first in sorted order is kept.
 
 #include <filesystem>

@@ -5,7 +5,9 @@
 // load picks the file by the kind's extensions (text .txt, template .json; other modules register more kinds) and
 // gives the same asset to every caller until it is released by UnloadUnusedAssets while nobody holds it. A missing
 // or unreadable resource gives none and logs a "PLATFORM, " line. Installing also makes assets/Scenes/ the engine's
-// scene source (BuildSettings.json and <Name>.json).
+// scene source (BuildSettings.json and <Name>.json). A kind whose reading can run on a worker thread may be prefetched:
+// the file is read there, and the first load of it waits for that work (or reads the file itself when no thread has
+// begun yet) and finishes it, with the same result and log lines as a load that read it itself.
 
 #include <filesystem>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "platform/core/Log.h"
 #include "platform/resources/Asset.h"
 #include "platform/resources/AssetIndex.h"
+#include "platform/resources/ReadAhead.h"
 #include "platform/resources/SceneFiles.h"
 #include "platform/resources/Template.h"
 #include "platform/resources/TextAsset.h"
@@ -31,6 +34,9 @@ class Resources : public EngineModule {
   public:
     // Reads one file into an asset; null when it cannot (the loader logs why).
     using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file, const std::string& path)>;
+    // A loader in two halves: the first reads the file and may run on any thread, so it touches nothing else (no
+    // log, no engine); the loader it gives finishes on the loading thread and logs what the first half found.
+    using Preparer = std::function<Loader(const std::filesystem::path& file)>;
 
     // Indexes engine.AssetsRoot() and adds the module to the engine (once; a second call gives the first).
     static Resources& Install(Engine& engine);
@@ -50,7 +56,17 @@ class Resources : public EngineModule {
     // order of preference, and its loader. Registering a type again replaces it.
     template <class T>
     void RegisterKind(std::string name, std::vector<std::string> extensions, Loader loader) {
-        RegisterKind(std::type_index(typeid(T)), std::move(name), std::move(extensions), std::move(loader));
+        RegisterKind(std::type_index(typeid(T)), std::move(name), std::move(extensions), std::move(loader), nullptr);
+    }
+    // The same for a kind read in two halves, which can then be prefetched.
+    template <class T>
+    void RegisterKind(std::string name, std::vector<std::string> extensions, Preparer prepare);
+
+    // Queues the asset to be read on a worker thread, so that its first load only finishes it. Does nothing, and logs
+    // nothing, for a kind without a preparer, a missing file, or an asset loaded or queued.
+    template <class T>
+    void Prefetch(std::string_view path) {
+        Prefetch(std::type_index(typeid(T)), path);
     }
 
     // The file of a resource path with one of the extensions (tried in order); none when missing.
@@ -68,17 +84,33 @@ class Resources : public EngineModule {
         std::string name;
         std::vector<std::string> extensions;
         Loader loader;
+        Preparer prepare;
     };
+    using Key = std::pair<std::string, std::type_index>;
     explicit Resources(Engine& engine);
-    void RegisterKind(std::type_index type, std::string name, std::vector<std::string> extensions, Loader loader);
+    void RegisterKind(std::type_index type, std::string name, std::vector<std::string> extensions, Loader loader,
+                      Preparer prepare);
     std::shared_ptr<const Asset> LoadKind(std::type_index type, std::string_view path);
+    void Prefetch(std::type_index type, std::string_view path);
 
     std::filesystem::path m_root;
     AssetIndex m_index;
     std::map<std::type_index, Kind> m_kinds;
-    std::map<std::pair<std::string, std::type_index>, std::shared_ptr<const Asset>> m_cache;
+    std::map<Key, std::shared_ptr<const Asset>> m_cache;
     std::shared_ptr<SceneFiles> m_scenes;
+    // The first halves of prefetched loads not yet finished by a load, read on three threads; last, so its threads
+    // end first.
+    ReadAhead<Key, Loader> m_readAhead{3};
 };
+
+template <class T>
+void Resources::RegisterKind(std::string name, std::vector<std::string> extensions, Preparer prepare) {
+    Loader loader = [prepare](const std::filesystem::path& file, const std::string& path) {
+        return prepare(file)(file, path);
+    };
+    RegisterKind(std::type_index(typeid(T)), std::move(name), std::move(extensions), std::move(loader),
+                 std::move(prepare));
+}
 
 template <class T>
 std::shared_ptr<const T> Resources::Load(std::string_view path) {

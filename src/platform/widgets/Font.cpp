@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -79,6 +84,39 @@ class Font::SizeMetrics : public GlyphMetrics {
     mutable std::unordered_map<char32_t, char32_t> m_resolved;
     mutable std::unordered_map<char32_t, float> m_advances;
     mutable std::unordered_map<std::uint64_t, float> m_kerning;
+};
+
+// A read-only view of a whole file, shared with the page cache; the font reads only the tables it needs from it.
+class Font::MappedFile {
+  public:
+    // Null when the file cannot be opened or mapped.
+    static std::unique_ptr<MappedFile> Open(const std::filesystem::path& file) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return nullptr;
+        }
+        struct stat info {};
+        void* data = MAP_FAILED;
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            data = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        }
+        ::close(fd);
+        if (data == MAP_FAILED) {
+            return nullptr;
+        }
+        return std::unique_ptr<MappedFile>(new MappedFile(data, static_cast<std::size_t>(info.st_size)));
+    }
+    ~MappedFile() { ::munmap(m_data, m_size); }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const void* Data() const { return m_data; }
+    std::size_t Size() const { return m_size; }
+
+  private:
+    MappedFile(void* data, std::size_t size) : m_data(data), m_size(size) {}
+    void* m_data;
+    std::size_t m_size;
 };
 
 GlyphAtlas::GlyphAtlas() = default;
@@ -176,7 +214,8 @@ bool Font::Open() {
         return false;
     }
     m_initialised = true;
-    TTF_Font* face = TTF_OpenFont(m_file.string().c_str(), 16);
+    m_mapped = MappedFile::Open(m_file);
+    TTF_Font* face = OpenFace(16);
     if (face == nullptr) {
         Log::Platform(LogLevel::Error, "Font " + m_file.string() + " could not be opened (" + TTF_GetError() +
                                            "); labels measure with fixed metrics and show no text");
@@ -203,9 +242,19 @@ TTF_Font* Font::Face(int pixelSize) {
     if (it != m_faces.end()) {
         return it->second;
     }
-    TTF_Font* face = TTF_OpenFont(m_file.string().c_str(), pixelSize);
+    TTF_Font* face = OpenFace(pixelSize);
     m_faces.emplace(pixelSize, face);
     return face;
+}
+
+TTF_Font* Font::OpenFace(int pixelSize) {
+    if (m_mapped && m_mapped->Size() <= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        if (SDL_RWops* source = SDL_RWFromConstMem(m_mapped->Data(), static_cast<int>(m_mapped->Size()))) {
+            return TTF_OpenFontRW(source, 1, pixelSize);
+        }
+    }
+    // Unmapped, the file is read through SDL, which also gives the reason when it cannot be.
+    return TTF_OpenFont(m_file.string().c_str(), pixelSize);
 }
 
 const GlyphMetrics& Font::Metrics(int size) {

@@ -93,10 +93,14 @@ class Font {
 
   private:
     class SizeMetrics;
+    class MappedFile;
     _TTF_Font* Face(int pixelSize);
+    _TTF_Font* OpenFace(int pixelSize);
     bool Open();
 
     std::filesystem::path m_file;
+    // The file's bytes for every face, so reading a face is no system call; null when it could not be mapped.
+    std::unique_ptr<MappedFile> m_mapped;
     bool m_tried = false;
     bool m_loaded = false;
     bool m_initialised = false;

@@ -13,12 +13,14 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
+#include <type_traits>
 
 #include "RenderTestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/Texture.h"
+#include "platform/resources/Resources.h"
 #include "support/TempDir.h"
 
 namespace fen::test {
@@ -254,6 +256,110 @@ TEST(AssetReaderTest, AssetsLoadThroughResourcesAndBadOnesLogTheFile) {
     EXPECT_TRUE(sink->Contains("PLATFORM, Mesh "));
     EXPECT_TRUE(sink->Contains("Broken.glb refused: an index is beyond the vertex count"));
     EXPECT_TRUE(sink->Contains("TooBig.atlas refused: sprite \"A\" leaves its 64 x 32 texture"));
+}
+
+// Where nothing is drawn a texture keeps only its size, and a damaged file is refused all the same.
+TEST(AssetReaderTest, WithoutFramesTexturesKeepTheirSizeOnly) {
+    EngineHarness h;
+    h.WriteAsset("Textures/Icon.png", MakePng(64, 32));
+    h.WriteAsset("Textures/Cut.png", MakePng(64, 32).substr(0, 40));
+    RenderSystem::Install(h.Start());
+    ScopedLogCapture capture;
+    std::shared_ptr<const Texture> icon = Resources::Load<Texture>("Textures/Icon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->Width(), 64);
+    EXPECT_EQ(icon->Height(), 32);
+    EXPECT_TRUE(icon->Data()->pixels.empty());
+    EXPECT_FALSE(Resources::Load<Texture>("Textures/Cut"));
+    EXPECT_TRUE(capture->Contains("Cut.png refused: refused by the PNG reader"));
+}
+
+// Read on a worker thread, an asset loads as one read at its load and logs the same lines, only at the load.
+TEST(AssetReaderTest, PrefetchedAssetsLoadAndLogAsTheOthers) {
+    const std::string png = MakePng(4, 2);
+    struct Case {
+        const char* what;
+        const char* file;  // under Read/ and Fetched/
+        std::string bytes;
+        bool loads;
+        bool removed = false;  // after the index was built
+    };
+    const Case cases[] = {
+        {"a texture", "Icon.png", png, true},
+        {"a texture cut short", "Icon.png", png.substr(0, 30), false},
+        {"a texture gone", "Icon.png", png, false, true},
+        {"a template", "Panel.json", R"({"name": "Panel", "children": [{"name": "Child"}]})", true},
+        {"a template that is no JSON", "Panel.json", "{\"name\": ", false},
+        {"a template without a name", "Panel.json", R"({"active": true})", false},
+        {"a template gone", "Panel.json", "{}", false, true},
+        {"an atlas", "Common.atlas", R"({"texture": "Shared/Icon", "sprites": [{"name": "A", "rect": [0, 0, 4, 2]}]})",
+         true},
+        {"an atlas too big for its texture", "Common.atlas",
+         R"({"texture": "Shared/Icon", "sprites": [{"name": "A", "rect": [0, 0, 5, 2]}]})", false},
+        {"an atlas without its texture", "Common.atlas", R"({"texture": "Shared/None", "sprites": []})", false},
+        {"an atlas that is no JSON", "Common.atlas", "[", false},
+        {"an atlas gone", "Common.atlas", "{}", false, true},
+    };
+    auto replaceAll = [](std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+        return text;
+    };
+    // Loads the asset read at its load and the prefetched one; true when both loaded alike, or neither did.
+    auto loadBoth = [](auto kind, const std::string& path, auto same) {
+        using T = typename decltype(kind)::type;
+        auto read = Resources::Load<T>("Read/" + path);
+        auto fetched = Resources::Load<T>("Fetched/" + path);
+        if (fetched && fetched != Resources::Load<T>("fetched/" + path)) {
+            return false;
+        }
+        return read && fetched ? same(*read, *fetched) : !read && !fetched;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderHarness h;
+        const std::string file = c.file;
+        const std::string path = file.substr(0, file.rfind('.'));
+        h.WriteAsset("Read/" + file, c.bytes);
+        h.WriteAsset("Fetched/" + file, c.bytes);
+        h.WriteAsset("Shared/Icon.png", png);
+        h.StartRender();
+        if (c.removed) {
+            std::filesystem::remove(h.AssetsDir() / "Read" / file);
+            std::filesystem::remove(h.AssetsDir() / "Fetched" / file);
+        }
+        Resources& resources = *Resources::Get();
+        ScopedLogCapture capture;
+        bool alike = false;
+        if (file.ends_with(".png")) {
+            resources.Prefetch<Texture>("Fetched/" + path);
+            resources.Prefetch<Texture>("fetched/" + path);  // started already
+            resources.Prefetch<Texture>("Fetched/Missing");
+            EXPECT_TRUE(capture->Texts().empty());
+            alike = loadBoth(std::type_identity<Texture>(), path, [](const Texture& a, const Texture& b) {
+                return a.Width() == b.Width() && a.Data()->pixels == b.Data()->pixels;
+            });
+        } else if (file.ends_with(".json")) {
+            resources.Prefetch<Template>("Fetched/" + path);
+            EXPECT_TRUE(capture->Texts().empty());
+            alike = loadBoth(std::type_identity<Template>(), path,
+                             [](const Template& a, const Template& b) { return a.Root() == b.Root(); });
+        } else {
+            resources.Prefetch<SpriteAtlas>("Fetched/" + path);
+            EXPECT_TRUE(capture->Texts().empty());
+            alike = loadBoth(std::type_identity<SpriteAtlas>(), path, [](const SpriteAtlas& a, const SpriteAtlas& b) {
+                return a.GetTexture() == b.GetTexture() && (a.Find("A") != nullptr) == (b.Find("A") != nullptr);
+            });
+        }
+        EXPECT_TRUE(alike);
+        const std::vector<std::string> lines = capture->Texts();
+        ASSERT_EQ(lines.size() % 2, 0u);
+        for (std::size_t i = 0; i < lines.size() / 2; ++i) {
+            EXPECT_EQ(lines[lines.size() / 2 + i], replaceAll(lines[i], "Read/", "Fetched/"));
+        }
+        EXPECT_EQ(lines.empty(), c.loads);
+    }
 }
 
 TEST(AssetReaderTest, MeshEditsMakeNewVersionsAndNormals) {
