@@ -1,6 +1,7 @@
 #pragma once
 // Transform: an object's place in the tree (parent, ordered children) and its local position, rotation and scale.
-// World values are computed on demand from the parents. Rotations follow the engine's convention: +Z forward, +Y up,
+// World values are computed from the parents when first asked and kept until this transform or an ancestor changes
+// (moves, turns, scales or is put elsewhere in the tree). Rotations follow the engine's convention: +Z forward, +Y up,
 // Euler angles in degrees applied Z, then X, then Y.
 
 #include <cstddef>
@@ -44,6 +45,7 @@ class Transform : public Object {
     glm::vec3 LocalPosition() const { return m_localPosition; }
     void SetLocalPosition(glm::vec3 position) {
         m_localPosition = position;
+        MarkWorldStale();
         NoteTopLevelMove();
     }
     glm::quat LocalRotation() const { return m_localRotation; }
@@ -51,7 +53,10 @@ class Transform : public Object {
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
     glm::vec3 LocalScale() const { return m_localScale; }
-    void SetLocalScale(glm::vec3 scale) { m_localScale = scale; }
+    void SetLocalScale(glm::vec3 scale) {
+        m_localScale = scale;
+        MarkWorldStale();
+    }
 
     // World values.
     glm::vec3 Position() const;
@@ -69,6 +74,9 @@ class Transform : public Object {
     // Position writes to top-level transforms and moves in the tree so far in this process: a cache of where
     // top-level objects stand is still good while the count is unchanged.
     static std::uint64_t TopLevelMoveCount() { return s_uTopLevelMoves; }
+    // Moves in the tree so far in this process: a cache of what lies above objects is still good while the count
+    // is unchanged.
+    static std::uint64_t ReparentCount() { return s_uReparents; }
 
     // Turns about its own axes by Euler degrees (local rotation times Euler(degrees)).
     void Rotate(glm::vec3 eulerDegrees);
@@ -82,6 +90,18 @@ class Transform : public Object {
     explicit Transform(GameObject& object, std::shared_ptr<ObjectLife> life);
     glm::mat4 LocalMatrix() const;
     void DetachFromParent();
+    // Which kept world values no longer hold. Any change marks all three on the transform and its descendants; a
+    // value stale on a transform is stale on every descendant too, so marking stops at one already all stale.
+    static constexpr std::uint8_t kStaleMatrix = 1;
+    static constexpr std::uint8_t kStaleRotation = 2;
+    static constexpr std::uint8_t kStaleScale = 4;
+    static constexpr std::uint8_t kStaleAll = kStaleMatrix | kStaleRotation | kStaleScale;
+    void MarkWorldStale() {
+        if (m_stale != kStaleAll) {
+            MarkSubtreeStale();
+        }
+    }
+    void MarkSubtreeStale();
     void NoteTopLevelMove() {
         if (m_parent == nullptr) {
             ++s_uTopLevelMoves;
@@ -89,6 +109,7 @@ class Transform : public Object {
     }
 
     static inline std::uint64_t s_uTopLevelMoves = 0;
+    static inline std::uint64_t s_uReparents = 0;
 
     GameObject* m_object;
     Transform* m_parent = nullptr;
@@ -96,6 +117,11 @@ class Transform : public Object {
     glm::vec3 m_localPosition{0.0f};
     glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_localScale{1.0f};
+    // World values as last computed; each is good while its stale bit is clear.
+    mutable glm::mat4 m_worldMatrix{1.0f};
+    mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 m_worldScale{1.0f};
+    mutable std::uint8_t m_stale = kStaleAll;
 };
 
 }  // namespace fen
