@@ -19,7 +19,7 @@ void Transform::DetachFromParent() {
         auto& siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         m_parent = nullptr;
-        MarkWorldStale();
+        MarkWorldStale(kStaleAll);
         ++s_uTopLevelMoves;
         ++s_uReparents;
     }
@@ -44,7 +44,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent != nullptr) {
         parent->m_children.push_back(this);
     }
-    MarkWorldStale();
+    MarkWorldStale(kStaleAll);
     if (worldPositionStays) {
         SetPosition(position);
         SetRotation(rotation);
@@ -54,7 +54,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                 m_localScale[i] = scale[i] / parentScale[i];
             }
         }
-        MarkWorldStale();
+        MarkWorldStale(kStaleMatrix | kStaleScale);
     }
     m_object->GetEngine().ObjectReparented(*m_object);
 }
@@ -110,16 +110,22 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
     return false;
 }
 
-void Transform::MarkSubtreeStale() {
-    m_stale = kStaleAll;
+void Transform::MarkSubtreeStale(std::uint8_t stale) {
+    m_stale |= stale;
     for (Transform* child : m_children) {
-        child->MarkWorldStale();
+        child->MarkWorldStale(stale);
     }
 }
 
 void Transform::SetLocalRotation(glm::quat rotation) {
-    m_localRotation = glm::normalize(rotation);
-    MarkWorldStale();
+    SetLocalRotationExact(glm::normalize(rotation));
+}
+
+void Transform::SetLocalRotationExact(glm::quat rotation) {
+    if (!SameBits(m_localRotation, rotation)) {
+        m_localRotation = rotation;
+        MarkWorldStale(kStaleMatrix | kStaleRotation);
+    }
 }
 
 glm::vec3 Transform::LocalEulerAngles() const {
@@ -127,8 +133,7 @@ glm::vec3 Transform::LocalEulerAngles() const {
 }
 
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
-    m_localRotation = Math::Euler(degrees);
-    MarkWorldStale();
+    SetLocalRotationExact(Math::Euler(degrees));
 }
 
 glm::mat4 Transform::LocalMatrix() const {
@@ -152,14 +157,16 @@ glm::vec3 Transform::Position() const {
 }
 
 void Transform::SetPosition(glm::vec3 position) {
-    if (m_parent == nullptr) {
-        m_localPosition = position;
-        MarkWorldStale();
-        ++s_uTopLevelMoves;
-        return;
+    const glm::vec3 local = m_parent != nullptr
+                                ? glm::vec3(glm::inverse(m_parent->LocalToWorldMatrix()) * glm::vec4(position, 1.0f))
+                                : position;
+    if (!SameBits(m_localPosition, local)) {
+        m_localPosition = local;
+        MarkWorldStale(kStaleMatrix);
     }
-    m_localPosition = glm::vec3(glm::inverse(m_parent->LocalToWorldMatrix()) * glm::vec4(position, 1.0f));
-    MarkWorldStale();
+    if (m_parent == nullptr) {
+        ++s_uTopLevelMoves;
+    }
 }
 
 glm::quat Transform::Rotation() const {
@@ -173,8 +180,7 @@ glm::quat Transform::Rotation() const {
 
 void Transform::SetRotation(glm::quat rotation) {
     glm::quat r = glm::normalize(rotation);
-    m_localRotation = m_parent != nullptr ? glm::normalize(glm::inverse(m_parent->Rotation()) * r) : r;
-    MarkWorldStale();
+    SetLocalRotationExact(m_parent != nullptr ? glm::normalize(glm::inverse(m_parent->Rotation()) * r) : r);
 }
 
 glm::vec3 Transform::EulerAngles() const {
@@ -198,13 +204,11 @@ glm::vec3 Transform::Forward() const {
 }
 
 void Transform::Rotate(glm::vec3 eulerDegrees) {
-    m_localRotation = glm::normalize(m_localRotation * Math::Euler(eulerDegrees));
-    MarkWorldStale();
+    SetLocalRotationExact(glm::normalize(m_localRotation * Math::Euler(eulerDegrees)));
 }
 
 void Transform::Rotate(glm::vec3 axis, float degrees) {
-    m_localRotation = glm::normalize(m_localRotation * Math::AngleAxis(degrees, axis));
-    MarkWorldStale();
+    SetLocalRotationExact(glm::normalize(m_localRotation * Math::AngleAxis(degrees, axis)));
 }
 
 }  // namespace fen

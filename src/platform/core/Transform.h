@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -44,8 +45,10 @@ class Transform : public Object {
     // Local values (relative to the parent).
     glm::vec3 LocalPosition() const { return m_localPosition; }
     void SetLocalPosition(glm::vec3 position) {
-        m_localPosition = position;
-        MarkWorldStale();
+        if (!SameBits(m_localPosition, position)) {
+            m_localPosition = position;
+            MarkWorldStale(kStaleMatrix);
+        }
         NoteTopLevelMove();
     }
     glm::quat LocalRotation() const { return m_localRotation; }
@@ -54,8 +57,10 @@ class Transform : public Object {
     void SetLocalEulerAngles(glm::vec3 degrees);
     glm::vec3 LocalScale() const { return m_localScale; }
     void SetLocalScale(glm::vec3 scale) {
-        m_localScale = scale;
-        MarkWorldStale();
+        if (!SameBits(m_localScale, scale)) {
+            m_localScale = scale;
+            MarkWorldStale(kStaleMatrix | kStaleScale);
+        }
     }
 
     // World values.
@@ -90,18 +95,26 @@ class Transform : public Object {
     explicit Transform(GameObject& object, std::shared_ptr<ObjectLife> life);
     glm::mat4 LocalMatrix() const;
     void DetachFromParent();
-    // Which kept world values no longer hold. Any change marks all three on the transform and its descendants; a
-    // value stale on a transform is stale on every descendant too, so marking stops at one already all stale.
+    // Sets the local rotation as given (already normalised).
+    void SetLocalRotationExact(glm::quat rotation);
+    // Which kept world values no longer hold: a move stales the matrices of the transform and its descendants, a
+    // turn also their rotations, a scale also their scales, a move in the tree all three. A value stale on a
+    // transform is stale on every descendant too, so marking stops at one that already has those bits.
     static constexpr std::uint8_t kStaleMatrix = 1;
     static constexpr std::uint8_t kStaleRotation = 2;
     static constexpr std::uint8_t kStaleScale = 4;
     static constexpr std::uint8_t kStaleAll = kStaleMatrix | kStaleRotation | kStaleScale;
-    void MarkWorldStale() {
-        if (m_stale != kStaleAll) {
-            MarkSubtreeStale();
+    void MarkWorldStale(std::uint8_t stale) {
+        if ((m_stale & stale) != stale) {
+            MarkSubtreeStale(stale);
         }
     }
-    void MarkSubtreeStale();
+    void MarkSubtreeStale(std::uint8_t stale);
+    // A write of the very same value (bit for bit) leaves every kept world value exact.
+    template <class V>
+    static bool SameBits(const V& a, const V& b) {
+        return std::memcmp(&a, &b, sizeof(V)) == 0;
+    }
     void NoteTopLevelMove() {
         if (m_parent == nullptr) {
             ++s_uTopLevelMoves;

@@ -203,6 +203,17 @@ TEST_F(TransformTest, KeptWorldValuesFollowEveryChange) {
              t.mid->GetGameObject().SetActive(true);
          }},
         {"root deactivated", [](Tree& t) { t.root->GetGameObject().SetActive(false); }},
+        {"the same values written again",
+         [](Tree& t) {
+             t.mid->SetLocalPosition(t.mid->LocalPosition());
+             t.mid->SetLocalScale(t.mid->LocalScale());
+             t.leaf->SetLocalRotation(t.leaf->LocalRotation());
+             t.root->SetPosition(t.root->Position());
+         }},
+        {"a zero turned negative",
+         [](Tree& t) {
+             t.root->SetLocalPosition({2, -0.0f, 1});
+         }},
     };
     enum class Warm { Everything, LeafOnly, Nothing };
     int made = 0;
