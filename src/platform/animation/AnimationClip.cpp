@@ -151,14 +151,23 @@ ClipCurve ReadCurve(const nlohmann::json& entry, double length, const std::strin
 }  // namespace
 
 std::vector<float> ClipCurve::Evaluate(double seconds) const {
+    std::vector<float> out;
+    Evaluate(seconds, out);
+    return out;
+}
+
+void ClipCurve::Evaluate(double seconds, std::vector<float>& out) const {
     if (keys.empty()) {
-        return {};
+        out.clear();
+        return;
     }
     if (!(seconds > keys.front().time)) {
-        return keys.front().value;
+        out.assign(keys.front().value.begin(), keys.front().value.end());
+        return;
     }
     if (seconds >= keys.back().time) {
-        return keys.back().value;
+        out.assign(keys.back().value.begin(), keys.back().value.end());
+        return;
     }
     // The last key at or before the time.
     std::size_t i = 0;
@@ -175,11 +184,12 @@ std::vector<float> ClipCurve::Evaluate(double seconds) const {
     const ClipKey& a = keys[i];
     const ClipKey& b = keys[i + 1];
     if (property && property->kind == ClipValueKind::Toggle) {
-        return a.value;
+        out.assign(a.value.begin(), a.value.end());
+        return;
     }
     const double span = b.time - a.time;
     const double u = (seconds - a.time) / span;
-    std::vector<float> out(a.value.size());
+    out.resize(a.value.size());
     for (std::size_t c = 0; c < out.size(); ++c) {
         const double from = a.value[c];
         const double to = b.value[c];
@@ -195,7 +205,6 @@ std::vector<float> ClipCurve::Evaluate(double seconds) const {
         }
         out[c] = static_cast<float>(v);
     }
-    return out;
 }
 
 AnimationClip::AnimationClip(std::string name, double lengthSeconds, ClipWrap wrap, std::vector<ClipCurve> curves)

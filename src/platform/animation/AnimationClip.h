@@ -48,6 +48,8 @@ struct ClipCurve {
 
     // The value at a time in seconds: the first key's before it, the last key's after it.
     std::vector<float> Evaluate(double seconds) const;
+    // The same into out, whose storage is reused (a sampler calls this for every curve of every frame).
+    void Evaluate(double seconds, std::vector<float>& out) const;
 };
 
 class AnimationClip {

@@ -252,7 +252,8 @@ void Animator::Sample() {
     if (!state.blendClip || weight <= 0.0f) {
         for (std::size_t i = 0; i < first.size(); ++i) {
             if (GameObject* target = binding.first[i].object.Get()) {
-                Apply(first[i], *target, first[i].Evaluate(firstSeconds));
+                first[i].Evaluate(firstSeconds, m_value);
+                Apply(first[i], *target, m_value);
             }
         }
         return;
@@ -264,9 +265,11 @@ void Animator::Sample() {
         if (target == nullptr) {
             continue;
         }
-        std::vector<float> value = first[i].Evaluate(firstSeconds);
+        std::vector<float>& value = m_value;
+        first[i].Evaluate(firstSeconds, value);
         if (const int j = binding.pairs[i]; j >= 0) {
-            const std::vector<float> other = second[static_cast<std::size_t>(j)].Evaluate(secondSeconds);
+            std::vector<float>& other = m_other;
+            second[static_cast<std::size_t>(j)].Evaluate(secondSeconds, other);
             const bool toggle = first[i].property && first[i].property->kind == ClipValueKind::Toggle;
             for (std::size_t c = 0; c < value.size() && c < other.size(); ++c) {
                 // Toggles switch at half way; the rest mix channel by channel (rotations as Euler degrees).
@@ -284,7 +287,8 @@ void Animator::Sample() {
             continue;
         }
         if (GameObject* target = binding.second[j].object.Get()) {
-            Apply(second[j], *target, second[j].Evaluate(secondSeconds));
+            second[j].Evaluate(secondSeconds, m_value);
+            Apply(second[j], *target, m_value);
         }
     }
 }

@@ -106,6 +106,9 @@ class Animator : public Component {
     std::int64_t m_playCount = 0;
     std::vector<Binding> m_bindings;                        // two per state: its clip, its blend clip
     mutable std::set<std::string, std::less<>> m_reported;  // names already logged
+    // A curve's value as sampled, kept to spare an allocation per curve and frame.
+    std::vector<float> m_value;
+    std::vector<float> m_other;
 };
 
 }  // namespace fen

@@ -1,8 +1,10 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -523,12 +525,17 @@ void Engine::Compact() {
         return;
     }
     m_removedSinceCompact = false;
-    std::erase_if(m_objects, [](const auto& object) { return object == nullptr; });
-    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+    // Only what comes after the first gap moves: the rest keeps its index untouched.
+    const auto firstGone = std::find(m_objects.begin(), m_objects.end(), nullptr);
+    const std::size_t firstObject = static_cast<std::size_t>(firstGone - m_objects.begin());
+    m_objects.erase(std::remove(firstGone, m_objects.end(), nullptr), m_objects.end());
+    for (std::size_t i = firstObject; i < m_objects.size(); ++i) {
         m_objects[i]->m_engineIndex = i;
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_components.size(); ++i) {
+    const std::size_t firstComponent =
+        static_cast<std::size_t>(std::find(m_components.begin(), m_components.end(), nullptr) - m_components.begin());
+    std::size_t kept = firstComponent;
+    for (std::size_t i = firstComponent; i < m_components.size(); ++i) {
         if (m_components[i] != nullptr) {
             m_components[kept] = m_components[i];
             m_emptyHooks[kept] = m_emptyHooks[i];
@@ -558,7 +565,21 @@ void Engine::SendTrigger(TriggerPhase phase, GameObject& target, Component& othe
     if (!target.IsAlive() || !target.m_activeInHierarchy) {
         return;
     }
-    for (Component* c : Snapshot(target)) {
+    // The components as they are now, on the stack for the usual few (this runs for every contact of a pass).
+    const auto& components = target.Components();
+    std::array<Component*, 16> few{};
+    std::vector<Component*> many;
+    std::span<Component*> snapshot;
+    if (components.size() <= few.size()) {
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            few[i] = components[i].get();
+        }
+        snapshot = std::span<Component*>(few.data(), components.size());
+    } else {
+        many = Snapshot(target);
+        snapshot = many;
+    }
+    for (Component* c : snapshot) {
         if (!c->IsAlive() || c->m_removing || !c->m_awake) {
             continue;
         }

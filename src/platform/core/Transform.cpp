@@ -19,7 +19,9 @@ void Transform::DetachFromParent() {
         auto& siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         m_parent = nullptr;
+        MarkWorldStale(kStaleAll);
         ++s_uTopLevelMoves;
+        ++s_uReparents;
     }
 }
 
@@ -37,10 +39,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     glm::vec3 scale = LossyScale();
     DetachFromParent();
     ++s_uTopLevelMoves;
+    ++s_uReparents;
     m_parent = parent;
     if (parent != nullptr) {
         parent->m_children.push_back(this);
     }
+    MarkWorldStale(kStaleAll);
     if (worldPositionStays) {
         SetPosition(position);
         SetRotation(rotation);
@@ -50,6 +54,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                 m_localScale[i] = scale[i] / parentScale[i];
             }
         }
+        MarkWorldStale(kStaleMatrix | kStaleScale);
     }
     m_object->GetEngine().ObjectReparented(*m_object);
 }
@@ -105,8 +110,22 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
     return false;
 }
 
+void Transform::MarkSubtreeStale(std::uint8_t stale) {
+    m_stale |= stale;
+    for (Transform* child : m_children) {
+        child->MarkWorldStale(stale);
+    }
+}
+
 void Transform::SetLocalRotation(glm::quat rotation) {
-    m_localRotation = glm::normalize(rotation);
+    SetLocalRotationExact(glm::normalize(rotation));
+}
+
+void Transform::SetLocalRotationExact(glm::quat rotation) {
+    if (!SameBits(m_localRotation, rotation)) {
+        m_localRotation = rotation;
+        MarkWorldStale(kStaleMatrix | kStaleRotation);
+    }
 }
 
 glm::vec3 Transform::LocalEulerAngles() const {
@@ -114,7 +133,7 @@ glm::vec3 Transform::LocalEulerAngles() const {
 }
 
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
-    m_localRotation = Math::Euler(degrees);
+    SetLocalRotationExact(Math::Euler(degrees));
 }
 
 glm::mat4 Transform::LocalMatrix() const {
@@ -123,7 +142,11 @@ glm::mat4 Transform::LocalMatrix() const {
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
-    return m_parent != nullptr ? m_parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    if ((m_stale & kStaleMatrix) != 0) {
+        m_worldMatrix = m_parent != nullptr ? m_parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+        m_stale &= static_cast<std::uint8_t>(~kStaleMatrix);
+    }
+    return m_worldMatrix;
 }
 
 glm::vec3 Transform::Position() const {
@@ -134,21 +157,30 @@ glm::vec3 Transform::Position() const {
 }
 
 void Transform::SetPosition(glm::vec3 position) {
-    if (m_parent == nullptr) {
-        m_localPosition = position;
-        ++s_uTopLevelMoves;
-        return;
+    const glm::vec3 local = m_parent != nullptr
+                                ? glm::vec3(glm::inverse(m_parent->LocalToWorldMatrix()) * glm::vec4(position, 1.0f))
+                                : position;
+    if (!SameBits(m_localPosition, local)) {
+        m_localPosition = local;
+        MarkWorldStale(kStaleMatrix);
     }
-    m_localPosition = glm::vec3(glm::inverse(m_parent->LocalToWorldMatrix()) * glm::vec4(position, 1.0f));
+    if (m_parent == nullptr) {
+        ++s_uTopLevelMoves;
+    }
 }
 
 glm::quat Transform::Rotation() const {
-    return m_parent != nullptr ? glm::normalize(m_parent->Rotation() * m_localRotation) : m_localRotation;
+    if ((m_stale & kStaleRotation) != 0) {
+        m_worldRotation =
+            m_parent != nullptr ? glm::normalize(m_parent->Rotation() * m_localRotation) : m_localRotation;
+        m_stale &= static_cast<std::uint8_t>(~kStaleRotation);
+    }
+    return m_worldRotation;
 }
 
 void Transform::SetRotation(glm::quat rotation) {
     glm::quat r = glm::normalize(rotation);
-    m_localRotation = m_parent != nullptr ? glm::normalize(glm::inverse(m_parent->Rotation()) * r) : r;
+    SetLocalRotationExact(m_parent != nullptr ? glm::normalize(glm::inverse(m_parent->Rotation()) * r) : r);
 }
 
 glm::vec3 Transform::EulerAngles() const {
@@ -160,7 +192,11 @@ void Transform::SetEulerAngles(glm::vec3 degrees) {
 }
 
 glm::vec3 Transform::LossyScale() const {
-    return m_parent != nullptr ? m_parent->LossyScale() * m_localScale : m_localScale;
+    if ((m_stale & kStaleScale) != 0) {
+        m_worldScale = m_parent != nullptr ? m_parent->LossyScale() * m_localScale : m_localScale;
+        m_stale &= static_cast<std::uint8_t>(~kStaleScale);
+    }
+    return m_worldScale;
 }
 
 glm::vec3 Transform::Forward() const {
@@ -168,11 +204,11 @@ glm::vec3 Transform::Forward() const {
 }
 
 void Transform::Rotate(glm::vec3 eulerDegrees) {
-    m_localRotation = glm::normalize(m_localRotation * Math::Euler(eulerDegrees));
+    SetLocalRotationExact(glm::normalize(m_localRotation * Math::Euler(eulerDegrees)));
 }
 
 void Transform::Rotate(glm::vec3 axis, float degrees) {
-    m_localRotation = glm::normalize(m_localRotation * Math::AngleAxis(degrees, axis));
+    SetLocalRotationExact(glm::normalize(m_localRotation * Math::AngleAxis(degrees, axis)));
 }
 
 }  // namespace fen

@@ -1,10 +1,12 @@
 #pragma once
 // Transform: an object's place in the tree (parent, ordered children) and its local position, rotation and scale.
-// World values are computed on demand from the parents. Rotations follow the engine's convention: +Z forward, +Y up,
+// World values are computed from the parents when first asked and kept until this transform or an ancestor changes
+// (moves, turns, scales or is put elsewhere in the tree). Rotations follow the engine's convention: +Z forward, +Y up,
 // Euler angles in degrees applied Z, then X, then Y.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -43,7 +45,10 @@ class Transform : public Object {
     // Local values (relative to the parent).
     glm::vec3 LocalPosition() const { return m_localPosition; }
     void SetLocalPosition(glm::vec3 position) {
-        m_localPosition = position;
+        if (!SameBits(m_localPosition, position)) {
+            m_localPosition = position;
+            MarkWorldStale(kStaleMatrix);
+        }
         NoteTopLevelMove();
     }
     glm::quat LocalRotation() const { return m_localRotation; }
@@ -51,7 +56,12 @@ class Transform : public Object {
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
     glm::vec3 LocalScale() const { return m_localScale; }
-    void SetLocalScale(glm::vec3 scale) { m_localScale = scale; }
+    void SetLocalScale(glm::vec3 scale) {
+        if (!SameBits(m_localScale, scale)) {
+            m_localScale = scale;
+            MarkWorldStale(kStaleMatrix | kStaleScale);
+        }
+    }
 
     // World values.
     glm::vec3 Position() const;
@@ -69,6 +79,9 @@ class Transform : public Object {
     // Position writes to top-level transforms and moves in the tree so far in this process: a cache of where
     // top-level objects stand is still good while the count is unchanged.
     static std::uint64_t TopLevelMoveCount() { return s_uTopLevelMoves; }
+    // Moves in the tree so far in this process: a cache of what lies above objects is still good while the count
+    // is unchanged.
+    static std::uint64_t ReparentCount() { return s_uReparents; }
 
     // Turns about its own axes by Euler degrees (local rotation times Euler(degrees)).
     void Rotate(glm::vec3 eulerDegrees);
@@ -82,6 +95,26 @@ class Transform : public Object {
     explicit Transform(GameObject& object, std::shared_ptr<ObjectLife> life);
     glm::mat4 LocalMatrix() const;
     void DetachFromParent();
+    // Sets the local rotation as given (already normalised).
+    void SetLocalRotationExact(glm::quat rotation);
+    // Which kept world values no longer hold: a move stales the matrices of the transform and its descendants, a
+    // turn also their rotations, a scale also their scales, a move in the tree all three. A value stale on a
+    // transform is stale on every descendant too, so marking stops at one that already has those bits.
+    static constexpr std::uint8_t kStaleMatrix = 1;
+    static constexpr std::uint8_t kStaleRotation = 2;
+    static constexpr std::uint8_t kStaleScale = 4;
+    static constexpr std::uint8_t kStaleAll = kStaleMatrix | kStaleRotation | kStaleScale;
+    void MarkWorldStale(std::uint8_t stale) {
+        if ((m_stale & stale) != stale) {
+            MarkSubtreeStale(stale);
+        }
+    }
+    void MarkSubtreeStale(std::uint8_t stale);
+    // A write of the very same value (bit for bit) leaves every kept world value exact.
+    template <class V>
+    static bool SameBits(const V& a, const V& b) {
+        return std::memcmp(&a, &b, sizeof(V)) == 0;
+    }
     void NoteTopLevelMove() {
         if (m_parent == nullptr) {
             ++s_uTopLevelMoves;
@@ -89,6 +122,7 @@ class Transform : public Object {
     }
 
     static inline std::uint64_t s_uTopLevelMoves = 0;
+    static inline std::uint64_t s_uReparents = 0;
 
     GameObject* m_object;
     Transform* m_parent = nullptr;
@@ -96,6 +130,11 @@ class Transform : public Object {
     glm::vec3 m_localPosition{0.0f};
     glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_localScale{1.0f};
+    // World values as last computed; each is good while its stale bit is clear.
+    mutable glm::mat4 m_worldMatrix{1.0f};
+    mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 m_worldScale{1.0f};
+    mutable std::uint8_t m_stale = kStaleAll;
 };
 
 }  // namespace fen

@@ -4,12 +4,17 @@
 // never hit; a trigger is hit only by casts that ask for triggers. Template fields: "center" and "size" (three
 // numbers each), "isTrigger" (true or false).
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace fen {
+
+class Rigidbody;
 
 // A box in world space: its centre, its rotation and half its size along each of its own axes.
 struct OrientedBox {
@@ -37,9 +42,16 @@ class BoxCollider : public Component {
     void Awake() override;
 
   private:
+    friend class PhysicsSystem;
+
     glm::vec3 m_center{0.0f};
     glm::vec3 m_size{1.0f};
     bool m_isTrigger = false;
+    // The body the trigger pass last found for this collider (empty: none), good while the pass's stamp is the
+    // same, no body woke on this object or above and the body found is still there.
+    Ref<Rigidbody> m_body;
+    bool m_hasBody = false;
+    std::uint64_t m_bodyStamp = 0;
 };
 
 }  // namespace fen

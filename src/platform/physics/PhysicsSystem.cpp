@@ -68,6 +68,10 @@ void PhysicsSystem::Track(BoxCollider& collider) {
 
 void PhysicsSystem::Track(Rigidbody& body) {
     TrackInOrder(m_bodies, m_bodyPruneAt, body);
+    ++m_bodiesTracked;
+    for (BoxCollider* collider : body.GetGameObject().GetComponentsInChildren<BoxCollider>()) {
+        collider->m_bodyStamp = 0;
+    }
 }
 
 void PhysicsSystem::StepBodies(float seconds) {
@@ -88,14 +92,9 @@ void PhysicsSystem::RunTriggerPass() {
 
 void PhysicsSystem::Gather() {
     m_entries.clear();
-    // Each object's first body (the bodies are in creation order, as an object's components are): a collider's
-    // body is then found by walking up its objects alone instead of casting every component of each. Every body
-    // on an active object has woken, so none that can matter is missing.
-    m_bodyOf.clear();
-    for (const Ref<Rigidbody>& ref : m_bodies) {
-        if (Rigidbody* body = ref.Get()) {
-            m_bodyOf.emplace(&body->GetGameObject(), body);
-        }
+    if (m_bodyStamp == 0 || Transform::ReparentCount() != m_reparents) {
+        m_reparents = Transform::ReparentCount();
+        ++m_bodyStamp;
     }
     for (const Ref<BoxCollider>& ref : m_colliders) {
         BoxCollider* collider = ref.Get();
@@ -106,13 +105,12 @@ void PhysicsSystem::Gather() {
         if (m_matrix.Mask(layer) == 0) {
             continue;
         }
-        Rigidbody* body = nullptr;
-        if (!m_bodyOf.empty()) {
-            for (const Transform* t = &collider->GetTransform(); t != nullptr && body == nullptr; t = t->Parent()) {
-                if (auto found = m_bodyOf.find(&t->GetGameObject()); found != m_bodyOf.end()) {
-                    body = found->second;
-                }
-            }
+        Rigidbody* body = collider->m_body.Get();
+        if (collider->m_bodyStamp != m_bodyStamp || (collider->m_hasBody && body == nullptr)) {
+            body = FindBody(*collider);
+            collider->m_body = Ref<Rigidbody>(body);
+            collider->m_hasBody = body != nullptr;
+            collider->m_bodyStamp = m_bodyStamp;
         }
         if (body != nullptr && !body->Enabled()) {
             body = nullptr;
@@ -127,6 +125,31 @@ void PhysicsSystem::Gather() {
         m_entries.push_back({ref, Ref<Rigidbody>(body), body, box, BoundsOf(box), collider->GetInstanceID(), layer,
                              collider->IsTrigger()});
     }
+}
+
+Rigidbody* PhysicsSystem::FindBody(const BoxCollider& collider) {
+    // Each object's first body (the bodies are in creation order, as an object's components are): a collider's
+    // body is then found by walking up its objects alone instead of casting every component of each. Every body
+    // on an active object has woken, so none that can matter is missing.
+    if (m_bodyOfTracked != m_bodiesTracked || m_bodyOfRemoved != Object::RemovedCount()) {
+        m_bodyOfTracked = m_bodiesTracked;
+        m_bodyOfRemoved = Object::RemovedCount();
+        m_bodyOf.clear();
+        for (const Ref<Rigidbody>& ref : m_bodies) {
+            if (Rigidbody* body = ref.Get()) {
+                m_bodyOf.emplace(&body->GetGameObject(), body);
+            }
+        }
+    }
+    if (m_bodyOf.empty()) {
+        return nullptr;
+    }
+    for (const Transform* t = &collider.GetTransform(); t != nullptr; t = t->Parent()) {
+        if (auto found = m_bodyOf.find(&t->GetGameObject()); found != m_bodyOf.end()) {
+            return found->second;
+        }
+    }
+    return nullptr;
 }
 
 void PhysicsSystem::FindPairs() {

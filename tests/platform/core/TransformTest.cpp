@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
@@ -113,6 +117,149 @@ TEST_F(TransformTest, ReparentKeepsWorldValuesOrLocalOnes) {
     local.SetParent(&parent, false);
     ExpectNear(local.LocalPosition(), {1, 0, 0});
     ExpectNear(local.Position(), {3, 0, 0});  // parent at 5, turned around, x scaled by 2
+}
+
+// World values worked out afresh from the local ones, the way the transform composes them.
+glm::mat4 FreshMatrix(const Transform& t) {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation());
+    local = glm::scale(local, t.LocalScale());
+    return t.Parent() != nullptr ? FreshMatrix(*t.Parent()) * local : local;
+}
+glm::quat FreshRotation(const Transform& t) {
+    return t.Parent() != nullptr ? glm::normalize(FreshRotation(*t.Parent()) * t.LocalRotation()) : t.LocalRotation();
+}
+glm::vec3 FreshScale(const Transform& t) {
+    return t.Parent() != nullptr ? FreshScale(*t.Parent()) * t.LocalScale() : t.LocalScale();
+}
+glm::vec3 FreshPosition(const Transform& t) {
+    return t.Parent() != nullptr ? glm::vec3(FreshMatrix(*t.Parent()) * glm::vec4(t.LocalPosition(), 1.0f))
+                                 : t.LocalPosition();
+}
+
+void ReadWorld(const Transform& t) {
+    (void)t.Position();
+    (void)t.Rotation();
+    (void)t.LossyScale();
+    (void)t.LocalToWorldMatrix();
+}
+
+// Kept world values must be exactly what composing the local ones gives, whatever was read before a change and
+// wherever in the tree the change was made.
+TEST_F(TransformTest, KeptWorldValuesFollowEveryChange) {
+    // root > mid > (leaf, side); other > under
+    struct Tree {
+        Transform* root;
+        Transform* mid;
+        Transform* leaf;
+        Transform* side;
+        Transform* other;
+        Transform* under;
+    };
+    struct Case {
+        const char* name;
+        void (*change)(Tree&);
+    };
+    const Case cases[] = {
+        {"root moves",
+         [](Tree& t) {
+             t.root->SetLocalPosition({1, -2, 3});
+         }},
+        {"middle turns",
+         [](Tree& t) {
+             t.mid->SetLocalEulerAngles({10, 70, -5});
+         }},
+        {"middle turns by a quaternion", [](Tree& t) { t.mid->SetLocalRotation(Math::Euler(0, 0, 40)); }},
+        {"middle turns about its axes", [](Tree& t) { t.mid->Rotate(glm::vec3(30, 0, 0)); }},
+        {"middle turns about an axis",
+         [](Tree& t) {
+             t.mid->Rotate({0, 1, 0}, 25);
+         }},
+        {"root scales",
+         [](Tree& t) {
+             t.root->SetLocalScale({3, 0.5f, 2});
+         }},
+        {"leaf placed in the world",
+         [](Tree& t) {
+             t.leaf->SetPosition({7, 1, -4});
+         }},
+        {"middle placed in the world",
+         [](Tree& t) {
+             t.mid->SetPosition({-3, 2, 9});
+         }},
+        {"middle turned in the world", [](Tree& t) { t.mid->SetRotation(Math::Euler(5, 15, 25)); }},
+        {"middle turned in the world by angles",
+         [](Tree& t) {
+             t.mid->SetEulerAngles({0, 200, 0});
+         }},
+        {"middle moves under another, world kept", [](Tree& t) { t.mid->SetParent(t.under, true); }},
+        {"middle moves under another, local kept", [](Tree& t) { t.mid->SetParent(t.under, false); }},
+        {"middle goes to the top level", [](Tree& t) { t.mid->SetParent(nullptr, false); }},
+        {"the other tree goes under the leaf", [](Tree& t) { t.other->SetParent(t.leaf, false); }},
+        {"middle moves while inactive",
+         [](Tree& t) {
+             t.mid->GetGameObject().SetActive(false);
+             t.mid->SetLocalPosition({0, 5, 0});
+             t.root->SetLocalEulerAngles({0, 90, 0});
+             t.mid->GetGameObject().SetActive(true);
+         }},
+        {"root deactivated", [](Tree& t) { t.root->GetGameObject().SetActive(false); }},
+        {"the same values written again",
+         [](Tree& t) {
+             t.mid->SetLocalPosition(t.mid->LocalPosition());
+             t.mid->SetLocalScale(t.mid->LocalScale());
+             t.leaf->SetLocalRotation(t.leaf->LocalRotation());
+             t.root->SetPosition(t.root->Position());
+         }},
+        {"a zero turned negative",
+         [](Tree& t) {
+             t.root->SetLocalPosition({2, -0.0f, 1});
+         }},
+    };
+    enum class Warm { Everything, LeafOnly, Nothing };
+    int made = 0;
+    for (const Case& c : cases) {
+        for (const Warm warm : {Warm::Everything, Warm::LeafOnly, Warm::Nothing}) {
+            const char* read = warm == Warm::Everything ? "everything"
+                               : warm == Warm::LeafOnly ? "the leaf"
+                                                        : "nothing";
+            SCOPED_TRACE(std::string(c.name) + ", " + read + " read before");
+            const std::string n = std::to_string(made++);
+            Tree tree{};
+            tree.root = &Make("Root" + n);
+            tree.mid = &Make("Mid" + n, tree.root);
+            tree.leaf = &Make("Leaf" + n, tree.mid);
+            tree.side = &Make("Side" + n, tree.mid);
+            tree.other = &Make("Other" + n);
+            tree.under = &Make("Under" + n, tree.other);
+            tree.root->SetLocalPosition({2, 0, 1});
+            tree.root->SetLocalEulerAngles({0, 30, 0});
+            tree.mid->SetLocalPosition({0, 1, 2});
+            tree.mid->SetLocalScale({2, 2, 2});
+            tree.leaf->SetLocalPosition({1, 0, 0});
+            tree.leaf->SetLocalEulerAngles({0, 0, 45});
+            tree.side->SetLocalScale({1, 3, 1});
+            tree.other->SetLocalPosition({-5, 0, 0});
+            tree.other->SetLocalEulerAngles({0, -90, 0});
+            tree.under->SetLocalPosition({0, 0, 4});
+            tree.under->SetLocalScale({0.5f, 1, 1});
+            const Transform* all[] = {tree.root, tree.mid, tree.leaf, tree.side, tree.other, tree.under};
+            if (warm == Warm::Everything) {
+                for (const Transform* t : all) {
+                    ReadWorld(*t);
+                }
+            } else if (warm == Warm::LeafOnly) {
+                ReadWorld(*tree.leaf);
+            }
+            c.change(tree);
+            for (const Transform* t : all) {
+                SCOPED_TRACE(t->GetGameObject().Name());
+                EXPECT_TRUE(t->LocalToWorldMatrix() == FreshMatrix(*t));
+                EXPECT_TRUE(t->Position() == FreshPosition(*t));
+                EXPECT_TRUE(t->Rotation() == FreshRotation(*t));
+                EXPECT_TRUE(t->LossyScale() == FreshScale(*t));
+            }
+        }
+    }
 }
 
 TEST(MathRotationTest, EulerFollowsTheEngineConvention) {

@@ -172,6 +172,82 @@ TEST(TriggerPairTest, PairsMeetByTriggerBodyLayerAndSwitches) {
     }
 }
 
+// Each collider keeps the body a pass found for it; bodies that come or go and moves in the tree between passes
+// must change what the next pass meets exactly as a first pass would see it.
+TEST(TriggerPairTest, BodiesAndTreeChangesBetweenPassesAreSeenByTheNextPass) {
+    struct World {
+        BoxCollider* sensor;
+        BoxCollider* target;
+        GameObject* parent;  // no body at first
+    };
+    struct Case {
+        const char* what;
+        std::function<void(World&)> before;  // ahead of the first pass
+        std::function<void(World&)> change;  // between the passes
+        bool metBefore;
+        bool metAfter;
+    };
+    const auto body = [](BoxCollider* c) { return c->GetGameObject().GetComponent<Rigidbody>(); };
+    const auto under = [](BoxCollider* c, GameObject* parent) { c->GetTransform().SetParent(&parent->GetTransform()); };
+    const std::vector<Case> cases = {
+        {"the sensor's body removed", nullptr, [&](World& w) { DestroyImmediate(body(w.sensor)); }, true, false},
+        {"the sensor's body removed, a parent's body takes over",
+         [&](World& w) {
+             w.parent->AddComponent<Rigidbody>();
+             under(w.sensor, w.parent);
+         },
+         [&](World& w) { DestroyImmediate(body(w.sensor)); }, true, true},
+        {"a body added to the parent of a sensor without one",
+         [&](World& w) {
+             DestroyImmediate(body(w.sensor));
+             under(w.sensor, w.parent);
+         },
+         [](World& w) { w.parent->AddComponent<Rigidbody>(); }, false, true},
+        {"a body added to the target", [&](World& w) { DestroyImmediate(body(w.sensor)); },
+         [](World& w) { w.target->GetGameObject().AddComponent<Rigidbody>(); }, false, true},
+        {"the sensor moved out from under its parent's body",
+         [&](World& w) {
+             DestroyImmediate(body(w.sensor));
+             w.parent->AddComponent<Rigidbody>();
+             under(w.sensor, w.parent);
+         },
+         [](World& w) { w.sensor->GetTransform().SetParent(nullptr); }, true, false},
+        {"the sensor moved under a silent body",
+         [&](World& w) {
+             DestroyImmediate(body(w.sensor));
+             w.target->GetGameObject().AddComponent<Rigidbody>();
+             w.parent->AddComponent<Rigidbody>().SetDetectCollisions(false);
+         },
+         [&](World& w) { under(w.sensor, w.parent); }, true, false},
+        {"the target moved under the sensor's body", nullptr,
+         [&](World& w) { under(w.target, &w.sensor->GetGameObject()); }, true, false},
+        {"the body of the sensor's parent removed",
+         [&](World& w) {
+             DestroyImmediate(body(w.sensor));
+             w.parent->AddComponent<Rigidbody>();
+             under(w.sensor, w.parent);
+         },
+         [](World& w) { DestroyImmediate(w.parent->GetComponent<Rigidbody>()); }, true, false},
+        {"the sensor's body disabled", nullptr, [&](World& w) { body(w.sensor)->SetEnabled(false); }, true, false},
+    };
+    const Calls met = {"Sensor:Target", "Target:Sensor"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field f;
+        World w{&f.Box("Sensor", 0, "WEAPON_ENEMY", true, true), &f.Box("Target", 0.5f, "ENEMY", false, false),
+                &GameObject::Create("Parent")};
+        if (c.before) {
+            c.before(w);
+        }
+        f.physics->RunTriggerPass();
+        EXPECT_EQ(*f.calls, c.metBefore ? met : Calls{});
+        f.calls->clear();
+        c.change(w);
+        f.physics->RunTriggerPass();
+        EXPECT_EQ(*f.calls, c.metAfter ? met : Calls{});
+    }
+}
+
 TEST_F(TriggerTest, StaysComeBySensorCreationThenTargetCreationEveryStep) {
     SetBattleLayerMatrix(*physics);
     // Weapons (triggers with kinematic bodies) and characters (triggers with bodies) made in mixed order, all on one
