@@ -194,6 +194,59 @@ Image Honor(const DrawInput& in) {
     return image;
 }
 
+// The settings marks, light on dark outlines so they read on the popup's frame and on a coloured button face.
+const Color kMark = Hex(0xfff4e8);
+
+Image Note(const DrawInput& in) {
+    Image image(in.spec.width, in.spec.height);
+    const double w = W(in);
+    const Sdf heads =
+        Union(Ellipse(w * 0.3, w * 0.72, w * 0.13, w * 0.1), Ellipse(w * 0.7, w * 0.64, w * 0.13, w * 0.1));
+    const Sdf stems = Union(Box(w * 0.37, w * 0.22, w * 0.43, w * 0.72), Box(w * 0.77, w * 0.14, w * 0.83, w * 0.64));
+    const Sdf beam = Polygon({{w * 0.37, w * 0.22}, {w * 0.83, w * 0.14}, {w * 0.83, w * 0.27}, {w * 0.37, w * 0.35}});
+    Outlined(image, Union(heads, Union(stems, beam)), Vertical(0, kMark, w, Shade(kMark, 0.8)), 3);
+    return image;
+}
+
+Image Speaker(const DrawInput& in) {
+    Image image(in.spec.width, in.spec.height);
+    const double w = W(in);
+    const double c = w / 2;
+    const Sdf body = Polygon({{w * 0.1, w * 0.38},
+                              {w * 0.26, w * 0.38},
+                              {w * 0.48, w * 0.18},
+                              {w * 0.48, w * 0.82},
+                              {w * 0.26, w * 0.62},
+                              {w * 0.1, w * 0.62}});
+    // The sound waves: two arcs opening to the right of the cone.
+    const Sdf right = Polygon({{w * 0.5, c}, {w * 1.2, c - w * 0.6}, {w * 1.2, c + w * 0.6}});
+    const Sdf waves =
+        Intersect(Union(Ring(w * 0.46, c, w * 0.2, w * 0.045), Ring(w * 0.46, c, w * 0.36, w * 0.045)), right);
+    Outlined(image, Union(body, waves), Vertical(0, kMark, w, Shade(kMark, 0.8)), 3);
+    return image;
+}
+
+Image Play(const DrawInput& in) {
+    Image image(in.spec.width, in.spec.height);
+    const double w = W(in);
+    // The centroid of the triangle sits at the middle, so it looks centred rather than leaning left.
+    const Sdf play = Polygon({{w * 0.3, w * 0.18}, {w * 0.84, w * 0.5}, {w * 0.3, w * 0.82}});
+    Outlined(image, Grow(play, w * 0.04), Vertical(0, kMark, w, Shade(kMark, 0.8)), 3);
+    return image;
+}
+
+// A power mark: a ring broken at the top with a bar through the gap.
+Image Power(const DrawInput& in) {
+    Image image(in.spec.width, in.spec.height);
+    const double w = W(in);
+    const double c = w / 2;
+    const Sdf gap = Polygon({{c, c + w * 0.04}, {c - w * 0.32, -w}, {c + w * 0.32, -w}});
+    const Sdf ring = Subtract(Ring(c, c + w * 0.04, w * 0.3, w * 0.06), gap);
+    const Sdf bar = Segment({c, w * 0.1}, {c, w * 0.48}, w * 0.06);
+    Outlined(image, Union(ring, bar), Vertical(0, kMark, w, Shade(kMark, 0.8)), 3);
+    return image;
+}
+
 }  // namespace
 
 void AddKitRecipes(std::map<std::string, Recipe>& recipes) {
@@ -211,6 +264,10 @@ void AddKitRecipes(std::map<std::string, Recipe>& recipes) {
     recipes["coin"] = Coin;
     recipes["gem"] = GemIcon;
     recipes["honor"] = Honor;
+    recipes["note"] = Note;
+    recipes["speaker"] = Speaker;
+    recipes["play"] = Play;
+    recipes["power"] = Power;
 }
 
 }  // namespace fen::atlasgen
