@@ -68,10 +68,6 @@ class StageStateBattle : public BattleServices {
     STAGE_STATE state = STAGE_STATE::NONE;
 };
 
-std::string Text(int index) {
-    return TextTableManager::Instance().GetTextByIndex(index);
-}
-
 std::string LabelText(UIBase& popUp, const char* path) {
     fen::Label* label = ui::FindComponent<fen::Label>(popUp.GetTransform(), path);
     EXPECT_NE(label, nullptr) << path;
@@ -82,11 +78,10 @@ class AcquireTest : public UIScreenTest {
   protected:
     void SetUp() override {
         UIScreenTest::SetUp();
-        LanguageManager::Instance().Init();
-        ASSERT_TRUE(LanguageManager::Instance().ChangeLang("eng"));
-        ASSERT_TRUE(DataTableManager::Instance().LoadTable()) << DataTableManager::Instance().LastError();
-        ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_dir.Path()))
-            << LocalDBInfoManager::Instance().LastError();
+        LoadGameInEnglish();
+        if (HasFatalFailure()) {
+            return;
+        }
         battle = std::make_shared<StageStateBattle>();
         BattleServices::Install(battle);
         feed = &fen::GameObject::Create("Feed").AddComponent<StageFeed>();

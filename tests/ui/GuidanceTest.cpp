@@ -92,10 +92,6 @@ class GuidanceTest : public UIScreenTest {
     std::vector<std::pair<std::int64_t, SCENARIO_TUTORIAL_SORT>> ends;
 };
 
-std::string Text(int index) {
-    return TextTableManager::Instance().GetTextByIndex(index);
-}
-
 TEST_F(GuidanceTest, AStoryPageSwitchesToItsMusicAndTheEndResumesTheBackgroundWhereItStopped) {
     fen::AudioSource* background = SoundManager::Instance().PlayBGM("Sound/BGM/SceneLobby");
     ASSERT_NE(background, nullptr);

@@ -131,10 +131,6 @@ class FakeMilitaries : public ui::HudMilitaries {
     std::vector<std::int64_t> removals;
 };
 
-std::string Text(int index) {
-    return TextTableManager::Instance().GetTextByIndex(index).str();
-}
-
 class HudTest : public UIScreenTest {
   protected:
     void SetUp() override {

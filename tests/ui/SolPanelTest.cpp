@@ -47,10 +47,6 @@ constexpr std::int64_t kFootman = 4;   // upgrades to 5
 constexpr std::int64_t kArcher = 101;  // the king's second kind
 constexpr std::int64_t kNoRowKind = 9999;
 
-std::string Text(int index) {
-    return TextTableManager::Instance().GetTextByIndex(index);
-}
-
 // The text with its first "@count@" and "@name@" filled in, as the box should show it.
 std::string Filled(std::string text, const std::string& count, const std::string& name) {
     for (const auto& [token, value] : {std::pair<std::string, std::string>{"@count@", count}, {"@name@", name}}) {

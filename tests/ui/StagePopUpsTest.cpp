@@ -42,19 +42,14 @@ class GemBattle : public BattleServices {
     std::int64_t normal = 0;
 };
 
-std::string Text(int index) {
-    return TextTableManager::Instance().GetTextByIndex(index);
-}
-
 class StagePopUpsTest : public UIScreenTest {
   protected:
     void SetUp() override {
         UIScreenTest::SetUp();
-        LanguageManager::Instance().Init();
-        ASSERT_TRUE(LanguageManager::Instance().ChangeLang("eng"));
-        ASSERT_TRUE(DataTableManager::Instance().LoadTable()) << DataTableManager::Instance().LastError();
-        ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_dir.Path()))
-            << LocalDBInfoManager::Instance().LastError();
+        LoadGameInEnglish();
+        if (HasFatalFailure()) {
+            return;
+        }
         battle = std::make_shared<GemBattle>();
         BattleServices::Install(battle);
         // The HUD carries the popups across a battle load; a stage start needs it.

@@ -6,11 +6,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "framework/Language/LanguageManager.h"
 #include "framework/Stage/StageSystem.h"
 #include "gamedata/Define/EnumInfo.h"
+#include "gamedata/savedb/LocalDBInfoManager.h"
+#include "gamedata/tables/DataTableManager.h"
+#include "gamedata/tables/TextTableManager.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -31,6 +36,11 @@
 namespace fen::test {
 
 using ORVO::Framework::Stage::Scene;
+
+// The text table's row in the language in use.
+inline std::string Text(int index) {
+    return TextTableManager::Instance().GetTextByIndex(index);
+}
 
 class UIScreenTest : public ::testing::Test {
   protected:
@@ -54,6 +64,14 @@ class UIScreenTest : public ::testing::Test {
         registry->LoadMainUI(Scene::Type::INIT);
     }
     void TearDown() override { ui::SetUISoundListener(nullptr); }
+    // English texts, the shipped tables and a fresh save in the test's folder, as the lobby's screens need them.
+    void LoadGameInEnglish() {
+        LanguageManager::Instance().Init();
+        ASSERT_TRUE(LanguageManager::Instance().ChangeLang("eng"));
+        ASSERT_TRUE(DataTableManager::Instance().LoadTable()) << DataTableManager::Instance().LastError();
+        ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_dir.Path()))
+            << LocalDBInfoManager::Instance().LastError();
+    }
     std::int64_t Frame() const { return engine->GetTimeState().frameCount; }
     // A call made between frames falls into the work of the next one, before its animation phase.
     std::int64_t CallFrame() const { return Frame() + 1; }

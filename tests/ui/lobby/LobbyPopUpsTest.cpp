@@ -29,19 +29,14 @@
 namespace fen::test {
 namespace {
 
-std::string Text(int index) {
-    return TextTableManager::Instance().GetTextByIndex(index);
-}
-
 class LobbyPopUpsTest : public UIScreenTest {
   protected:
     void SetUp() override {
         UIScreenTest::SetUp();
-        LanguageManager::Instance().Init();
-        ASSERT_TRUE(LanguageManager::Instance().ChangeLang("eng"));
-        ASSERT_TRUE(DataTableManager::Instance().LoadTable()) << DataTableManager::Instance().LastError();
-        ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_dir.Path()))
-            << LocalDBInfoManager::Instance().LastError();
+        LoadGameInEnglish();
+        if (HasFatalFailure()) {
+            return;
+        }
         // The game's restart into the lobby needs the HUD's stage.
         registry->LoadMainUI(Scene::Type::GAME);
     }

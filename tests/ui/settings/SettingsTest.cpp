@@ -35,19 +35,14 @@ namespace {
 
 using Operation = fen::LocalGameServices::Operation;
 
-std::string Text(int index) {
-    return TextTableManager::Instance().GetTextByIndex(index);
-}
-
 class SettingsTest : public UIScreenTest {
   protected:
     void SetUp() override {
         UIScreenTest::SetUp();
-        LanguageManager::Instance().Init();
-        ASSERT_TRUE(LanguageManager::Instance().ChangeLang("eng"));
-        ASSERT_TRUE(DataTableManager::Instance().LoadTable()) << DataTableManager::Instance().LastError();
-        ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_dir.Path()))
-            << LocalDBInfoManager::Instance().LastError();
+        LoadGameInEnglish();
+        if (HasFatalFailure()) {
+            return;
+        }
         auto local = std::make_unique<fen::LocalGameServices>();
         services = local.get();
         fen::GameServices::Install(std::move(local));
