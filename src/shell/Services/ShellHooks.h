@@ -16,6 +16,8 @@ class ShellHooks : public Singleton<ShellHooks> {
   public:
     // ReviewManager.Update.
     std::function<void()> ReviewUpdate;
+    // RelicManager.OnBuyRelic: the shop's relic row after the player confirmed it; the gems are taken there.
+    std::function<void(const TableShopData&)> OnBuyRelic;
     // RelicManager.OnBuyMythRelic: the row's myth relics, at no gem cost.
     std::function<void(const TableShopData&)> OnBuyMythRelic;
     // RelicManager.OnRelicExploreEnd: one relic drawn by weight among the one-star relics and acquired with its
@@ -25,6 +27,11 @@ class ShellHooks : public Singleton<ShellHooks> {
     static void Call(const std::function<void()>& call) {
         if (call) {
             call();
+        }
+    }
+    void BuyRelic(const TableShopData& row) const {
+        if (OnBuyRelic) {
+            OnBuyRelic(row);
         }
     }
     void BuyMythRelic(const TableShopData& row) const {

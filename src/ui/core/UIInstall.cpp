@@ -7,6 +7,7 @@
 #include "ui/core/UIManager.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/core/UITitle.h"
+#include "ui/heroinfo/UIHeroMilitaryInfo.h"
 #include "ui/hud/SolPanelInstall.h"
 #include "ui/hud/UIMainRoot.h"
 #include "ui/lobby/LobbyInstall.h"
@@ -38,6 +39,7 @@ void RegisterComponents() {
     RegisterAcquireComponents();
     RegisterSettingsComponents();
     RegisterLobbyComponents();
+    ComponentRegistry::Register<UIHeroMilitaryInfo>("UIHeroMilitaryInfo");
 }
 
 void Install() {

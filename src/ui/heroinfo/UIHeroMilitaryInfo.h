@@ -1,0 +1,52 @@
+#pragma once
+// The information popup of one commander, the king or a hero: its stat panel above and three tabs below (the relic
+// collection, the commander's soldiers with the explorations, the king buffs), and a button to the soldier
+// catalogue. The tabs and the catalogue read the open popup through GetInstance.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Ref.h"
+#include "shell/Services/UIBase.h"
+
+namespace fen {
+class GameObject;
+class Label;
+}  // namespace fen
+
+namespace ui {
+
+enum class UI_HERO_MILITARY_TAP : std::int32_t { RELIC = 0, MILITARY = 1, KING_BUFF = 2, MAX = 3 };
+
+class UIHeroMilitaryInfo : public UIBase {
+  public:
+    // The popup that woke last; null once that one is gone.
+    static UIHeroMilitaryInfo* GetInstance();
+
+    // Fills the popup for a commander; called once, right after the popup opened.
+    void Init(std::int64_t i64HeroKind);
+
+    // The label's current text.
+    std::string TITLE() const;
+    fen::GameObject* HERO_INFO_ROOT() const { return m_gHeroInfoRoot.Get(); }
+    std::int64_t HERO_KIND() const { return m_i64HeroKind; }
+
+    std::string TypeName() const override { return "UIHeroMilitaryInfo"; }
+
+    fen::Ref<fen::GameObject> m_btnClose;
+    fen::Ref<fen::GameObject> m_btnSol_Illustration;
+    fen::Ref<fen::Label> m_lbTitle;
+    std::array<fen::Ref<fen::GameObject>, static_cast<std::size_t>(UI_HERO_MILITARY_TAP::MAX)> m_gTap;
+    fen::Ref<fen::GameObject> m_gHeroInfoRoot;
+    std::int64_t m_i64HeroKind = -1;
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    static fen::Ref<UIHeroMilitaryInfo>& m_sInstance();
+};
+
+}  // namespace ui
