@@ -8,12 +8,14 @@
 #include "ui/core/UIPopUps.h"
 #include "ui/core/UITitle.h"
 #include "ui/heroinfo/UIHeroMilitaryInfo.h"
+#include "ui/heroinfo/UISolIllustration.h"
 #include "ui/hud/SolPanelInstall.h"
 #include "ui/hud/UIMainRoot.h"
 #include "ui/lobby/LobbyInstall.h"
 #include "ui/popups/AcquireInstall.h"
 #include "ui/popups/StagePopUpsInstall.h"
 #include "ui/settings/SettingsInstall.h"
+#include "ui/shop/UIHeroExplain.h"
 
 namespace ui {
 
@@ -40,6 +42,8 @@ void RegisterComponents() {
     RegisterSettingsComponents();
     RegisterLobbyComponents();
     ComponentRegistry::Register<UIHeroMilitaryInfo>("UIHeroMilitaryInfo");
+    ComponentRegistry::Register<UISolIllustration>("UISolIllustration");
+    ComponentRegistry::Register<UIHeroExplain>("UIHeroExplain");
 }
 
 void Install() {

@@ -1,0 +1,7 @@
+#include "ui/heroinfo/UISolIllustration.h"
+
+namespace ui {
+
+void UISolIllustration::Init() {}
+
+}  // namespace ui
