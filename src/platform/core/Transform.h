@@ -82,6 +82,9 @@ class Transform : public Object {
     // Moves in the tree so far in this process: a cache of what lies above objects is still good while the count
     // is unchanged.
     static std::uint64_t ReparentCount() { return s_uReparents; }
+    // Changes so far to what places this transform in the world (its own values, a parent's, its place in the
+    // tree): a value kept from the world values is still exact while the count is unchanged.
+    std::uint32_t WorldChangeCount() const { return m_worldChanges; }
 
     // Turns about its own axes by Euler degrees (local rotation times Euler(degrees)).
     void Rotate(glm::vec3 eulerDegrees);
@@ -105,6 +108,8 @@ class Transform : public Object {
     static constexpr std::uint8_t kStaleScale = 4;
     static constexpr std::uint8_t kStaleAll = kStaleMatrix | kStaleRotation | kStaleScale;
     void MarkWorldStale(std::uint8_t stale) {
+        // Counted before the stop below: a transform whose own matrix nobody read keeps its bit, yet changed.
+        ++m_worldChanges;
         if ((m_stale & stale) != stale) {
             MarkSubtreeStale(stale);
         }
@@ -135,6 +140,7 @@ class Transform : public Object {
     mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 m_worldScale{1.0f};
     mutable std::uint8_t m_stale = kStaleAll;
+    std::uint32_t m_worldChanges = 0;
 };
 
 }  // namespace fen

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Transform.h"
+#include "platform/physics/BoxOverlap.h"
 #include "platform/physics/PhysicsSystem.h"
 
 namespace fen {
@@ -30,9 +31,22 @@ OrientedBox BoxCollider::WorldBox() const {
     return {t.Position() + rotation * (scale * m_center), rotation, glm::abs(scale * m_size) * 0.5f};
 }
 
+const OrientedBox& BoxCollider::KeptWorldBox(BoxBounds& bounds) const {
+    const std::uint32_t changes = GetTransform().WorldChangeCount();
+    if (!m_boxKept || m_keptChanges != changes) {
+        m_keptBox = WorldBox();
+        m_keptBounds = BoundsOf(m_keptBox);
+        m_keptChanges = changes;
+        m_boxKept = true;
+    }
+    bounds = m_keptBounds;
+    return m_keptBox;
+}
+
 void BoxCollider::ReadFields(const nlohmann::json& fields) {
     m_center = ReadVector3(fields, "center", m_center);
     m_size = ReadVector3(fields, "size", m_size);
+    m_boxKept = false;
     if (auto trigger = fields.find("isTrigger"); trigger != fields.end()) {
         if (!trigger->is_boolean()) {
             throw std::runtime_error("\"isTrigger\" is not true or false");

@@ -23,12 +23,24 @@ struct OrientedBox {
     glm::vec3 halfExtents{0.0f};
 };
 
+// A box along the world axes.
+struct BoxBounds {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+};
+
 class BoxCollider : public Component {
   public:
     glm::vec3 Center() const { return m_center; }
-    void SetCenter(glm::vec3 center) { m_center = center; }
+    void SetCenter(glm::vec3 center) {
+        m_center = center;
+        m_boxKept = false;
+    }
     glm::vec3 Size() const { return m_size; }
-    void SetSize(glm::vec3 size) { m_size = size; }
+    void SetSize(glm::vec3 size) {
+        m_size = size;
+        m_boxKept = false;
+    }
     bool IsTrigger() const { return m_isTrigger; }
     void SetIsTrigger(bool trigger) { m_isTrigger = trigger; }
 
@@ -44,6 +56,10 @@ class BoxCollider : public Component {
   private:
     friend class PhysicsSystem;
 
+    // The world box and its bounds, kept while the transform reports no change since they were worked out: the
+    // trigger pass asks every step, and most boxes have not moved since the step before.
+    const OrientedBox& KeptWorldBox(BoxBounds& bounds) const;
+
     glm::vec3 m_center{0.0f};
     glm::vec3 m_size{1.0f};
     bool m_isTrigger = false;
@@ -52,6 +68,10 @@ class BoxCollider : public Component {
     Ref<Rigidbody> m_body;
     bool m_hasBody = false;
     std::uint64_t m_bodyStamp = 0;
+    mutable OrientedBox m_keptBox;
+    mutable BoxBounds m_keptBounds;
+    mutable std::uint32_t m_keptChanges = 0;
+    mutable bool m_boxKept = false;
 };
 
 }  // namespace fen

@@ -33,11 +33,6 @@ BoxBounds BoundsOf(const OrientedBox& box) {
     return {box.center - extent, box.center + extent};
 }
 
-bool BoundsOverlap(const BoxBounds& a, const BoxBounds& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z &&
-           b.min.z <= a.max.z;
-}
-
 bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b) {
     if (!IsFinite(a) || !IsFinite(b)) {
         return false;

@@ -9,14 +9,13 @@
 
 namespace fen {
 
-// The world-axis box around an oriented box, a hair wider than exact so that rounding never drops a pair the
-// separating axis test would report.
-struct BoxBounds {
-    glm::vec3 min{0.0f};
-    glm::vec3 max{0.0f};
-};
+// The world-axis box around an oriented box (BoxBounds), a hair wider than exact so that rounding never drops a pair
+// the separating axis test would report.
 BoxBounds BoundsOf(const OrientedBox& box);
-bool BoundsOverlap(const BoxBounds& a, const BoxBounds& b);
+inline bool BoundsOverlap(const BoxBounds& a, const BoxBounds& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z &&
+           b.min.z <= a.max.z;
+}
 
 // False when either box is not finite.
 bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b);

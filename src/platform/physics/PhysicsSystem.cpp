@@ -118,11 +118,12 @@ void PhysicsSystem::Gather() {
         if (body != nullptr && !body->DetectCollisions()) {
             continue;
         }
-        const OrientedBox box = collider->WorldBox();
+        BoxBounds bounds;
+        const OrientedBox& box = collider->KeptWorldBox(bounds);
         if (!IsFinite(box)) {
             continue;
         }
-        m_entries.push_back({ref, Ref<Rigidbody>(body), body, box, BoundsOf(box), collider->GetInstanceID(), layer,
+        m_entries.push_back({ref, Ref<Rigidbody>(body), body, box, bounds, collider->GetInstanceID(), layer,
                              collider->IsTrigger()});
     }
 }

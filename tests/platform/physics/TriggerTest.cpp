@@ -248,6 +248,79 @@ TEST(TriggerPairTest, BodiesAndTreeChangesBetweenPassesAreSeenByTheNextPass) {
     }
 }
 
+// Each pass keeps a collider's world box while nothing that places it changed; any change above it, however deep,
+// must still be seen by the next pass.
+TEST(TriggerPairTest, BoxesMovedTurnedOrResizedBetweenPassesMeetWhereTheyAreNow) {
+    struct World {
+        BoxCollider* sensor;
+        BoxCollider* target;
+        Transform* parent;
+        Transform* grandparent;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(World&)> change;  // between the passes
+        bool metAfter;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](World&) {}, true},
+        {"the grandparent moved away",
+         [](World& w) {
+             w.grandparent->SetPosition({40, 0, 0});
+         },
+         false},
+        // The sensor's own matrix was never read by the pass, so its stale mark stays set across the move.
+        {"the grandparent moved away after the parent's matrix was read",
+         [](World& w) {
+             (void)w.parent->LocalToWorldMatrix();
+             w.grandparent->SetLocalPosition({40, 0, 0});
+         },
+         false},
+        {"the parent turned the sensor away",
+         [](World& w) {
+             w.parent->SetEulerAngles({0, 180, 0});
+         },
+         false},
+        // Four times wider, the sensor stands at 9 and spans 7 to 11.
+        {"the parent grew the sensor over a far target",
+         [](World& w) {
+             w.target->GetTransform().SetPosition({10.5f, 0, 0});
+             w.parent->SetLocalScale({4, 1, 1});
+         },
+         true},
+        {"the sensor's centre moved away",
+         [](World& w) {
+             w.sensor->SetCenter({20, 0, 0});
+         },
+         false},
+        {"the sensor shrank out of reach of a moved target",
+         [](World& w) {
+             w.target->GetTransform().SetPosition({0.9f, 0, 0});
+             w.sensor->SetSize({0.1f, 0.1f, 0.1f});
+         },
+         false},
+    };
+    const Calls met = {"Sensor:Target", "Target:Sensor"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field f;
+        World w{&f.Box("Sensor", 0, "WEAPON_ENEMY", true, true), &f.Box("Target", 0.5f, "ENEMY", false, false),
+                &GameObject::Create("Parent").GetTransform(), &GameObject::Create("Grandparent").GetTransform()};
+        // The sensor stands at the origin, 3 to the right of its parent.
+        w.grandparent->SetPosition({-1, 0, 0});
+        w.parent->SetParent(w.grandparent);
+        w.parent->SetLocalPosition({-2, 0, 0});
+        w.sensor->GetTransform().SetParent(w.parent);
+        w.sensor->GetTransform().SetLocalPosition({3, 0, 0});
+        f.physics->RunTriggerPass();
+        ASSERT_EQ(*f.calls, met);
+        f.calls->clear();
+        c.change(w);
+        f.physics->RunTriggerPass();
+        EXPECT_EQ(*f.calls, c.metAfter ? met : Calls{});
+    }
+}
+
 TEST_F(TriggerTest, StaysComeBySensorCreationThenTargetCreationEveryStep) {
     SetBattleLayerMatrix(*physics);
     // Weapons (triggers with kinematic bodies) and characters (triggers with bodies) made in mixed order, all on one
