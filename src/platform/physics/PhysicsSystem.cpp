@@ -68,6 +68,11 @@ void PhysicsSystem::Track(BoxCollider& collider) {
 
 void PhysicsSystem::Track(Rigidbody& body) {
     TrackInOrder(m_bodies, m_bodyPruneAt, body);
+    // The newest body comes last in creation order, so it is its object's first only when the object has none.
+    if (m_bodyOfTracked == m_bodiesTracked) {
+        m_bodyOf.emplace(&body.GetGameObject(), Ref<Rigidbody>(body));
+        ++m_bodyOfTracked;
+    }
     ++m_bodiesTracked;
     for (BoxCollider* collider : body.GetGameObject().GetComponentsInChildren<BoxCollider>()) {
         collider->m_bodyStamp = 0;
@@ -123,31 +128,41 @@ void PhysicsSystem::Gather() {
         if (!IsFinite(box)) {
             continue;
         }
-        m_entries.push_back({ref, Ref<Rigidbody>(body), body, box, bounds, collider->GetInstanceID(), layer,
-                             collider->IsTrigger()});
+        m_entries.push_back(
+            {ref, Ref<Rigidbody>(body), body, box, bounds, collider->GetInstanceID(), layer, collider->IsTrigger()});
     }
 }
 
 Rigidbody* PhysicsSystem::FindBody(const BoxCollider& collider) {
     // Each object's first body (the bodies are in creation order, as an object's components are): a collider's
     // body is then found by walking up its objects alone instead of casting every component of each. Every body
-    // on an active object has woken, so none that can matter is missing.
-    if (m_bodyOfTracked != m_bodiesTracked || m_bodyOfRemoved != Object::RemovedCount()) {
-        m_bodyOfTracked = m_bodiesTracked;
-        m_bodyOfRemoved = Object::RemovedCount();
-        m_bodyOf.clear();
-        for (const Ref<Rigidbody>& ref : m_bodies) {
-            if (Rigidbody* body = ref.Get()) {
-                m_bodyOf.emplace(&body->GetGameObject(), body);
+    // on an active object has woken, so none that can matter is missing. A body that wakes joins the map; the map
+    // is made again only when a walk meets a body that has gone (its object may have gone too, and another been
+    // made where it was), not each time some object goes: shots and effects come and go every frame.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass > 0 || m_bodyOfTracked != m_bodiesTracked) {
+            m_bodyOfTracked = m_bodiesTracked;
+            m_bodyOf.clear();
+            for (const Ref<Rigidbody>& ref : m_bodies) {
+                if (Rigidbody* body = ref.Get()) {
+                    m_bodyOf.emplace(&body->GetGameObject(), ref);
+                }
             }
         }
-    }
-    if (m_bodyOf.empty()) {
-        return nullptr;
-    }
-    for (const Transform* t = &collider.GetTransform(); t != nullptr; t = t->Parent()) {
-        if (auto found = m_bodyOf.find(&t->GetGameObject()); found != m_bodyOf.end()) {
-            return found->second;
+        if (m_bodyOf.empty()) {
+            return nullptr;
+        }
+        bool gone = false;
+        for (const Transform* t = &collider.GetTransform(); t != nullptr && !gone; t = t->Parent()) {
+            if (auto found = m_bodyOf.find(&t->GetGameObject()); found != m_bodyOf.end()) {
+                if (Rigidbody* body = found->second.Get()) {
+                    return body;
+                }
+                gone = true;
+            }
+        }
+        if (!gone) {
+            return nullptr;
         }
     }
     return nullptr;

@@ -116,16 +116,15 @@ class PhysicsSystem : public EngineModule {
     std::size_t m_bodyPruneAt = 64;
     // Kept between passes to spare the allocations.
     std::vector<Entry> m_entries;
-    std::unordered_map<const GameObject*, Rigidbody*> m_bodyOf;
+    std::unordered_map<const GameObject*, Ref<Rigidbody>> m_bodyOf;
     // A collider's body depends on the tree and on the bodies there are. A move in the tree drops every collider's
     // answer (the stamp changes); a body that wakes drops those of the colliders on its object and below; one that
     // goes drops the answers that named it.
     std::uint64_t m_reparents = 0;
     std::uint64_t m_bodyStamp = 0;  // colliders start at 0, which no pass uses
-    // The bodies tracked and the objects removed when m_bodyOf was filled.
+    // The bodies tracked so far, and how many of them m_bodyOf holds.
     std::uint64_t m_bodiesTracked = 0;
     std::uint64_t m_bodyOfTracked = 0;
-    std::uint64_t m_bodyOfRemoved = 0;
     std::vector<float> m_centres;
     static constexpr int kLayerCount = Layers::kCount;
     std::array<std::vector<std::uint32_t>, kLayerCount> m_layerOrder;

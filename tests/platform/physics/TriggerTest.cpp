@@ -229,6 +229,9 @@ TEST(TriggerPairTest, BodiesAndTreeChangesBetweenPassesAreSeenByTheNextPass) {
          },
          [](World& w) { DestroyImmediate(w.parent->GetComponent<Rigidbody>()); }, true, false},
         {"the sensor's body disabled", nullptr, [&](World& w) { body(w.sensor)->SetEnabled(false); }, true, false},
+        {"the sensor's first body removed, its second takes over",
+         [](World& w) { w.sensor->GetGameObject().AddComponent<Rigidbody>(); },
+         [&](World& w) { DestroyImmediate(body(w.sensor)); }, true, true},
     };
     const Calls met = {"Sensor:Target", "Target:Sensor"};
     for (const Case& c : cases) {
