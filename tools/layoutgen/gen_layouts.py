@@ -249,10 +249,10 @@ def relic_tab(tab_x):
             sprite("SPLight", COMMON, "Glow", 44, 44, 12, pos=(-540, 0), color=[1, 0.9, 0.4, 1]),
             group("STARS", [sprite("S" + str(s), COMMON, "Star_On", 24, 24, 12, pos=(-490 + 26 * s, 0))
                             for s in range(k)]),
-            label("LBComment", 900, 28, (20, 0), size=20, align="Left", depth=13, color=WHITE),
+            label("LBComment", 900, 28, (50, 0), size=20, align="Left", depth=13, color=WHITE),
         ], pos=(0, 60 - 60 * (k - 1))))
     comment = node("COMMENT", [widget(1200, 210, 10)],
-                   [sprite("BG", COMMON, "Dialog_Back", 1200, 210, 11, sliced=True)] + lines, active=False)
+                   [sprite("BG", COMMON, "Panel_Back", 1200, 210, 11, sliced=True)] + lines, active=False)
     view = scroll_view((1180, 350), grid_c(1180, 170), extra=[comment])
     return with_behaviour(tab_button("RELIC", 200, 50, (-500, TAB_Y), page(-500, [view])), "UIHeroMilitaryInfo_Relic")
 
