@@ -151,6 +151,9 @@ void UISolIllustration::Init() {
 }
 
 void UISolIllustration::OnClickClose() {
+    if (IsClosing()) {
+        return;
+    }
     Close();
 }
 

@@ -148,6 +148,8 @@ TEST_F(CatalogueTest, TheCatalogueTakesThePopupsTitleDrawsInItsOwnDepthAndCloses
         EXPECT_EQ(root.ExplicitOrder(), root.Depth());
         EXPECT_EQ(view.ExplicitOrder(), root.Depth());
 
+        // A second tap before it went closes nothing more.
+        catalogue->m_btnClose->GetComponent<fen::Button>()->OnClick().Invoke();
         catalogue->m_btnClose->GetComponent<fen::Button>()->OnClick().Invoke();
         EXPECT_TRUE(registry->IsShow(UI_POPUP::UI_SOL_ILLUSTRATION));
         Step(3);
