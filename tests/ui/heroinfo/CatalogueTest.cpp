@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "HeroInfoFixture.h"
+#include "HeroTabsFixture.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/tables/TableSoldierManager.h"
 #include "platform/widgets/Button.h"
@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kStats[] = {"HP", "BLOCK", "KNOCKBACK", "ATTACK", "ATTACK_SPEED", "ATTACK_RANGE"};
 
-class CatalogueTest : public HeroInfoTest {
+class CatalogueTest : public HeroTabsFixture {
   protected:
     // A line of the grid drawn with the catalogue's line at idx.
     static ui::UISolIllustrationItem& Draw(ui::UISolIllustration& catalogue, std::int32_t idx,

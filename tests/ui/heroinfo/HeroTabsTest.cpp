@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "HeroInfoFixture.h"
+#include "HeroTabsFixture.h"
 #include "gamedata/savedb/LocalDBKingBuffManager.h"
 #include "gamedata/savedb/LocalDBRelicManager.h"
 #include "gamedata/tables/TableBuffKingManager.h"
@@ -27,7 +27,7 @@ namespace {
 
 constexpr std::int64_t kKing = 1;
 
-class HeroTabsTest : public HeroInfoTest {
+class HeroTabsTest : public HeroTabsFixture {
   protected:
     // The line that shows the relic, and the relic's item on it.
     static ui::UIRelicItem* LineOf(ui::UIHeroMilitaryInfo_Relic& tab, std::int32_t relic, fen::GameObject** item) {

@@ -23,7 +23,7 @@
 
 namespace fen::test {
 
-class HeroInfoTest : public UIScreenTest {
+class HeroTabsFixture : public UIScreenTest {
   protected:
     void SetUp() override {
         UIScreenTest::SetUp();
@@ -34,6 +34,8 @@ class HeroInfoTest : public UIScreenTest {
         registry->LoadMainUI(Scene::Type::GAME);
     }
     void TearDown() override {
+        // Popups that go write to the save in their destroy hooks: the objects go while it is still open.
+        engine.reset();
         ::UIManager::Install(nullptr);
         LocalDatabase::Close();
         UIScreenTest::TearDown();
