@@ -76,8 +76,9 @@ TEST_F(CatalogueTest, TheCatalogueListsItsTwentySevenLinesOfOneOrTwoSoldiers) {
 }
 
 TEST_F(CatalogueTest, EachStatShowsTheTableValueInWhiteAndTheBonusOfTheCommandersMilitaryInRed) {
-    // Shieldbearer (kind 6): HP 210, block 29.5, knock-back 36, attack 13, attack speed 0.96, range 1.6. The heroes'
-    // own-military buffs apply only where that hero commands.
+    // Shieldbearer (kind 6): HP 210, block 29.5, knock-back 36, attack 13, attack speed 0.96, range 1.6. The king's
+    // buff (every unit's HP +1%) counts in every military; a hero's own-military buffs only where that hero commands.
+    // Hit points are whole numbers: 212.1 shows 212.
     const struct {
         const char* what;
         std::int64_t hired;  // 0 for none
@@ -85,13 +86,13 @@ TEST_F(CatalogueTest, EachStatShowsTheTableValueInWhiteAndTheBonusOfTheCommander
         std::int64_t commander;
         std::array<const char*, 6> bonuses;
     } cases[] = {
-        {"the king, no buff", 0, 1, 1, {"0.0", "0.0", "0.0", "0.0", "0.0", "0.0"}},
-        {"the king with Garrison hired", 3, 1, 1, {"0.0", "0.0", "0.0", "0.0", "0.0", "0.0"}},
-        {"Garrison: own soldiers' HP +10%", 3, 1, 3, {"21.0", "0.0", "0.0", "0.0", "0.0", "0.0"}},
-        {"Garrison at level 2: HP +12%", 3, 2, 3, {"25.0", "0.0", "0.0", "0.0", "0.0", "0.0"}},
-        {"Shield Lord: block +3", 13, 1, 13, {"0.0", "3.0", "0.0", "0.0", "0.0", "0.0"}},
-        {"Stonebreaker: knock-back +20", 8, 1, 8, {"0.0", "0.0", "20.0", "0.0", "0.0", "0.0"}},
-        {"Windarcher: attack speed +0.05", 5, 1, 5, {"0.0", "0.0", "0.0", "0.0", "0.1", "0.0"}},
+        {"the king: every unit's HP +1%", 0, 1, 1, {"2.0", "0.0", "0.0", "0.0", "0.0", "0.0"}},
+        {"the king with Garrison hired", 3, 1, 1, {"2.0", "0.0", "0.0", "0.0", "0.0", "0.0"}},
+        {"Garrison: own soldiers' HP +10%, then the king's", 3, 1, 3, {"23.0", "0.0", "0.0", "0.0", "0.0", "0.0"}},
+        {"Garrison at level 2: HP +12%", 3, 2, 3, {"27.0", "0.0", "0.0", "0.0", "0.0", "0.0"}},
+        {"Shield Lord: block +3", 13, 1, 13, {"2.0", "3.0", "0.0", "0.0", "0.0", "0.0"}},
+        {"Stonebreaker: knock-back +20", 8, 1, 8, {"2.0", "0.0", "20.0", "0.0", "0.0", "0.0"}},
+        {"Windarcher: attack speed +0.05", 5, 1, 5, {"2.0", "0.0", "0.0", "0.0", "0.1", "0.0"}},
     };
     const char* values[] = {"210", "29.5", "36", "13", "0.96", "1.6"};
     for (const auto& c : cases) {

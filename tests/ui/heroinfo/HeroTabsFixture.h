@@ -9,6 +9,7 @@
 
 #include "../UITestSupport.h"
 #include "gamedata/Define/EnumInfo.h"
+#include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/TableHeroManager.h"
@@ -31,6 +32,8 @@ class HeroTabsFixture : public UIScreenTest {
         if (HasFatalFailure()) {
             return;
         }
+        // The king's row, which the game writes as it builds the militaries: the king's own buffs always count.
+        ASSERT_NE(LocalDBHeroManager::Instance().InsertHeroInfo(1, 1), nullptr);
         registry->LoadMainUI(Scene::Type::GAME);
     }
     void TearDown() override {
