@@ -1,7 +1,9 @@
-// The stage list, the result popups, the map selection and the treasure storage drawn in the window, in English and
-// Korean, under xvfb-run with Mesa's software OpenGL: the next stage's button stands out green beside the blue cleared
-// ones, the victory shows its earned stars lit and the missing one dark, each map row shows its own button and the
-// storage's level-up goes at the last level.
+// The stage list, the result popups, the map selection, the treasure storage, the hero information popup's relic and
+// king-buff tabs and the soldier catalogue drawn in the window, in English and Korean, under xvfb-run with Mesa's
+// software OpenGL: the next stage's button stands out green beside the blue cleared ones, the victory shows its earned
+// stars lit and the missing one dark, each map row shows its own button, the storage's level-up goes at the last
+// level, a rare relic's frame is green, a held relic lights its owned star line and the king buffs' prices sit on
+// their gem and gold buttons.
 
 #include <gtest/gtest.h>
 
@@ -49,7 +51,7 @@ std::optional<Image> LoadPng(const std::filesystem::path& file) {
     return Image{std::move(*data)};
 }
 
-TEST(PopupScreenshot, TheStageListTheVictoryTheMapsAndTheStorageShowTheirStatesInBothLanguages) {
+TEST(PopupScreenshot, TheStageListTheVictoryTheMapsTheStorageAndTheHeroTabsShowTheirStatesInBothLanguages) {
     if (!HasXvfbRun()) {
         GTEST_SKIP() << "xvfb-run is missing, so the popups' pixels are not checked (install xvfb)";
     }
@@ -99,6 +101,26 @@ TEST(PopupScreenshot, TheStageListTheVictoryTheMapsAndTheStorageShowTheirStatesI
         const Pixel gone = last->At(520, 355);
         EXPECT_GT(levelUp.g, levelUp.r + 40) << lang;
         EXPECT_LT(gone.g, gone.r + 20) << lang;
+
+        // A rare relic's frame takes its grade's green; holding the relic owned twice lights the second comment line.
+        auto relics = LoadPng(dir / ("relic_tab_" + lang + ".png"));
+        auto held = LoadPng(dir / ("relic_comment_" + lang + ".png"));
+        ASSERT_TRUE(relics && held);
+        const Pixel rare = relics->At(100, 600);
+        EXPECT_GT(rare.g, rare.r + 40) << lang;
+        const Pixel litLine = held->At(100, 180);
+        const Pixel unlit = held->At(100, 120);
+        EXPECT_GT(litLine.r, litLine.b + 60) << lang;
+        EXPECT_LT(unlit.r, 100) << lang;
+
+        // The king buffs' price buttons: gems on blue, gold on yellow.
+        auto buffs = LoadPng(dir / ("king_buff_tab_" + lang + ".png"));
+        ASSERT_TRUE(buffs);
+        const Pixel gem = buffs->At(960, 410);
+        const Pixel gold = buffs->At(1130, 410);
+        EXPECT_GT(gem.b, gem.r + 40) << lang;
+        EXPECT_GT(gold.r, gold.b + 60) << lang;
+        EXPECT_TRUE(LoadPng(dir / ("catalogue_" + lang + ".png"))) << lang;
     }
 }
 

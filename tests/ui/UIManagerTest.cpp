@@ -81,6 +81,8 @@ bool HoldsWidget(fen::Transform& root, const std::string& path, Kind kind) {
 using UIManagerTest = fen::test::UIScreenTest;
 
 TEST_F(UIManagerTest, EveryKindOpensFromItsLayoutAndCloses) {
+    // The lists that fill themselves at wake read the tables.
+    LoadGameInEnglish();
     for (int value = 0; value < 30; ++value) {
         const auto kind = static_cast<UI_POPUP>(value);
         UIBase* popUp = registry->Open(kind, true);
@@ -674,11 +676,13 @@ void ExpectPaths(fen::Transform& root, const std::vector<PathCase>& cases, const
     }
 }
 
-// Every active widget below root lies on the 1280 x 720 screen when root stands at its centre.
+// Every active widget below root lies on the 1280 x 720 screen when root stands at its centre; the rows of a grid
+// scroll through its clipped view and are left out.
 void ExpectOnScreen(fen::Transform& root, const std::string& where) {
     const glm::vec3 centre = root.Position();
     for (fen::Widget* widget : root.GetGameObject().GetComponentsInChildren<fen::Widget>()) {
-        if (!widget->GetGameObject().ActiveInHierarchy()) {
+        if (!widget->GetGameObject().ActiveInHierarchy() ||
+            widget->GetComponentInParent<ScrollGrid::CustomGrid>() != nullptr) {
             continue;
         }
         for (const glm::vec3& corner : widget->WorldCorners()) {
@@ -829,6 +833,8 @@ TEST_F(ScreenLayoutTest, TheHeroInformationPopupHoldsItsStatPanelAndTabs) {
 }
 
 TEST_F(ScreenLayoutTest, TheSoldierCatalogueHoldsItsLinesOfTwoSoldiers) {
+    // The catalogue draws its soldiers from the table as it wakes.
+    LoadGameInEnglish();
     UIBase* popUp = registry->Open(UI_POPUP::UI_SOL_ILLUSTRATION, true);
     ASSERT_NE(popUp, nullptr);
     ExpectPaths(popUp->GetTransform(),

@@ -215,6 +215,12 @@ def stat_panel():
     return node("HERO_INFO", None, [back, portrait, level, stat_info, buff_info], HERO_INFO_POS)
 
 
+def with_behaviour(obj, cls):
+    """obj with the behaviour cls added after its own components."""
+    obj["components"] = obj.get("components", []) + [{"type": cls}]
+    return obj
+
+
 def page(tab_x, children):
     """A tab's page, placed on the popup's page area whatever the tab button's place."""
     return group("ROOT", children, pos=(PAGE_CENTRE[0] - tab_x, PAGE_CENTRE[1] - TAB_Y))
@@ -233,7 +239,7 @@ def relic_item_layout():
             label("LBNew", 56, 22, (-54, 64), size=16, color=NEW_RED, text="NEW"),
             group("STAR", star_backs + [group("EXIST", stars)], pos=(40, 64)),
         ], pos=(-487.5 + 195 * k, 0)))
-    return node("UIRelicItem", [widget(1180, 170, 0)], items)
+    return node("UIRelicItem", [widget(1180, 170, 0), {"type": "UIRelicItem"}], items)
 
 
 def relic_tab(tab_x):
@@ -243,12 +249,12 @@ def relic_tab(tab_x):
             sprite("SPLight", COMMON, "Glow", 44, 44, 12, pos=(-540, 0), color=[1, 0.9, 0.4, 1]),
             group("STARS", [sprite("S" + str(s), COMMON, "Star_On", 24, 24, 12, pos=(-490 + 26 * s, 0))
                             for s in range(k)]),
-            label("LBComment", 900, 28, (20, 0), size=20, align="Left", depth=13, color=WHITE),
+            label("LBComment", 900, 28, (50, 0), size=20, align="Left", depth=13, color=WHITE),
         ], pos=(0, 60 - 60 * (k - 1))))
     comment = node("COMMENT", [widget(1200, 210, 10)],
-                   [sprite("BG", COMMON, "Dialog_Back", 1200, 210, 11, sliced=True)] + lines, active=False)
+                   [sprite("BG", COMMON, "Panel_Back", 1200, 210, 11, sliced=True)] + lines, active=False)
     view = scroll_view((1180, 350), grid_c(1180, 170), extra=[comment])
-    return tab_button("RELIC", 200, 50, (-500, TAB_Y), page(-500, [view]))
+    return with_behaviour(tab_button("RELIC", 200, 50, (-500, TAB_Y), page(-500, [view])), "UIHeroMilitaryInfo_Relic")
 
 
 def military_slot(i, pos):
@@ -303,12 +309,13 @@ def king_buff_item_layout():
         group("BUFF_VALUE", [label("LBValue", 110, 28, size=20, color=BONUS_GREEN)], pos=(130, 0)),
         group("LEVEL_UP_BTN", [gem, gold], pos=(405, 0)),
     ])
-    return row("UIKingBuffItem", 1170, 84, [inner])
+    return row("UIKingBuffItem", 1170, 84, [inner], cls="UIKingBuffItem")
 
 
 def king_buff_tab(tab_x):
     view = scroll_view((1180, 350), grid_c(1180, 90))
-    return tab_button("KING_BUFF", 200, 50, (-80, TAB_Y), page(-80, [view]))
+    return with_behaviour(tab_button("KING_BUFF", 200, 50, (-80, TAB_Y), page(-80, [view])),
+                          "UIHeroMilitaryInfo_KingBuff")
 
 
 def hero_info_popup():
@@ -346,7 +353,7 @@ def catalogue_place(name, x):
 
 
 def catalogue_item_layout():
-    return node("UISolIllustrationItem", [widget(1200, 220, 0)],
+    return node("UISolIllustrationItem", [widget(1200, 220, 0), {"type": "UISolIllustrationItem"}],
                 [catalogue_place("1", -300), catalogue_place("2", 300)])
 
 
@@ -357,7 +364,7 @@ def catalogue_popup():
         title_bar((0, 322)),
         label_button("BtnClose", 130, 50, (555, 322), "Btn_Red", "Background/LBTitle"),
         group("SOL_ILLUSTRATION", [group("ROOT", [view])], pos=(0, -35)),
-    ])
+    ], cls="UISolIllustration")
 
 
 # The shop ----------------------------------------------------------------------------------------------------------

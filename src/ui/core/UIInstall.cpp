@@ -7,8 +7,8 @@
 #include "ui/core/UIManager.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/core/UITitle.h"
+#include "ui/heroinfo/HeroTabsInstall.h"
 #include "ui/heroinfo/UIHeroMilitaryInfo.h"
-#include "ui/heroinfo/UISolIllustration.h"
 #include "ui/hud/SolPanelInstall.h"
 #include "ui/hud/UIMainRoot.h"
 #include "ui/lobby/LobbyInstall.h"
@@ -42,7 +42,7 @@ void RegisterComponents() {
     RegisterSettingsComponents();
     RegisterLobbyComponents();
     ComponentRegistry::Register<UIHeroMilitaryInfo>("UIHeroMilitaryInfo");
-    ComponentRegistry::Register<UISolIllustration>("UISolIllustration");
+    RegisterHeroTabComponents();
     ComponentRegistry::Register<UIHeroExplain>("UIHeroExplain");
 }
 

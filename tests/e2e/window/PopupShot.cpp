@@ -1,6 +1,7 @@
-// Draws the stage list, the victory and defeat popups, the reincarnation popup, the map selection and the treasure
-// storage in a 1280 x 720 window over the HUD's camera, on a save part way through page 2, and writes each frame as a
-// PNG file. Run under a display (the screenshot test runs it through xvfb-run).
+// Draws the stage list, the victory and defeat popups, the reincarnation popup, the map selection, the treasure
+// storage, the hero information popup's relic and king-buff tabs and the soldier catalogue in a 1280 x 720 window over
+// the HUD's camera, on a save part way through page 2, and writes each frame as a PNG file. Run under a display (the
+// screenshot test runs it through xvfb-run).
 //   fen_popup_shot ASSETS_DIR OUT_DIR LANG    writes OUT_DIR/<screen>_<LANG>.png; LANG is "eng" or "kor"
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
@@ -12,30 +13,76 @@
 #include "battle/BattleShellServices.h"
 #include "framework/Language/LanguageManager.h"
 #include "framework/Stage/StageSystem.h"
+#include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
+#include "gamedata/savedb/LocalDBKingBuffManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
+#include "gamedata/savedb/LocalDBRelicManager.h"
 #include "gamedata/savedb/LocalDBStageInfo.h"
 #include "gamedata/savedb/LocalDBUserMapManager.h"
+#include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableTreasureStoargeManager.h"
+#include "gamedata/tables/TextTableManager.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
+#include "platform/runtime/Text.h"
+#include "platform/widgets/Label.h"
+#include "platform/widgets/UIEventListener.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Treasure/TreasureStorageManager.h"
+#include "shell/Util/UtilManager.h"
+#include "ui/core/UIHelpers.h"
 #include "ui/core/UIInstall.h"
+#include "ui/heroinfo/UIHeroMilitaryInfo.h"
+#include "ui/heroinfo/UIHeroMilitaryInfo_Relic.h"
+#include "ui/heroinfo/UISolIllustration.h"
 #include "ui/lobby/UIMapSelect.h"
 #include "ui/lobby/UITreasureStore.h"
 #include "ui/popups/UIResult.h"
 #include "ui/popups/UIStageWave.h"
+#include "ui/scrollgrid/CustomGrid.h"
 #include "ui/scrollgrid/Register.h"
 
 namespace {
 
 int Fail(const std::string& what) {
     return fen::test::ShotFail("popup shot", what);
+}
+
+// The information popup for the commander, its class taking the title and stat panel when the layout carries the
+// plain base.
+ui::UIHeroMilitaryInfo* OpenHeroInfo(UIManager& registry, std::int64_t kind) {
+    UIBase* popUp = registry.Open(UI_POPUP::UI_HERO_MILITARY_INFO, true);
+    if (popUp == nullptr) {
+        return nullptr;
+    }
+    auto* info = dynamic_cast<ui::UIHeroMilitaryInfo*>(popUp);
+    if (info == nullptr) {
+        info = &popUp->GetGameObject().AddComponent<ui::UIHeroMilitaryInfo>();
+        info->m_lbTitle = ui::FindComponent<fen::Label>(popUp->GetTransform(), "ROOT/TITLE/LBTitle");
+        info->m_gHeroInfoRoot = ui::FindPath(popUp->GetTransform(), "ROOT/HERO_INFO");
+        const TableHeroData* hero = TableHeroManager::Instance().GetHeroData(kind, 1);
+        if (info->m_lbTitle && hero != nullptr) {
+            info->m_lbTitle->SetText(
+                fen::ReplacePlaceholder(TextTableManager::Instance().GetTextByIndex(50), fen::Placeholder::Name,
+                                        TextTableManager::Instance().GetTextByIndex(hero->iNameTxtIdx)));
+        }
+    }
+    info->Init(kind);
+    return info;
+}
+
+// Shows the page of one tab ("RELIC", "MILITARY", "KING_BUFF") and hides the others.
+void ShowTab(UIBase& popUp, const std::string& shown) {
+    for (const std::string tab : {"RELIC", "MILITARY", "KING_BUFF"}) {
+        if (fen::GameObject* page = ui::FindPath(popUp.GetTransform(), "ROOT/TAP/" + tab + "/ROOT")) {
+            page->SetActive(tab == shown);
+        }
+    }
 }
 
 int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const std::string& lang) {
@@ -158,6 +205,62 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
     }
     store->Refresh();
     shoot("treasure_store_max");
+    registry.CloseAllPopUp();
+    engine.Frame();
+
+    // The relics: one owned twice, one three times, one new; the others unowned.
+    LocalDBRelicManager::Instance().AddRelic(1);
+    LocalDBRelicManager::Instance().AddRelic(1);
+    for (int copy = 0; copy < 3; ++copy) {
+        LocalDBRelicManager::Instance().AddRelic(3);
+    }
+    LocalDBRelicManager::Instance().AddRelic(5);
+    UtilManager::Instance().AddNewRlicID(5);
+    ui::UIHeroMilitaryInfo* info = OpenHeroInfo(registry, 1);
+    if (info == nullptr) {
+        return Fail("the hero information popup does not open");
+    }
+    ShowTab(*info, "RELIC");
+    shoot("relic_tab");
+
+    // Relic 1 held: its comments over the stat panel, the second line lit.
+    ui::UIHeroMilitaryInfo_Relic* relics = ui::UIHeroMilitaryInfo_Relic::GetInstance();
+    fen::GameObject* held =
+        relics != nullptr ? ui::FindPath(relics->m_RelicGrid->GetTransform(), "UIRelicItem_0/ITEM_1/BtnBackground")
+                          : nullptr;
+    if (held == nullptr) {
+        return Fail("the first relic has no button");
+    }
+    fen::UIEventListener::Get(*held).onPress.Invoke(*held, true);
+    shoot("relic_comment");
+    fen::UIEventListener::Get(*held).onPress.Invoke(*held, false);
+
+    // King buffs: one never bought, one at level 2, one at its last level.
+    LocalDBKingBuffManager::Instance().UpdageKingBuffLevelUP(2, 2);
+    LocalDBKingBuffManager::Instance().UpdageKingBuffLevelUP(3, 10);
+    registry.CloseAllPopUp();
+    engine.Frame();
+    info = OpenHeroInfo(registry, 1);
+    if (info == nullptr) {
+        return Fail("the hero information popup does not open again");
+    }
+    ShowTab(*info, "KING_BUFF");
+    shoot("king_buff_tab");
+    registry.CloseAllPopUp();
+    engine.Frame();
+
+    // The catalogue for a hero whose own soldiers get more HP.
+    LocalDBHeroManager::Instance().InsertHeroInfo(3, 3);
+    info = OpenHeroInfo(registry, 3);
+    if (info == nullptr) {
+        return Fail("the hero information popup does not open for a hero");
+    }
+    auto* catalogue = dynamic_cast<ui::UISolIllustration*>(registry.Open(UI_POPUP::UI_SOL_ILLUSTRATION, true));
+    if (catalogue == nullptr) {
+        return Fail("the soldier catalogue does not open");
+    }
+    catalogue->Init();
+    shoot("catalogue");
     return 0;
 }
 
