@@ -1,10 +1,7 @@
 #include "shell/Scenario/ScenarioTutorialManager.h"
 
-#include <string>
-
 #include "framework/Preference/PlayerLocalInfoManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Util/UtilManager.h"
@@ -34,11 +31,10 @@ bool EndsChain(Step step) {
     }
 }
 
+// Without the root the game is ending (its popups go with it and end their steps), so nothing follows.
 void StartOnRoot(fen::Routine routine) {
     if (MainFrameWork* root = MainFrameWork::GetMainFrameWork()) {
         root->StartCoroutine(std::move(routine));
-    } else {
-        fen::Log::Error("ERROR, ScenarioTutorialManager, no root object for " + routine.Name());
     }
 }
 
