@@ -10,7 +10,7 @@ namespace {
 
 using Step = SCENARIO_TUTORIAL_SORT;
 
-// The arrows that leave every control free to touch, so the player can reach the map.
+// The arrows that block no touch: the player is to tap the king on the field (3, 11) or play on in the battle (39).
 bool LeavesControlsFree(Step step) {
     return step == Step::SHOW_ARROW_KING_MILITARY_1 || step == Step::SHOW_ARROW_KING_MILITARY_2 ||
            step == Step::SHOW_ARROW_BATTLE_SPEED;
