@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -374,6 +378,71 @@ TEST_F(ScenarioTest, TheBattleStartStepFreezesTheBattleUntilItsDialogGoesHowever
             EXPECT_EQ(ui->opened.back()->blocker, false);
         }
     }
+}
+
+// The shipped text of an id in both languages, read from the table as the game ships it.
+std::map<int, std::pair<std::string, std::string>> ShippedTexts() {
+    std::map<int, std::pair<std::string, std::string>> texts;
+    std::ifstream in(fen::test::SourceAssetsDir() / "GameData" / "table_text.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t first = line.find('\t');
+        const std::size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+        if (second == std::string::npos || line.starts_with("//") || line.find_first_not_of("0123456789") != first) {
+            continue;
+        }
+        texts[std::stoi(line.substr(0, first))] = {line.substr(first + 1, second - first - 1), line.substr(second + 1)};
+    }
+    return texts;
+}
+
+// The names of the pictures under "ROOT/SCENE_TEX" of a dialog's layout.
+std::set<int> Pictures(const std::string& layout) {
+    std::ifstream in(fen::test::SourceAssetsDir() / "UI" / "Prefab" / (layout + ".json"));
+    const nlohmann::json root = nlohmann::json::parse(in);
+    std::set<int> pictures;
+    for (const auto& child : root.value("children", nlohmann::json::array())) {
+        if (child.value("name", "") != "ROOT") {
+            continue;
+        }
+        for (const auto& part : child.value("children", nlohmann::json::array())) {
+            if (part.value("name", "") == "SCENE_TEX") {
+                for (const auto& picture : part.value("children", nlohmann::json::array())) {
+                    pictures.insert(std::stoi(picture.value("name", "0")));
+                }
+            }
+        }
+    }
+    return pictures;
+}
+
+TEST_F(ScenarioTest, EveryPageShowsAShippedTextInBothLanguagesAndAPictureItsDialogHas) {
+    for (int sort = 1; sort <= 7; ++sort) {
+        ScenarioManager::Instance().PlayScenario(static_cast<SCENARIO_SORT>(sort));
+    }
+    Event(T::MILITARY_TILE_TOUCH_COMMENT);
+    for (int step = 1; step <= 43; ++step) {
+        Event(static_cast<T>(step));
+    }
+    const auto texts = ShippedTexts();
+    const std::map<UI_POPUP, std::set<int>> pictures = {
+        {UI_POPUP::UI_SCENARIO, Pictures("UI_SCENARIO/UIScenario")},
+        {UI_POPUP::UI_SCENARIO_TUTORIAL, Pictures("UI_SCENARIO_TUTORIAL/UIScenarioTutorial")},
+    };
+    EXPECT_EQ(pictures.at(UI_POPUP::UI_SCENARIO).size(), 8u);
+    std::size_t pages = 0;
+    for (const auto& opened : ui->opened) {
+        for (const Page& page : opened->pages) {
+            SCOPED_TRACE(std::string(EnumName(opened->kind)) + " text " + std::to_string(page.txt));
+            ++pages;
+            const auto text = texts.find(page.txt);
+            ASSERT_NE(text, texts.end());
+            EXPECT_FALSE(text->second.first.empty());
+            EXPECT_FALSE(text->second.second.empty());
+            EXPECT_TRUE(pictures.at(opened->kind).contains(page.tex)) << page.tex;
+        }
+    }
+    EXPECT_GT(pages, 0u);
 }
 
 }  // namespace
