@@ -38,6 +38,8 @@
 #include "shell/Explore/PromotionExploreManager.h"
 #include "shell/Explore/RelicExploreManager.h"
 #include "shell/Root/MainFrameWork.h"
+#include "shell/Scenario/ScenarioManager.h"
+#include "shell/Scenario/ScenarioTutorialManager.h"
 #include "shell/Services/ExploreHooks.h"
 #include "shell/Services/UIHooks.h"
 #include "shell/Services/UIManager.h"
@@ -227,6 +229,13 @@ bool GameSession::Boot() {
         PromotionExploreManager::Instance().OnEndExplore(kind);
     };
     UIHooks::Instance().OnGameStart = [] { StageChangeManager::Instance().OnGameStart(); };
+    UIHooks::Instance().OnPlayScenario = [](SCENARIO_SORT sort) { ScenarioManager::Instance().PlayScenario(sort); };
+    UIHooks::Instance().OnTutorialEvent = [](SCENARIO_TUTORIAL_SORT step) {
+        ScenarioTutorialManager::Instance().OnEvent(step, nullptr);
+    };
+    UIHooks::Instance().OnTutorialEnd = [](SCENARIO_TUTORIAL_SORT step) {
+        ScenarioTutorialManager::Instance().OnTutorialEnd(step);
+    };
     fen::Engine* engine = m_engine.get();
     m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script] {
         fen::GameServices::Current().Pump();

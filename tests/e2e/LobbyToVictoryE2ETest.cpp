@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "GameLog.h"
+#include "Guidance.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "support/TempDir.h"
@@ -28,6 +29,8 @@ using fen::test::ReadLog;
 const std::string kSave = "FenBulwark.db";
 
 int RunGame(const fen::test::TempDir& dir, const std::string& script, int frames) {
+    // The paths of a device that has seen the story and the tutorial.
+    fen::test::MarkStoryAndTutorialPlayed(dir / "data");
     fen::test::WriteFile(dir / "script.txt", script);
     const std::string command = std::string("'") + FEN_EXECUTABLE + "' --headless --frames " + std::to_string(frames) +
                                 " --seed 7 --trace battle --data-dir '" + (dir / "data").string() + "' --assets '" +

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameLog.h"
+#include "Guidance.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -17,6 +18,8 @@ using fen::test::LogLine;
 using fen::test::ReadLog;
 
 int RunGame(const fen::test::TempDir& dir, const std::string& script) {
+    // The paths of a device that has seen the story and the tutorial.
+    fen::test::MarkStoryAndTutorialPlayed(dir / "data");
     fen::test::WriteFile(dir / "script.txt", script);
     const std::string command = std::string("'") + FEN_EXECUTABLE + "' --headless --frames 130 --data-dir '" +
                                 (dir / "data").string() + "' --assets '" + fen::test::SourceAssetsDir().string() +

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameLog.h"
+#include "Guidance.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "support/TempDir.h"
@@ -24,6 +25,8 @@ using fen::test::LogLine;
 using fen::test::ReadLog;
 
 int RunGame(const fen::test::TempDir& dir, const std::string& script, int frames = 160, int seed = 7) {
+    // The paths of a device that has seen the story and the tutorial.
+    fen::test::MarkStoryAndTutorialPlayed(dir / "data");
     fen::test::WriteFile(dir / "script.txt", script);
     const std::string command = std::string("'") + FEN_EXECUTABLE + "' --headless --frames " + std::to_string(frames) +
                                 " --seed " + std::to_string(seed) + " --trace battle --data-dir '" +

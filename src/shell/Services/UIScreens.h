@@ -13,16 +13,22 @@
 #include "platform/core/Routine.h"
 #include "shell/Services/UIBase.h"
 
-// One page of a story or tutorial dialog.
+// One page of a story or tutorial dialog: a picture, a text id and the story music (0 keeps what plays).
 struct SCENARIO_INFO {
-    std::int32_t iScenarioTex = 0;
-    std::int32_t iTxtIdx = 0;
-    std::int32_t iBGMScenarioIdx = 0;
+    SCENARIO_INFO() = default;
+    SCENARIO_INFO(std::int32_t scenarioTex, std::int32_t txtIdx, std::int32_t bgmScenarioIdx)
+        : iScenarioTex(scenarioTex), iTxtIdx(txtIdx), iBGMScenarioIdx(bgmScenarioIdx) {}
+    std::int32_t iScenarioTex = -1;
+    std::int32_t iTxtIdx = -1;
+    std::int32_t iBGMScenarioIdx = -1;
 };
 struct SCENARIO_TUTORIAL_INFO {
-    std::int32_t iScenarioTex = 0;
-    std::int32_t iTxtIdx = 0;
-    std::int32_t iBGMScenarioIdx = 0;
+    SCENARIO_TUTORIAL_INFO() = default;
+    SCENARIO_TUTORIAL_INFO(std::int32_t scenarioTex, std::int32_t txtIdx, std::int32_t bgmScenarioIdx)
+        : iScenarioTex(scenarioTex), iTxtIdx(txtIdx), iBGMScenarioIdx(bgmScenarioIdx) {}
+    std::int32_t iScenarioTex = -1;
+    std::int32_t iTxtIdx = -1;
+    std::int32_t iBGMScenarioIdx = -1;
 };
 
 // The stage-change fog (UI_FOG).
