@@ -7,7 +7,7 @@
 #include "ui/core/UIManager.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/core/UITitle.h"
-#include "ui/heroinfo/UIHeroMilitaryInfo.h"
+#include "ui/heroinfo/HeroInfoInstall.h"
 #include "ui/heroinfo/UISolIllustration.h"
 #include "ui/hud/SolPanelInstall.h"
 #include "ui/hud/UIMainRoot.h"
@@ -41,7 +41,7 @@ void RegisterComponents() {
     RegisterAcquireComponents();
     RegisterSettingsComponents();
     RegisterLobbyComponents();
-    ComponentRegistry::Register<UIHeroMilitaryInfo>("UIHeroMilitaryInfo");
+    RegisterHeroInfoComponents();
     ComponentRegistry::Register<UISolIllustration>("UISolIllustration");
     ComponentRegistry::Register<UIHeroExplain>("UIHeroExplain");
 }
