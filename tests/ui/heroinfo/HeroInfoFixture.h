@@ -61,6 +61,8 @@ class HeroInfoTest : public UIScreenTest {
         sounds.clear();
     }
     void TearDown() override {
+        // The popup's destroy hook writes the soldiers' slots: the objects go while the save is still open.
+        engine.reset();
         ExploreHooks& hooks = ExploreHooks::Instance();
         hooks.OnStartRelicExplore = nullptr;
         hooks.OnEndRelicExplore = nullptr;
