@@ -1,7 +1,7 @@
-// The stage list, the result popups, the map selection and the treasure storage drawn in the window, in English and
-// Korean, under xvfb-run with Mesa's software OpenGL: the next stage's button stands out green beside the blue cleared
-// ones, the victory shows its earned stars lit and the missing one dark, each map row shows its own button and the
-// storage's level-up goes at the last level.
+// The stage list, the result popups, the map selection, the treasure storage and the hero information popup drawn in
+// the window, in English and Korean, under xvfb-run with Mesa's software OpenGL: the next stage's button stands out
+// green beside the blue cleared ones, the victory shows its earned stars lit and the missing one dark, each map row
+// shows its own button, the storage's level-up goes at the last level and a finished exploration's button turns green.
 
 #include <gtest/gtest.h>
 
@@ -99,6 +99,23 @@ TEST(PopupScreenshot, TheStageListTheVictoryTheMapsAndTheStorageShowTheirStatesI
         const Pixel gone = last->At(520, 355);
         EXPECT_GT(levelUp.g, levelUp.r + 40) << lang;
         EXPECT_LT(gone.g, gone.r + 20) << lang;
+
+        // The MILITARY tab: the king has no exploration buttons, a hero at home grey ones, and a hero whose relic
+        // exploration is over a green relic button beside a grey promotion one.
+        auto king = LoadPng(dir / ("hero_info_king_" + lang + ".png"));
+        auto hero = LoadPng(dir / ("hero_info_hero_" + lang + ".png"));
+        auto explorer = LoadPng(dir / ("hero_info_explore_" + lang + ".png"));
+        ASSERT_TRUE(king && hero && explorer);
+        const Pixel none = king->At(970, 445);
+        EXPECT_GT(none.r, 200) << lang;
+        EXPECT_GT(none.r, none.b + 30) << lang;
+        for (const Pixel grey : {hero->At(970, 445), hero->At(970, 605), explorer->At(970, 605)}) {
+            EXPECT_LT(std::abs(grey.r - grey.b), 25) << lang;
+            EXPECT_LT(std::abs(grey.r - grey.g), 25) << lang;
+        }
+        const Pixel done = explorer->At(970, 445);
+        EXPECT_GT(done.g, done.r + 60) << lang;
+        EXPECT_GT(done.g, done.b + 60) << lang;
     }
 }
 

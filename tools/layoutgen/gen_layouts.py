@@ -203,9 +203,10 @@ def stat_panel():
     cells = grid_cells(3, 3, -270, 70, 290, 44)
     stat_info, buff_info = stat_block(HERO_STATS + ["HERO_COUNT"], cells, 125, 70, 80, 18,
                                       explain=((-270, -72), (120, 40)))
+    # A long name takes a second line below the portrait.
     portrait = group("POTRAIT", [
-        sprite("SPPortrait", HERO_PORTRAIT, "Portrait_Hero_01", 120, 120, D_PICTURE, pos=(0, 14)),
-        label("LBName", 160, 26, (0, -68), size=20, color=TEXT_LIGHT),
+        sprite("SPPortrait", HERO_PORTRAIT, "Portrait_Hero_01", 120, 120, D_PICTURE, pos=(0, 22)),
+        label("LBName", 170, 24, (0, -62), size=18, color=TEXT_LIGHT, resize=True),
     ], pos=(-515, 0))
     level = group("LEVEL_INFO", [
         label("LBLevel_Info", 130, 30, (0, 45), size=24, color=TEXT_LIGHT),
@@ -270,7 +271,8 @@ def explore_panel(name, button_name, pos, cls):
         sprite("SPBack", COMMON, "Gauge_Back", 240, 26, D_PICTURE, pos=(0, -28), sliced=True),
         sprite("SPFront", COMMON, "Gauge_Fill_Gold", 240, 26, D_TEXT, pos=(0, -28), filled="Horizontal"),
     ])
-    return node(name, [{"type": cls}], [button(button_name, 280, 120, (0, 0), "Btn_Blue", [inside])], pos)
+    # A light face, so the finished colours tint it true.
+    return node(name, [{"type": cls}], [button(button_name, 280, 120, (0, 0), "Btn_Grey", [inside])], pos)
 
 
 def military_tab(tab_x):

@@ -1,17 +1,22 @@
-// Draws the stage list, the victory and defeat popups, the reincarnation popup, the map selection and the treasure
-// storage in a 1280 x 720 window over the HUD's camera, on a save part way through page 2, and writes each frame as a
-// PNG file. Run under a display (the screenshot test runs it through xvfb-run).
+// Draws the stage list, the victory and defeat popups, the reincarnation popup, the map selection, the treasure
+// storage and the hero information popup of the king and of a hero on their MILITARY tab in a 1280 x 720 window over
+// the HUD's camera, on a save part way through page 2, and writes each frame as a PNG file. Run under a display (the
+// screenshot test runs it through xvfb-run).
 //   fen_popup_shot ASSETS_DIR OUT_DIR LANG    writes OUT_DIR/<screen>_<LANG>.png; LANG is "eng" or "kor"
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "ShotStart.h"
 #include "battle/BattleShellServices.h"
+#include "battle/units/PlayerMilitaryManager.h"
+#include "battle/waves/BattleUtilManager.h"
 #include "framework/Language/LanguageManager.h"
 #include "framework/Stage/StageSystem.h"
+#include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDBStageInfo.h"
@@ -20,12 +25,15 @@
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Treasure/TreasureStorageManager.h"
 #include "ui/core/UIInstall.h"
+#include "ui/heroinfo/UIHeroMilitaryInfo.h"
 #include "ui/lobby/UIMapSelect.h"
 #include "ui/lobby/UITreasureStore.h"
 #include "ui/popups/UIResult.h"
@@ -47,6 +55,8 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
     fen::Engine& engine = *start->engine;
     fen::Resources::Install(engine);
     fen::RenderSystem::Install(engine);
+    fen::NavigationSystem::Install(engine);
+    fen::PhysicsSystem::Install(engine);
     fen::InputSystem::Install(engine);
     fen::AnimationSystem::Install(engine);
     fen::WidgetSystem::Install(engine);
@@ -158,6 +168,47 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
     }
     store->Refresh();
     shoot("treasure_store_max");
+    registry.CloseAllPopUp();
+    engine.Frame();
+
+    // The king with three soldiers, and a hero with two, each popup on its MILITARY tab.
+    constexpr std::int64_t king = 1;
+    constexpr std::int64_t hero = 2;
+    // The first build of the field hires the king.
+    PlayerMilitaryManager& militaries = PlayerMilitaryManager::Instance();
+    militaries.Init();
+    LocalDBHeroManager::Instance().InsertHeroInfo(hero, hero);
+    LocalDBHeroManager::Instance().UpdateUIPosIdx(hero, 0, true);
+    militaries.RefreshMilitary();
+    for (const auto& [military, kind, spot] :
+         {std::tuple{king, 3, 1}, std::tuple{king, 101, 4}, std::tuple{king, 201, 6}, std::tuple{hero, 3, 0},
+          std::tuple{hero, 3, 5}}) {
+        BattleMilitary_Defender* squad = militaries.GetMilitaryByMilitaryID(military);
+        const int slot = BattleUtilManager::Instance().GetEmptySolMinPosIdx(squad);
+        if (!militaries.AddNewSoldier(military, slot, kind, spot)) {
+            return Fail("soldier " + std::to_string(kind) + " cannot be hired for " + std::to_string(military));
+        }
+    }
+    // A third hero back from a relic exploration, waiting to be fetched: its field is empty, its button green.
+    constexpr std::int64_t explorer = 3;
+    LocalDBHeroManager::Instance().InsertHeroInfo(explorer, explorer);
+    LocalDBHeroManager::Instance().UpdateUIPosIdx(explorer, 1, true);
+    if (DBTableHeroInfo* row = LocalDBHeroManager::Instance().GetHeroInfo(explorer)) {
+        row->IS_RELIC_EXPLORE = true;
+        row->RELIC_EXPLORE_REMAIN_COUNT = 0;
+    }
+    for (const auto& [kind, name] : {std::pair{king, "hero_info_king"}, std::pair{hero, "hero_info_hero"},
+                                     std::pair{explorer, "hero_info_explore"}}) {
+        auto* info = dynamic_cast<ui::UIHeroMilitaryInfo*>(registry.Open(UI_POPUP::UI_HERO_MILITARY_INFO, true));
+        if (info == nullptr) {
+            return Fail("the hero information does not open");
+        }
+        info->Init(kind);
+        info->OnClickTab(static_cast<int>(ui::UI_HERO_MILITARY_TAP::MILITARY));
+        shoot(name);
+        registry.CloseAllPopUp();
+        engine.Frame();
+    }
     return 0;
 }
 
