@@ -221,7 +221,13 @@ bool GameSession::Boot() {
     RegisterGameComponents();
     ui::Install();
     BattleShellServices::InstallBattle();
-    // The hero cards end explorations through these hooks.
+    // The hero cards and the hero information popup start and end explorations through these hooks.
+    ExploreHooks::Instance().OnStartRelicExplore = [](std::int64_t kind) {
+        RelicExploreManager::Instance().OnStartRelicExplore(kind);
+    };
+    ExploreHooks::Instance().OnStartPromotionExplore = [](std::int64_t kind) {
+        PromotionExploreManager::Instance().OnStartExplore(kind);
+    };
     ExploreHooks::Instance().OnEndRelicExplore = [](std::int64_t kind) {
         RelicExploreManager::Instance().OnEndRelicExplore(kind);
     };

@@ -1,9 +1,9 @@
-// The stage list, the result popups, the map selection, the treasure storage, the hero information popup's relic and
-// king-buff tabs and the soldier catalogue drawn in the window, in English and Korean, under xvfb-run with Mesa's
-// software OpenGL: the next stage's button stands out green beside the blue cleared ones, the victory shows its earned
-// stars lit and the missing one dark, each map row shows its own button, the storage's level-up goes at the last
-// level, a rare relic's frame is green, a held relic lights its owned star line and the king buffs' prices sit on
-// their gem and gold buttons.
+// The stage list, the result popups, the map selection, the treasure storage, the hero information popup with its
+// military, relic and king-buff tabs and the soldier catalogue drawn in the window, in English and Korean, under
+// xvfb-run with Mesa's software OpenGL: the next stage's button stands out green beside the blue cleared ones, the
+// victory shows its earned stars lit and the missing one dark, each map row shows its own button, the storage's
+// level-up goes at the last level, a finished exploration's button turns green, a rare relic's frame is green, a held
+// relic lights its owned star line and the king buffs' prices sit on their gem and gold buttons.
 
 #include <gtest/gtest.h>
 
@@ -121,6 +121,23 @@ TEST(PopupScreenshot, TheStageListTheVictoryTheMapsTheStorageAndTheHeroTabsShowT
         EXPECT_GT(gem.b, gem.r + 40) << lang;
         EXPECT_GT(gold.r, gold.b + 60) << lang;
         EXPECT_TRUE(LoadPng(dir / ("catalogue_" + lang + ".png"))) << lang;
+
+        // The MILITARY tab: the king has no exploration buttons, a hero at home grey ones, and a hero whose relic
+        // exploration is over a green relic button beside a grey promotion one.
+        auto king = LoadPng(dir / ("hero_info_king_" + lang + ".png"));
+        auto hero = LoadPng(dir / ("hero_info_hero_" + lang + ".png"));
+        auto explorer = LoadPng(dir / ("hero_info_explore_" + lang + ".png"));
+        ASSERT_TRUE(king && hero && explorer);
+        const Pixel none = king->At(970, 445);
+        EXPECT_GT(none.r, 200) << lang;
+        EXPECT_GT(none.r, none.b + 30) << lang;
+        for (const Pixel grey : {hero->At(970, 445), hero->At(970, 605), explorer->At(970, 605)}) {
+            EXPECT_LT(std::abs(grey.r - grey.b), 25) << lang;
+            EXPECT_LT(std::abs(grey.r - grey.g), 25) << lang;
+        }
+        const Pixel done = explorer->At(970, 445);
+        EXPECT_GT(done.g, done.r + 60) << lang;
+        EXPECT_GT(done.g, done.b + 60) << lang;
     }
 }
 

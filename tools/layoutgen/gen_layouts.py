@@ -203,16 +203,18 @@ def stat_panel():
     cells = grid_cells(3, 3, -270, 70, 290, 44)
     stat_info, buff_info = stat_block(HERO_STATS + ["HERO_COUNT"], cells, 125, 70, 80, 18,
                                       explain=((-270, -72), (120, 40)))
+    # A long name takes a second line below the portrait.
     portrait = group("POTRAIT", [
-        sprite("SPPortrait", HERO_PORTRAIT, "Portrait_Hero_01", 120, 120, D_PICTURE, pos=(0, 14)),
-        label("LBName", 160, 26, (0, -68), size=20, color=TEXT_LIGHT),
+        sprite("SPPortrait", HERO_PORTRAIT, "Portrait_Hero_01", 120, 120, D_PICTURE, pos=(0, 22)),
+        label("LBName", 170, 24, (0, -62), size=18, color=TEXT_LIGHT, resize=True),
     ], pos=(-515, 0))
     level = group("LEVEL_INFO", [
         label("LBLevel_Info", 130, 30, (0, 45), size=24, color=TEXT_LIGHT),
         label_button("BtnLevelUp", 140, 64, (0, -25), "Btn_Green", "ROOT/LBPrice", icon="Icon_Gem"),
     ], pos=(-360, 0))
     back = node("BG", [sprite_c(COMMON, "Panel_Back", 1200, 210, D_BACK, sliced=True)])
-    return node("HERO_INFO", None, [back, portrait, level, stat_info, buff_info], HERO_INFO_POS)
+    return node("HERO_INFO", [{"type": "UIHeroMilitaryItem"}], [back, portrait, level, stat_info, buff_info],
+                HERO_INFO_POS)
 
 
 def with_behaviour(obj, cls):
@@ -269,13 +271,14 @@ def military_slot(i, pos):
     ], pos=pos)
 
 
-def explore_panel(name, button_name, pos):
+def explore_panel(name, button_name, pos, cls):
     inside = node("Background", [widget(280, 120, D_BUTTON)], [
         label("LBTitle", 260, 30, (0, 22), size=22, color=WHITE),
         sprite("SPBack", COMMON, "Gauge_Back", 240, 26, D_PICTURE, pos=(0, -28), sliced=True),
         sprite("SPFront", COMMON, "Gauge_Fill_Gold", 240, 26, D_TEXT, pos=(0, -28), filled="Horizontal"),
     ])
-    return group(name, [button(button_name, 280, 120, (0, 0), "Btn_Blue", [inside])], pos=pos)
+    # A light face, so the finished colours tint it true.
+    return node(name, [{"type": cls}], [button(button_name, 280, 120, (0, 0), "Btn_Grey", [inside])], pos)
 
 
 def military_tab(tab_x):
@@ -289,10 +292,12 @@ def military_tab(tab_x):
               pos=(-500, -115)),
         group("GRID", slots, pos=(-60, -10)),
         label("LBFront", 90, 28, (245, -10), size=20, color=TEXT_DARK),
-        explore_panel("RELIC_EXPLORE", "BtnRelicExplore", (450, 80)),
-        explore_panel("PROMOTION_EXPLORE", "BtnExplore", (450, -80)),
+        explore_panel("RELIC_EXPLORE", "BtnRelicExplore", (450, 80), "UIHeroMilitaryInfo_Military_RelicExplore"),
+        explore_panel("PROMOTION_EXPLORE", "BtnExplore", (450, -80), "UIHeroMilitaryInfo_Military_PromotionExplore"),
     ]
-    return tab_button("MILITARY", 200, 50, (-290, TAB_Y), page(-290, content))
+    tab = tab_button("MILITARY", 200, 50, (-290, TAB_Y), page(-290, content))
+    tab["components"].append({"type": "UIHeroMilitaryInfo_Military"})
+    return tab
 
 
 def title_text(name, pos, w):
@@ -327,7 +332,7 @@ def hero_info_popup():
         label_button("BtnClose", 130, 50, (555, 322), "Btn_Red", "Background/LBTitle"),
         stat_panel(),
         tap,
-    ])
+    ], cls="UIHeroMilitaryInfo")
 
 
 # The soldier catalogue -------------------------------------------------------------------------------------------

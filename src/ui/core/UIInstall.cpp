@@ -7,8 +7,8 @@
 #include "ui/core/UIManager.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/core/UITitle.h"
+#include "ui/heroinfo/HeroInfoInstall.h"
 #include "ui/heroinfo/HeroTabsInstall.h"
-#include "ui/heroinfo/UIHeroMilitaryInfo.h"
 #include "ui/hud/SolPanelInstall.h"
 #include "ui/hud/UIMainRoot.h"
 #include "ui/lobby/LobbyInstall.h"
@@ -41,7 +41,7 @@ void RegisterComponents() {
     RegisterAcquireComponents();
     RegisterSettingsComponents();
     RegisterLobbyComponents();
-    ComponentRegistry::Register<UIHeroMilitaryInfo>("UIHeroMilitaryInfo");
+    RegisterHeroInfoComponents();
     RegisterHeroTabComponents();
     ComponentRegistry::Register<UIHeroExplain>("UIHeroExplain");
 }

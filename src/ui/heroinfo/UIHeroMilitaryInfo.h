@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include <glm/vec4.hpp>
+
 #include "platform/core/Ref.h"
 #include "shell/Services/UIBase.h"
+#include "ui/hud/HudPopUps.h"
 
 namespace fen {
 class GameObject;
@@ -19,13 +22,28 @@ namespace ui {
 
 enum class UI_HERO_MILITARY_TAP : std::int32_t { RELIC = 0, MILITARY = 1, KING_BUFF = 2, MAX = 3 };
 
-class UIHeroMilitaryInfo : public UIBase {
+class UIHeroMilitaryInfo : public UIBase, public HeroMilitaryInfoInit {
   public:
+    static constexpr glm::vec4 kSelectedTabColor{1.0f, 228.0f / 255.0f, 150.0f / 255.0f, 1.0f};
+    static constexpr glm::vec4 kTabColor{0.0f, 0.0f, 0.0f, 1.0f};
+
     // The popup that woke last; null once that one is gone.
     static UIHeroMilitaryInfo* GetInstance();
 
-    // Fills the popup for a commander; called once, right after the popup opened.
-    void Init(std::int64_t i64HeroKind);
+    // Fills the popup for a commander; called once, right after the popup opened. The RELIC tab shows first.
+    void Init(std::int64_t i64HeroKind) override;
+    // A tab button's click: the switch with its sound, and the tutorial arrow closed.
+    void OnClickTab(int iTabIdx);
+    // The same switch without sound and without touching the arrow.
+    void Show(int tab);
+    // Hides every tab's page and blackens every tab label.
+    void DisableAllTab();
+    // Shows that tab's page with its label lit; nothing for an index out of range.
+    void EnableTab(int tab);
+    // The close button: the units' battle stats computed anew, then the deferred close.
+    void OnClose();
+    // Opens the soldier catalogue above this popup.
+    void OnClickSolIllustartion();
 
     // The label's current text.
     std::string TITLE() const;

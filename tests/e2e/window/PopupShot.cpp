@@ -1,5 +1,6 @@
 // Draws the stage list, the victory and defeat popups, the reincarnation popup, the map selection, the treasure
-// storage, the hero information popup's relic and king-buff tabs and the soldier catalogue in a 1280 x 720 window over
+// storage, the hero information popup of the king and of a hero on their MILITARY tab, its relic and king-buff tabs
+// and the soldier catalogue in a 1280 x 720 window over
 // the HUD's camera, on a save part way through page 2, and writes each frame as a PNG file. Run under a display (the
 // screenshot test runs it through xvfb-run).
 //   fen_popup_shot ASSETS_DIR OUT_DIR LANG    writes OUT_DIR/<screen>_<LANG>.png; LANG is "eng" or "kor"
@@ -8,9 +9,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "ShotStart.h"
 #include "battle/BattleShellServices.h"
+#include "battle/units/PlayerMilitaryManager.h"
+#include "battle/waves/BattleUtilManager.h"
 #include "framework/Language/LanguageManager.h"
 #include "framework/Stage/StageSystem.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
@@ -20,16 +24,14 @@
 #include "gamedata/savedb/LocalDBRelicManager.h"
 #include "gamedata/savedb/LocalDBStageInfo.h"
 #include "gamedata/savedb/LocalDBUserMapManager.h"
-#include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableTreasureStoargeManager.h"
-#include "gamedata/tables/TextTableManager.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Text.h"
-#include "platform/widgets/Label.h"
 #include "platform/widgets/UIEventListener.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/UIManager.h"
@@ -56,33 +58,11 @@ int Fail(const std::string& what) {
 // The information popup for the commander, its class taking the title and stat panel when the layout carries the
 // plain base.
 ui::UIHeroMilitaryInfo* OpenHeroInfo(UIManager& registry, std::int64_t kind) {
-    UIBase* popUp = registry.Open(UI_POPUP::UI_HERO_MILITARY_INFO, true);
-    if (popUp == nullptr) {
-        return nullptr;
+    auto* info = dynamic_cast<ui::UIHeroMilitaryInfo*>(registry.Open(UI_POPUP::UI_HERO_MILITARY_INFO, true));
+    if (info != nullptr) {
+        info->Init(kind);
     }
-    auto* info = dynamic_cast<ui::UIHeroMilitaryInfo*>(popUp);
-    if (info == nullptr) {
-        info = &popUp->GetGameObject().AddComponent<ui::UIHeroMilitaryInfo>();
-        info->m_lbTitle = ui::FindComponent<fen::Label>(popUp->GetTransform(), "ROOT/TITLE/LBTitle");
-        info->m_gHeroInfoRoot = ui::FindPath(popUp->GetTransform(), "ROOT/HERO_INFO");
-        const TableHeroData* hero = TableHeroManager::Instance().GetHeroData(kind, 1);
-        if (info->m_lbTitle && hero != nullptr) {
-            info->m_lbTitle->SetText(
-                fen::ReplacePlaceholder(TextTableManager::Instance().GetTextByIndex(50), fen::Placeholder::Name,
-                                        TextTableManager::Instance().GetTextByIndex(hero->iNameTxtIdx)));
-        }
-    }
-    info->Init(kind);
     return info;
-}
-
-// Shows the page of one tab ("RELIC", "MILITARY", "KING_BUFF") and hides the others.
-void ShowTab(UIBase& popUp, const std::string& shown) {
-    for (const std::string tab : {"RELIC", "MILITARY", "KING_BUFF"}) {
-        if (fen::GameObject* page = ui::FindPath(popUp.GetTransform(), "ROOT/TAP/" + tab + "/ROOT")) {
-            page->SetActive(tab == shown);
-        }
-    }
 }
 
 int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const std::string& lang) {
@@ -94,6 +74,8 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
     fen::Engine& engine = *start->engine;
     fen::Resources::Install(engine);
     fen::RenderSystem::Install(engine);
+    fen::NavigationSystem::Install(engine);
+    fen::PhysicsSystem::Install(engine);
     fen::InputSystem::Install(engine);
     fen::AnimationSystem::Install(engine);
     fen::WidgetSystem::Install(engine);
@@ -208,6 +190,45 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
     registry.CloseAllPopUp();
     engine.Frame();
 
+    // The king with three soldiers, and a hero with two, each popup on its MILITARY tab.
+    constexpr std::int64_t king = 1;
+    constexpr std::int64_t hero = 2;
+    // The first build of the field hires the king.
+    PlayerMilitaryManager& militaries = PlayerMilitaryManager::Instance();
+    militaries.Init();
+    LocalDBHeroManager::Instance().InsertHeroInfo(hero, hero);
+    LocalDBHeroManager::Instance().UpdateUIPosIdx(hero, 0, true);
+    militaries.RefreshMilitary();
+    for (const auto& [military, kind, spot] :
+         {std::tuple{king, 3, 1}, std::tuple{king, 101, 4}, std::tuple{king, 201, 6}, std::tuple{hero, 3, 0},
+          std::tuple{hero, 3, 5}}) {
+        BattleMilitary_Defender* squad = militaries.GetMilitaryByMilitaryID(military);
+        const int slot = BattleUtilManager::Instance().GetEmptySolMinPosIdx(squad);
+        if (!militaries.AddNewSoldier(military, slot, kind, spot)) {
+            return Fail("soldier " + std::to_string(kind) + " cannot be hired for " + std::to_string(military));
+        }
+    }
+    // A third hero back from a relic exploration, waiting to be fetched: its field is empty, its button green.
+    constexpr std::int64_t explorer = 3;
+    LocalDBHeroManager::Instance().InsertHeroInfo(explorer, explorer);
+    LocalDBHeroManager::Instance().UpdateUIPosIdx(explorer, 1, true);
+    if (DBTableHeroInfo* row = LocalDBHeroManager::Instance().GetHeroInfo(explorer)) {
+        row->IS_RELIC_EXPLORE = true;
+        row->RELIC_EXPLORE_REMAIN_COUNT = 0;
+    }
+    for (const auto& [kind, name] : {std::pair{king, "hero_info_king"}, std::pair{hero, "hero_info_hero"},
+                                     std::pair{explorer, "hero_info_explore"}}) {
+        auto* info = dynamic_cast<ui::UIHeroMilitaryInfo*>(registry.Open(UI_POPUP::UI_HERO_MILITARY_INFO, true));
+        if (info == nullptr) {
+            return Fail("the hero information does not open");
+        }
+        info->Init(kind);
+        info->OnClickTab(static_cast<int>(ui::UI_HERO_MILITARY_TAP::MILITARY));
+        shoot(name);
+        registry.CloseAllPopUp();
+        engine.Frame();
+    }
+
     // The relics: one owned twice, one three times, one new; the others unowned.
     LocalDBRelicManager::Instance().AddRelic(1);
     LocalDBRelicManager::Instance().AddRelic(1);
@@ -220,7 +241,6 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
     if (info == nullptr) {
         return Fail("the hero information popup does not open");
     }
-    ShowTab(*info, "RELIC");
     shoot("relic_tab");
 
     // Relic 1 held: its comments over the stat panel, the second line lit.
@@ -244,13 +264,15 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
     if (info == nullptr) {
         return Fail("the hero information popup does not open again");
     }
-    ShowTab(*info, "KING_BUFF");
+    info->Show(static_cast<int>(ui::UI_HERO_MILITARY_TAP::KING_BUFF));
     shoot("king_buff_tab");
     registry.CloseAllPopUp();
     engine.Frame();
 
     // The catalogue for a hero whose own soldiers get more HP.
-    LocalDBHeroManager::Instance().InsertHeroInfo(3, 3);
+    if (LocalDBHeroManager::Instance().GetHeroInfo(3) == nullptr) {
+        LocalDBHeroManager::Instance().InsertHeroInfo(3, 3);
+    }
     info = OpenHeroInfo(registry, 3);
     if (info == nullptr) {
         return Fail("the hero information popup does not open for a hero");

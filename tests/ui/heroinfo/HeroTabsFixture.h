@@ -47,22 +47,10 @@ class HeroTabsFixture : public UIScreenTest {
 
     // Opens the popup for the commander; null when it does not open.
     ui::UIHeroMilitaryInfo* OpenInfo(std::int64_t kind) {
-        UIBase* popUp = registry->Open(UI_POPUP::UI_HERO_MILITARY_INFO, true);
-        EXPECT_NE(popUp, nullptr);
-        if (popUp == nullptr) {
-            return nullptr;
-        }
-        auto* info = dynamic_cast<ui::UIHeroMilitaryInfo*>(popUp);
+        auto* info = dynamic_cast<ui::UIHeroMilitaryInfo*>(registry->Open(UI_POPUP::UI_HERO_MILITARY_INFO, true));
+        EXPECT_NE(info, nullptr);
         if (info == nullptr) {
-            // A layout with the plain base: the class joins the root and takes the title and stat panel its Init
-            // would fill.
-            info = &popUp->GetGameObject().AddComponent<ui::UIHeroMilitaryInfo>();
-            info->m_lbTitle = ui::FindComponent<fen::Label>(popUp->GetTransform(), "ROOT/TITLE/LBTitle");
-            info->m_gHeroInfoRoot = ui::FindPath(popUp->GetTransform(), "ROOT/HERO_INFO");
-            if (const TableHeroData* hero = TableHeroManager::Instance().GetHeroData(kind, 1)) {
-                info->m_lbTitle->SetText(
-                    fen::ReplacePlaceholder(Text(50), fen::Placeholder::Name, Text(hero->iNameTxtIdx)));
-            }
+            return nullptr;
         }
         info->Init(kind);
         Step();
