@@ -367,26 +367,29 @@ SHOP_TAB_Y = 262
 SHOP_PAGE = (0, -62)   # 1180 x 540
 
 
-def shop_tab(name, x, cell_h):
+def shop_tab(name, x, cell_h, cls):
     page_root = group("ROOT", [scroll_view((1180, 540), grid_c(1180, cell_h))],
                       pos=(SHOP_PAGE[0] - x, SHOP_PAGE[1] - SHOP_TAB_Y))
     back = sprite("Background", COMMON, "Btn_Grey", 230, 60, D_FRAME, sliced=True)
-    return node(name, [widget(230, 60, D_BUTTON)] + touch(),
+    return node(name, [widget(230, 60, D_BUTTON)] + touch() + [{"type": cls}],
                 [back, label("LBTitle", 210, 30, size=24, depth=D_TEXT, color=[0, 0, 0, 1]), page_root],
                 pos=(x, 0))
 
 
 def shop_popup():
-    tabs = [shop_tab(n, -450 + 245 * k, h) for k, (n, h) in enumerate(zip(SHOP_TABS, [130, 130, 150, 190]))]
+    classes = ["UIShop_Gold", "UIShop_Gem", "UIShop_Relic", "UIShop_Hero"]
+    tabs = [shop_tab(n, -450 + 245 * k, h, c)
+            for k, (n, h, c) in enumerate(zip(SHOP_TABS, [130, 130, 150, 190], classes))]
     return popup("UIShop", [
         node("BoxBG", [sprite_c(COMMON, "Popup_Back", 1260, 710, D_BACK, sliced=True), {"type": "BoxCollider2D"},
                        {"type": "DragForwarder", "scrollView": "ROOT/START_POS/TAP_GOLD/ROOT/SCROLL_VIEW"}]),
         button("BtnClose", 64, 64, (585, 315), "Btn_Close"),
         group("START_POS", tabs, pos=(0, SHOP_TAB_Y)),
-    ])
+    ], cls="UIShop")
 
 
 def currency_row(name, info, picture):
+    cls = name.replace("UIShop", "UIShop_", 1)  # UIShopGoldItem is drawn by UIShop_GoldItem
     event = sprite("EVENT_INFO", COMMON, "Toast_Back", 230, 64, D_FRAME, pos=(120, 0), sliced=True, active=False,
                    children=[label("LBEventValue", 210, 30, size=22, color=GOLD_TEXT)])
     return row(name, 1170, 120, [
@@ -397,7 +400,7 @@ def currency_row(name, info, picture):
         event,
         group("BTN_INFO", [label_button("BtnBuy", 200, 70, (0, 0), "Btn_Green", "ROOT/LBPrice", size=22, drag=True,
                                         icon="Icon_Gem" if info == "GOLD_INFO" else None)], pos=(440, 0)),
-    ])
+    ], cls=cls)
 
 
 def shop_relic_row():
@@ -412,7 +415,7 @@ def shop_relic_row():
                          icon="Icon_Gem"),
             label_button("BtnBuy_Dollar", 170, 70, (90, 0), "Btn_Blue", "ROOT/LBPrice", size=22, drag=True),
         ], pos=(390, 0)),
-    ])
+    ], cls="UIShop_RelicItem")
 
 
 def shop_hero_row():
@@ -436,7 +439,7 @@ def shop_hero_row():
         ], pos=(-350, 0)),
         stat_info, buff_info,
         group("BTN_INFO", buttons, pos=(490, 0)),
-    ])
+    ], cls="UIShop_HeroItem")
 
 
 def hero_explain_popup():
@@ -446,15 +449,19 @@ def hero_explain_popup():
         label("LBTitle_Buff", 560, 28, (0, -20), size=22, color=GOLD_TEXT),
         label("LBValue_Buff", 560, 52, (0, -65), size=18, color=WHITE),
     ])
-    return popup("UI_HERO_EXPLAIN", [frame(600, 210, back="Dialog_Back"), comment])
+    # Shown at the pressed row while the finger is held: no blocker, so the release still reaches the button.
+    return node("UI_HERO_EXPLAIN", [{"type": "UIHeroExplain"}, {"type": "Panel", "depth": 0}],
+                [group("ROOT", [frame(600, 210, back="Dialog_Back"), comment])])
 
 
 def limit_explain_popup():
-    return popup("UILimitHeroExplain", [
-        frame(560, 200, back="Dialog_Back"),
-        sprite("SPLimit", COMMON, "Icon_Lock", 96, 96, D_PICTURE, pos=(-200, 0)),
-        label("LBComment", 360, 84, (60, 30), size=18, align="Left", color=WHITE),
-        label("LBLimit", 360, 30, (60, -50), size=20, align="Left", color=NEW_RED),
+    return node("UILimitHeroExplain", [{"type": "UILimitHeroExplain"}, {"type": "Panel", "depth": 0}], [
+        group("ROOT", [
+            frame(560, 200, back="Dialog_Back"),
+            sprite("SPLimit", COMMON, "Icon_Lock", 96, 96, D_PICTURE, pos=(-200, 0)),
+            label("LBComment", 360, 84, (60, 30), size=18, align="Left", color=WHITE),
+            label("LBLimit", 360, 30, (60, -50), size=20, align="Left", color=NEW_RED),
+        ]),
     ])
 
 

@@ -15,6 +15,7 @@
 #include "ui/popups/AcquireInstall.h"
 #include "ui/popups/StagePopUpsInstall.h"
 #include "ui/settings/SettingsInstall.h"
+#include "ui/shop/ShopInstall.h"
 #include "ui/shop/UIHeroExplain.h"
 
 namespace ui {
@@ -41,6 +42,7 @@ void RegisterComponents() {
     RegisterAcquireComponents();
     RegisterSettingsComponents();
     RegisterLobbyComponents();
+    RegisterShopComponents();
     ComponentRegistry::Register<UIHeroMilitaryInfo>("UIHeroMilitaryInfo");
     ComponentRegistry::Register<UISolIllustration>("UISolIllustration");
     ComponentRegistry::Register<UIHeroExplain>("UIHeroExplain");
