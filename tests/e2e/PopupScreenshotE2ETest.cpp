@@ -1,7 +1,7 @@
-// The stage list, the result popups, the map selection and the treasure storage drawn in the window, in English and
-// Korean, under xvfb-run with Mesa's software OpenGL: the next stage's button stands out green beside the blue cleared
-// ones, the victory shows its earned stars lit and the missing one dark, each map row shows its own button and the
-// storage's level-up goes at the last level.
+// The stage list, the result popups, the map selection, the treasure storage and the shop drawn in the window, in
+// English and Korean, under xvfb-run with Mesa's software OpenGL: the next stage's button stands out green beside the
+// blue cleared ones, the victory shows its earned stars lit and the missing one dark, each map row shows its own
+// button, the storage's level-up goes at the last level and each shop row shows the button its state calls for.
 
 #include <gtest/gtest.h>
 
@@ -99,6 +99,31 @@ TEST(PopupScreenshot, TheStageListTheVictoryTheMapsAndTheStorageShowTheirStatesI
         const Pixel gone = last->At(520, 355);
         EXPECT_GT(levelUp.g, levelUp.r + 40) << lang;
         EXPECT_LT(gone.g, gone.r + 20) << lang;
+
+        for (const char* screen : {"shop_gold", "shop_gem", "shop_hero_explain"}) {
+            EXPECT_TRUE(LoadPng(dir / (std::string(screen) + "_" + lang + ".png"))) << screen;
+        }
+        // The relic tab: the myth pack's offer button blue, the relic rows' gem buttons green.
+        auto relic = LoadPng(dir / ("shop_relic_" + lang + ".png"));
+        ASSERT_TRUE(relic);
+        const Pixel offer = relic->At(1150, 240);
+        const Pixel relicGems = relic->At(990, 390);
+        EXPECT_GT(offer.b, offer.r + 40) << lang;
+        EXPECT_GT(relicGems.g, relicGems.r + 40) << lang;
+        // The hero tab: the deployed hero can be withdrawn (red), the hired one deployed (blue), the next hired
+        // (green); held on a locked hero, its row shows the grey lock.
+        auto heroes = LoadPng(dir / ("shop_hero_" + lang + ".png"));
+        auto limit = LoadPng(dir / ("shop_hero_limit_" + lang + ".png"));
+        ASSERT_TRUE(heroes && limit);
+        const Pixel withdraw = heroes->At(1180, 260);
+        const Pixel deploy = heroes->At(1180, 450);
+        const Pixel hire = heroes->At(1180, 640);
+        const Pixel locked = limit->At(1180, 450);
+        EXPECT_GT(withdraw.r, withdraw.g + 60) << lang;
+        EXPECT_GT(deploy.b, deploy.r + 40) << lang;
+        EXPECT_GT(hire.g, hire.r + 40) << lang;
+        EXPECT_LT(std::abs(locked.r - locked.b), 30) << lang;
+        EXPECT_GT(locked.r, 90) << lang;
     }
 }
 

@@ -395,7 +395,7 @@ def currency_row(name, info, picture):
     return row(name, 1170, 120, [
         group(info, [
             sprite("Sprite", "UI/Atlas/Shop", picture, 100, 100, D_PICTURE, pos=(-130, 0)),
-            label("LBValue", 240, 32, (30, 0), size=26, align="Left", color=TEXT_LIGHT),
+            label("LBValue", 240, 32, (50, 0), size=26, align="Left", color=TEXT_LIGHT),
         ], pos=(-400, 0)),
         event,
         group("BTN_INFO", [label_button("BtnBuy", 200, 70, (0, 0), "Btn_Green", "ROOT/LBPrice", size=22, drag=True,
@@ -407,8 +407,8 @@ def shop_relic_row():
     return row("UIShopRelicItem", 1170, 140, [
         group("RELIC_INFO", [
             sprite("Sprite", "UI/Atlas/Shop", "Shop_Relic_1", 120, 120, D_PICTURE, pos=(-270, 0)),
-            label("LBTitle", 420, 30, (0, 35), size=24, align="Left", color=TEXT_LIGHT),
-            label("LBComment", 420, 56, (0, -20), size=18, align="Left", color=TEXT_LIGHT),
+            label("LBTitle", 420, 30, (20, 35), size=24, align="Left", color=TEXT_LIGHT),
+            label("LBComment", 420, 56, (20, -20), size=18, align="Left", color=TEXT_LIGHT),
         ], pos=(-250, 0)),
         group("BTN_INFO", [
             label_button("BtnBuy_Gem", 170, 70, (-90, 0), "Btn_Green", "ROOT/LBPrice", size=22, drag=True,
@@ -430,9 +430,9 @@ def shop_hero_row():
     ]
     return row("UIShopHeroItem", 1170, 180, [
         group("POTRAIT", [
-            sprite("SPPortrait", HERO_PORTRAIT, "Portrait_Hero_01", 120, 120, D_PICTURE, pos=(0, 12)),
-            label("LBName", 160, 24, (0, -68), size=20, color=TEXT_LIGHT),
-        ], pos=(-505, 0)),
+            sprite("SPPortrait", HERO_PORTRAIT, "Portrait_Hero_01", 108, 108, D_PICTURE, pos=(0, 22)),
+            label("LBName", 180, 44, (0, -60), size=17, color=TEXT_LIGHT),
+        ], pos=(-490, 0)),
         group("LEVEL_INFO", [
             label("LBLevel_Info", 110, 28, (0, 40), size=22, color=TEXT_LIGHT),
             label_button("BtnLevelUp", 120, 56, (0, -25), "Btn_Green", "ROOT/LBPrice", drag=True, active=False),
@@ -451,16 +451,16 @@ def hero_explain_popup():
     ])
     # Shown at the pressed row while the finger is held: no blocker, so the release still reaches the button.
     return node("UI_HERO_EXPLAIN", [{"type": "UIHeroExplain"}, {"type": "Panel", "depth": 0}],
-                [group("ROOT", [frame(600, 210, back="Dialog_Back"), comment])])
+                [group("ROOT", [frame(600, 210, back="Panel_Back"), comment])])
 
 
 def limit_explain_popup():
     return node("UILimitHeroExplain", [{"type": "UILimitHeroExplain"}, {"type": "Panel", "depth": 0}], [
         group("ROOT", [
-            frame(560, 200, back="Dialog_Back"),
-            sprite("SPLimit", COMMON, "Icon_Lock", 96, 96, D_PICTURE, pos=(-200, 0)),
-            label("LBComment", 360, 84, (60, 30), size=18, align="Left", color=WHITE),
-            label("LBLimit", 360, 30, (60, -50), size=20, align="Left", color=NEW_RED),
+            frame(600, 210, back="Panel_Back"),
+            sprite("SPLimit", COMMON, "Icon_Lock", 96, 96, D_PICTURE, pos=(-220, 0)),
+            label("LBComment", 420, 84, (60, 35), size=18, align="Left", color=WHITE),
+            label("LBLimit", 420, 52, (60, -55), size=18, align="Left", color=NEW_RED),
         ]),
     ])
 

@@ -224,10 +224,6 @@ void UIShop_Gold::Awake() {
 
 void UIShop_Gold::InitDataList() {
     const std::vector<const TableShopData*> rows = TableShopManager::Instance().GetShopDataList(SHOP_TYPE::GOLD);
-    if (rows.empty()) {
-        fen::Log::Error("ERROR, InitDataList(), dataList is null");
-        return;
-    }
     InitGrid(m_Grid, rows, kGoldRowLayout);
 }
 
@@ -243,10 +239,6 @@ void UIShop_Gem::Awake() {
 
 void UIShop_Gem::InitDataList() {
     const std::vector<const TableShopData*> rows = TableShopManager::Instance().GetShopDataList(SHOP_TYPE::GEM);
-    if (rows.empty()) {
-        fen::Log::Error("ERROR, InitDataList(), dataList is null");
-        return;
-    }
     InitGrid(m_Grid, rows, kGemRowLayout);
 }
 

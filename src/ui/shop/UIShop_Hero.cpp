@@ -15,6 +15,7 @@
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBHonorInfo.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
+#include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
@@ -97,10 +98,6 @@ void UIShop_Hero::Awake() {
 
 void UIShop_Hero::InitHeroDataList() {
     const std::vector<const TableHeroData*> heroes = TableHeroManager::Instance().GetHeroDataList();
-    if (heroes.empty()) {
-        fen::Log::Error("ERROR, InitHeroDataList(), heroDataList is null");
-        return;
-    }
     auto list = std::make_shared<ScrollGrid::GridDataList>();
     for (const TableHeroData* hero : heroes) {
         list->emplace_back(hero);
@@ -126,6 +123,10 @@ void UIShop_Hero::OnDestroy() {
         HeroTabInstance() = fen::Ref<UIShop_Hero>();
     }
     SetSELECTED_HERO_UI_POS_IDX(-1);
+    // Without the save (the game is shutting down) there are no slots to compact.
+    if (LocalDatabase::Current() == nullptr) {
+        return;
+    }
     BattleUtilManager::Instance().SortHeroUIPosIdx();
     // Heroes given a slot take the field with their soldiers, those taken out leave it.
     PlayerMilitaryManager::Instance().RefreshMilitary();

@@ -1,21 +1,27 @@
-// Draws the stage list, the victory and defeat popups, the reincarnation popup, the map selection and the treasure
-// storage in a 1280 x 720 window over the HUD's camera, on a save part way through page 2, and writes each frame as a
-// PNG file. Run under a display (the screenshot test runs it through xvfb-run).
+// Draws the stage list, the victory and defeat popups, the reincarnation popup, the map selection, the treasure
+// storage and the shop's tabs with the hero tab's press popups in a 1280 x 720 window over the HUD's camera, on a save
+// part way through page 2, and writes each frame as a PNG file. Run under a display (the screenshot test runs it
+// through xvfb-run).
 //   fen_popup_shot ASSETS_DIR OUT_DIR LANG    writes OUT_DIR/<screen>_<LANG>.png; LANG is "eng" or "kor"
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
+#include <any>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ShotStart.h"
 #include "battle/BattleShellServices.h"
 #include "framework/Language/LanguageManager.h"
 #include "framework/Stage/StageSystem.h"
+#include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDBStageInfo.h"
 #include "gamedata/savedb/LocalDBUserMapManager.h"
+#include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableTreasureStoargeManager.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/Engine.h"
@@ -30,7 +36,10 @@
 #include "ui/lobby/UITreasureStore.h"
 #include "ui/popups/UIResult.h"
 #include "ui/popups/UIStageWave.h"
+#include "ui/scrollgrid/GridTypes.h"
 #include "ui/scrollgrid/Register.h"
+#include "ui/shop/UIShop.h"
+#include "ui/shop/UIShop_Hero.h"
 
 namespace {
 
@@ -158,6 +167,41 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
     }
     store->Refresh();
     shoot("treasure_store_max");
+    registry.CloseAllPopUp();
+    engine.Frame();
+
+    // The shop's four tabs; on the hero tab one hero deployed, one hired and waiting, the rest for honor.
+    LocalDBHeroManager::Instance().InsertHeroInfo(2, 2);
+    LocalDBHeroManager::Instance().UpdateUIPosIdx(2, 0, true);
+    LocalDBHeroManager::Instance().InsertHeroInfo(3, 3);
+    ui::UIShop_Hero::SetSELECTED_HERO_UI_POS_IDX(1);
+    auto* shop = dynamic_cast<ui::UIShop*>(registry.Open(UI_POPUP::UI_SHOP, true));
+    if (shop == nullptr) {
+        return Fail("the shop does not open");
+    }
+    const std::pair<UI_SHOP_TAP, const char*> tabs[] = {{UI_SHOP_TAP::TAP_GOLD, "shop_gold"},
+                                                        {UI_SHOP_TAP::TAP_GEM, "shop_gem"},
+                                                        {UI_SHOP_TAP::TAP_RELIC, "shop_relic"},
+                                                        {UI_SHOP_TAP::TAP_HERO, "shop_hero"}};
+    for (const auto& [tab, name] : tabs) {
+        shop->Show(tab);
+        shoot(name);
+    }
+    // The press popups over the rows they were pressed on: the first hero's explanation, and a locked hero's.
+    std::vector<ui::UIShop_HeroItem*> rows = shop->GetTransform()
+                                                 .Find("ROOT/START_POS/TAP_HERO")
+                                                 ->GetGameObject()
+                                                 .GetComponentsInChildren<ui::UIShop_HeroItem>();
+    if (rows.size() < 2) {
+        return Fail("the hero tab has no rows");
+    }
+    rows[0]->OnPressHeroExplain(true);
+    shoot("shop_hero_explain");
+    rows[0]->OnPressHeroExplain(false);
+    const ScrollGrid::GridArgs locked{std::any(1), std::any(TableHeroManager::Instance().GetHeroData(13, 1))};
+    rows[1]->SetGridData(&locked);
+    rows[1]->OnPressLimitComment(true);
+    shoot("shop_hero_limit");
     return 0;
 }
 
