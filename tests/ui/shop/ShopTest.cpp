@@ -164,8 +164,11 @@ class ShopTest : public UIScreenTest {
 // The popup and its tabs.
 
 TEST_F(ShopTest, EachTabShowsOnlyItsListAndTheBackgroundScrollsThatList) {
+    capture->Clear();
     ui::UIShop* shop = OpenShop(UI_SHOP_TAP::TAP_GOLD);
     ASSERT_NE(shop, nullptr);
+    // Every widget the tabs and rows look for is in their layouts.
+    EXPECT_EQ(capture->Count("ERROR"), 0u) << ::testing::PrintToString(capture->Texts());
     const int titles[] = {11, 12, 13, 14};
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(LabelAt(*shop, std::string("ROOT/START_POS/") + kTabs[k] + "/LBTitle"), Text(titles[k])) << kTabs[k];
@@ -675,6 +678,25 @@ TEST_F(ShopTest, PuttingAHeroOnFillsTheAskedSlotAndEndsTheVisit) {
     EXPECT_EQ(registry->Get(UI_POPUP::UI_SHOP), nullptr);
     EXPECT_EQ(ui::UIShop_Hero::SELECTED_HERO_UI_POS_IDX(), -1);
     EXPECT_EQ(ui::UIShop_Hero::GetInstance(), nullptr);
+}
+
+TEST_F(ShopTest, WhenTheShopGoesTheHeroSlotsCloseUpAndTheAskedSlotIsForgotten) {
+    Hire(2, 0);
+    Hire(3, 1);
+    Hire(4, 2);
+    ui::UIShop_Hero::SetSELECTED_HERO_UI_POS_IDX(3);
+    ui::UIShop* shop = OpenShop(UI_SHOP_TAP::TAP_HERO);
+    ASSERT_NE(shop, nullptr);
+    ui::UIShop_HeroItem* row = HeroRow(*shop, 2);
+    ASSERT_NE(row, nullptr);
+    row->OnClickHero_PutOff();
+    EXPECT_EQ(LocalDBHeroManager::Instance().GetHeroInfo(3)->HERO_UI_POS_IDX, 1);
+    shop->OnClose();
+    Settle();
+    EXPECT_EQ(LocalDBHeroManager::Instance().GetHeroInfo(2)->HERO_UI_POS_IDX, -1);
+    EXPECT_EQ(LocalDBHeroManager::Instance().GetHeroInfo(3)->HERO_UI_POS_IDX, 0);
+    EXPECT_EQ(LocalDBHeroManager::Instance().GetHeroInfo(4)->HERO_UI_POS_IDX, 1);
+    EXPECT_EQ(ui::UIShop_Hero::SELECTED_HERO_UI_POS_IDX(), -1);
 }
 
 TEST_F(ShopTest, PuttingOffAnExploringHeroAsksAndCancelsTheExplorationOnOK) {
