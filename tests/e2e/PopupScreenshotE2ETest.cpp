@@ -1,9 +1,10 @@
 // The stage list, the result popups, the map selection, the treasure storage, the hero information popup with its
-// military, relic and king-buff tabs and the soldier catalogue drawn in the window, in English and Korean, under
-// xvfb-run with Mesa's software OpenGL: the next stage's button stands out green beside the blue cleared ones, the
-// victory shows its earned stars lit and the missing one dark, each map row shows its own button, the storage's
+// military, relic and king-buff tabs, the soldier catalogue and the shop drawn in the window, in English and Korean,
+// under xvfb-run with Mesa's software OpenGL: the next stage's button stands out green beside the blue cleared ones,
+// the victory shows its earned stars lit and the missing one dark, each map row shows its own button, the storage's
 // level-up goes at the last level, a finished exploration's button turns green, a rare relic's frame is green, a held
-// relic lights its owned star line and the king buffs' prices sit on their gem and gold buttons.
+// relic lights its owned star line, the king buffs' prices sit on their gem and gold buttons and each shop row shows
+// the button its state calls for.
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,31 @@ TEST(PopupScreenshot, TheStageListTheVictoryTheMapsTheStorageAndTheHeroTabsShowT
         const Pixel done = explorer->At(970, 445);
         EXPECT_GT(done.g, done.r + 60) << lang;
         EXPECT_GT(done.g, done.b + 60) << lang;
+
+        for (const char* screen : {"shop_gold", "shop_gem", "shop_hero_explain"}) {
+            EXPECT_TRUE(LoadPng(dir / (std::string(screen) + "_" + lang + ".png"))) << screen;
+        }
+        // The relic tab: the myth pack's offer button blue, the relic rows' gem buttons green.
+        auto relic = LoadPng(dir / ("shop_relic_" + lang + ".png"));
+        ASSERT_TRUE(relic);
+        const Pixel offer = relic->At(1150, 240);
+        const Pixel relicGems = relic->At(990, 390);
+        EXPECT_GT(offer.b, offer.r + 40) << lang;
+        EXPECT_GT(relicGems.g, relicGems.r + 40) << lang;
+        // The hero tab: the deployed hero can be withdrawn (red), the hired one deployed (blue), the next hired
+        // (green); held on a locked hero, its row shows the grey lock.
+        auto heroes = LoadPng(dir / ("shop_hero_" + lang + ".png"));
+        auto limit = LoadPng(dir / ("shop_hero_limit_" + lang + ".png"));
+        ASSERT_TRUE(heroes && limit);
+        const Pixel withdraw = heroes->At(1180, 260);
+        const Pixel deploy = heroes->At(1180, 450);
+        const Pixel hire = heroes->At(1180, 640);
+        const Pixel locked = limit->At(1180, 450);
+        EXPECT_GT(withdraw.r, withdraw.g + 60) << lang;
+        EXPECT_GT(deploy.b, deploy.r + 40) << lang;
+        EXPECT_GT(hire.g, hire.r + 40) << lang;
+        EXPECT_LT(std::abs(locked.r - locked.b), 30) << lang;
+        EXPECT_GT(locked.r, 90) << lang;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "UITestSupport.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "framework/Language/LanguageManager.h"
+#include "framework/Preference/PlayerLocalInfoManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDatabase.h"
@@ -30,6 +31,7 @@
 #include "shell/Sound/SoundManager.h"
 #include "ui/core/UIGuidance.h"
 #include "ui/core/UIPopUps.h"
+#include "ui/shop/UIShop.h"
 
 namespace fen::test {
 namespace {
@@ -446,6 +448,12 @@ TEST_F(GuidanceTest, EachArrowStepSitsUnderItsTargetWithItsSpritesPlaceAndTurn) 
                                                                                           : STAGE_STATE::NONE);
         Step(2);
         UIBase* target = c.at == At::PopUp ? registry->Open(c.popUp, true) : nullptr;
+        // The shop opens on one tab, and its close step comes after the first gold row was bought, when that row's
+        // buy button no longer leads the arrow.
+        if (auto* shop = dynamic_cast<ui::UIShop*>(target)) {
+            shop->Show(UI_SHOP_TAP::TAP_GOLD);
+            PlayerLocalInfoManager::Instance().SetScenarioTutorialPlayed(static_cast<int>(S::SHOW_ARROW_GOLD_1000_BUY));
+        }
         // The soldier panel shows only while a military is selected.
         hud.Find("MILITARY_SOLDIER_ROOT")->GetGameObject().SetActive(c.path.starts_with("MILITARY_SOLDIER_ROOT"));
         auto* arrow = Open<ui::UIArrow>(UI_POPUP::UI_ARROW);

@@ -348,7 +348,9 @@ TEST_F(HudTest, EachLobbyButtonOpensItsPopupAndMakesItsFollowUpCallOnlyOnThatCla
             EXPECT_EQ(SoundsSince(before, SOUND_EFFECT_SORT::UI_OPEN), registrySounds + c.ownOpenSounds) << c.path;
             const bool closedArrow =
                 std::count(recorder->closed.begin(), recorder->closed.end(), UI_POPUP::UI_ARROW) > 0;
-            EXPECT_EQ(closedArrow, c.closesArrow) << c.path;
+            // The shop itself closes the arrow as it wakes.
+            const bool shopClosesArrow = !probes && c.opens == std::vector<UI_POPUP>{UI_POPUP::UI_SHOP};
+            EXPECT_EQ(closedArrow, c.closesArrow || shopClosesArrow) << c.path;
             EXPECT_EQ(scenarios.size(), std::string(c.path) == "TOP_RIGHT/BtnWave" ? 1u : 0u) << c.path;
         }
     }

@@ -27,7 +27,7 @@
 #include "shell/Stage/StageChangeManager.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/popups/UIResult.h"
-#include "ui/popups/UIShop.h"
+#include "ui/shop/UIShop.h"
 #include "ui/popups/UIStageWave.h"
 
 namespace fen::test {

@@ -379,52 +379,55 @@ SHOP_TAB_Y = 262
 SHOP_PAGE = (0, -62)   # 1180 x 540
 
 
-def shop_tab(name, x, cell_h):
+def shop_tab(name, x, cell_h, cls):
     page_root = group("ROOT", [scroll_view((1180, 540), grid_c(1180, cell_h))],
                       pos=(SHOP_PAGE[0] - x, SHOP_PAGE[1] - SHOP_TAB_Y))
     back = sprite("Background", COMMON, "Btn_Grey", 230, 60, D_FRAME, sliced=True)
-    return node(name, [widget(230, 60, D_BUTTON)] + touch(),
+    return node(name, [widget(230, 60, D_BUTTON)] + touch() + [{"type": cls}],
                 [back, label("LBTitle", 210, 30, size=24, depth=D_TEXT, color=[0, 0, 0, 1]), page_root],
                 pos=(x, 0))
 
 
 def shop_popup():
-    tabs = [shop_tab(n, -450 + 245 * k, h) for k, (n, h) in enumerate(zip(SHOP_TABS, [130, 130, 150, 190]))]
+    classes = ["UIShop_Gold", "UIShop_Gem", "UIShop_Relic", "UIShop_Hero"]
+    tabs = [shop_tab(n, -450 + 245 * k, h, c)
+            for k, (n, h, c) in enumerate(zip(SHOP_TABS, [130, 130, 150, 190], classes))]
     return popup("UIShop", [
         node("BoxBG", [sprite_c(COMMON, "Popup_Back", 1260, 710, D_BACK, sliced=True), {"type": "BoxCollider2D"},
                        {"type": "DragForwarder", "scrollView": "ROOT/START_POS/TAP_GOLD/ROOT/SCROLL_VIEW"}]),
         button("BtnClose", 64, 64, (585, 315), "Btn_Close"),
         group("START_POS", tabs, pos=(0, SHOP_TAB_Y)),
-    ])
+    ], cls="UIShop")
 
 
 def currency_row(name, info, picture):
+    cls = name.replace("UIShop", "UIShop_", 1)  # UIShopGoldItem is drawn by UIShop_GoldItem
     event = sprite("EVENT_INFO", COMMON, "Toast_Back", 230, 64, D_FRAME, pos=(120, 0), sliced=True, active=False,
                    children=[label("LBEventValue", 210, 30, size=22, color=GOLD_TEXT)])
     return row(name, 1170, 120, [
         group(info, [
             sprite("Sprite", "UI/Atlas/Shop", picture, 100, 100, D_PICTURE, pos=(-130, 0)),
-            label("LBValue", 240, 32, (30, 0), size=26, align="Left", color=TEXT_LIGHT),
+            label("LBValue", 240, 32, (50, 0), size=26, align="Left", color=TEXT_LIGHT),
         ], pos=(-400, 0)),
         event,
         group("BTN_INFO", [label_button("BtnBuy", 200, 70, (0, 0), "Btn_Green", "ROOT/LBPrice", size=22, drag=True,
                                         icon="Icon_Gem" if info == "GOLD_INFO" else None)], pos=(440, 0)),
-    ])
+    ], cls=cls)
 
 
 def shop_relic_row():
     return row("UIShopRelicItem", 1170, 140, [
         group("RELIC_INFO", [
             sprite("Sprite", "UI/Atlas/Shop", "Shop_Relic_1", 120, 120, D_PICTURE, pos=(-270, 0)),
-            label("LBTitle", 420, 30, (0, 35), size=24, align="Left", color=TEXT_LIGHT),
-            label("LBComment", 420, 56, (0, -20), size=18, align="Left", color=TEXT_LIGHT),
+            label("LBTitle", 420, 30, (20, 35), size=24, align="Left", color=TEXT_LIGHT),
+            label("LBComment", 420, 56, (20, -20), size=18, align="Left", color=TEXT_LIGHT),
         ], pos=(-250, 0)),
         group("BTN_INFO", [
             label_button("BtnBuy_Gem", 170, 70, (-90, 0), "Btn_Green", "ROOT/LBPrice", size=22, drag=True,
                          icon="Icon_Gem"),
             label_button("BtnBuy_Dollar", 170, 70, (90, 0), "Btn_Blue", "ROOT/LBPrice", size=22, drag=True),
         ], pos=(390, 0)),
-    ])
+    ], cls="UIShop_RelicItem")
 
 
 def shop_hero_row():
@@ -439,16 +442,16 @@ def shop_hero_row():
     ]
     return row("UIShopHeroItem", 1170, 180, [
         group("POTRAIT", [
-            sprite("SPPortrait", HERO_PORTRAIT, "Portrait_Hero_01", 120, 120, D_PICTURE, pos=(0, 12)),
-            label("LBName", 160, 24, (0, -68), size=20, color=TEXT_LIGHT),
-        ], pos=(-505, 0)),
+            sprite("SPPortrait", HERO_PORTRAIT, "Portrait_Hero_01", 108, 108, D_PICTURE, pos=(0, 22)),
+            label("LBName", 180, 44, (0, -60), size=17, color=TEXT_LIGHT),
+        ], pos=(-490, 0)),
         group("LEVEL_INFO", [
             label("LBLevel_Info", 110, 28, (0, 40), size=22, color=TEXT_LIGHT),
             label_button("BtnLevelUp", 120, 56, (0, -25), "Btn_Green", "ROOT/LBPrice", drag=True, active=False),
         ], pos=(-350, 0)),
         stat_info, buff_info,
         group("BTN_INFO", buttons, pos=(490, 0)),
-    ])
+    ], cls="UIShop_HeroItem")
 
 
 def hero_explain_popup():
@@ -458,15 +461,19 @@ def hero_explain_popup():
         label("LBTitle_Buff", 560, 28, (0, -20), size=22, color=GOLD_TEXT),
         label("LBValue_Buff", 560, 52, (0, -65), size=18, color=WHITE),
     ])
-    return popup("UI_HERO_EXPLAIN", [frame(600, 210, back="Dialog_Back"), comment])
+    # Shown at the pressed row while the finger is held: no blocker, so the release still reaches the button.
+    return node("UI_HERO_EXPLAIN", [{"type": "UIHeroExplain"}, {"type": "Panel", "depth": 0}],
+                [group("ROOT", [frame(600, 210, back="Panel_Back"), comment])])
 
 
 def limit_explain_popup():
-    return popup("UILimitHeroExplain", [
-        frame(560, 200, back="Dialog_Back"),
-        sprite("SPLimit", COMMON, "Icon_Lock", 96, 96, D_PICTURE, pos=(-200, 0)),
-        label("LBComment", 360, 84, (60, 30), size=18, align="Left", color=WHITE),
-        label("LBLimit", 360, 30, (60, -50), size=20, align="Left", color=NEW_RED),
+    return node("UILimitHeroExplain", [{"type": "UILimitHeroExplain"}, {"type": "Panel", "depth": 0}], [
+        group("ROOT", [
+            frame(600, 210, back="Panel_Back"),
+            sprite("SPLimit", COMMON, "Icon_Lock", 96, 96, D_PICTURE, pos=(-220, 0)),
+            label("LBComment", 420, 84, (60, 35), size=18, align="Left", color=WHITE),
+            label("LBLimit", 420, 52, (60, -55), size=18, align="Left", color=NEW_RED),
+        ]),
     ])
 
 

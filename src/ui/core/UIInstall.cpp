@@ -15,6 +15,7 @@
 #include "ui/popups/AcquireInstall.h"
 #include "ui/popups/StagePopUpsInstall.h"
 #include "ui/settings/SettingsInstall.h"
+#include "ui/shop/ShopInstall.h"
 #include "ui/shop/UIHeroExplain.h"
 
 namespace ui {
@@ -43,6 +44,7 @@ void RegisterComponents() {
     RegisterLobbyComponents();
     RegisterHeroInfoComponents();
     RegisterHeroTabComponents();
+    RegisterShopComponents();
     ComponentRegistry::Register<UIHeroExplain>("UIHeroExplain");
 }
 

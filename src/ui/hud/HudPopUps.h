@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "gamedata/Define/Enums.h"
+// UIShop_Hero: the hero slot an empty hero card asks the shop's hero tab for.
+#include "ui/shop/UIShop_Hero.h"
 
 namespace ui {
 
@@ -42,14 +44,6 @@ class HeroMilitaryInfoInit {
   public:
     virtual ~HeroMilitaryInfoInit() = default;
     virtual void Init(std::int64_t i64HeroKind) = 0;
-};
-
-// The shop's hero tab as far as the HUD needs it: the hero slot an empty hero card asks a hero for.
-class UIShop_Hero {
-  public:
-    // -1 for none, at program start too.
-    static std::int32_t SELECTED_HERO_UI_POS_IDX();
-    static void SetSELECTED_HERO_UI_POS_IDX(std::int32_t value);
 };
 
 }  // namespace ui

@@ -14,7 +14,7 @@
 #include "ui/core/UIButtons.h"
 #include "ui/core/UIHelpers.h"
 #include "ui/popups/PopUpWidgets.h"
-#include "ui/popups/UIShop.h"
+#include "ui/shop/UIShop.h"
 
 namespace ui {
 

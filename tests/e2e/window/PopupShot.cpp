@@ -1,15 +1,18 @@
 // Draws the stage list, the victory and defeat popups, the reincarnation popup, the map selection, the treasure
-// storage, the hero information popup of the king and of a hero on their MILITARY tab, its relic and king-buff tabs
-// and the soldier catalogue in a 1280 x 720 window over
-// the HUD's camera, on a save part way through page 2, and writes each frame as a PNG file. Run under a display (the
-// screenshot test runs it through xvfb-run).
+// storage, the shop's tabs with the hero tab's press popups, the hero information popup of the king and of a hero on
+// their MILITARY tab, its relic and king-buff tabs and the soldier catalogue in a 1280 x 720 window over the HUD's
+// camera, on a save part way through page 2, and writes each frame as a PNG file. Run under a display (the screenshot
+// test runs it through xvfb-run).
 //   fen_popup_shot ASSETS_DIR OUT_DIR LANG    writes OUT_DIR/<screen>_<LANG>.png; LANG is "eng" or "kor"
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
+#include <any>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "ShotStart.h"
 #include "battle/BattleShellServices.h"
@@ -24,6 +27,7 @@
 #include "gamedata/savedb/LocalDBRelicManager.h"
 #include "gamedata/savedb/LocalDBStageInfo.h"
 #include "gamedata/savedb/LocalDBUserMapManager.h"
+#include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableTreasureStoargeManager.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/Engine.h"
@@ -47,7 +51,10 @@
 #include "ui/popups/UIResult.h"
 #include "ui/popups/UIStageWave.h"
 #include "ui/scrollgrid/CustomGrid.h"
+#include "ui/scrollgrid/GridTypes.h"
 #include "ui/scrollgrid/Register.h"
+#include "ui/shop/UIShop.h"
+#include "ui/shop/UIShop_Hero.h"
 
 namespace {
 
@@ -196,7 +203,9 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
     // The first build of the field hires the king.
     PlayerMilitaryManager& militaries = PlayerMilitaryManager::Instance();
     militaries.Init();
-    LocalDBHeroManager::Instance().InsertHeroInfo(hero, hero);
+    if (LocalDBHeroManager::Instance().GetHeroInfo(hero) == nullptr) {
+        LocalDBHeroManager::Instance().InsertHeroInfo(hero, hero);
+    }
     LocalDBHeroManager::Instance().UpdateUIPosIdx(hero, 0, true);
     militaries.RefreshMilitary();
     for (const auto& [military, kind, spot] :
@@ -210,7 +219,9 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
     }
     // A third hero back from a relic exploration, waiting to be fetched: its field is empty, its button green.
     constexpr std::int64_t explorer = 3;
-    LocalDBHeroManager::Instance().InsertHeroInfo(explorer, explorer);
+    if (LocalDBHeroManager::Instance().GetHeroInfo(explorer) == nullptr) {
+        LocalDBHeroManager::Instance().InsertHeroInfo(explorer, explorer);
+    }
     LocalDBHeroManager::Instance().UpdateUIPosIdx(explorer, 1, true);
     if (DBTableHeroInfo* row = LocalDBHeroManager::Instance().GetHeroInfo(explorer)) {
         row->IS_RELIC_EXPLORE = true;
@@ -283,6 +294,43 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
     }
     catalogue->Init();
     shoot("catalogue");
+
+    // The shop's four tabs; on the hero tab one hero deployed, one hired and waiting, the rest for honor.
+    // Hero 2 stays in the first slot; hero 3 comes home from its exploration and leaves its slot.
+    registry.CloseAllPopUp();
+    engine.Frame();
+    if (DBTableHeroInfo* row = LocalDBHeroManager::Instance().GetHeroInfo(3)) {
+        row->IS_RELIC_EXPLORE = false;
+    }
+    LocalDBHeroManager::Instance().UpdateUIPosIdx(3, -1, true);
+    ui::UIShop_Hero::SetSELECTED_HERO_UI_POS_IDX(1);
+    auto* shop = dynamic_cast<ui::UIShop*>(registry.Open(UI_POPUP::UI_SHOP, true));
+    if (shop == nullptr) {
+        return Fail("the shop does not open");
+    }
+    const std::pair<UI_SHOP_TAP, const char*> tabs[] = {{UI_SHOP_TAP::TAP_GOLD, "shop_gold"},
+                                                        {UI_SHOP_TAP::TAP_GEM, "shop_gem"},
+                                                        {UI_SHOP_TAP::TAP_RELIC, "shop_relic"},
+                                                        {UI_SHOP_TAP::TAP_HERO, "shop_hero"}};
+    for (const auto& [tab, name] : tabs) {
+        shop->Show(tab);
+        shoot(name);
+    }
+    // The press popups over the rows they were pressed on: the first hero's explanation, and a locked hero's.
+    std::vector<ui::UIShop_HeroItem*> rows = shop->GetTransform()
+                                                 .Find("ROOT/START_POS/TAP_HERO")
+                                                 ->GetGameObject()
+                                                 .GetComponentsInChildren<ui::UIShop_HeroItem>();
+    if (rows.size() < 2) {
+        return Fail("the hero tab has no rows");
+    }
+    rows[0]->OnPressHeroExplain(true);
+    shoot("shop_hero_explain");
+    rows[0]->OnPressHeroExplain(false);
+    const ScrollGrid::GridArgs locked{std::any(1), std::any(TableHeroManager::Instance().GetHeroData(13, 1))};
+    rows[1]->SetGridData(&locked);
+    rows[1]->OnPressLimitComment(true);
+    shoot("shop_hero_limit");
     return 0;
 }
 
