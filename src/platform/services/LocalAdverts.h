@@ -13,7 +13,7 @@ namespace fen {
 
 struct LocalAdvertsOptions {
     int loadFrames = 3;        // frames from a load to its answer, at least 1
-    int showFrames = 3;        // frames a shown advert stays up, at least 1
+    int showFrames = 6;        // frames a shown advert stays up, at least 1
     double showSeconds = 0.0;  // above 0: real seconds it stays up instead
 };
 
