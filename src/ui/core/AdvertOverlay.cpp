@@ -82,8 +82,12 @@ void AdvertOverlay::Build() {
     advert.AddComponent<fen::BoxCollider2D>().SetSize({4000.0f, 720.0f});
     fen::GameObject& box = Child(advert, "BOX", {});
     AddSprite(box, "Popup_Back", 640, 300, 11, {1.0f, 1.0f, 1.0f, 1.0f});
-    m_lbTitle = fen::Ref<fen::Label>(&AddLabel(Child(box, "LBTitle", {0.0f, 40.0f, 0.0f}), 600, 44, 36, 12));
-    m_lbNote = fen::Ref<fen::Label>(&AddLabel(Child(box, "LBNote", {0.0f, -40.0f, 0.0f}), 600, 30, 22, 12));
+    fen::Label& title = AddLabel(Child(box, "LBTitle", {0.0f, 40.0f, 0.0f}), 600, 44, 36, 12);
+    title.SetColor({0.36f, 0.2f, 0.08f, 1.0f});
+    m_lbTitle = fen::Ref<fen::Label>(&title);
+    fen::Label& note = AddLabel(Child(box, "LBNote", {0.0f, -40.0f, 0.0f}), 600, 30, 22, 12);
+    note.SetColor({0.3f, 0.24f, 0.18f, 1.0f});
+    m_lbNote = fen::Ref<fen::Label>(&note);
     advert.SetActive(false);
     m_gAdvert = fen::Ref<fen::GameObject>(&advert);
 }
