@@ -201,8 +201,6 @@ void AdmobManager::HandleRewardBasedVideoRewarded(const fen::AdReward& reward) {
 
 void AdmobManager::HandleRewardBasedVideoClosed() {
     fen::Log::Information("NORMAL, HandleRewardBasedVideoClosed event received");
-    // A video closed before its reward must not leave its callback for the next one.
-    m_ADEndCallback = nullptr;
     RequestRewardAd();
     StartOnRoot(ReplaySound().Named("ReplaySound"));
 }
