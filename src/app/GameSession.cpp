@@ -30,20 +30,26 @@
 #include "platform/render/Texture.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Random.h"
+#include "platform/services/Adverts.h"
 #include "platform/services/AndroidBridge.h"
 #include "platform/services/GameServices.h"
+#include "platform/services/LocalAdverts.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/widgets/WidgetSystem.h"
+#include "shell/Advertise/ReviewManager.h"
 #include "shell/Explore/PromotionExploreManager.h"
 #include "shell/Explore/RelicExploreManager.h"
+#include "shell/Relic/RelicManager.h"
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Scenario/ScenarioManager.h"
 #include "shell/Scenario/ScenarioTutorialManager.h"
 #include "shell/Services/ExploreHooks.h"
+#include "shell/Services/ShellHooks.h"
 #include "shell/Services/UIHooks.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Stage/StageChangeManager.h"
+#include "ui/core/AdvertOverlay.h"
 #include "ui/core/UIInstall.h"
 #include "ui/core/UIReport.h"
 
@@ -242,9 +248,24 @@ bool GameSession::Boot() {
     UIHooks::Instance().OnTutorialEnd = [](SCENARIO_TUTORIAL_SORT step) {
         ScenarioTutorialManager::Instance().OnTutorialEnd(step);
     };
+    ShellHooks& shell = ShellHooks::Instance();
+    shell.ReviewUpdate = [] { ReviewManager::Instance().Update(); };
+    shell.OnBuyRelic = [](const TableShopData& row) { RelicManager::Instance().OnBuyRelic(row); };
+    shell.OnBuyMythRelic = [](const TableShopData& row) { RelicManager::Instance().OnBuyMythRelic(row); };
+    shell.OnRelicExploreEnd = [] { RelicManager::Instance().OnRelicExploreEnd(); };
+    if (m_window) {
+        // A player sees each advert for a few seconds; the overlay draws what the local service shows.
+        fen::Adverts::Install(std::make_unique<fen::LocalAdverts>(fen::LocalAdvertsOptions{.showSeconds = 3.0}));
+        fen::AddressOpener::Install(std::make_unique<fen::SystemAddressOpener>());
+        ui::AdvertOverlay::Create();
+    } else {
+        fen::Adverts::Install(std::make_unique<fen::LocalAdverts>());
+        fen::AddressOpener::Install(std::make_unique<fen::LoggedAddressOpener>());
+    }
     fen::Engine* engine = m_engine.get();
     m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script] {
         fen::GameServices::Current().Pump();
+        fen::Adverts::Current().Pump();
         if (script) {
             script->Feed(engine->GetTimeState().frameCount, engine->GetInput(), engine->GetApp());
         }

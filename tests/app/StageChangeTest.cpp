@@ -478,6 +478,7 @@ TEST_F(StageChangeTest, TheReturnsClosingChecks) {
         SetUp();
         dataName = "data" + std::to_string(&c - cases);
         Boot();
+        session->RunFrames(3);  // the interstitial asked for at the title's last step has loaded
         scenarios.clear();
         for (int i = 0; i < c.finished; ++i) {
             PlayerLocalInfoManager::Instance().PlusStageProgressCount();
@@ -495,10 +496,14 @@ TEST_F(StageChangeTest, TheReturnsClosingChecks) {
             fen::DestroyImmediate(&AdvertiseManager::GetInstance()->GetGameObject());
         }
         ASSERT_EQ(AdvertiseManager::GetInstance() != nullptr, c.advertObject);
+        constexpr const char* kShown = "PLATFORM, adverts: interstitial fenbulwark-interstitial-battle-end shown";
+        const std::size_t shownBefore = capture->Count(kShown);
         StageChangeManager::Instance().OnStageEndLastProcess();
         const std::string what = std::to_string(c.finished) + (c.adverts ? " adverts" : " no adverts") + ", stage " +
                                  std::to_string(c.lastClear);
         EXPECT_EQ(UI().IsShow(UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX), c.offer) << what;
+        // The interstitial shows with the offer when the advert object is there.
+        EXPECT_EQ(capture->Count(kShown) - shownBefore, c.offer && c.advertObject ? 1u : 0u) << what;
         EXPECT_EQ(scenarios.size(), c.waveClear30 ? 1u : 0u) << what;
         if (c.waveClear30 && !scenarios.empty()) {
             EXPECT_EQ(scenarios[0].second, SCENARIO_SORT::WAVE_CLEAR_30) << what;

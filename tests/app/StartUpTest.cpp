@@ -175,7 +175,7 @@ TEST_F(StartUpTest, StartUpEventsHappenInTheirFrames) {
     EXPECT_TRUE(StageSystem::EndOfSerialTask());  // the per-frame work runs from frame 11
 }
 
-TEST_F(StartUpTest, TheAdvertObjectIsMadeOnceAndAnswersWithoutAService) {
+TEST_F(StartUpTest, TheAdvertObjectIsMadeOnceAndAsksForEveryAdvertWhenItWakes) {
     Boot();
     RunToRoot();
     fen::GameObject& made = fen::GameObject::Create("AdvertiseManager");
@@ -185,8 +185,14 @@ TEST_F(StartUpTest, TheAdvertObjectIsMadeOnceAndAnswersWithoutAService) {
     EXPECT_EQ(fen::GameObject::Find("AdvertiseManager"), &made);
     EXPECT_EQ(made.GetComponent<DontDestroy>(), nullptr);  // the step left it as it was
 
-    EXPECT_FALSE(existing.ShowRewardAd([] { FAIL() << "no video was watched"; }));
+    for (const char* line :
+         {"AdmobManager Init 1", "AdmobManager Init 2", "AdmobManager Init 3", "AdmobManager Init 4",
+          "NORMAL, HandleAdLoaded event received", "NORMAL, HandleRewardBasedVideoLoaded event received"}) {
+        EXPECT_EQ(capture->Count(line), 1u) << line;
+    }
+    EXPECT_TRUE(existing.ShowRewardAd([] {}));
     EXPECT_EQ(capture->Count("AdvertiseManager, ShowRewardAd"), 1u);
+    EXPECT_TRUE(capture->Has("PLATFORM, adverts: rewarded video fenbulwark-rewarded-gems shown"));
     existing.ShowInterstitialAd();
 
     // A second behaviour going away does not take the first one's registration with it.

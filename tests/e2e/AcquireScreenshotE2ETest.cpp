@@ -75,6 +75,32 @@ TEST(AcquireScreenshot, ThePopupsCoverTheCentreAndShowTheirTextsInTheChosenLangu
         }
         EXPECT_EQ(DifferingPixels(*english, *korean, 0, 0, 200, 120), 0) << "the corners show the same title";
     }
+
+    // The local advertising service's banner along the bottom, then its full-screen adverts with their captions in
+    // the language.
+    const struct {
+        const char* name;
+        int x0, y0, x1, y1;  // where the caption is (origin bottom left)
+    } adverts[] = {
+        {"ADVERT_BANNER", 360, 0, 920, 68},
+        {"ADVERT_INTERSTITIAL", 340, 280, 940, 440},
+        {"ADVERT_VIDEO", 340, 280, 940, 440},
+    };
+    for (const auto& advert : adverts) {
+        SCOPED_TRACE(advert.name);
+        std::string error;
+        auto english =
+            fen::Texture::DecodePng(fen::test::ReadFile(dir / (std::string(advert.name) + "_eng.png")), error);
+        ASSERT_TRUE(english) << error;
+        auto korean =
+            fen::Texture::DecodePng(fen::test::ReadFile(dir / (std::string(advert.name) + "_kor.png")), error);
+        ASSERT_TRUE(korean) << error;
+        EXPECT_GT(Brightness(*english, (advert.x0 + advert.x1) / 2, advert.y0 + 4), Brightness(*english, 20, 20) + 30)
+            << "the advert stands out from the dark around it";
+        EXPECT_GT(DifferingPixels(*english, *korean, advert.x0, advert.y0, advert.x1, advert.y1), 300)
+            << "the caption follows the language";
+        EXPECT_EQ(DifferingPixels(*english, *korean, 0, 600, 200, 720), 0) << "nothing else differs";
+    }
 }
 
 }  // namespace

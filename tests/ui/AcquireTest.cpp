@@ -15,9 +15,11 @@
 #include "framework/Language/LanguageManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
+#include "gamedata/savedb/LocalDBRelicManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/DataTableManager.h"
 #include "gamedata/tables/TableRelicManager.h"
+#include "gamedata/tables/TableShopManager.h"
 #include "gamedata/tables/TextTableManager.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/widgets/Label.h"
@@ -25,6 +27,7 @@
 #include "shell/Advertise/AdvertiseManager.h"
 #include "shell/Relic/HonorDirectionManager.h"
 #include "shell/Relic/RelicDirectionManager.h"
+#include "shell/Relic/RelicManager.h"
 #include "shell/Services/BattleServices.h"
 #include "shell/Sound/SoundManager.h"
 #include "shell/Stage/StageInGame.h"
@@ -295,6 +298,147 @@ TEST_F(AcquireTest, TheHonorPopupOpensInTheFirstFrameWithoutBattleResultOrFog) {
         registry->Close(UI_POPUP::UI_ACQUIRE_HONOR, false);
         Step();
     }
+}
+
+// A grant's counts, new marks and gold, then its pages one by one (each passed with OK) and the pay-back popup.
+TEST_F(AcquireTest, AGrantCountsUpToThreeCopiesMarksNewRelicsAndPaysTheRestBack) {
+    const struct {
+        const char* what;
+        std::vector<int> ownedBefore;  // copies owned before, per relic of the grant
+        std::vector<int> granted;
+        std::vector<int> ownedAfter;
+        std::vector<bool> marked;            // per relic of the grant: marked new
+        std::int64_t gold;                   // paid back
+        std::optional<std::string> payBack;  // the pay-back popup's gold; none: no popup
+    } cases[] = {
+        {"owned twice, received twice", {2, 2}, {4, 4}, {3, 3}, {false, false}, 5000, "5,000"},
+        {"not owned, received once", {0}, {6}, {1}, {true}, 0, std::nullopt},
+        {"three at three", {3, 3, 3}, {8, 10, 12}, {3, 3, 3}, {false, false, false}, 15000, "15,000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<const TableRelicData*> grant;
+        for (std::size_t i = 0; i < c.granted.size(); ++i) {
+            const int id = c.granted[i];
+            while (LocalDBRelicManager::Instance().GetRelicCount(id) < c.ownedBefore[i]) {
+                ASSERT_TRUE(LocalDBRelicManager::Instance().AddRelic(id));
+            }
+            grant.push_back(Relic(id));
+            ASSERT_NE(grant.back(), nullptr);
+        }
+        const std::int64_t gold = LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()->USER_GOLD;
+        RelicManager::Instance().OnRelicAcquire(&grant);
+        for (std::size_t i = 0; i < c.granted.size(); ++i) {
+            EXPECT_EQ(LocalDBRelicManager::Instance().GetRelicCount(c.granted[i]), c.ownedAfter[i]) << i;
+            EXPECT_EQ(UtilManager::Instance().IsNewRelic(c.granted[i]), c.marked[i]) << i;
+        }
+        EXPECT_EQ(LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()->USER_GOLD - gold, c.gold);
+
+        for (std::size_t page = 0; page < grant.size(); ++page) {
+            Step();
+            auto* popUp = Shown<ui::UIAcquire>(UI_POPUP::UI_ACQUIRE);
+            ASSERT_NE(popUp, nullptr) << page;
+            EXPECT_EQ(SpriteOf(*popUp), std::string(grant[page]->strUIPortrait.View())) << page;
+            EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_RELIC_REWARD)) << "the pay-back waits for every page";
+            popUp->OnClickClose();
+        }
+        Step(3);
+        EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_ACQUIRE));
+        auto* payBack = Shown<ui::UIRelicReward>(UI_POPUP::UI_RELIC_REWARD);
+        ASSERT_EQ(payBack != nullptr, c.payBack.has_value());
+        if (payBack != nullptr) {
+            EXPECT_EQ(LabelText(*payBack, "ROOT/REWARD_INFO/LBValue"), *c.payBack);
+            EXPECT_TRUE(SoundManager::Instance().IsPlaying(SOUND_EFFECT_SORT::UI_RELIC_ACQUIRE_COLLAPSE));
+            registry->Close(UI_POPUP::UI_RELIC_REWARD, false);
+            Step();
+        }
+    }
+}
+
+// The shop's relic row takes its gems only when they reach the price; the myth offer takes none.
+TEST_F(AcquireTest, BuyingRelicsTakesTheGemsOnlyWhenTheyReachThePrice) {
+    TableShopData row;
+    row.iNeedGem = 300;
+    row.iParameter = 3;
+    const struct {
+        const char* what;
+        std::int64_t gems;
+        bool myth;
+        bool granted;
+        std::int64_t gemsAfter;
+    } cases[] = {
+        {"enough", 1000, false, true, 700},
+        {"exactly the price", 300, false, true, 0},
+        {"short by one", 299, false, false, 299},
+        {"none for the myth offer", 0, true, true, 0},
+    };
+    DBTablePlayerInfo& player = *LocalDBPlayerInfo::Instance().DB_PLAYER_INFO();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RelicDirectionManager::Instance().Add({}, {});
+        player.USER_GEM = c.gems;
+        const bool granted =
+            c.myth ? RelicManager::Instance().OnBuyMythRelic(row) : RelicManager::Instance().OnBuyRelic(row);
+        EXPECT_EQ(granted, c.granted);
+        EXPECT_EQ(player.USER_GEM, c.gemsAfter);
+        EXPECT_EQ(RelicDirectionManager::Instance().GetDirCount(), c.granted ? 3 : 0);
+        if (c.myth) {
+            for (const TableRelicData& relic : RelicDirectionManager::Instance().DirectionDataList()) {
+                EXPECT_EQ(relic.eGrade, RELIC_GRADE::MYTH);
+            }
+        }
+    }
+}
+
+// Two first clears while the victory popup is up: only the later amount shows, once the popup and the fog are gone.
+TEST_F(AcquireTest, HonorWaitsForTheVictoryAndTheFogAndShowsOnlyTheLaterGrant) {
+    ASSERT_NE(registry->Open(UI_POPUP::UI_RESULT_VICTORY, true), nullptr);
+    HonorDirectionManager::Instance().Add({100});
+    HonorDirectionManager::Instance().Add({240});
+    Step(3);
+    registry->Close(UI_POPUP::UI_RESULT_VICTORY, false);
+    ASSERT_NE(registry->Open(UI_POPUP::UI_FOG, true), nullptr);
+    Step(3);
+    EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_ACQUIRE_HONOR));
+    registry->Close(UI_POPUP::UI_FOG, false);
+    Step();
+    auto* popUp = Shown<ui::UIAcquireHonor>(UI_POPUP::UI_ACQUIRE_HONOR);
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(LabelText(*popUp, "ROOT/LBValue"), "240");
+    EXPECT_EQ(HonorDirectionManager::Instance().GetDirCount(), 0);
+}
+
+// Without relic rows every draw yields nothing: nothing is granted, no gems are taken, no popup opens.
+class EmptyDrawTest : public UIScreenTest {
+  protected:
+    void SetUp() override {
+        UIScreenTest::SetUp();
+        ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_dir.Path()));
+    }
+    void TearDown() override {
+        LocalDatabase::Close();
+        UIScreenTest::TearDown();
+    }
+};
+
+TEST_F(EmptyDrawTest, AnEmptyDrawGrantsNothingAndTakesNothing) {
+    TableShopData row;
+    row.iNeedGem = 300;
+    row.iParameter = 2;
+    const DBTablePlayerInfo& player = *LocalDBPlayerInfo::Instance().DB_PLAYER_INFO();
+    const std::int64_t gems = player.USER_GEM;
+    const std::int64_t gold = player.USER_GOLD;
+    EXPECT_FALSE(RelicManager::Instance().OnBuyRelic(row));
+    EXPECT_FALSE(RelicManager::Instance().OnBuyMythRelic(row));
+    RelicManager::Instance().OnRelicExploreEnd();
+    RelicManager::Instance().OnRelicAcquire(nullptr);
+    Step(3);
+    EXPECT_EQ(player.USER_GEM, gems);
+    EXPECT_EQ(player.USER_GOLD, gold);
+    EXPECT_TRUE(LocalDBRelicManager::Instance().GetRelicInfoList().empty());
+    EXPECT_EQ(RelicDirectionManager::Instance().GetDirCount(), 0);
+    EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_ACQUIRE));
+    EXPECT_EQ(capture->Count("ERROR, RelicManager, OnBuyRelic(), no relic drawn : 2"), 1u);
 }
 
 TEST_F(AcquireTest, ThePayBackPopupNamesItsTextsAndFormatsTheGold) {

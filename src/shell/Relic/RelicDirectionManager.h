@@ -19,6 +19,8 @@ class RelicDirectionManager : public Singleton<RelicDirectionManager> {
              const std::vector<const TableRelicData*>& returnRelicList);
     // The relics still to be shown.
     int GetDirCount() const { return static_cast<int>(m_DirectionDataList.size()); }
+    // The relics still to be shown, in order.
+    const std::deque<TableRelicData>& DirectionDataList() const { return m_DirectionDataList; }
     // The paid-back relics not yet announced.
     int GetReturnCount() const { return static_cast<int>(m_ReturnRelicDataList.size()); }
     // Each frame of the game stage: the next relic when the popup is ready, then the pay-back once all are shown.

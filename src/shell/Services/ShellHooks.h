@@ -1,7 +1,7 @@
 #pragma once
-// Calls the stages and the offers make into shell managers that are not built yet (the review prompt, the relic
-// shop, the relic grant). Each does nothing until its manager fills it in at start-up; tests fill them to watch the
-// calls.
+// Calls the stages, the offers and the screens make into the review prompt and the relic grants, through hooks so
+// that each side is tested apart. Each does nothing until the executable fills it in at start-up; tests fill them
+// to watch the calls.
 
 #include <functional>
 

@@ -1,6 +1,8 @@
 // Draws the acquisition, advert, settings and language popups in a 1280 x 720 window over the title screen, in English
-// and Korean, and writes each frame as a PNG file. Run under a display (the screenshot test runs it through xvfb-run).
-//   fen_acquire_shot ASSETS_DIR OUT_DIR    writes OUT_DIR/<popup kind>_<language>.png
+// and Korean, then the local advertising service's banner, interstitial and rewarded video, and writes each frame as a
+// PNG file. Run under a display (the screenshot test runs it through xvfb-run).
+//   fen_acquire_shot ASSETS_DIR OUT_DIR    writes OUT_DIR/<popup kind>_<language>.png and
+//                                          OUT_DIR/ADVERT_<BANNER|INTERSTITIAL|VIDEO>_<language>.png
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
 #include <cstdio>
@@ -16,8 +18,10 @@
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
+#include "platform/services/LocalAdverts.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/UIManager.h"
+#include "ui/core/AdvertOverlay.h"
 #include "ui/core/UIInstall.h"
 #include "ui/popups/UIAcquire.h"
 #include "ui/scrollgrid/Register.h"
@@ -26,6 +30,59 @@ namespace {
 
 int Fail(const std::string& what) {
     return fen::test::ShotFail("acquire shot", what);
+}
+
+// Pumps the service once per frame, as the game's frame start does.
+void RunFrames(fen::Engine& engine, fen::LocalAdverts& adverts, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        adverts.Pump();
+        engine.RunFrames(1);
+    }
+}
+
+// The banner alone over the title, then each full-screen advert over it, in both languages.
+int DrawAdverts(fen::Engine& engine, fen::RenderSystem& render, const std::string& outDir) {
+    auto owned = std::make_unique<fen::LocalAdverts>(fen::LocalAdvertsOptions{.loadFrames = 2, .showFrames = 1000});
+    fen::LocalAdverts& adverts = *owned;
+    fen::Adverts::Install(std::move(owned));
+    ui::AdvertOverlay::Create();
+    const auto banner = adverts.CreateBanner("shot-banner");
+    banner->LoadAd({});
+    const auto interstitial = adverts.CreateInterstitial("shot-interstitial");
+    for (const char* lang : {"eng", "kor"}) {
+        if (!LanguageManager::Instance().ChangeLang(lang)) {
+            return Fail(std::string("no language ") + lang);
+        }
+        RunFrames(engine, adverts, 4);
+        if (!adverts.BannerShown()) {
+            return Fail("the banner does not show");
+        }
+        render.RequestScreenshot(outDir + "/ADVERT_BANNER_" + lang + ".png");
+        RunFrames(engine, adverts, 2);
+        for (const char* kind : {"INTERSTITIAL", "VIDEO"}) {
+            const bool video = std::string(kind) == "VIDEO";
+            if (video) {
+                adverts.RewardedVideo()->LoadAd({}, "shot-video");
+            } else {
+                interstitial->LoadAd({});
+            }
+            RunFrames(engine, adverts, 4);
+            if (video) {
+                adverts.RewardedVideo()->Show();
+            } else {
+                interstitial->Show();
+            }
+            RunFrames(engine, adverts, 3);
+            if (adverts.ShowingNow() == fen::LocalAdverts::Showing::None) {
+                return Fail(std::string("no advert up: ") + kind);
+            }
+            render.RequestScreenshot(outDir + "/ADVERT_" + kind + "_" + lang + ".png");
+            RunFrames(engine, adverts, 2);
+            adverts.LeaveApplication();
+            RunFrames(engine, adverts, 2);
+        }
+    }
+    return 0;
 }
 
 int DrawPopups(const std::string& assetsDir, const std::string& outDir) {
@@ -76,7 +133,7 @@ int DrawPopups(const std::string& assetsDir, const std::string& outDir) {
             engine.RunFrames(2);
         }
     }
-    return 0;
+    return DrawAdverts(engine, render, outDir);
 }
 
 }  // namespace
