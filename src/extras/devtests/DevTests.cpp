@@ -1,0 +1,5 @@
+#include "extras/devtests/DevTests.h"
+
+namespace extras {
+void RegisterDevTestComponents() {}
+}  // namespace extras

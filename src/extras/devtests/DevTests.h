@@ -1,0 +1,5 @@
+#pragma once
+
+namespace extras {
+void RegisterDevTestComponents();
+}  // namespace extras
