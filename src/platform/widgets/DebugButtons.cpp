@@ -24,6 +24,7 @@ constexpr glm::vec3 kRootPosition{0.0f, -100000.0f, 0.0f};
 constexpr float kCameraDepth = 1000.0f;
 constexpr int kPanelDepth = 100000;
 constexpr glm::vec4 kBackColor{0.18f, 0.18f, 0.2f, 0.85f};
+constexpr int kFontSize = 18;
 
 std::shared_ptr<const Texture> WhiteTexture() {
     static const std::shared_ptr<const Texture> white =
@@ -145,7 +146,7 @@ void DebugButtons::MakeView(Button& button) {
     back.SetTexture(WhiteTexture());
     back.SetColor(kBackColor);
     back.SetPivot(Widget::PivotPoint::TopLeft);
-    view.AddComponent<BoxCollider2D>();  // sized by the widget
+    view.AddComponent<BoxCollider2D>();
     const int id = button.id;
     UIEventListener::Get(view).onClick.AddListener([this, id](GameObject&) { Run(id); });
     GameObject& text = m_engine.CreateObject("Label");
@@ -153,6 +154,9 @@ void DebugButtons::MakeView(Button& button) {
     auto& label = text.AddComponent<Label>();
     label.SetText(button.label);
     label.SetAlignment(TextAlignment::Center);
+    label.SetFontSize(kFontSize);
+    // Its height follows the lines, so the text stays centred in the button.
+    label.SetOverflow(Label::Overflow::ResizeHeight);
     label.SetPivot(Widget::PivotPoint::Center);
     label.SetDepth(1);
     button.view = Ref<GameObject>(&view);
@@ -172,13 +176,22 @@ void DebugButtons::Place(Button& button) {
     const glm::vec2 topLeft{button.rect.x / perUnit - half.x, half.y - button.rect.y / perUnit};
     const int width = std::max(1, static_cast<int>(button.rect.z / perUnit + 0.5f));
     const int height = std::max(1, static_cast<int>(button.rect.w / perUnit + 0.5f));
-    view->GetTransform().SetLocalPosition({topLeft, 0.0f});
+    // The back stops a pixel short of each edge, so buttons side by side stay apart; the collider takes all.
+    const int inset = width > 2 && height > 2 ? 1 : 0;
+    view->GetTransform().SetLocalPosition({topLeft + glm::vec2(inset, -inset), 0.0f});
     auto* back = view->GetComponent<TextureQuad>();
-    if (back->Width() != width || back->Height() != height) {
-        back->SetDimensions(width, height);
-        if (Transform* text = view->GetTransform().Find("Label")) {
-            text->SetLocalPosition({width * 0.5f, -height * 0.5f, 0.0f});
-            text->GetGameObject().GetComponent<Label>()->SetDimensions(width - 4, height - 4);
+    if (back->Width() != width - 2 * inset || back->Height() != height - 2 * inset) {
+        back->SetDimensions(width - 2 * inset, height - 2 * inset);
+        auto* collider = view->GetComponent<BoxCollider2D>();
+        collider->SetSize({static_cast<float>(width), static_cast<float>(height)});
+        collider->SetOffset({static_cast<float>(width) * 0.5f - inset, -static_cast<float>(height) * 0.5f + inset});
+    }
+    if (Transform* text = view->GetTransform().Find("Label")) {
+        text->SetLocalPosition(
+            {static_cast<float>(width) * 0.5f - inset, -static_cast<float>(height) * 0.5f + inset, 0.0f});
+        auto* label = text->GetGameObject().GetComponent<Label>();
+        if (label->Width() != width - 6) {
+            label->SetWidth(std::max(1, width - 6));
         }
     }
 }
