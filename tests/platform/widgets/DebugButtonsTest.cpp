@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
+#include "platform/widgets/BoxCollider2D.h"
 #include "platform/widgets/UIDispatch.h"
+#include "platform/widgets/UIEventListener.h"
 
 namespace fen::test {
 namespace {
@@ -90,6 +92,26 @@ TEST_F(DebugButtonsTest, AClickInsideTheRectangleRunsTheActionOnce) {
     m_h.Step(1);
     Tap(50, 50);
     EXPECT_EQ(first, 2) << "hidden with its owner";
+}
+
+TEST_F(DebugButtonsTest, TheButtonsTakeClicksBeforeTheGamesScreens) {
+    Engine& engine = m_h.GetEngine();
+    UICamera& camera = MakeUICamera(engine, "GameUI");
+    Panel& panel = MakePanel(engine, camera.GetTransform(), "Root", 50);
+    Widget& cover = MakeWidget<Widget>(engine, panel.GetTransform(), "FullScreen", 1280, 720);
+    cover.GetGameObject().AddComponent<BoxCollider2D>();
+    int game = 0;
+    UIEventListener::Get(cover.GetGameObject()).onClick.AddListener([&](GameObject&) { ++game; });
+    Owner& owner = engine.CreateObject("Tester").AddComponent<Owner>();
+    int debug = 0;
+    m_buttons->Add(owner, "Test", {0, 0, 100, 100}, [&] { ++debug; });
+    m_h.Step(1);
+    Tap(50, 50);
+    EXPECT_EQ(debug, 1);
+    EXPECT_EQ(game, 0);
+    Tap(640, 360);
+    EXPECT_EQ(debug, 1);
+    EXPECT_EQ(game, 1);
 }
 
 TEST_F(DebugButtonsTest, AnActionMayRemoveItsOwnButton) {
