@@ -13,6 +13,7 @@
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -339,6 +340,25 @@ TEST_F(SceneEffects, ClipSequencePlaysEachClipWithItsEffectAndSkipsMissingOnes) 
     Step(60);
     EXPECT_FALSE(player.IsPlaying()) << "the sequence does not repeat";
     EXPECT_EQ(sparks(), 1) << "copies are not removed";
+}
+
+TEST_F(SceneEffects, EveryClipInTurnLogsEachLength) {
+    GameObject& object = Make("Gate");
+    auto& player = object.AddComponent<fen::ClipPlayer>();
+    player.AddClip(Clip("Open", 0.5));
+    player.AddClip(Clip("Spin", 1.0));
+    auto& sequence = object.AddComponent<AnimationClipWra>();
+    fen::ScopedLogCapture capture;
+    sequence.StartCoroutine(sequence.playAnimation(player));
+    EXPECT_TRUE(player.IsPlaying("Open"));
+    Step(15);
+    EXPECT_TRUE(player.IsPlaying("Spin"));
+    Step(40);
+    std::vector<std::string> lines;
+    for (const auto& record : capture->Records()) {
+        lines.push_back(record.text);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"0.5", "1"}));
 }
 
 TEST_F(SceneEffects, ClipSequenceWithoutAPlayerDoesNothing) {

@@ -321,6 +321,16 @@ TEST_F(DevTests, TouchMoveWalksToTheTouchedPointAndRests) {
     EXPECT_FALSE(mover.flag);
     EXPECT_EQ(Logged("I am here"), 1);
     EXPECT_TRUE(fen::Math::Approximately(glm::length(mover.GetTransform().Position()), glm::length(mover.endPoint)));
+
+    // At the default duration it walks a fiftieth of a unit a frame, however far the point.
+    mover.duration = 50.0f;
+    const glm::vec3 from = mover.GetTransform().Position();
+    Tap({640 - 150, 360});
+    ASSERT_TRUE(mover.flag);
+    const glm::vec3 after = mover.GetTransform().Position();
+    Step();
+    EXPECT_NEAR(glm::distance(from, after) + 0.02f, glm::distance(from, mover.GetTransform().Position()), 1e-3f);
+    EXPECT_NEAR(glm::distance(after, mover.GetTransform().Position()), 0.02f, 1e-4f);
 }
 
 TEST_F(DevTests, WaveButtonsMarkTheStagesClearedWithThreeStars) {
