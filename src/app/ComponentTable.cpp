@@ -1,4 +1,5 @@
 #include "app/GameSession.h"
+#include "extras/ExtrasInstall.h"
 #include "platform/resources/ComponentRegistry.h"
 #include "shell/Advertise/AdvertiseManager.h"
 #include "shell/Root/DontDestroy.h"
@@ -15,4 +16,5 @@ void RegisterGameComponents() {
     fen::ComponentRegistry::Register<AdvertiseManager>("AdvertiseManager");
     ui::RegisterComponents();
     ScrollGrid::RegisterComponents();
+    extras::RegisterComponents();
 }

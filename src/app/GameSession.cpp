@@ -28,14 +28,17 @@
 #include "platform/render/SdlWindow.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/Texture.h"
+#include "platform/resources/ComponentRegistry.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Random.h"
 #include "platform/services/Adverts.h"
 #include "platform/services/AndroidBridge.h"
+#include "platform/services/Browser.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/LocalAdverts.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/widgets/DebugButtons.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Advertise/ReviewManager.h"
 #include "shell/Explore/PromotionExploreManager.h"
@@ -224,6 +227,10 @@ bool GameSession::Boot() {
     fen::InputSystem::Install(*m_engine);
     fen::AnimationSystem::Install(*m_engine);
     fen::WidgetSystem::Install(*m_engine);
+    fen::DebugButtons::Install(*m_engine);
+    if (m_window) {
+        fen::Browser::SetOpener([](const std::string& address) { SDL_OpenURL(address.c_str()); });
+    }
     RegisterGameComponents();
     ui::Install();
     BattleShellServices::InstallBattle();
@@ -296,8 +303,23 @@ bool GameSession::Boot() {
         fen::Random::SetDefault(std::make_unique<fen::Random>(*m_options.seed));
     }
     BattleTrace::SetEnabled(m_options.traceBattle);
+    PlaceDevTests();
     fen::SceneManager::Get().LoadScene(0);
     return true;
+}
+
+void GameSession::PlaceDevTests() {
+#ifdef FEN_DEV_TOOLS
+    if (m_options.devTests.empty()) {
+        return;
+    }
+    // Kept over every scene change, so the buttons stay from the title to the battles.
+    fen::GameObject& holder = m_engine->CreateObject("DevTests");
+    m_engine->DontDestroyOnLoad(&holder);
+    for (const std::string& name : m_options.devTests) {
+        fen::ComponentRegistry::Create(name, holder);
+    }
+#endif
 }
 
 void GameSession::ReportFatal(const std::string& error) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/App.h"
 #include "platform/core/WallClock.h"
@@ -37,6 +38,8 @@ struct GameOptions {
     std::optional<std::uint64_t> seed;
     // One "TRACE, " line per battle event in the log.
     bool traceBattle = false;
+    // Developer builds: the test behaviours to put in the game (in the kept scene), with their debug buttons.
+    std::vector<std::string> devTests;
     std::unique_ptr<fen::WallClock> wallClock;
 };
 
@@ -68,6 +71,7 @@ class GameSession {
     static std::filesystem::path DefaultAssetsDir();
 
   private:
+    void PlaceDevTests();
     void ReportFatal(const std::string& error);
     bool RefuseBoot(const std::string& message);
     // Standard error, whatever else gets the log: the person who started the game reads it there.

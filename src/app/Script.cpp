@@ -16,6 +16,7 @@
 #include "platform/resources/BoundedRead.h"
 #include "platform/runtime/Parse.h"
 #include "platform/widgets/BoxCollider2D.h"
+#include "platform/widgets/DebugButtons.h"
 #include "platform/widgets/UIDispatch.h"
 #include "platform/widgets/WidgetFields.h"
 #include "platform/widgets/WidgetSystem.h"
@@ -100,6 +101,14 @@ void ReportScreens() {
         ScreenReporter()();
     } else {
         fen::Log::Platform(fen::LogLevel::Warning, "No screens to report");
+    }
+}
+
+void PressDebugButton(const std::string& label) {
+    fen::Engine* engine = fen::Engine::Current();
+    fen::DebugButtons* buttons = engine != nullptr ? fen::DebugButtons::Find(*engine) : nullptr;
+    if (buttons == nullptr || buttons->Press(label) == 0) {
+        fen::Log::Platform(fen::LogLevel::Warning, "script: press-debug " + label + ": no such button shows");
     }
 }
 
@@ -258,6 +267,18 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                 return std::nullopt;
             }
             event.kind = Event::Kind::Press;
+        } else if (kind == "press-debug") {
+            // The label is the rest of the line: labels have spaces.
+            std::string label;
+            std::getline(words, label);
+            const auto first = label.find_first_not_of(" \t\r");
+            const auto last = label.find_last_not_of(" \t\r");
+            if (first == std::string::npos) {
+                error = where + "press-debug needs a button label";
+                return std::nullopt;
+            }
+            event.key = label.substr(first, last - first + 1);
+            event.kind = Event::Kind::PressDebug;
         } else if (kind == "wait") {
             const char* usage = "wait needs one object path and a frame count from 1 to 108000";
             if (!(words >> entry.wait.path)) {
@@ -504,6 +525,9 @@ void InputScript::Feed(std::int64_t frame, fen::InputState& input, fen::App& app
                     break;
                 case Event::Kind::Ui:
                     ReportScreens();
+                    break;
+                case Event::Kind::PressDebug:
+                    PressDebugButton(event.key);
                     break;
                 case Event::Kind::Stage:
                     m_pendingStages.push_back(event.steps);

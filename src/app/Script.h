@@ -12,6 +12,8 @@
 //  110 press ROOT/Btn_OK       a tap at the centre of the UI collider of the active object whose path ends so, through
 //                              its UI camera and the real hit test; lifted a frame later
 //  120 screenshot shot.png     the frame as PNG
+//  125 press-debug Clear Wave 1  runs the developers' debug button of that label (the rest of the line), once for
+//                              each such button showing; none showing is logged
 //  130 ui                      at the end of the frame, the main screen, the open popups and their labels
 //  150 stage 1                 from that frame, once the lobby has settled, the battle of stage 1 starts as the
 //                              stage list starts it; one stage line waits at a time, later ones queue behind it
@@ -46,8 +48,8 @@ class InputScript {
     static void SetStageStarter(std::function<bool(int)> start);
 
     struct Event {
-        enum class Kind { Key, Tap, Release, Quit, Wheel, Screenshot, Press, PressRelease, Ui, Stage } kind;
-        std::string key;  // the key's name; the screenshot's file; the pressed path
+        enum class Kind { Key, Tap, Release, Quit, Wheel, Screenshot, Press, PressRelease, Ui, Stage, PressDebug } kind;
+        std::string key;  // the key's name; the screenshot's file; the pressed path; the debug button's label
         float x = 0.0f;
         float y = 0.0f;
         int steps = 0;  // wheel steps; the stage

@@ -10,6 +10,9 @@
 #include <string>
 
 #include "app/GameSession.h"
+#ifdef FEN_DEV_TOOLS
+#include "extras/devtests/DevTests.h"
+#endif
 
 namespace {
 
@@ -65,6 +68,11 @@ int main(int argc, char** argv) {
     std::string trace;
     cli.add_option("--trace", trace, "Log one TRACE line per event of the named part (battle)")
         ->check(CLI::IsMember({"battle"}));
+#ifdef FEN_DEV_TOOLS
+    cli.add_option("--dev-test", options.devTests,
+                   "Developer builds: put the named test behaviour in the game with its debug buttons (repeatable)")
+        ->check(CLI::IsMember(extras::DevTestNames()));
+#endif
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -1,5 +1,6 @@
 #include "app/Script.h"
 #include "platform/widgets/BoxCollider2D.h"
+#include "platform/widgets/DebugButtons.h"
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/UICamera.h"
 #include "platform/widgets/UIEventListener.h"
@@ -103,6 +104,8 @@ TEST(ScriptTest, MalformedGestureLinesAreRefusedWithTheirLine) {
         {"5 wait ROOT/Btn 0", "wait needs one object path and a frame count from 1 to 108000"},
         {"5 wait ROOT/Btn 108001", "wait needs one object path and a frame count from 1 to 108000"},
         {"5 wait ROOT/Btn 2 3", "wait needs one object path and a frame count from 1 to 108000"},
+        {"5 press-debug", "press-debug needs a button label"},
+        {"5 press-debug  \t ", "press-debug needs a button label"},
     };
     for (const auto& c : bad) {
         std::string error;
@@ -407,3 +410,31 @@ TEST(ScriptTest, AWaitHoldsTheLinesBehindItUntilATapWouldReachTheWidget) {
         EXPECT_EQ(f.engine->GetApp().QuitRequested(), !c.errors.empty()) << c.what;
     }
 }
+
+namespace {
+
+// A press-debug line runs the button of its label, spaces and all, once in its frame.
+TEST(ScriptTest, PressDebugRunsTheButtonOfTheRestOfTheLine) {
+    fen::test::TempDir dir;
+    fen::EngineOptions options;
+    options.dataDir = dir.Path();
+    fen::Engine engine{std::move(options)};
+    fen::DebugButtons& buttons = fen::DebugButtons::Install(engine);
+    fen::GameObject& object = engine.CreateObject("Tester");
+    fen::Component& owner = object.AddComponent<fen::Component>();
+    std::vector<std::int64_t> pressed;
+    buttons.Add(owner, "Clear Wave 1", {0, 0, 100, 100}, [&] { pressed.push_back(engine.GetTimeState().frameCount); });
+    std::string error;
+    const auto script = InputScript::Parse("3 press-debug   Clear Wave 1 \r\n6 press-debug Clear Wave\n", error);
+    ASSERT_TRUE(script.has_value()) << error;
+    fen::ScopedLogCapture capture;
+    for (std::int64_t frame = 1; frame <= 8; ++frame) {
+        engine.Frame();
+        script->Feed(frame, engine.GetInput(), engine.GetApp());
+    }
+    EXPECT_EQ(pressed, std::vector<std::int64_t>{3});
+    ASSERT_EQ(capture->Records().size(), 1u);
+    EXPECT_EQ(capture->Records()[0].text, "PLATFORM, script: press-debug Clear Wave: no such button shows");
+}
+
+}  // namespace

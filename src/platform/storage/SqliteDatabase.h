@@ -133,19 +133,23 @@ class SqliteDatabase {
     }
 
     // Writes every non-key column into the stored row with the row's key; returns 1, or 0 when no row has it.
+    // A table without a key throws std::logic_error.
     template <SqliteRow Row>
     int Update(const Row& row) {
         const TableDescriptor<Row>& table = Row::Describe();
+        RequireKey(table);
         Use use(*this, table.UpdateSql());
         table.BindUpdate(row, use.Statement());
         use.Run();
         return use.Changes();
     }
 
-    // Deletes the stored row with the row's key; returns 1, or 0 when no row has it.
+    // Deletes the stored row with the row's key; returns 1, or 0 when no row has it. A table without a key throws
+    // std::logic_error.
     template <SqliteRow Row>
     int Delete(const Row& row) {
         const TableDescriptor<Row>& table = Row::Describe();
+        RequireKey(table);
         Use use(*this, table.DeleteSql());
         table.BindKey(row, use.Statement());
         use.Run();
@@ -194,6 +198,11 @@ class SqliteDatabase {
     void ClearFaults();
 
   private:
+    static void RequireKey(const SqliteTableShape& table) {
+        if (!table.HasKey()) {
+            throw std::logic_error("table " + table.Name() + " has no key to find a row by");
+        }
+    }
     struct CachedStatement;
 
     // A prepared statement in use; resets it and clears its bindings when it ends.

@@ -53,8 +53,8 @@ std::string SqliteColumnShape::Declaration() const {
     return text;
 }
 
-SqliteTableShape::SqliteTableShape(std::string name, std::vector<SqliteColumnShape> columns)
-    : m_name(std::move(name)), m_shapes(std::move(columns)) {
+SqliteTableShape::SqliteTableShape(std::string name, std::vector<SqliteColumnShape> columns, bool keyless)
+    : m_name(std::move(name)), m_shapes(std::move(columns)), m_keyless(keyless) {
     if (m_name.empty()) {
         throw std::logic_error("a table needs a name");
     }
@@ -66,7 +66,10 @@ SqliteTableShape::SqliteTableShape(std::string name, std::vector<SqliteColumnSha
         if (column.name.empty()) {
             throw std::logic_error("table " + m_name + " has a column without a name");
         }
-        if (column.primaryKey != (i == 0)) {
+        if (keyless && column.primaryKey) {
+            throw std::logic_error("table " + m_name + " is made without a key, yet column " + column.name + " is one");
+        }
+        if (!keyless && column.primaryKey != (i == 0)) {
             throw std::logic_error("table " + m_name + ": the first column, and only it, is the primary key");
         }
         for (std::size_t j = 0; j < i; ++j) {
@@ -97,8 +100,10 @@ SqliteTableShape::SqliteTableShape(std::string name, std::vector<SqliteColumnSha
     }
     m_createSql = "CREATE TABLE IF NOT EXISTS " + table + " (" + declarations + ")";
     m_insertSql = "INSERT INTO " + table + " (" + names + ") VALUES (" + placeholders + ")";
-    m_updateSql = "UPDATE " + table + " SET " + assignments + " WHERE " + key + " = ?";
-    m_deleteSql = "DELETE FROM " + table + " WHERE " + key + " = ?";
+    if (!keyless) {
+        m_updateSql = "UPDATE " + table + " SET " + assignments + " WHERE " + key + " = ?";
+        m_deleteSql = "DELETE FROM " + table + " WHERE " + key + " = ?";
+    }
 }
 
 std::vector<int> SqliteTableShape::MapColumns(const SqliteStatement& statement) const {

@@ -12,7 +12,9 @@
 //       }
 //   };
 //
-// Columns keep their listed order; the first is the primary key and must say so. Field types map to SQL types:
+// Columns keep their listed order; the first is the primary key and must say so, unless the descriptor is made
+// with NoPrimaryKey (a log-like table whose rows may repeat: inserted and queried, never updated or deleted by
+// key). Field types map to SQL types:
 // bool and integers of up to 32 bits (and enums over them) "integer", 64-bit integers "bigint", float and double
 // "real", std::string "varchar(140)".
 
@@ -34,6 +36,10 @@ namespace fen {
 struct SqlitePrimaryKeyMarker {};
 // Marks a column as the primary key ("primary key not null"); only the first column may carry it.
 inline constexpr SqlitePrimaryKeyMarker PrimaryKey{};
+
+struct SqliteNoKeyMarker {};
+// Makes a descriptor for a table without a primary key (no column may then carry PrimaryKey).
+inline constexpr SqliteNoKeyMarker NoPrimaryKey{};
 
 template <typename V>
 struct SqliteDefaultMarker {
@@ -150,10 +156,12 @@ struct SqliteColumnShape {
 // The table-level part of a descriptor: names, declarations and the statements built from them once.
 class SqliteTableShape {
   public:
-    // Throws std::logic_error when the name is empty, the list is empty, names repeat or the key is not first.
-    SqliteTableShape(std::string name, std::vector<SqliteColumnShape> columns);
+    // Throws std::logic_error when the name is empty, the list is empty, names repeat or the key is not first
+    // (or, for a table made keyless, when a column is a key).
+    SqliteTableShape(std::string name, std::vector<SqliteColumnShape> columns, bool keyless = false);
 
     const std::string& Name() const { return m_name; }
+    bool HasKey() const { return !m_keyless; }
     const std::vector<SqliteColumnShape>& ColumnShapes() const { return m_shapes; }
     // The column index matching each result column by name (without regard to case), or -1.
     std::vector<int> MapColumns(const SqliteStatement& statement) const;
@@ -166,6 +174,7 @@ class SqliteTableShape {
   private:
     std::string m_name;
     std::vector<SqliteColumnShape> m_shapes;
+    bool m_keyless = false;
     std::string m_createSql;
     std::string m_insertSql;
     std::string m_updateSql;
@@ -230,6 +239,8 @@ class TableDescriptor : public SqliteTableShape {
     // Throws std::logic_error on a malformed list (see SqliteTableShape).
     TableDescriptor(std::string name, std::vector<SqliteColumn<Row>> columns)
         : SqliteTableShape(std::move(name), ShapesOf(columns)), m_columns(std::move(columns)) {}
+    TableDescriptor(std::string name, std::vector<SqliteColumn<Row>> columns, SqliteNoKeyMarker)
+        : SqliteTableShape(std::move(name), ShapesOf(columns), true), m_columns(std::move(columns)) {}
 
     const std::vector<SqliteColumn<Row>>& Columns() const { return m_columns; }
 

@@ -391,6 +391,10 @@ TEST(SqliteTable, MalformedDescriptorsAreRefused) {
          [] {
              TableDescriptor<R>("T", {Column("A", &R::A, PrimaryKey), Column("B", &R::B, PrimaryKey)});
          }},
+        {"a key in a table made without one",
+         [] {
+             TableDescriptor<R>("T", {Column("A", &R::A, PrimaryKey), Column("B", &R::B)}, fen::NoPrimaryKey);
+         }},
         {"repeated name",
          [] {
              TableDescriptor<R>("T", {Column("A", &R::A, PrimaryKey), Column("a", &R::B)});
@@ -405,6 +409,33 @@ TEST(SqliteTable, MalformedDescriptorsAreRefused) {
     for (const auto& [name, make] : cases) {
         EXPECT_THROW(make(), std::logic_error) << name;
     }
+}
+
+// A table without a key, whose rows may repeat.
+struct LogRow {
+    int Level = 0;
+    int HP = 0;
+    static const TableDescriptor<LogRow>& Describe() {
+        static const auto* table = new TableDescriptor<LogRow>(
+            "LogRow", {Column("Level", &LogRow::Level), Column("HP", &LogRow::HP)}, fen::NoPrimaryKey);
+        return *table;
+    }
+};
+
+TEST(SqliteTable, AKeylessTableKeepsRepeatedRowsAndRefusesKeyedWrites) {
+    fen::test::TempDir dir;
+    fen::SqliteDatabase db(dir.Path(), "log.db");
+    db.CreateTable<LogRow>();
+    db.CreateTable<LogRow>();
+    EXPECT_EQ(db.Insert(LogRow{10, 20}), 1);
+    EXPECT_EQ(db.Execute("INSERT INTO LogRow (Level, HP) values (?, ?)", 10, 20), 1);
+    const auto rows = db.Query<LogRow>("SELECT * FROM LogRow");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].Level, 10);
+    EXPECT_EQ(rows[1].HP, 20);
+    EXPECT_THROW(db.Update(LogRow{10, 30}), std::logic_error);
+    EXPECT_THROW(db.Delete(LogRow{10, 20}), std::logic_error);
+    EXPECT_EQ(db.Query<LogRow>("SELECT * FROM LogRow").size(), 2u);
 }
 
 }  // namespace

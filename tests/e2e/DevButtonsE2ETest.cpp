@@ -1,0 +1,107 @@
+// The developers' test behaviours through the real executable headless: put in with --dev-test, their debug buttons
+// pressed by label from the script: the victory button does nothing in the lobby and ends the running battle, the
+// wave button marks the stages cleared, and the database button writes its own file, never the save.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameLog.h"
+#include "platform/storage/SqliteDatabase.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using fen::test::LogLine;
+using fen::test::ReadLog;
+
+int RunGame(const fen::test::TempDir& dir, const std::string& script, const std::string& devTests, int frames) {
+    fen::test::WriteFile(dir / "script.txt", script);
+    const std::string command = std::string("'") + FEN_EXECUTABLE + "' --headless --frames " + std::to_string(frames) +
+                                " --seed 7 --trace battle " + devTests + " --data-dir '" + (dir / "data").string() +
+                                "' --assets '" + fen::test::SourceAssetsDir().string() + "' --log '" +
+                                (dir / "game.log").string() + "' --country US --script '" +
+                                (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<long long> FramesOf(const std::vector<LogLine>& lines, const std::string& text) {
+    std::vector<long long> frames;
+    for (const LogLine& line : lines) {
+        if (line.text == text || (text.back() == '*' && line.text.rfind(text.substr(0, text.size() - 1), 0) == 0)) {
+            frames.push_back(line.frame);
+        }
+    }
+    return frames;
+}
+
+struct Number {
+    std::int64_t value = -1;
+    static const fen::TableDescriptor<Number>& Describe() {
+        static const auto* table =
+            new fen::TableDescriptor<Number>("Number", {fen::Column("value", &Number::value)}, fen::NoPrimaryKey);
+        return *table;
+    }
+};
+
+std::int64_t Value(const std::filesystem::path& data, const std::string& file, const std::string& sql) {
+    fen::SqliteDatabase db(data, file, fen::SqliteDatabase::Access::ReadOnly);
+    const auto row = db.First<Number>(sql);
+    return row ? row->value : -1;
+}
+
+TEST(DevButtonsE2E, ScriptedPressesRunEachButtonOnceWhereItMayAct) {
+    fen::test::TempDir dir;
+    const std::string script =
+        "40 press-debug Clear Stage Victory\n"
+        "60 press BtnGameStart\n"
+        "61 stage 1\n"
+        "200 press-debug Clear Stage Victory\n"
+        "230 press-debug Clear Wave 1\n"
+        "232 press-debug Test\n"
+        "234 press-debug Test\n"
+        "236 press-debug Nope\n";
+    ASSERT_EQ(RunGame(dir, script, "--dev-test TestClearStage --dev-test TestWave --dev-test TestDB", 250), 0)
+        << fen::test::ReadFile(dir / "out.txt");
+    const std::vector<LogLine> lines = ReadLog(dir / "game.log");
+
+    EXPECT_EQ(FramesOf(lines, "Clear Stage Victory : No Battle"), std::vector<long long>{40});
+    const auto starts = FramesOf(lines, "TRACE, battle start, stage 1");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_LT(starts[0], 200);
+    EXPECT_EQ(FramesOf(lines, "TRACE, battle end, VICTORY*"), std::vector<long long>{200});
+    EXPECT_EQ(FramesOf(lines, "TRACE, battle end*").size(), 1u);
+
+    EXPECT_EQ(FramesOf(lines, "Count : 1"), std::vector<long long>{232});
+    EXPECT_EQ(FramesOf(lines, "Count : 2"), std::vector<long long>{234});
+    EXPECT_EQ(FramesOf(lines, "20").size(), 3u);
+    EXPECT_EQ(FramesOf(lines, "PLATFORM, script: press-debug Nope: no such button shows"), std::vector<long long>{236});
+    EXPECT_TRUE(FramesOf(lines, "PLATFORM, script: press-debug Clear*").empty());
+    EXPECT_TRUE(FramesOf(lines, "ERROR*").empty());
+
+    const std::filesystem::path data = dir / "data";
+    EXPECT_EQ(Value(data, "FenBulwark.db", "SELECT LAST_CLEAR_STAGE AS value FROM DBTablePlayerInfo"), 30);
+    EXPECT_EQ(Value(data, "FenBulwark.db", "SELECT COUNT(*) AS value FROM DBTableStageInfo WHERE CLAER_STAR = 3"), 30);
+    EXPECT_EQ(Value(data, "FenBulwark.db", "SELECT COUNT(*) AS value FROM sqlite_master WHERE name = 'DBKingInfo'"), 0);
+    EXPECT_EQ(Value(data, "TestDB.db", "SELECT COUNT(*) AS value FROM DBKingInfo WHERE Level = 10 AND HP = 20"), 2);
+}
+
+TEST(DevButtonsE2E, WithoutDevTestsNoButtonShowsAndAnUnknownNameIsRefused) {
+    fen::test::TempDir dir;
+    ASSERT_EQ(RunGame(dir, "30 press-debug Clear Wave 1\n", "", 40), 0);
+    const std::vector<LogLine> lines = ReadLog(dir / "game.log");
+    EXPECT_EQ(FramesOf(lines, "PLATFORM, script: press-debug Clear Wave 1: no such button shows"),
+              std::vector<long long>{30});
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "TestDB.db"));
+
+    fen::test::TempDir other;
+    EXPECT_EQ(RunGame(other, "30 quit\n", "--dev-test TestNothing", 40), 1);
+}
+
+}  // namespace
