@@ -11,47 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "ScreenShot.h"
 #include "Xvfb.h"
-#include "platform/render/Texture.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using fen::test::HasXvfbRun;
-
-struct Image {
-    fen::TextureData data;
-    // Red + green + blue of a screen pixel, origin top left as the buttons are placed.
-    int Brightness(int x, int yFromTop) const {
-        const int y = data.height - 1 - yFromTop;
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(data.width) + x) * 4;
-        return data.pixels[i] + data.pixels[i + 1] + data.pixels[i + 2];
-    }
-    // The brightest pixel of the rectangle.
-    int Brightest(int x0, int y0, int x1, int y1) const {
-        int best = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                best = std::max(best, Brightness(x, y));
-            }
-        }
-        return best;
-    }
-};
+using fen::test::Pixel;
+using Image = fen::test::ScreenImage;
 
 std::optional<Image> LoadPng(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    std::string error;
-    auto data = fen::Texture::DecodePng(bytes.str(), error);
-    if (!data) {
-        ADD_FAILURE() << file << ": " << error;
-        return std::nullopt;
-    }
-    EXPECT_EQ(data->width, 1280) << file;
-    EXPECT_EQ(data->height, 720) << file;
-    return Image{std::move(*data)};
+    return fen::test::LoadScreenPng(file);
 }
 
 TEST(DevButtonsScreenshot, EachButtonFillsItsRectangleWithItsLabelInBothLanguages) {

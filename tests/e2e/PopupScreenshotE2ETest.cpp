@@ -15,41 +15,18 @@
 #include <sstream>
 #include <string>
 
+#include "ScreenShot.h"
 #include "Xvfb.h"
-#include "platform/render/Texture.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using fen::test::HasXvfbRun;
-
-struct Pixel {
-    int r = 0, g = 0, b = 0;
-};
-
-struct Image {
-    fen::TextureData data;
-    // Screen pixels, origin top left as the layouts are drawn on screen.
-    Pixel At(int x, int yFromTop) const {
-        const int y = data.height - 1 - yFromTop;
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(data.width) + x) * 4;
-        return {data.pixels[i], data.pixels[i + 1], data.pixels[i + 2]};
-    }
-};
+using fen::test::Pixel;
+using Image = fen::test::ScreenImage;
 
 std::optional<Image> LoadPng(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    std::string error;
-    auto data = fen::Texture::DecodePng(bytes.str(), error);
-    if (!data) {
-        ADD_FAILURE() << file << ": " << error;
-        return std::nullopt;
-    }
-    EXPECT_EQ(data->width, 1280) << file;
-    EXPECT_EQ(data->height, 720) << file;
-    return Image{std::move(*data)};
+    return fen::test::LoadScreenPng(file);
 }
 
 TEST(PopupScreenshot, TheStageListTheVictoryTheMapsTheStorageAndTheHeroTabsShowTheirStatesInBothLanguages) {
