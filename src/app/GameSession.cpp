@@ -33,7 +33,6 @@
 #include "platform/runtime/Random.h"
 #include "platform/services/Adverts.h"
 #include "platform/services/AndroidBridge.h"
-#include "platform/services/Browser.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/LocalAdverts.h"
 #include "platform/services/LocalGameServices.h"
@@ -228,9 +227,6 @@ bool GameSession::Boot() {
     fen::AnimationSystem::Install(*m_engine);
     fen::WidgetSystem::Install(*m_engine);
     fen::DebugButtons::Install(*m_engine);
-    if (m_window) {
-        fen::Browser::SetOpener([](const std::string& address) { SDL_OpenURL(address.c_str()); });
-    }
     RegisterGameComponents();
     ui::Install();
     BattleShellServices::InstallBattle();

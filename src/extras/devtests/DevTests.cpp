@@ -29,7 +29,7 @@
 #include "platform/resources/ComponentRegistry.h"
 #include "platform/resources/Template.h"
 #include "platform/runtime/Format.h"
-#include "platform/services/Browser.h"
+#include "platform/services/Adverts.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "platform/widgets/DebugButtons.h"
 #include "shell/Advertise/AdvertiseManager.h"
@@ -263,8 +263,9 @@ void TestPark::TestReview() {
     AddButton({0, 0, 100, 100}, "리뷰", [] { PlayerLocalInfoManager::Instance().SetShowReview(false); });
     AddButton({100, 0, 100, 100}, "리뷰 2", [] {
         const SystemConstantTableManager& constants = SystemConstantTableManager::Instance();
-        fen::Browser::OpenAddress(fen::App::Get().GetPlatform() == fen::Platform::Android ? constants.REVIEW_APP_ANDROID
-                                                                                          : constants.REVIEW_APP_IOS);
+        fen::AddressOpener::Current().Open(fen::App::Get().GetPlatform() == fen::Platform::Android
+                                               ? constants.REVIEW_APP_ANDROID
+                                               : constants.REVIEW_APP_IOS);
     });
 }
 

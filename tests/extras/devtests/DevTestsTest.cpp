@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,7 +32,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/resources/ComponentRegistry.h"
 #include "platform/runtime/Format.h"
-#include "platform/services/Browser.h"
+#include "platform/services/Adverts.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "platform/widgets/DebugButtons.h"
 #include "shell/Advertise/AdvertiseManager.h"
@@ -276,8 +278,17 @@ TEST_F(DevTests, ParabolaFliesToTheTargetAndKeepsGoingPastIt) {
 }
 
 TEST_F(DevTests, ParkButtonsOpenTheAdvertStopBoxAndTheReviewPage) {
+    // Writes down what the page opener is asked to open.
+    class RecordingOpener : public fen::AddressOpener {
+      public:
+        explicit RecordingOpener(std::vector<std::string>& opened) : m_opened(opened) {}
+        void Open(std::string_view address) override { m_opened.emplace_back(address); }
+
+      private:
+        std::vector<std::string>& m_opened;
+    };
     std::vector<std::string> opened;
-    fen::Browser::SetOpener([&](const std::string& address) { opened.push_back(address); });
+    fen::AddressOpener::Install(std::make_unique<RecordingOpener>(opened));
     auto& tester = Place<TestPark>();
     Step();
     EXPECT_EQ(Press("리뷰"), 1);
@@ -294,7 +305,7 @@ TEST_F(DevTests, ParkButtonsOpenTheAdvertStopBoxAndTheReviewPage) {
     EXPECT_FALSE(opened.front().empty());
     EXPECT_EQ(Press("리뷰"), 2);
     EXPECT_FALSE(PlayerLocalInfoManager::Instance().IsShowReview());
-    fen::Browser::SetOpener(nullptr);
+    fen::AddressOpener::Install(std::make_unique<fen::LoggedAddressOpener>());
 }
 
 TEST_F(DevTests, TouchMoveWalksToTheTouchedPointAndRests) {
