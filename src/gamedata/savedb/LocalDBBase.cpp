@@ -2,6 +2,7 @@
 
 void LocalDBBase::BindDatabase() {
     m_dbManager = LocalDatabase::Current();
+    m_boundGeneration = LocalDatabase::Generation();
     if (m_dbManager == nullptr) {
         throw std::runtime_error("the save database is not open");
     }

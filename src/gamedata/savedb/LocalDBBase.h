@@ -21,8 +21,16 @@ class LocalDBBase {
 
     // Binds the process's save database; throws std::runtime_error when none is open.
     void BindDatabase();
-    bool IsBound() const { return m_dbManager != nullptr; }
-    fen::SqliteDatabase& Db() const { return *m_dbManager; }
+    // Bound, and the database bound to is still open: after a close a manager writes nowhere rather than into freed
+    // memory.
+    bool IsBound() const { return m_dbManager != nullptr && m_boundGeneration == LocalDatabase::Generation(); }
+    // The bound database; throws std::runtime_error once it was closed.
+    fen::SqliteDatabase& Db() const {
+        if (!IsBound()) {
+            throw std::runtime_error("the save database is not loaded");
+        }
+        return *m_dbManager;
+    }
 
     template <class Row>
     static const std::string& TableName() {
@@ -118,6 +126,7 @@ class LocalDBBase {
     }
 
     fen::SqliteDatabase* m_dbManager = nullptr;
+    std::uint64_t m_boundGeneration = 0;
 };
 
 // a + b, stopping at the type's limits: a hand-edited or restored save may hold any number.

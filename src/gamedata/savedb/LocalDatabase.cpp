@@ -8,10 +8,15 @@ std::string_view EmptySaveImage();
 
 namespace {
 
+std::uint64_t g_generation = 0;
+
 std::unique_ptr<fen::SqliteDatabase>& Slot() {
     static auto* slot = [] {
         auto* made = new std::unique_ptr<fen::SqliteDatabase>();
-        fen::ProcessState::RegisterReset("LocalDatabase", [made] { made->reset(); });
+        fen::ProcessState::RegisterReset("LocalDatabase", [made] {
+            made->reset();
+            ++g_generation;
+        });
         return made;
     }();
     return *slot;
@@ -23,6 +28,7 @@ fen::SqliteDatabase& LocalDatabase::Open(const std::filesystem::path& folder, st
                                          fen::SqliteDatabase::Access access) {
     Close();
     Slot() = std::make_unique<fen::SqliteDatabase>(folder, fileName, access, EmptyImage());
+    ++g_generation;
     return *Slot();
 }
 
@@ -47,5 +53,10 @@ bool LocalDatabase::Close() {
     }
     const bool whole = slot->Close();
     slot.reset();
+    ++g_generation;
     return whole;
+}
+
+std::uint64_t LocalDatabase::Generation() {
+    return g_generation;
 }

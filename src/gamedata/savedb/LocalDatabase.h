@@ -2,6 +2,7 @@
 // The save database the managers write to: one SQLite file in the data folder, opened once by the start-up and
 // closed whole when the session ends.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -25,4 +26,7 @@ class LocalDatabase {
     // Closes the save database: an open transaction is rolled back and the write-ahead log is moved into the file,
     // so the file alone holds the save. False (logged) when the log stays beside it. Nothing when none is open.
     static bool Close();
+    // Counts the opens and closes so far: a manager bound at one count must not use the database at another (the
+    // one it was bound to may be gone).
+    static std::uint64_t Generation();
 };

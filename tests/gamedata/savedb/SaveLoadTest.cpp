@@ -116,6 +116,22 @@ void MakeSave(const std::filesystem::path& file) {
     ASSERT_TRUE(LocalDatabase::Close());
 }
 
+// A screen that goes after the session closed the save (its destroy hook writes) must find the save gone, not
+// write into the freed database.
+TEST_F(SaveLoad, WritesAfterTheSaveClosedAreRefusedUntilItIsLoadedAgain) {
+    LoadTables();
+    ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_dir.Path()));
+    ASSERT_TRUE(LocalDBRelicManager::Instance().AddRelic(4));
+    ASSERT_TRUE(LocalDatabase::Close());
+    EXPECT_FALSE(LocalDBRelicManager::Instance().AddRelic(4));
+    EXPECT_FALSE(LocalDBHeroManager::Instance().UpdateLevel(1, 2));
+
+    ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_dir.Path()));
+    EXPECT_EQ(LocalDBRelicManager::Instance().GetRelicCount(4), 1);
+    EXPECT_TRUE(LocalDBRelicManager::Instance().AddRelic(4));
+    EXPECT_EQ(LocalDBRelicManager::Instance().GetRelicCount(4), 2);
+}
+
 TEST_F(SaveLoad, ASaveThatCannotBeUsedIsRefusedAndLeftAlone) {
     LoadTables();
     const RefusedCase cases[] = {
