@@ -27,8 +27,8 @@
 #include "shell/Stage/StageChangeManager.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/popups/UIResult.h"
-#include "ui/shop/UIShop.h"
 #include "ui/popups/UIStageWave.h"
+#include "ui/shop/UIShop.h"
 
 namespace fen::test {
 namespace {
