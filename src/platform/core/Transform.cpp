@@ -137,8 +137,11 @@ void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
 }
 
 glm::mat4 Transform::LocalMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation);
-    return glm::scale(m, m_localScale);
+    // Translation times rotation times scale, put together directly: the rotation's columns scaled, the position
+    // last. The same numbers as multiplying the three matrices out, which only adds zeros.
+    const glm::mat3 r = glm::mat3_cast(m_localRotation);
+    return {glm::vec4(r[0] * m_localScale.x, 0.0f), glm::vec4(r[1] * m_localScale.y, 0.0f),
+            glm::vec4(r[2] * m_localScale.z, 0.0f), glm::vec4(m_localPosition, 1.0f)};
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {

@@ -99,6 +99,37 @@ TEST_F(TransformTest, WorldValuesComposeThroughParents) {
     ExpectAnglesNear(child.EulerAngles(), {0, 0, 0});
 }
 
+// The local matrix is put together from its columns rather than by multiplying translation, rotation and scale; the
+// numbers must be those of the product, which only adds zeros, for ordinary values, negative scales and zero parts.
+TEST_F(TransformTest, TheLocalMatrixIsTheProductOfTranslationRotationAndScale) {
+    struct Case {
+        glm::vec3 position;
+        glm::vec3 euler;
+        glm::vec3 scale;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {{10.5f, -3.25f, 7}, {12.5f, 271, -33}, {2, 0.5f, 3}},
+        {{-0.001f, 1e6f, 0}, {90, 0, 180}, {-1, 1, -2.5f}},
+        {{3, 0, -4}, {0, 45, 0}, {0, 1, 1}},
+        {{1e-7f, -1e-7f, 5}, {359.9f, 0.1f, 77.7f}, {1e-3f, 1e3f, 7}},
+    };
+    for (const Case& c : cases) {
+        Transform& t = Make("T");
+        t.SetLocalPosition(c.position);
+        t.SetLocalEulerAngles(c.euler);
+        t.SetLocalScale(c.scale);
+        const glm::mat4 product =
+            glm::scale(glm::translate(glm::mat4(1.0f), c.position) * glm::mat4_cast(t.LocalRotation()), c.scale);
+        const glm::mat4 made = t.LocalToWorldMatrix();
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 4; ++row) {
+                EXPECT_EQ(made[column][row], product[column][row]) << "column " << column << ", row " << row;
+            }
+        }
+    }
+}
+
 TEST_F(TransformTest, ReparentKeepsWorldValuesOrLocalOnes) {
     Transform& parent = Make("Parent");
     parent.SetLocalPosition({5, 0, 0});
