@@ -26,93 +26,98 @@ void Fire(const F& handler, const Args&... args) {
 
 }  // namespace
 
-class LocalAdverts::LocalBanner : public BannerView, public std::enable_shared_from_this<LocalBanner> {
-  public:
-    LocalBanner(std::weak_ptr<LocalAdverts*> service, std::string unit)
-        : m_service(std::move(service)), m_unit(std::move(unit)) {}
+// What the banner and the interstitial share: the service that made them (which may go first), their unit, and a
+// load answered a few frames later unless the advert was destroyed meanwhile.
+template <class Self>
+class LocalAdverts::LocalAd : public std::enable_shared_from_this<Self> {
+  protected:
+    LocalAd(std::weak_ptr<LocalAdverts*> service, std::string unit, const char* kind)
+        : m_service(std::move(service)), m_unit(std::move(unit)), m_kind(kind) {}
 
-    void LoadAd(const AdRequest& request) override {
-        LocalAdverts* service = Service();
-        if (service == nullptr || m_destroyed) {
-            return;
-        }
-        ++service->m_loadRequests;
-        Say("banner " + m_unit + " load, " + Devices(request));
-        std::string failure;
-        const bool fails = service->TakeFailure(failure);
-        service->Later(service->m_options.loadFrames, [self = weak_from_this(), fails, failure] {
-            auto banner = self.lock();
-            if (!banner || banner->m_destroyed) {
-                return;
-            }
-            if (fails) {
-                Say("banner " + banner->m_unit + " failed to load: " + failure);
-                return;
-            }
-            banner->m_loaded = true;
-            Say("banner " + banner->m_unit + " loaded");
-        });
-    }
-    void Show() override {
-        if (!m_destroyed && m_hidden) {
-            m_hidden = false;
-            Say("banner " + m_unit + " shown");
-        }
-    }
-    void Hide() override {
-        if (!m_destroyed && !m_hidden) {
-            m_hidden = true;
-            Say("banner " + m_unit + " hidden");
-        }
-    }
-    void Destroy() override {
-        if (!m_destroyed) {
-            m_destroyed = true;
-            Say("banner " + m_unit + " destroyed");
-        }
-    }
-    bool Visible() const { return m_loaded && !m_hidden && !m_destroyed; }
-
-  private:
     LocalAdverts* Service() const {
         auto self = m_service.lock();
         return self ? *self : nullptr;
     }
-
-    std::weak_ptr<LocalAdverts*> m_service;
-    std::string m_unit;
-    bool m_loaded = false;
-    bool m_hidden = false;
-    bool m_destroyed = false;
-};
-
-class LocalAdverts::LocalInterstitial : public InterstitialAd, public std::enable_shared_from_this<LocalInterstitial> {
-  public:
-    LocalInterstitial(std::weak_ptr<LocalAdverts*> service, std::string unit)
-        : m_service(std::move(service)), m_unit(std::move(unit)) {}
-
-    void LoadAd(const AdRequest& request) override {
+    // Asks for the advert; `done` runs on the advert when the answer comes, with the failure or null when loaded.
+    void Load(const AdRequest& request, void (*done)(Self& ad, const std::string* failure)) {
         LocalAdverts* service = Service();
         if (service == nullptr || m_destroyed) {
             return;
         }
         ++service->m_loadRequests;
-        Say("interstitial " + m_unit + " load, " + Devices(request));
+        Say(Name() + " load, " + Devices(request));
         std::string failure;
         const bool fails = service->TakeFailure(failure);
-        service->Later(service->m_options.loadFrames, [self = weak_from_this(), fails, failure] {
+        service->Later(service->m_options.loadFrames, [self = this->weak_from_this(), fails, failure, done] {
             auto ad = self.lock();
             if (!ad || ad->m_destroyed) {
                 return;
             }
             if (fails) {
-                Say("interstitial " + ad->m_unit + " failed to load: " + failure);
-                Fire(ad->OnAdFailedToLoad, failure);
+                Say(ad->Name() + " failed to load: " + failure);
+                done(*ad, &failure);
                 return;
             }
             ad->m_loaded = true;
-            Say("interstitial " + ad->m_unit + " loaded");
-            Fire(ad->OnAdLoaded);
+            Say(ad->Name() + " loaded");
+            done(*ad, nullptr);
+        });
+    }
+    // Logged once.
+    void MarkDestroyed() {
+        if (!m_destroyed) {
+            m_destroyed = true;
+            Say(Name() + " destroyed");
+        }
+    }
+    std::string Name() const { return std::string(m_kind) + " " + m_unit; }
+
+    std::weak_ptr<LocalAdverts*> m_service;
+    std::string m_unit;
+    const char* m_kind;
+    bool m_loaded = false;
+    bool m_destroyed = false;
+};
+
+class LocalAdverts::LocalBanner : public BannerView, public LocalAd<LocalBanner> {
+  public:
+    LocalBanner(std::weak_ptr<LocalAdverts*> service, std::string unit)
+        : LocalAd(std::move(service), std::move(unit), "banner") {}
+
+    void LoadAd(const AdRequest& request) override {
+        Load(request, [](LocalBanner&, const std::string*) {});
+    }
+    void Show() override {
+        if (!m_destroyed && m_hidden) {
+            m_hidden = false;
+            Say(Name() + " shown");
+        }
+    }
+    void Hide() override {
+        if (!m_destroyed && !m_hidden) {
+            m_hidden = true;
+            Say(Name() + " hidden");
+        }
+    }
+    void Destroy() override { MarkDestroyed(); }
+    bool Visible() const { return m_loaded && !m_hidden && !m_destroyed; }
+
+  private:
+    bool m_hidden = false;
+};
+
+class LocalAdverts::LocalInterstitial : public InterstitialAd, public LocalAd<LocalInterstitial> {
+  public:
+    LocalInterstitial(std::weak_ptr<LocalAdverts*> service, std::string unit)
+        : LocalAd(std::move(service), std::move(unit), "interstitial") {}
+
+    void LoadAd(const AdRequest& request) override {
+        Load(request, [](LocalInterstitial& ad, const std::string* failure) {
+            if (failure != nullptr) {
+                Fire(ad.OnAdFailedToLoad, *failure);
+            } else {
+                Fire(ad.OnAdLoaded);
+            }
         });
     }
     bool IsLoaded() const override { return m_loaded && !m_destroyed; }
@@ -131,24 +136,8 @@ class LocalAdverts::LocalInterstitial : public InterstitialAd, public std::enabl
             }
         });
     }
-    void Destroy() override {
-        if (!m_destroyed) {
-            m_destroyed = true;
-            Say("interstitial " + m_unit + " destroyed");
-        }
-    }
+    void Destroy() override { MarkDestroyed(); }
     bool Destroyed() const { return m_destroyed; }
-
-  private:
-    LocalAdverts* Service() const {
-        auto self = m_service.lock();
-        return self ? *self : nullptr;
-    }
-
-    std::weak_ptr<LocalAdverts*> m_service;
-    std::string m_unit;
-    bool m_loaded = false;
-    bool m_destroyed = false;
 };
 
 class LocalAdverts::LocalRewardedVideo : public RewardedVideoAd {

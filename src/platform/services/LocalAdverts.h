@@ -45,6 +45,8 @@ class LocalAdverts : public Adverts {
     int LoadRequests() const { return m_loadRequests; }
 
   private:
+    template <class Self>
+    class LocalAd;
     class LocalBanner;
     class LocalInterstitial;
     class LocalRewardedVideo;
