@@ -105,11 +105,6 @@ class StagePopUpsTest : public UIScreenTest {
         }
         return out;
     }
-    static std::string LabelAt(UIBase& popUp, const std::string& path) {
-        fen::Transform* found = popUp.GetTransform().Find(path);
-        const fen::Label* label = found != nullptr ? found->GetGameObject().GetComponent<fen::Label>() : nullptr;
-        return label != nullptr ? label->Text() : std::string("<no label at ") + path + ">";
-    }
     static float Gauge(ui::UIStageWave& list) { return list.m_spPageClearGage->FillAmount(); }
     long SoundCount(SOUND_EFFECT_SORT sort) const {
         return std::count_if(sounds.begin(), sounds.end(), [&](const auto& s) { return s.second == sort; });

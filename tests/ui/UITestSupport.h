@@ -24,6 +24,7 @@
 #include "platform/core/ProcessState.h"
 #include "platform/resources/Resources.h"
 #include "platform/widgets/BoxCollider2D.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/UIDispatch.h"
 #include "platform/widgets/WidgetSystem.h"
@@ -31,6 +32,7 @@
 #include "ui/core/UIHelpers.h"
 #include "ui/core/UIInstall.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UIPopUps.h"
 #include "ui/scrollgrid/Register.h"
 
 namespace fen::test {
@@ -91,6 +93,29 @@ class UIScreenTest : public ::testing::Test {
     fen::GameObject* TakerAt(glm::vec2 at) const {
         const auto hit = Dispatch().HitTest(at);
         return hit ? &hit->collider->GetGameObject() : nullptr;
+    }
+    ui::UIMessageBox_Custom* Box() const {
+        return dynamic_cast<ui::UIMessageBox_Custom*>(registry->Get(UI_POPUP::MESSAGE_BOX));
+    }
+    // The toast's text; "<no toast>" when none is open.
+    std::string Toast() const {
+        auto* toast = dynamic_cast<ui::UINotification*>(registry->Get(UI_POPUP::UI_NOTI));
+        return toast != nullptr ? toast->m_lbContent->Text() : std::string("<no toast>");
+    }
+    // The UI sounds since the last call, by name.
+    std::string Played() {
+        std::string out;
+        for (const auto& [frame, sort] : sounds) {
+            out += (out.empty() ? "" : " ") + std::string(EnumName(sort));
+        }
+        sounds.clear();
+        return out;
+    }
+    // The text of the label at path below root.
+    static std::string LabelAt(fen::Component& root, const std::string& path) {
+        fen::Transform* found = root.GetTransform().Find(path);
+        const fen::Label* label = found != nullptr ? found->GetGameObject().GetComponent<fen::Label>() : nullptr;
+        return label != nullptr ? label->Text() : std::string("<no label at ") + path + ">";
     }
     // A touch down in one frame and up in the next, at the same point: a click.
     void Tap(glm::vec2 at) {

@@ -106,30 +106,9 @@ class HeroInfoTest : public UIScreenTest {
     ui::UIHeroMilitaryInfo* Info() const {
         return dynamic_cast<ui::UIHeroMilitaryInfo*>(registry->Get(UI_POPUP::UI_HERO_MILITARY_INFO));
     }
-    ui::UIMessageBox_Custom* Box() const {
-        return dynamic_cast<ui::UIMessageBox_Custom*>(registry->Get(UI_POPUP::MESSAGE_BOX));
-    }
-    std::string Toast() const {
-        auto* toast = dynamic_cast<ui::UINotification*>(registry->Get(UI_POPUP::UI_NOTI));
-        return toast != nullptr ? toast->m_lbContent->Text() : std::string("<no toast>");
-    }
-    // The UI sounds since the last call, by name.
-    std::string Played() {
-        std::string out;
-        for (const auto& [frame, sort] : sounds) {
-            out += (out.empty() ? "" : " ") + std::string(EnumName(sort));
-        }
-        sounds.clear();
-        return out;
-    }
     static fen::GameObject* At(fen::Component& root, const std::string& path) {
         fen::Transform* found = root.GetTransform().Find(path);
         return found != nullptr ? &found->GetGameObject() : nullptr;
-    }
-    static std::string LabelAt(fen::Component& root, const std::string& path) {
-        fen::GameObject* object = At(root, path);
-        const fen::Label* label = object != nullptr ? object->GetComponent<fen::Label>() : nullptr;
-        return label != nullptr ? label->Text() : std::string("<no label at ") + path + ">";
     }
     static bool ShownAt(fen::Component& root, const std::string& path) {
         fen::GameObject* object = At(root, path);

@@ -68,15 +68,6 @@ class HeroTabsFixture : public UIScreenTest {
         sounds.clear();
         return catalogue;
     }
-    // The UI sounds since the last call, by name.
-    std::string Played() {
-        std::string out;
-        for (const auto& [frame, sort] : sounds) {
-            out += (out.empty() ? "" : " ") + std::string(EnumName(sort));
-        }
-        sounds.clear();
-        return out;
-    }
     static std::string LabelAt(fen::Transform& root, const std::string& path) {
         const auto* label = ui::FindComponent<fen::Label>(root, path);
         return label != nullptr ? label->Text() : "<no label at " + path + ">";

@@ -52,23 +52,6 @@ class LobbyPopUpsTest : public UIScreenTest {
         EXPECT_NE(popUp, nullptr) << EnumName(kind);
         return popUp;
     }
-    ui::UIMessageBox_Custom* Box() const {
-        return dynamic_cast<ui::UIMessageBox_Custom*>(registry->Get(UI_POPUP::MESSAGE_BOX));
-    }
-    // The UI sounds since the last call, by name.
-    std::string Played() {
-        std::string out;
-        for (const auto& [frame, sort] : sounds) {
-            out += (out.empty() ? "" : " ") + std::string(EnumName(sort));
-        }
-        sounds.clear();
-        return out;
-    }
-    static std::string LabelAt(fen::Component& root, const std::string& path) {
-        fen::Transform* found = root.GetTransform().Find(path);
-        const fen::Label* label = found != nullptr ? found->GetGameObject().GetComponent<fen::Label>() : nullptr;
-        return label != nullptr ? label->Text() : std::string("<no label at ") + path + ">";
-    }
     static bool ShownAt(fen::Component& root, const std::string& path) {
         fen::Transform* found = root.GetTransform().Find(path);
         return found != nullptr && found->GetGameObject().ActiveSelf();

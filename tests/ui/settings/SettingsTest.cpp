@@ -81,18 +81,6 @@ class SettingsTest : public UIScreenTest {
         EXPECT_NE(popUp, nullptr);
         return popUp;
     }
-    ui::UIMessageBox_Custom* Box() const {
-        return dynamic_cast<ui::UIMessageBox_Custom*>(registry->Get(UI_POPUP::MESSAGE_BOX));
-    }
-    std::string Toast() const {
-        auto* toast = dynamic_cast<ui::UINotification*>(registry->Get(UI_POPUP::UI_NOTI));
-        return toast != nullptr ? toast->m_lbContent->Text() : std::string("<no toast>");
-    }
-    static std::string LabelAt(UIBase& popUp, const std::string& path) {
-        fen::Transform* found = popUp.GetTransform().Find(path);
-        const fen::Label* label = found != nullptr ? found->GetGameObject().GetComponent<fen::Label>() : nullptr;
-        return label != nullptr ? label->Text() : std::string("<no label at ") + path + ">";
-    }
     long SoundCount(SOUND_EFFECT_SORT sort) const {
         return std::count_if(sounds.begin(), sounds.end(), [&](const auto& s) { return s.second == sort; });
     }
