@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -49,8 +50,11 @@ TEST(AdvertE2ETest, TheOffersVideoPlaysToItsRewardAndTheHudShowsTheGems) {
     EXPECT_EQ(FrameOf(lines, "NORMAL, HandleRewardBasedVideoClosed event received"), rewarded);
     // 1500 gems of a new save and the first video's 50; the cool-down starts.
     EXPECT_GT(FrameOf(lines, "PLATFORM, ui label Camera/UI_MAIN_ROOT/TOP_RIGHT/BtnGemShop/LBValue : 1,550"), rewarded);
-    EXPECT_GT(FrameOf(lines, "PLATFORM, ui label Camera/UI_MAIN_ROOT/TOP_RIGHT/BtnAdvertise/Background/LBValue : 04:"),
-              rewarded);
+    // The five minutes count on the wall clock, so a label drawn within the reward's own millisecond still shows
+    // the whole cool-down.
+    const std::string cooldown = "PLATFORM, ui label Camera/UI_MAIN_ROOT/TOP_RIGHT/BtnAdvertise/Background/LBValue : ";
+    const long long counting = std::max(FrameOf(lines, cooldown + "04:"), FrameOf(lines, cooldown + "05:00"));
+    EXPECT_GT(counting, rewarded);
     for (const LogLine& line : lines) {
         EXPECT_NE(line.level, "ERROR") << line.text;
     }
