@@ -9,6 +9,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "gamedata/Define/Enums.h"
 #include "platform/core/Ref.h"
 #include "shell/Services/UIBase.h"
 #include "ui/hud/HudPopUps.h"
@@ -19,8 +20,6 @@ class Label;
 }  // namespace fen
 
 namespace ui {
-
-enum class UI_HERO_MILITARY_TAP : std::int32_t { RELIC = 0, MILITARY = 1, KING_BUFF = 2, MAX = 3 };
 
 class UIHeroMilitaryInfo : public UIBase, public HeroMilitaryInfoInit {
   public:

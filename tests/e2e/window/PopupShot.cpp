@@ -234,7 +234,7 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
             return Fail("the hero information does not open");
         }
         info->Init(kind);
-        info->OnClickTab(static_cast<int>(ui::UI_HERO_MILITARY_TAP::MILITARY));
+        info->OnClickTab(static_cast<int>(UI_HERO_MILITARY_TAP::MILITARY));
         shoot(name);
         registry.CloseAllPopUp();
         engine.Frame();
@@ -275,7 +275,7 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
     if (info == nullptr) {
         return Fail("the hero information popup does not open again");
     }
-    info->Show(static_cast<int>(ui::UI_HERO_MILITARY_TAP::KING_BUFF));
+    info->Show(static_cast<int>(UI_HERO_MILITARY_TAP::KING_BUFF));
     shoot("king_buff_tab");
     registry.CloseAllPopUp();
     engine.Frame();

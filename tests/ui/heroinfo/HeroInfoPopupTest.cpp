@@ -21,7 +21,7 @@
 namespace fen::test {
 namespace {
 
-using Tap_ = ui::UI_HERO_MILITARY_TAP;
+using Tap_ = UI_HERO_MILITARY_TAP;
 
 constexpr const char* kTabs[] = {"ROOT/TAP/RELIC", "ROOT/TAP/MILITARY", "ROOT/TAP/KING_BUFF"};
 constexpr const char* kStats[] = {"HP",         "BLOCK",      "ATTACK",    "ATTACK_SPEED", "ATTACK_RANGE",
