@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "CursorScenarios.h"
 #include "datafile/ts/TsDataReader.h"
@@ -57,6 +61,37 @@ TEST(TsDataReaderCursorTest, DisposeEmptiesTheReaderForAnotherLoad) {
         seen.push_back(row.values[0]);
     }
     EXPECT_EQ(seen, std::vector<std::string>{"b"});
+}
+
+// A disposed reader keeps its room for the next load; loads larger and smaller than the one before must still give
+// the rows a fresh reader gives, cells spanning the kept blocks included.
+TEST(TsDataReaderCursorTest, AReaderLoadedAgainGivesAFreshReadersRows) {
+    const auto table = [](int lines, int cells) {
+        std::string text = "[Table]\n";
+        for (int line = 0; line < lines; ++line) {
+            for (int cell = 0; cell < cells; ++cell) {
+                text += (cell > 0 ? "\t" : "") + std::to_string(line * 100 + cell);
+            }
+            text += line % 3 == 0 ? "\r\n" : "\n";
+        }
+        return std::make_shared<const std::string>(text);
+    };
+    const auto dumps = [](TsDataReader& reader) {
+        std::vector<std::string> rows;
+        for (const auto* row : reader.Rows()) {
+            rows.push_back(row->Dump());
+        }
+        return rows;
+    };
+    TsDataReader reused;
+    for (const auto& [lines, cells] : {std::pair{3000, 9}, std::pair{5, 2}, std::pair{1500, 30}, std::pair{40, 200}}) {
+        const auto text = table(lines, cells);
+        TsDataReader fresh;
+        ASSERT_TRUE(fresh.LoadFromResources(text));
+        ASSERT_TRUE(reused.LoadFromResources(text));
+        EXPECT_EQ(dumps(reused), dumps(fresh)) << lines << " lines of " << cells;
+        reused.Dispose();
+    }
 }
 
 }  // namespace

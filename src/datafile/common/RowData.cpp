@@ -72,14 +72,31 @@ std::string RowData::Dump() const {
     return text;
 }
 
+CellArena::~CellArena() {
+    for (const Block& block : m_blocks) {
+        std::allocator<std::string_view>().deallocate(block.cells, block.capacity);
+    }
+}
+
 std::string_view* CellArena::Reserve(std::size_t most) {
-    if (m_blocks.empty() || m_blocks.back().capacity - m_used < most) {
-        const std::size_t grown = m_blocks.empty() ? 1024 : std::min<std::size_t>(m_blocks.back().capacity * 2, 16384);
-        const std::size_t capacity = std::max(grown, most);
-        m_blocks.push_back(Block{std::allocator<std::string_view>().allocate(capacity), capacity});
+    if (m_blocks.empty() || m_blocks[m_current].capacity - m_used < most) {
+        if (!m_blocks.empty() && m_current + 1 < m_blocks.size() && m_blocks[m_current + 1].capacity >= most) {
+            ++m_current;  // a block kept from an earlier load
+        } else {
+            const std::size_t grown =
+                m_blocks.empty() ? 1024 : std::min<std::size_t>(m_blocks[m_current].capacity * 2, 16384);
+            const std::size_t capacity = std::max(grown, most);
+            const Block block{std::allocator<std::string_view>().allocate(capacity), capacity};
+            if (m_blocks.empty()) {
+                m_blocks.push_back(block);
+            } else {
+                m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(m_current) + 1, block);
+                ++m_current;
+            }
+        }
         m_used = 0;
     }
-    return m_blocks.back().cells + m_used;
+    return m_blocks[m_current].cells + m_used;
 }
 
 const std::string_view* CellArena::Store(const std::vector<std::string_view>& cells) {
@@ -90,18 +107,8 @@ const std::string_view* CellArena::Store(const std::vector<std::string_view>& ce
 }
 
 void CellArena::Clear() {
-    for (const Block& block : m_blocks) {
-        std::allocator<std::string_view>().deallocate(block.cells, block.capacity);
-    }
-    m_blocks.clear();
+    m_current = 0;
     m_used = 0;
-}
-
-void StoreRow(RowList& rows, RowData* row) {
-    rows.push_back(row);
-    if (rows.size() == rows.capacity()) {
-        rows.reserve(rows.capacity() + 500);
-    }
 }
 
 }  // namespace DataFile

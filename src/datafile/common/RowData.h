@@ -50,6 +50,16 @@ class CellList {
         return m_views != nullptr ? m_views[index] : std::string_view(m_strings[index]);
     }
 
+    // The cell's text when the list only points at views (a reader's own row) and `index` is below size().
+    bool BorrowedView(std::size_t index, std::string_view* view) const {
+        // Without views the count is 0.
+        if (index >= m_viewCount) {
+            return false;
+        }
+        *view = m_views[index];
+        return true;
+    }
+
     const std::string& operator[](std::size_t index) const { return Strings()[index]; }
     std::string& operator[](std::size_t index) { return Owned()[index]; }
     const_iterator begin() const { return Strings().begin(); }
@@ -117,13 +127,13 @@ class RowData {
 };
 
 // Where a reader keeps the cell views of its rows: blocks that never move, so a row's views stay put while more
-// rows are added.
+// rows are added. Cleared, it keeps its blocks for the next load.
 class CellArena {
   public:
     CellArena() = default;
     CellArena(const CellArena&) = delete;
     CellArena& operator=(const CellArena&) = delete;
-    ~CellArena() { Clear(); }
+    ~CellArena();
 
     // A lasting copy of `cells`.
     const std::string_view* Store(const std::vector<std::string_view>& cells);
@@ -132,7 +142,8 @@ class CellArena {
     // Keeps the first `count` views written at the last Reserve.
     void Commit(std::size_t count) { m_used += count; }
     // How many views the last Reserve made room for, at least (its block's room).
-    std::size_t Room() const { return m_blocks.empty() ? 0 : m_blocks.back().capacity - m_used; }
+    std::size_t Room() const { return m_blocks.empty() ? 0 : m_blocks[m_current].capacity - m_used; }
+    // Forgets every view.
     void Clear();
 
   private:
@@ -142,34 +153,52 @@ class CellArena {
         std::size_t capacity;
     };
     std::vector<Block> m_blocks;
+    // The block being filled; those after it are kept from an earlier load, unused.
+    std::size_t m_current = 0;
     std::size_t m_used = 0;
 };
 
 // The rows of a reader in file order. The reader's RowStore owns them; the list only points at them.
 using RowList = std::vector<RowData*>;
 
-// Appends a row and grows the list by 500 rows whenever it becomes full (not by doubling).
-void StoreRow(RowList& rows, RowData* row);
+// Appends a row and grows the list by 500 rows whenever it becomes full (not by doubling). Inline: every line of
+// a load is stored.
+inline void StoreRow(RowList& rows, RowData* row) {
+    rows.push_back(row);
+    if (rows.size() == rows.capacity()) {
+        rows.reserve(rows.capacity() + 500);
+    }
+}
 
 // Where a reader makes its rows: blocks of rows that never move, so a file of thousands of lines costs a handful of
-// allocations instead of one per line.
+// allocations instead of one per line. Cleared, it keeps its blocks for the next load.
 template <class RowT>
 class RowStore {
   public:
     RowStore() = default;
     RowStore(const RowStore&) = delete;
     RowStore& operator=(const RowStore&) = delete;
-    ~RowStore() { Clear(); }
+    ~RowStore() {
+        Clear();
+        for (Block& block : m_blocks) {
+            std::allocator<RowT>().deallocate(block.rows, block.capacity);
+        }
+    }
 
     template <class... Args>
     RowT* Make(Args&&... args) {
-        if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity) {
-            // Small files stay small; large ones settle at a block of 1024 rows.
-            const std::size_t capacity =
-                m_blocks.empty() ? 64 : std::min<std::size_t>(m_blocks.back().capacity * 2, 1024);
-            m_blocks.push_back(Block{std::allocator<RowT>().allocate(capacity), 0, capacity});
+        if (m_blocks.empty() || m_blocks[m_current].used == m_blocks[m_current].capacity) {
+            if (!m_blocks.empty() && m_current + 1 < m_blocks.size()) {
+                ++m_current;  // a block kept from an earlier load
+            } else {
+                // Small files stay small; large ones settle at a block of 1024 rows.
+                const std::size_t capacity =
+                    m_blocks.empty() ? 64 : std::min<std::size_t>(m_blocks.back().capacity * 2, 1024);
+                m_blocks.push_back(Block{std::allocator<RowT>().allocate(capacity), 0, capacity});
+                m_current = m_blocks.size() - 1;
+            }
         }
-        Block& block = m_blocks.back();
+        Block& block = m_blocks[m_current];
         RowT* row = ::new (static_cast<void*>(block.rows + block.used)) RowT(std::forward<Args>(args)...);
         ++block.used;
         return row;
@@ -178,9 +207,9 @@ class RowStore {
     void Clear() {
         for (Block& block : m_blocks) {
             std::destroy_n(block.rows, block.used);
-            std::allocator<RowT>().deallocate(block.rows, block.capacity);
+            block.used = 0;
         }
-        m_blocks.clear();
+        m_current = 0;
     }
 
   private:
@@ -190,6 +219,8 @@ class RowStore {
         std::size_t capacity;
     };
     std::vector<Block> m_blocks;
+    // The block being filled; those after it are empty.
+    std::size_t m_current = 0;
 };
 
 }  // namespace DataFile

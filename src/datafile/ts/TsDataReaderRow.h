@@ -20,7 +20,7 @@ namespace TsLibs {
 
 class TsDataReader;
 
-class TsDataReaderRow : public DataFile::RowData {
+class TsDataReaderRow final : public DataFile::RowData {
   public:
     using TYPE = DataFile::LineKind;
 
@@ -57,7 +57,14 @@ class TsDataReaderRow : public DataFile::RowData {
     // The column's text, without a copy, for a row that has only its column list (every loader but the
     // immediate-mode one); false for any other row and past the last column.
     bool PlainColumnView(int index, std::string_view* output) const {
-        if (arrValues || index < 0 || static_cast<std::size_t>(index) >= values.size()) {
+        if (arrValues || index < 0) {
+            return false;
+        }
+        // A loaded row points at views; one whose cells became strings takes the longer way.
+        if (values.BorrowedView(static_cast<std::size_t>(index), output)) {
+            return true;
+        }
+        if (static_cast<std::size_t>(index) >= values.size()) {
             return false;
         }
         *output = values.View(static_cast<std::size_t>(index));

@@ -61,9 +61,11 @@ const std::vector<std::string>& DataTableManager::TableNames() {
 
 bool DataTableManager::LoadTable() {
     m_strLastError.clear();
+    // One reader for every table: each load reuses the room the ones before it made.
+    TsLibs::TsDataReader reader;
     for (const auto& loader : MakeLoaders()) {
         try {
-            if (!LoadTableData(loader.get())) {
+            if (!LoadTableData(loader.get(), reader)) {
                 fen::Log::Error("ERROR, DataTableManager, LoadTable(), File : " + loader->FilePath());
             }
         } catch (const TableLoadError& error) {
@@ -82,11 +84,15 @@ bool DataTableManager::LoadTable() {
 }
 
 bool DataTableManager::LoadTableData(NrTableBase* dataTable) {
+    TsLibs::TsDataReader reader;
+    return LoadTableData(dataTable, reader);
+}
+
+bool DataTableManager::LoadTableData(NrTableBase* dataTable, TsLibs::TsDataReader& reader) {
     if (dataTable == nullptr) {
         fen::Log::Error("ERROR, TableDataLoad, LoadTableData(), dataTable is Null ");
         return false;
     }
-    TsLibs::TsDataReader reader;
     ReaderGuard guard{reader};
     reader.UseMD5 = false;
 

@@ -61,6 +61,9 @@ class DataTableManager : public Singleton<DataTableManager> {
     void SetTextSource(TextSource source) { m_TextSource = std::move(source); }
 
   private:
+    // Loads one table through `reader`, which is disposed of afterwards and may be used again.
+    bool LoadTableData(NrTableBase* dataTable, TsLibs::TsDataReader& reader);
+
     SourceText LoadText(const std::string& resourcePath) const;
 
     TextSource m_TextSource;

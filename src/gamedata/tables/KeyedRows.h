@@ -18,13 +18,13 @@ class KeyedRows {
     // Adds the value under a new key; false (and nothing changes) when the key is present.
     bool TryAdd(const K& key, V value) {
         bool added = false;
-        Slot(key, &added, std::move(value));
+        Slot(key, &added, [&value] { return std::move(value); });
         return added;
     }
     // The value of the key, added as V{} when the key is new.
     V& FindOrAdd(const K& key) {
         bool added = false;
-        return Slot(key, &added, V{});
+        return Slot(key, &added, [] { return V{}; });
     }
     // The value of the key, or null.
     V* Find(const K& key) {
@@ -86,9 +86,10 @@ class KeyedRows {
         }
         m_slots[slot] = index + 1;
     }
-    // The value held under `key`, or `value` added under it (`*added` true) when the key is new: one walk of the
-    // slots either way.
-    V& Slot(const K& key, bool* added, V&& value) {
+    // The value held under `key`, or `make()` added under it (`*added` true) when the key is new: one walk of the
+    // slots either way, and no value made for a key already there.
+    template <class Make>
+    V& Slot(const K& key, bool* added, Make&& make) {
         if ((m_entries.size() + 1) * 2 > m_slots.size()) {
             Grow();
         }
@@ -102,7 +103,7 @@ class KeyedRows {
                 return m_entries[held - 1].second;
             }
         }
-        m_entries.emplace_back(key, std::move(value));
+        m_entries.emplace_back(key, make());
         m_slots[slot] = m_entries.size();
         *added = true;
         return m_entries.back().second;

@@ -46,6 +46,7 @@ class NrTableBase : public TsLibs::TsDataReader::IRowBindee, public TsLibs::TsDa
         // The rows' texts go to one store for the table, which lives as long as any row holding it.
         const auto texts = std::make_shared<RowTextArena>();
         const RowTextArena::Scope scope(texts.get());
+        const NrTableData::RowRun run(sizeof(RowT));
         for (const Row& row : dr) {
             try {
                 auto data = std::make_unique<RowT>();

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "datafile/common/CellParse.h"
@@ -57,48 +58,107 @@ constexpr std::size_t kFirstBlockRows = 16;
 
 class RowPools {
   public:
-    void* Take(std::size_t size) {
-        const std::lock_guard<SpinLock> lock(m_lock);
-        Pool& pool = m_pools[ClassOf(size)];
-        const std::size_t rounded = (ClassOf(size) + 1) * kRowAlign;
-        if (pool.freed != nullptr) {
-            FreeRow* row = pool.freed;
-            FEN_UNPOISON_ROOM(row, size);
-            pool.freed = row->next;
-            return row;
-        }
-        if (pool.left < rounded) {
-            // A small table's pool stays small; a large one's blocks grow to kBlockBytes.
-            pool.blockBytes = std::min(kBlockBytes, std::max(pool.blockBytes * 2, kFirstBlockRows * rounded));
-            m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(pool.blockBytes));
-            pool.next = m_blocks.back().get();
-            pool.left = pool.blockBytes;
-            FEN_POISON_ROOM(pool.next, pool.blockBytes);
-        }
-        void* row = pool.next;
-        FEN_UNPOISON_ROOM(row, size);
-        pool.next += rounded;
-        pool.left -= rounded;
-        return row;
-    }
-    void Give(void* row, std::size_t size) {
-        const std::lock_guard<SpinLock> lock(m_lock);
-        Pool& pool = m_pools[ClassOf(size)];
-        pool.freed = ::new (row) FreeRow{pool.freed};
-        FEN_POISON_ROOM(row, (ClassOf(size) + 1) * kRowAlign);
-    }
-
-  private:
     struct FreeRow {
         FreeRow* next;
     };
-    struct Pool {
+    // What a pool can hand out without new blocks: freed rows, then unused room from its start.
+    struct Stock {
         FreeRow* freed = nullptr;
         std::byte* next = nullptr;
         std::size_t left = 0;
+    };
+
+    void* Take(std::size_t size) {
+        const std::lock_guard<SpinLock> lock(m_lock);
+        Stock& stock = m_pools[ClassOf(size)].stock;
+        if (stock.freed == nullptr && stock.left < Rounded(size)) {
+            AddBlock(m_pools[ClassOf(size)], size);
+        }
+        return Carve(stock, size);
+    }
+    void Give(void* row, std::size_t size) {
+        const std::lock_guard<SpinLock> lock(m_lock);
+        Stock& stock = m_pools[ClassOf(size)].stock;
+        stock.freed = ::new (row) FreeRow{stock.freed};
+        FEN_POISON_ROOM(row, Rounded(size));
+    }
+
+    // A row of `size` from `stock`, which holds at least one: a freed row first.
+    static void* Carve(Stock& stock, std::size_t size) {
+        if (stock.freed != nullptr) {
+            FreeRow* row = stock.freed;
+            FEN_UNPOISON_ROOM(row, size);
+            stock.freed = row->next;
+            return row;
+        }
+        void* row = stock.next;
+        FEN_UNPOISON_ROOM(row, size);
+        stock.next += Rounded(size);
+        stock.left -= Rounded(size);
+        return row;
+    }
+    static bool HoldsRow(const Stock& stock, std::size_t size) {
+        return stock.freed != nullptr || stock.left >= Rounded(size);
+    }
+    // The whole stock of the pool of `size`, with at least one row (a new block when it has none), taken from it:
+    // rows are then made from it without the lock.
+    Stock Lend(std::size_t size) {
+        const std::lock_guard<SpinLock> lock(m_lock);
+        Pool& pool = m_pools[ClassOf(size)];
+        if (!HoldsRow(pool.stock, size)) {
+            AddBlock(pool, size);
+        }
+        return std::exchange(pool.stock, Stock{});
+    }
+    // A lent stock not used up goes back to its pool.
+    void TakeBack(std::size_t size, Stock lent) {
+        const std::lock_guard<SpinLock> lock(m_lock);
+        Stock& stock = m_pools[ClassOf(size)].stock;
+        if (stock.left == 0) {
+            stock.next = lent.next;
+            stock.left = lent.left;
+        } else {
+            // The pool has room of its own again: the lent room's rows join the freed ones.
+            for (; lent.left >= Rounded(size); lent.next += Rounded(size), lent.left -= Rounded(size)) {
+                FEN_UNPOISON_ROOM(lent.next, sizeof(FreeRow));
+                stock.freed = ::new (lent.next) FreeRow{stock.freed};
+                FEN_POISON_ROOM(lent.next, sizeof(FreeRow));
+            }
+        }
+        if (lent.freed != nullptr) {
+            FreeRow* last = lent.freed;
+            while (true) {
+                FEN_UNPOISON_ROOM(last, sizeof(FreeRow));
+                FreeRow* next = last->next;
+                if (next == nullptr) {
+                    break;
+                }
+                FEN_POISON_ROOM(last, sizeof(FreeRow));
+                last = next;
+            }
+            last->next = stock.freed;
+            FEN_POISON_ROOM(last, sizeof(FreeRow));
+            stock.freed = lent.freed;
+        }
+    }
+
+  private:
+    struct Pool {
+        Stock stock;
         std::size_t blockBytes = 0;
     };
     static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kRowAlign; }
+    // The room a row of `size` takes.
+    static std::size_t Rounded(std::size_t size) { return (ClassOf(size) + 1) * kRowAlign; }
+    // Unused room left in the stock holds less than a row and stays unused.
+    void AddBlock(Pool& pool, std::size_t size) {
+        // A small table's pool stays small; a large one's blocks grow to kBlockBytes.
+        pool.blockBytes = std::min(kBlockBytes, std::max(pool.blockBytes * 2, kFirstBlockRows * Rounded(size)));
+        m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(pool.blockBytes));
+        pool.stock.next = m_blocks.back().get();
+        pool.stock.left = pool.blockBytes;
+        FEN_POISON_ROOM(pool.stock.next, pool.blockBytes);
+    }
 
     SpinLock m_lock;
     std::array<Pool, kLargestPooled / kRowAlign> m_pools{};
@@ -111,6 +171,13 @@ RowPools& Pools() {
     static RowPools* const pools = new RowPools();
     return *pools;
 }
+
+// The stock lent to this thread's run of rows, if any: rows of its size come from it without the lock.
+struct ThreadRun {
+    std::size_t size = 0;
+    RowPools::Stock stock;
+};
+thread_local ThreadRun t_run;
 
 template <class T>
 bool ReadCell(const NrTableData::Row& row, int dataIdx, T& infoData) {
@@ -160,15 +227,24 @@ bool FirstTwoPieces(std::string_view text, char separator, std::string_view* fir
     return true;
 }
 
-// The cell's text as SetRowDataToInfoData gives it: straight from the row when there is nothing to replace,
-// otherwise through the string read (into `copy`), so failures log exactly as before.
-std::string_view CellText(const NrTableData::Row& row, int dataIdx, std::string& copy) {
+// The cell's text through the string read (into `copy`), so failures log exactly as SetRowDataToInfoData's.
+[[gnu::noinline]] std::string_view CellTextRead(const NrTableData::Row& row, int dataIdx, std::string& copy) {
     std::string_view text;
-    if ((row.PlainColumnView(dataIdx, &text) || row.GetColumnView(dataIdx, &text)) && !NrTableData::Holds(text, '{')) {
+    if (row.GetColumnView(dataIdx, &text) && !NrTableData::Holds(text, '{')) {
         return text;
     }
     NrTableData::SetRowDataToInfoData(row, dataIdx, copy);
     return copy;
+}
+
+// The cell's text as SetRowDataToInfoData gives it: straight from the row when there is nothing to replace,
+// otherwise through the string read.
+std::string_view CellText(const NrTableData::Row& row, int dataIdx, std::string& copy) {
+    std::string_view text;
+    if (row.PlainColumnView(dataIdx, &text) && !NrTableData::Holds(text, '{')) {
+        return text;
+    }
+    return CellTextRead(row, dataIdx, copy);
 }
 
 std::string Quoted(std::string_view text) {
@@ -207,7 +283,32 @@ std::string NrTableData::CutForLog(std::string_view text, std::size_t limit) {
 }
 
 void* NrTableData::operator new(std::size_t size) {
-    return size > kLargestPooled ? ::operator new(size) : Pools().Take(size);
+    if (size > kLargestPooled) {
+        return ::operator new(size);
+    }
+    if (t_run.size == size) {
+        if (!RowPools::HoldsRow(t_run.stock, size)) {
+            t_run.stock = Pools().Lend(size);
+        }
+        return RowPools::Carve(t_run.stock, size);
+    }
+    return Pools().Take(size);
+}
+
+NrTableData::RowRun::RowRun(std::size_t size)
+    : m_previousSize(t_run.size),
+      m_previousFreed(t_run.stock.freed),
+      m_previousNext(t_run.stock.next),
+      m_previousLeft(t_run.stock.left) {
+    t_run = ThreadRun{size <= kLargestPooled ? size : 0, RowPools::Stock{}};
+}
+
+NrTableData::RowRun::~RowRun() {
+    if (t_run.size != 0) {
+        Pools().TakeBack(t_run.size, t_run.stock);
+    }
+    t_run = ThreadRun{m_previousSize, RowPools::Stock{static_cast<RowPools::FreeRow*>(m_previousFreed), m_previousNext,
+                                                      m_previousLeft}};
 }
 
 void NrTableData::operator delete(void* row, std::size_t size) noexcept {
@@ -235,12 +336,6 @@ bool NrTableData::SetRowDataToInfoData(const Row& row, int dataIdx, bool& infoDa
 }
 bool NrTableData::ReadCellFully(const Row& row, int dataIdx, float& infoData) {
     return ReadCell(row, dataIdx, infoData);
-}
-
-bool NrTableData::ReadFlag(const Row& row, int dataIdx) {
-    std::int32_t value = 0;
-    SetRowDataToInfoData(row, dataIdx, value);
-    return value == 1;
 }
 
 BuffDic NrTableData::ReadBuffListLenient(const Row& row, int dataIdx) {
@@ -292,17 +387,33 @@ BuffDic NrTableData::ReadBuffListStrict(const Row& row, int dataIdx) {
     return buffs;
 }
 
+namespace {
+
+[[noreturn, gnu::noinline]] void ThrowBadListItem(int dataIdx, std::string_view piece, std::string_view text) {
+    throw TableLoadError("column " + std::to_string(dataIdx) + ": list item " + Quoted(piece) + " in " + Quoted(text) +
+                         " is not a number");
+}
+
+}  // namespace
+
 NrTableData::IntList NrTableData::ReadIntList(const Row& row, int dataIdx) {
     std::string copy;
     const std::string_view text = CellText(row, dataIdx, copy);
     IntList values;
-    ForEachPiece(text, '|', [&](std::string_view piece) {
+    std::size_t start = 0;
+    for (std::size_t at = 0;; ++at) {
+        if (at < text.size() && text[at] != '|') {
+            continue;
+        }
+        const std::string_view piece = text.substr(start, at - start);
         std::int32_t value = 0;
         if (!DataFile::ParseShortInteger(piece, &value) && !DataFile::ParseInteger(piece, &value)) {
-            throw TableLoadError("column " + std::to_string(dataIdx) + ": list item " + Quoted(piece) + " in " +
-                                 Quoted(text) + " is not a number");
+            ThrowBadListItem(dataIdx, piece, text);
         }
         values.push_back(value);
-    });
-    return values;
+        if (at == text.size()) {
+            return values;
+        }
+        start = at + 1;
+    }
 }

@@ -3,10 +3,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "datafile/common/CellParse.h"
 #include "datafile/ts/TsDataReader.h"
@@ -32,6 +37,23 @@ class NrTableData {
     // size.
     static void* operator new(std::size_t size);
     static void operator delete(void* row, std::size_t size) noexcept;
+
+    // While one lives, rows of `size` bytes made on this thread come from room taken from their pool a block at a
+    // time, not under the pool's lock row by row: a table load makes its rows in such a run. Runs nest; the room
+    // not used goes back to the pool at the end.
+    class RowRun {
+      public:
+        explicit RowRun(std::size_t size);
+        ~RowRun();
+        RowRun(const RowRun&) = delete;
+        RowRun& operator=(const RowRun&) = delete;
+
+      private:
+        std::size_t m_previousSize;
+        void* m_previousFreed;
+        std::byte* m_previousNext;
+        std::size_t m_previousLeft;
+    };
 
     // Fills the row's fields from a data row.
     virtual void SetData(const Row& row) = 0;
@@ -91,13 +113,43 @@ class NrTableData {
         return ReadCellFully(row, dataIdx, infoData);
     }
 
-    // Whether the text holds `c`. Cells are short, and on them a plain loop beats the library's search.
-    static bool Holds(std::string_view text, char c) {
-        if (text.size() > 16) {
-            return text.find(c) != std::string_view::npos;
+    // Whether the text holds `c`.
+    static bool Holds(std::string_view text, char c) { return HoldsEither(text, c, c); }
+    // Whether the text holds `a` or `b`, looked at without a library call and without reading past the text: a long
+    // text sixteen bytes at a time, the last window overlapping the one before; a short one as one or two
+    // overlapping words.
+    static bool HoldsEither(std::string_view text, char a, char b) {
+        const char* const at = text.data();
+        const std::size_t size = text.size();
+#if defined(__SSE2__)
+        if (size >= 16) {
+            const __m128i wantA = _mm_set1_epi8(a);
+            const __m128i wantB = _mm_set1_epi8(b);
+            const auto found = [&](const char* window) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
+                return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB))) != 0;
+            };
+            const char* const last = at + size - 16;
+            for (const char* window = at; window < last; window += 16) {
+                if (found(window)) {
+                    return true;
+                }
+            }
+            return found(last);
         }
-        for (const char at : text) {
-            if (at == c) {
+#endif
+        if (size >= 8) {
+            const std::uint64_t head = LoadWord<std::uint64_t>(at);
+            const std::uint64_t tail = LoadWord<std::uint64_t>(at + size - 8);
+            return WordHolds(head, a) || WordHolds(tail, a) || WordHolds(head, b) || WordHolds(tail, b);
+        }
+        if (size >= 4) {
+            const std::uint64_t both =
+                LoadWord<std::uint32_t>(at) | (std::uint64_t{LoadWord<std::uint32_t>(at + size - 4)} << 32);
+            return WordHolds(both, a) || WordHolds(both, b);
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            if (at[i] == a || at[i] == b) {
                 return true;
             }
         }
@@ -109,7 +161,11 @@ class NrTableData {
     static std::string CutForLog(std::string_view text, std::size_t limit = 300);
 
     // A flag cell: true exactly when the integer cell holds 1.
-    static bool ReadFlag(const Row& row, int dataIdx);
+    static bool ReadFlag(const Row& row, int dataIdx) {
+        std::int32_t value = 0;
+        SetRowDataToInfoData(row, dataIdx, value);
+        return value == 1;
+    }
 
     // An enumeration cell by exact member name; raises TableLoadError when it names no member.
     template <class E>
@@ -147,6 +203,19 @@ class NrTableData {
     }
 
   private:
+    template <class Word>
+    static Word LoadWord(const char* at) {
+        Word word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+    // Whether any of the eight bytes of `word` is `c`.
+    static bool WordHolds(std::uint64_t word, char c) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        const std::uint64_t diff = word ^ (kOnes * static_cast<unsigned char>(c));
+        return ((diff - kOnes) & ~diff & (kOnes << 7)) != 0;
+    }
+
     // The cell through the row's typed getter, with the cell-failure log.
     static bool ReadCellFully(const Row& row, int dataIdx, std::int32_t& infoData);
     static bool ReadCellFully(const Row& row, int dataIdx, std::int64_t& infoData);

@@ -35,17 +35,24 @@ void ReplaceLineBreaks(std::string& text) {
 // The cell's text with each backslash-n pair made a line break.
 void ReadText(const NrTableData::Row& row, int dataIdx, RowText& field) {
     std::string_view plain;
-    if (row.PlainColumnView(dataIdx, &plain) && !NrTableData::Holds(plain, '{')) {
-        // The usual cell: kept once, breaks made in a scratch text that keeps its room from row to row.
-        if (plain.find("\\n") == std::string_view::npos) {
+    if (row.PlainColumnView(dataIdx, &plain)) {
+        // The usual cell has neither escapes nor backslashes: one walk over it, and it is kept as it stands.
+        if (!NrTableData::HoldsEither(plain, '{', '\\')) {
             field.Set(plain);
             return;
         }
-        thread_local std::string scratch;
-        scratch.assign(plain);
-        ReplaceLineBreaks(scratch);
-        field.Set(scratch);
-        return;
+        if (!NrTableData::Holds(plain, '{')) {
+            // Breaks are made in a scratch text that keeps its room from row to row.
+            if (plain.find("\\n") == std::string_view::npos) {
+                field.Set(plain);
+                return;
+            }
+            thread_local std::string scratch;
+            scratch.assign(plain);
+            ReplaceLineBreaks(scratch);
+            field.Set(scratch);
+            return;
+        }
     }
     NrTableData::SetRowDataToInfoData(row, dataIdx, field);
     if (field.View().find("\\n") != std::string_view::npos) {

@@ -313,6 +313,83 @@ TEST(TableRowRoom, RowsOfMixedSizesKeepTheirOwnFields) {
     }
 }
 
+// A table load makes its rows in a run that takes its pool's room at once; rows made in runs (nested, over more
+// than a block, beside rows made outside any run) keep their fields, and the room a run leaves or frees serves later
+// rows.
+TEST(TableRowRoom, RowsMadeInRunsKeepTheirOwnFields) {
+    std::vector<std::unique_ptr<TreasureStoargeData>> small;
+    std::vector<std::unique_ptr<TableHeroData>> large;
+    auto makeSmall = [&](int i) {
+        auto s = std::make_unique<TreasureStoargeData>();
+        s->iLevel = i;
+        s->i64GiveGem = -i;
+        small.push_back(std::move(s));
+    };
+    auto makeLarge = [&](int i) {
+        auto l = std::make_unique<TableHeroData>();
+        l->i64Kind = i;
+        large.push_back(std::move(l));
+    };
+    for (int round = 0; round < 3; ++round) {
+        {
+            const NrTableData::RowRun run(sizeof(TreasureStoargeData));
+            for (int i = 0; i < 2000; ++i) {
+                makeSmall(static_cast<int>(small.size()));
+                if (i % 7 == 0) {
+                    makeLarge(static_cast<int>(large.size()));
+                }
+                if (i == 1000) {
+                    const NrTableData::RowRun inner(sizeof(TableHeroData));
+                    for (int j = 0; j < 300; ++j) {
+                        makeLarge(static_cast<int>(large.size()));
+                    }
+                }
+            }
+        }
+        for (std::size_t i = static_cast<std::size_t>(round); i < small.size(); i += 3) {
+            small[i].reset();
+        }
+        for (std::size_t i = static_cast<std::size_t>(round); i < large.size(); i += 2) {
+            large[i].reset();
+        }
+        for (int i = 0; i < 500; ++i) {
+            makeSmall(static_cast<int>(small.size()));
+        }
+    }
+    for (std::size_t i = 0; i < small.size(); ++i) {
+        if (small[i]) {
+            EXPECT_EQ(small[i]->iLevel, static_cast<int>(i));
+            EXPECT_EQ(small[i]->i64GiveGem, -static_cast<int>(i));
+        }
+    }
+    for (std::size_t i = 0; i < large.size(); ++i) {
+        if (large[i]) {
+            EXPECT_EQ(large[i]->i64Kind, static_cast<std::int64_t>(i));
+        }
+    }
+}
+
+// The search for escapes and line breaks in a cell looks at words and windows at once; it must find the byte at
+// every place of texts of every length around those steps, and nothing in texts without it.
+TEST(TableCellRead, HoldsFindsTheByteAtEveryPlace) {
+    for (std::size_t size = 0; size <= 40; ++size) {
+        const std::string plain(size, 'a');
+        EXPECT_FALSE(NrTableData::Holds(plain, '{')) << size;
+        EXPECT_FALSE(NrTableData::HoldsEither(plain, '{', '\\')) << size;
+        for (std::size_t at = 0; at < size; ++at) {
+            for (const char c : {'{', '\\'}) {
+                std::string text = plain;
+                text[at] = c;
+                EXPECT_EQ(NrTableData::Holds(text, '{'), c == '{') << size << " at " << at;
+                EXPECT_TRUE(NrTableData::HoldsEither(text, '{', '\\')) << size << " at " << at;
+            }
+        }
+        // Bytes just outside the text are never looked at.
+        const std::string framed = "{" + plain + "{";
+        EXPECT_FALSE(NrTableData::Holds(std::string_view(framed).substr(1, size), '{')) << size;
+    }
+}
+
 // A loaded row's texts live in a store the table's rows share. The rows keep it after the reader and the loader are
 // gone, and a field copied or moved out of a row holds its own text, so it stays readable once every row of the
 // load is freed.
