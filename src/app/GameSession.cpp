@@ -210,22 +210,31 @@ bool GameSession::Boot() {
     fen::Resources& resources = fen::Resources::Install(*m_engine);
     fen::AudioSystem::Install(*m_engine);
     fen::RenderSystem::Install(*m_engine);
-    // What every start loads and is slow to read: the logos, the lobby's atlases and its screen are read beside the
-    // first frames instead of when they are asked for.
-    for (const char* texture : {"Texture/LOGO_KOR", "Texture/LOGO_ENG", "UI/Atlas/Common", "UI/Atlas/HeroPortrait",
-                                "UI/Atlas/SoldierPortrait"}) {
-        resources.Prefetch<fen::Texture>(texture);
-    }
-    for (const char* atlas : {"UI/Atlas/Common", "UI/Atlas/HeroPortrait", "UI/Atlas/SoldierPortrait"}) {
-        resources.Prefetch<fen::SpriteAtlas>(atlas);
-    }
-    resources.Prefetch<fen::Template>("UI/Main/UIInGame");
     fen::NavigationSystem::Install(*m_engine);
     // The battle's sensors meet only the other side, from the first scene on.
     fen::SetBattleLayerMatrix(fen::PhysicsSystem::Install(*m_engine));
     fen::InputSystem::Install(*m_engine);
     fen::AnimationSystem::Install(*m_engine);
     fen::WidgetSystem::Install(*m_engine);
+    // With every kind and what templates name registered, what every start loads and is slow to read: the logos, the
+    // title's and the loading screen's layouts, the lobby's atlases, its screen, the king (every lobby has him) and the
+    // hero marker are read beside the first frames instead of when they are asked for, in the order they are needed
+    // (with the meshes, materials and images they name).
+    for (const char* texture : {"Texture/LOGO_KOR", "Texture/LOGO_ENG"}) {
+        resources.Prefetch<fen::Texture>(texture);
+    }
+    for (const char* layout : {"UI/Main/UIInit", "UI/Prefab/UILoadingGame", "UI/Prefab/UI_FOG/UIFog"}) {
+        resources.Prefetch<fen::Template>(layout);
+    }
+    for (const char* texture : {"UI/Atlas/Common", "UI/Atlas/HeroPortrait", "UI/Atlas/SoldierPortrait"}) {
+        resources.Prefetch<fen::Texture>(texture);
+    }
+    for (const char* atlas : {"UI/Atlas/Common", "UI/Atlas/HeroPortrait", "UI/Atlas/SoldierPortrait"}) {
+        resources.Prefetch<fen::SpriteAtlas>(atlas);
+    }
+    for (const char* layout : {"UI/Main/UIInGame", "Character/Hero/Hero_01_King", "Effect/CheckpointBlue"}) {
+        resources.Prefetch<fen::Template>(layout);
+    }
     fen::DebugButtons::Install(*m_engine);
     RegisterGameComponents();
     ui::Install();

@@ -88,6 +88,10 @@ fen::Routine BattleShellServices::LoadMap() {
     return MapManager::Instance().LoadMap();
 }
 
+void BattleShellServices::PrefetchMap() {
+    MapManager::Instance().PrefetchMap();
+}
+
 bool BattleShellServices::IsMapLoaded() const {
     return MapManager::Instance().IS_MAP_LOADED();
 }

@@ -13,6 +13,7 @@ class BattleShellServices : public BattleServices {
     static void LinkManagers();
 
     fen::Routine LoadMap() override;
+    void PrefetchMap() override;
     bool IsMapLoaded() const override;
     void ClearMap() override;
     void ClearPlayerPosCache() override;

@@ -137,6 +137,13 @@ fen::Routine MapManager::LoadMap() {
     }
 }
 
+void MapManager::PrefetchMap() const {
+    const std::string strMapName = GetUserMap();
+    if (fen::Resources* resources = fen::Resources::Get(); resources != nullptr && !strMapName.empty()) {
+        resources->Prefetch<fen::Template>(kMapFolder + strMapName);
+    }
+}
+
 std::string MapManager::CheckMap(const std::string& strMapName) {
     if (fen::SceneManager::Get().BuildIndexOf(strMapName) < 0) {
         return "navigation scene not in the build list : " + strMapName;

@@ -39,6 +39,8 @@ class MapManager : public Singleton<MapManager> {
     // frame M, the navigation scene's load starts in M+1, swaps at the end of M+2, and in M+3 the map is built and
     // IS_MAP_LOADED set.
     fen::Routine LoadMap();
+    // Reads the player's map template ahead (with its meshes and materials), silently: LoadMap reports what is wrong.
+    void PrefetchMap() const;
 
     bool IS_MAP_LOADED() const { return m_bIsMapLoaded; }
     fen::GameObject* LIGHT() const { return m_gLight.Get(); }

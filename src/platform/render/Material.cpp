@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/AssetFile.h"
 #include "platform/render/JsonFields.h"
+#include "platform/resources/BoundedRead.h"
 #include "platform/resources/Resources.h"
 
 namespace fen {
@@ -83,36 +84,46 @@ std::optional<MaterialFile> ReadMaterialFile(std::string_view text, std::string&
 }
 
 void MaterialAsset::RegisterKind(Resources& resources) {
+    // Reading the file may run on a worker thread, which then reads the texture ahead too; the material is made, its
+    // texture loaded and the log written at the load.
     resources.RegisterKind<MaterialAsset>(
-        "Material", {".mat"},
-        [&resources](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Asset> {
-            const std::optional<std::string> bytes = ReadRenderAsset(file);
-            if (!bytes) {
-                return nullptr;
-            }
+        "Material", {".mat"}, [&resources](const std::filesystem::path& file, AssetNames& names) -> Resources::Loader {
             std::string error;
+            std::optional<std::string> bytes = ReadFileBounded(file, kMaxRenderAssetBytes, error);
+            if (!bytes) {
+                return [error](const std::filesystem::path& source, const std::string&) -> std::shared_ptr<Asset> {
+                    Log::Platform(LogLevel::Error, source.string() + " " + error);
+                    return nullptr;
+                };
+            }
             std::optional<MaterialFile> values = ReadMaterialFile(*bytes, error);
-            if (!values) {
-                Log::Platform(LogLevel::Error, "Material " + file.string() + " refused: " + error);
-                return nullptr;
+            if (values && !values->texture.empty()) {
+                names.Add<Texture>(values->texture);
             }
-            auto material = std::make_unique<Material>(file.stem().string());
-            material->SetShader(values->shader);
-            material->SetBlend(values->blend);
-            material->SetColor(values->color);
-            for (const auto& [name, value] : values->floats) {
-                material->SetFloat(name, value);
-            }
-            if (!values->texture.empty()) {
-                std::shared_ptr<const Texture> texture = resources.LoadAsset<Texture>(values->texture);
-                if (!texture) {
-                    Log::Platform(LogLevel::Error, "Material " + file.string() + " refused: its texture " +
-                                                       values->texture + " did not load");
+            return [&resources, values = std::move(values), error](const std::filesystem::path& source,
+                                                                   const std::string& path) -> std::shared_ptr<Asset> {
+                if (!values) {
+                    Log::Platform(LogLevel::Error, "Material " + source.string() + " refused: " + error);
                     return nullptr;
                 }
-                material->SetTexture(std::move(texture));
-            }
-            return std::make_shared<MaterialAsset>(path, std::move(material));
+                auto material = std::make_unique<Material>(source.stem().string());
+                material->SetShader(values->shader);
+                material->SetBlend(values->blend);
+                material->SetColor(values->color);
+                for (const auto& [name, value] : values->floats) {
+                    material->SetFloat(name, value);
+                }
+                if (!values->texture.empty()) {
+                    std::shared_ptr<const Texture> texture = resources.LoadAsset<Texture>(values->texture);
+                    if (!texture) {
+                        Log::Platform(LogLevel::Error, "Material " + source.string() + " refused: its texture " +
+                                                           values->texture + " did not load");
+                        return nullptr;
+                    }
+                    material->SetTexture(std::move(texture));
+                }
+                return std::make_shared<MaterialAsset>(path, std::move(material));
+            };
         });
 }
 

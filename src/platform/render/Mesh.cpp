@@ -12,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/AssetFile.h"
+#include "platform/resources/BoundedRead.h"
 #include "platform/resources/Resources.h"
 
 namespace fen {
@@ -458,19 +459,27 @@ std::optional<MeshData> ReadGlb(std::string_view bytes, std::string& error) {
 }
 
 void MeshAsset::RegisterKind(Resources& resources) {
+    // Reading the file and its geometry may run on a worker thread; the mesh is made, and the log written, at the load.
     resources.RegisterKind<MeshAsset>(
-        "Mesh", {".glb"}, [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Asset> {
-            const std::optional<std::string> bytes = ReadRenderAsset(file);
-            if (!bytes) {
-                return nullptr;
-            }
+        "Mesh", {".glb"}, [](const std::filesystem::path& file, AssetNames&) -> Resources::Loader {
             std::string error;
-            std::optional<MeshData> data = ReadGlb(*bytes, error);
-            if (!data) {
-                Log::Platform(LogLevel::Error, "Mesh " + file.string() + " refused: " + error);
-                return nullptr;
+            std::optional<std::string> bytes = ReadFileBounded(file, kMaxRenderAssetBytes, error);
+            if (!bytes) {
+                return [error](const std::filesystem::path& source, const std::string&) -> std::shared_ptr<Asset> {
+                    Log::Platform(LogLevel::Error, source.string() + " " + error);
+                    return nullptr;
+                };
             }
-            return std::make_shared<MeshAsset>(path, std::make_shared<Mesh>(std::move(*data), file.stem().string()));
+            std::optional<MeshData> data = ReadGlb(*bytes, error);
+            return [data = std::move(data), error](const std::filesystem::path& source,
+                                                   const std::string& path) mutable -> std::shared_ptr<Asset> {
+                if (!data) {
+                    Log::Platform(LogLevel::Error, "Mesh " + source.string() + " refused: " + error);
+                    return nullptr;
+                }
+                return std::make_shared<MeshAsset>(path,
+                                                   std::make_shared<Mesh>(std::move(*data), source.stem().string()));
+            };
         });
 }
 

@@ -65,6 +65,10 @@ RenderSystem& RenderSystem::Install(Engine& engine) {
     MeshAsset::RegisterKind(resources);
     MaterialAsset::RegisterKind(resources);
     SpriteAtlas::RegisterKind(resources);
+    // A template read ahead reads its renderers' meshes and materials ahead too.
+    resources.NameInTemplates<MeshAsset>("MeshRenderer", "mesh");
+    resources.NameInTemplates<MaterialAsset>("MeshRenderer", "materials");
+    resources.NameInTemplates<MaterialAsset>("ParticleSystem", "materials");
     ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
     ComponentRegistry::Register<LineRenderer>("LineRenderer");

@@ -135,10 +135,11 @@ const SpriteInfo* SpriteAtlas::Find(std::string_view name) const {
 }
 
 void SpriteAtlas::RegisterKind(Resources& resources) {
-    // Reading and parsing the file may run on a worker thread; its texture is loaded, and the sprites checked against
-    // it, when the atlas loads.
+    // Reading and parsing the file may run on a worker thread, which then reads the texture ahead too; the texture is
+    // loaded, and the sprites checked against it, when the atlas loads.
     resources.RegisterKind<SpriteAtlas>(
-        "SpriteAtlas", {".atlas"}, [&resources](const std::filesystem::path& file) -> Resources::Loader {
+        "SpriteAtlas", {".atlas"},
+        [&resources](const std::filesystem::path& file, AssetNames& names) -> Resources::Loader {
             std::string error;
             std::optional<std::string> bytes = ReadFileBounded(file, kMaxRenderAssetBytes, error);
             if (!bytes) {
@@ -149,6 +150,9 @@ void SpriteAtlas::RegisterKind(Resources& resources) {
             }
             std::optional<nlohmann::json> root = renderjson::ParseObject(*bytes, error);
             std::optional<std::string> texturePath = root ? TexturePathOf(*root, error) : std::nullopt;
+            if (texturePath) {
+                names.Add<Texture>(*texturePath);
+            }
             return [&resources, root = std::move(root), texturePath, error](
                        const std::filesystem::path& source, const std::string& path) -> std::shared_ptr<Asset> {
                 if (!texturePath) {

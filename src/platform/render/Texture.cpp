@@ -91,7 +91,7 @@ bool Texture::WritePng(const std::filesystem::path& file, const TextureData& dat
 void Texture::RegisterKind(Resources& resources, bool keepPixels) {
     // Reading and decoding, the slow part, may run on a worker thread; the log lines come when the texture loads.
     resources.RegisterKind<Texture>(
-        "Texture", {".png"}, [keepPixels](const std::filesystem::path& file) -> Resources::Loader {
+        "Texture", {".png"}, [keepPixels](const std::filesystem::path& file, AssetNames&) -> Resources::Loader {
             std::string error;
             std::optional<std::string> bytes = ReadFileBounded(file, kMaxRenderAssetBytes, error);
             if (!bytes) {

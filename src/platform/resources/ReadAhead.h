@@ -40,13 +40,14 @@ class ReadAhead {
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // Queues the work; false, and nothing queued, when the key has work not yet taken.
+    // Queues the work; false, and nothing queued, when the key has work not yet taken or the queue is ending (work
+    // may queue more work).
     bool Add(const Key& key, Work work) {
         auto job = std::make_shared<Job>(key, std::move(work));
         job->result = job->done.get_future();
         {
             const std::lock_guard lock(m_mutex);
-            if (!m_jobs.emplace(key, job).second) {
+            if (m_stopping || !m_jobs.emplace(key, job).second) {
                 return false;
             }
             m_queue.push_back(job);
@@ -78,6 +79,7 @@ class ReadAhead {
                 job->begun = true;
                 here = true;
                 std::erase(m_queue, job);
+                NotifyIfIdle();
             }
         }
         if (here) {
@@ -86,12 +88,31 @@ class ReadAhead {
         return job->result.get();
     }
 
+    // Waits until no thread runs work and none is queued for them (work queued by work included).
+    void WaitIdle() {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_running == 0 && (m_queue.empty() || m_threads.empty()); });
+    }
+
+    // Forgets the key's work, if any; work running goes on, its result unused.
+    void Forget(const Key& key) {
+        const std::lock_guard lock(m_mutex);
+        auto it = m_jobs.find(key);
+        if (it == m_jobs.end()) {
+            return;
+        }
+        std::erase(m_queue, it->second);
+        m_jobs.erase(it);
+        NotifyIfIdle();
+    }
+
     // Forgets the work of every key picked; work running goes on, its result unused.
     template <class Pick>
     void Drop(Pick pick) {
         const std::lock_guard lock(m_mutex);
         std::erase_if(m_jobs, [&pick](const auto& entry) { return pick(entry.first); });
         std::erase_if(m_queue, [&pick](const std::shared_ptr<Job>& job) { return pick(job->key); });
+        NotifyIfIdle();
     }
 
   private:
@@ -115,6 +136,13 @@ class ReadAhead {
         }
     }
 
+    // Under the mutex.
+    void NotifyIfIdle() {
+        if (m_running == 0 && m_queue.empty()) {
+            m_idle.notify_all();
+        }
+    }
+
     void Serve() {
         std::unique_lock lock(m_mutex);
         for (;;) {
@@ -125,6 +153,7 @@ class ReadAhead {
             std::shared_ptr<Job> job = std::move(m_queue.front());
             m_queue.pop_front();
             job->begun = true;
+            ++m_running;
             lock.unlock();
             try {
                 job->done.set_value(job->work());
@@ -132,12 +161,16 @@ class ReadAhead {
                 job->done.set_exception(std::current_exception());
             }
             lock.lock();
+            --m_running;
+            NotifyIfIdle();
         }
     }
 
     const std::size_t m_threadCount;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::size_t m_running = 0;                   // work begun by the threads and not yet done
     std::map<Key, std::shared_ptr<Job>> m_jobs;  // not yet taken
     std::deque<std::shared_ptr<Job>> m_queue;    // not yet begun, oldest first
     bool m_stopping = false;

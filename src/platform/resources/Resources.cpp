@@ -33,25 +33,43 @@ std::shared_ptr<Asset> LoadText(const std::filesystem::path& file, const std::st
     return std::make_shared<TextAsset>(path, std::move(bytes));
 }
 
-// Parsing and checking a large template takes a while, so it may run on a worker thread.
-Resources::Loader PrepareTemplate(const std::filesystem::path& file) {
-    nlohmann::json root;
-    std::string error;
-    if (!ReadJsonFile(file, root, error)) {
-        return [error](const std::filesystem::path& source, const std::string& path) -> std::shared_ptr<Asset> {
-            Log::Platform(LogLevel::Error, "Template " + path + " " + error + " (" + source.string() + ")");
-            return nullptr;
-        };
+// The paths of a node tree's components that the table names, for reading them ahead.
+void NameAssets(const nlohmann::json& node, const std::vector<std::pair<std::string, std::string>>& fields,
+                const std::vector<std::type_index>& types, AssetNames& names, int depth) {
+    if (depth > kMaxNodeDepth || !node.is_object()) {
+        return;
     }
-    std::string problem = Template::Check(root);
-    return [root = std::move(root), problem](const std::filesystem::path&,
-                                             const std::string& path) mutable -> std::shared_ptr<Asset> {
-        if (!problem.empty()) {
-            Log::Platform(LogLevel::Error, "Template " + path + " is not valid: " + problem);
-            return nullptr;
+    if (auto components = node.find("components"); components != node.end() && components->is_array()) {
+        for (const nlohmann::json& component : *components) {
+            auto type = component.find("type");
+            if (type == component.end() || !type->is_string()) {
+                continue;
+            }
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                if (fields[i].first != type->get_ref<const std::string&>()) {
+                    continue;
+                }
+                auto value = component.find(fields[i].second);
+                if (value == component.end()) {
+                    continue;
+                }
+                if (value->is_string()) {
+                    names.Add(types[i], value->get<std::string>());
+                } else if (value->is_array()) {
+                    for (const nlohmann::json& entry : *value) {
+                        if (entry.is_string()) {
+                            names.Add(types[i], entry.get<std::string>());
+                        }
+                    }
+                }
+            }
         }
-        return std::make_shared<Template>(path, std::move(root));
-    };
+    }
+    if (auto children = node.find("children"); children != node.end() && children->is_array()) {
+        for (const nlohmann::json& child : *children) {
+            NameAssets(child, fields, types, names, depth + 1);
+        }
+    }
 }
 
 }  // namespace
@@ -71,9 +89,48 @@ Resources* Resources::Get() {
     return engine != nullptr ? engine->FindModule<Resources>() : nullptr;
 }
 
+// Parsing and checking a large template takes a while, so it may run on a worker thread.
+Resources::Loader Resources::PrepareTemplate(const std::filesystem::path& file, AssetNames& names) const {
+    nlohmann::json root;
+    std::string error;
+    if (!ReadJsonFile(file, root, error)) {
+        return [error](const std::filesystem::path& source, const std::string& path) -> std::shared_ptr<Asset> {
+            Log::Platform(LogLevel::Error, "Template " + path + " " + error + " (" + source.string() + ")");
+            return nullptr;
+        };
+    }
+    std::string problem = Template::Check(root);
+    if (problem.empty()) {
+        std::shared_ptr<const TemplateNames> table;
+        {
+            const std::lock_guard lock(m_mutex);
+            table = m_templateNames;
+        }
+        if (!table->empty()) {
+            std::vector<std::pair<std::string, std::string>> fields;
+            std::vector<std::type_index> types;
+            for (const TemplateName& name : *table) {
+                fields.emplace_back(name.component, name.field);
+                types.push_back(name.type);
+            }
+            NameAssets(root, fields, types, names, 0);
+        }
+    }
+    return [root = std::move(root), problem](const std::filesystem::path&,
+                                             const std::string& path) mutable -> std::shared_ptr<Asset> {
+        if (!problem.empty()) {
+            Log::Platform(LogLevel::Error, "Template " + path + " is not valid: " + problem);
+            return nullptr;
+        }
+        return std::make_shared<Template>(path, std::move(root));
+    };
+}
+
 Resources::Resources(Engine& engine) : m_root(engine.AssetsRoot()) {
     RegisterKind<TextAsset>("TextAsset", {".txt"}, LoadText);
-    RegisterKind<Template>("Template", {".json"}, Preparer(PrepareTemplate));
+    RegisterKind<Template>("Template", {".json"}, [this](const std::filesystem::path& file, AssetNames& names) {
+        return PrepareTemplate(file, names);
+    });
     if (!m_root.empty()) {
         m_index = AssetIndex::Build(m_root);
     }
@@ -87,7 +144,15 @@ void Resources::RegisterKind(std::type_index type, std::string name, std::vector
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     }
+    const std::lock_guard lock(m_mutex);
     m_kinds.insert_or_assign(type, Kind{std::move(name), std::move(extensions), std::move(loader), std::move(prepare)});
+}
+
+void Resources::NameInTemplates(std::string component, std::string field, std::type_index type) {
+    auto table = std::make_shared<TemplateNames>(*m_templateNames);
+    table->push_back(TemplateName{std::move(component), std::move(field), type});
+    const std::lock_guard lock(m_mutex);
+    m_templateNames = std::move(table);
 }
 
 std::optional<std::filesystem::path> Resources::FindFile(std::string_view path,
@@ -114,33 +179,65 @@ std::shared_ptr<const Asset> Resources::LoadKind(std::type_index type, std::stri
     std::shared_ptr<Asset> asset;
     if (std::optional<Loader> rest = m_readAhead.Take({key, type})) {
         asset = (*rest)(*file, std::string(path));
+    } else if (kind->second.prepare) {
+        AssetNames names;
+        Loader finish = kind->second.prepare(*file, names);
+        if (type == std::type_index(typeid(Template))) {
+            PrefetchNames(names);
+        }
+        asset = finish(*file, std::string(path));
     } else {
         asset = kind->second.loader(*file, std::string(path));
     }
     if (!asset) {
         return nullptr;
     }
+    const std::lock_guard lock(m_mutex);
     m_cache.emplace(std::make_pair(key, type), asset);
+    // A read-ahead thread may have queued it while it loaded here.
+    m_readAhead.Forget({key, type});
     return asset;
 }
 
+// Any thread. The index never changes, so only the kinds and the cache are looked at under the mutex.
 void Resources::Prefetch(std::type_index type, std::string_view path) {
-    auto kind = m_kinds.find(type);
-    if (kind == m_kinds.end() || !kind->second.prepare) {
-        return;
-    }
     Key key{AssetIndex::NormalisePath(path), type};
-    if (m_cache.contains(key) || m_readAhead.Has(key)) {
-        return;
+    Preparer prepare;
+    std::vector<std::string> extensions;
+    {
+        const std::lock_guard lock(m_mutex);
+        auto kind = m_kinds.find(type);
+        if (kind == m_kinds.end() || !kind->second.prepare || m_cache.contains(key) || m_readAhead.Has(key)) {
+            return;
+        }
+        prepare = kind->second.prepare;
+        extensions = kind->second.extensions;
     }
-    std::optional<std::filesystem::path> file = FindFile(path, kind->second.extensions);
+    std::optional<std::filesystem::path> file = FindFile(path, extensions);
     if (!file) {
         return;
     }
-    m_readAhead.Add(key, [prepare = kind->second.prepare, file = std::move(*file)] { return prepare(file); });
+    const std::lock_guard lock(m_mutex);
+    // Loaded here meanwhile, it needs no reading ahead.
+    if (m_cache.contains(key)) {
+        return;
+    }
+    m_readAhead.Add(key, [this, prepare = std::move(prepare), file = std::move(*file)] {
+        AssetNames names;
+        Loader rest = prepare(file, names);
+        PrefetchNames(names);
+        return rest;
+    });
+}
+
+void Resources::PrefetchNames(const AssetNames& names) {
+    for (const auto& [type, path] : names.List()) {
+        Prefetch(type, path);
+    }
 }
 
 void Resources::OnUnloadUnusedAssets() {
+    const std::lock_guard lock(m_mutex);
     std::erase_if(m_cache, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 

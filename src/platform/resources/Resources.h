@@ -7,12 +7,16 @@
 // or unreadable resource gives none and logs a "PLATFORM, " line. Installing also makes assets/Scenes/ the engine's
 // scene source (BuildSettings.json and <Name>.json). A kind whose reading can run on a worker thread may be prefetched:
 // the file is read there, and the first load of it waits for that work (or reads the file itself when no thread has
-// begun yet) and finishes it, with the same result and log lines as a load that read it itself.
+// begun yet) and finishes it, with the same result and log lines as a load that read it itself. Reading a file may
+// name other assets its load will need (an atlas's texture, the meshes and materials of a template's components):
+// those are prefetched as soon as the file is read, on the worker thread, and for a template also when it was read at
+// its load, since it is loaded to be built and its assets then load one after another.
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,13 +34,28 @@
 
 namespace fen {
 
+// The assets a file read ahead names, for reading ahead in turn.
+class AssetNames {
+  public:
+    template <class T>
+    void Add(std::string path) {
+        Add(std::type_index(typeid(T)), std::move(path));
+    }
+    void Add(std::type_index type, std::string path) { m_names.emplace_back(type, std::move(path)); }
+    const std::vector<std::pair<std::type_index, std::string>>& List() const { return m_names; }
+
+  private:
+    std::vector<std::pair<std::type_index, std::string>> m_names;
+};
+
 class Resources : public EngineModule {
   public:
     // Reads one file into an asset; null when it cannot (the loader logs why).
     using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file, const std::string& path)>;
     // A loader in two halves: the first reads the file and may run on any thread, so it touches nothing else (no
-    // log, no engine); the loader it gives finishes on the loading thread and logs what the first half found.
-    using Preparer = std::function<Loader(const std::filesystem::path& file)>;
+    // log, no engine); it may name the assets the load will need. The loader it gives finishes on the loading thread
+    // and logs what the first half found.
+    using Preparer = std::function<Loader(const std::filesystem::path& file, AssetNames& names)>;
 
     // Indexes engine.AssetsRoot() and adds the module to the engine (once; a second call gives the first).
     static Resources& Install(Engine& engine);
@@ -69,6 +88,16 @@ class Resources : public EngineModule {
         Prefetch(std::type_index(typeid(T)), path);
     }
 
+    // Makes a template's component of the type name the asset at field (a path, or a list of paths) as one of kind T,
+    // so that it is read ahead with the template.
+    template <class T>
+    void NameInTemplates(std::string component, std::string field) {
+        NameInTemplates(std::move(component), std::move(field), std::type_index(typeid(T)));
+    }
+
+    // Waits until every file queued to be read ahead has been read.
+    void FinishReadAhead() { m_readAhead.WaitIdle(); }
+
     // The file of a resource path with one of the extensions (tried in order); none when missing.
     std::optional<std::filesystem::path> FindFile(std::string_view path,
                                                   const std::vector<std::string>& extensions) const;
@@ -87,7 +116,16 @@ class Resources : public EngineModule {
         Preparer prepare;
     };
     using Key = std::pair<std::string, std::type_index>;
+    struct TemplateName {
+        std::string component;
+        std::string field;
+        std::type_index type;
+    };
+    using TemplateNames = std::vector<TemplateName>;
     explicit Resources(Engine& engine);
+    Loader PrepareTemplate(const std::filesystem::path& file, AssetNames& names) const;
+    void NameInTemplates(std::string component, std::string field, std::type_index type);
+    void PrefetchNames(const AssetNames& names);
     void RegisterKind(std::type_index type, std::string name, std::vector<std::string> extensions, Loader loader,
                       Preparer prepare);
     std::shared_ptr<const Asset> LoadKind(std::type_index type, std::string_view path);
@@ -95,8 +133,12 @@ class Resources : public EngineModule {
 
     std::filesystem::path m_root;
     AssetIndex m_index;
+    // The loading thread changes the kinds, the cache and the template names under the mutex; the read-ahead threads
+    // read them under it, to prefetch what a file names.
+    mutable std::mutex m_mutex;
     std::map<std::type_index, Kind> m_kinds;
     std::map<Key, std::shared_ptr<const Asset>> m_cache;
+    std::shared_ptr<const TemplateNames> m_templateNames = std::make_shared<TemplateNames>();
     std::shared_ptr<SceneFiles> m_scenes;
     // The first halves of prefetched loads not yet finished by a load, read on three threads; last, so its threads
     // end first.
@@ -106,7 +148,8 @@ class Resources : public EngineModule {
 template <class T>
 void Resources::RegisterKind(std::string name, std::vector<std::string> extensions, Preparer prepare) {
     Loader loader = [prepare](const std::filesystem::path& file, const std::string& path) {
-        return prepare(file)(file, path);
+        AssetNames unused;
+        return prepare(file, unused)(file, path);
     };
     RegisterKind(std::type_index(typeid(T)), std::move(name), std::move(extensions), std::move(loader),
                  std::move(prepare));

@@ -11,8 +11,10 @@
 #include "platform/core/Transform.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteAtlas.h"
 #include "platform/render/Texture.h"
 #include "platform/resources/ComponentRegistry.h"
+#include "platform/resources/Resources.h"
 #include "platform/widgets/Anchor.h"
 #include "platform/widgets/BoxCollider2D.h"
 #include "platform/widgets/Button.h"
@@ -207,6 +209,10 @@ WidgetSystem& WidgetSystem::Install(Engine& engine) {
         return *existing;
     }
     RenderSystem& render = RenderSystem::Install(engine);
+    // A template read ahead reads its images ahead too.
+    Resources& resources = Resources::Install(engine);
+    resources.NameInTemplates<SpriteAtlas>("Sprite", "atlas");
+    resources.NameInTemplates<Texture>("TextureQuad", "texture");
     ComponentRegistry::Register<UICamera>("UICamera");
     ComponentRegistry::Register<Panel>("Panel");
     ComponentRegistry::Register<Widget>("Widget");

@@ -26,6 +26,8 @@ class BattleServices {
     // MapManager
     // LoadMap: a routine for the root object; it clears the map, loads the player's map and ends with it loaded.
     virtual fen::Routine LoadMap();
+    // PrefetchMap: reads the player's map ahead, so that LoadMap finds it read.
+    virtual void PrefetchMap() {}
     // IS_MAP_LOADED: true from the end of the map routine until the next ClearMap.
     virtual bool IsMapLoaded() const { return true; }
     // Clear: destroys the loaded map and forgets its light, buildings, tiles, materials and routes.

@@ -26,6 +26,8 @@ using ORVO::Framework::Stage::Scene;
 void StageInGame::OnEnter() {
     Scene::ChangeSceneType(SceneType());
     fen::Log::Information("Normal, StageInGame Stage Enter");
+    // Read beside the empty scene's load and the clean-up that come first.
+    BattleServices::Instance().PrefetchMap();
     StartTaskSerial(StageHelper::CommonTasks::LoadEmptyMainScene().Named("LoadEmptyMainScene"));
     StartTaskSerial(StageHelper::CommonTasks::MemoryCleaning().Named("MemoryCleaning"));
     StartTaskSerial(LoadMap().Named("LoadMap"));

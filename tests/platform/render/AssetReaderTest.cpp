@@ -17,10 +17,12 @@
 
 #include "RenderTestSupport.h"
 #include "platform/core/Log.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/Texture.h"
 #include "platform/resources/Resources.h"
+#include "platform/widgets/WidgetSystem.h"
 #include "support/TempDir.h"
 
 namespace fen::test {
@@ -299,6 +301,14 @@ TEST(AssetReaderTest, PrefetchedAssetsLoadAndLogAsTheOthers) {
         {"an atlas without its texture", "Common.atlas", R"({"texture": "Shared/None", "sprites": []})", false},
         {"an atlas that is no JSON", "Common.atlas", "[", false},
         {"an atlas gone", "Common.atlas", "{}", false, true},
+        {"a mesh", "Cube.glb", MakeGlb({}), true},
+        {"a mesh whose indices pass its vertices", "Cube.glb", MakeGlb({.indices = {0, 1, 9}, .damage = {}}), false},
+        {"a mesh gone", "Cube.glb", MakeGlb({}), false, true},
+        {"a material", "Paint.mat", R"({"shader": "Unlit", "texture": "Shared/Icon", "floats": {"_Opacity": 0.5}})",
+         true},
+        {"a material with an unknown key", "Paint.mat", R"({"shine": 1})", false},
+        {"a material without its texture", "Paint.mat", R"({"texture": "Shared/None"})", false},
+        {"a material gone", "Paint.mat", "{}", false, true},
     };
     auto replaceAll = [](std::string text, const std::string& from, const std::string& to) {
         for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -345,6 +355,23 @@ TEST(AssetReaderTest, PrefetchedAssetsLoadAndLogAsTheOthers) {
             EXPECT_TRUE(capture->Texts().empty());
             alike = loadBoth(std::type_identity<Template>(), path,
                              [](const Template& a, const Template& b) { return a.Root() == b.Root(); });
+        } else if (file.ends_with(".glb")) {
+            resources.Prefetch<MeshAsset>("Fetched/" + path);
+            EXPECT_TRUE(capture->Texts().empty());
+            alike = loadBoth(std::type_identity<MeshAsset>(), path, [](const MeshAsset& a, const MeshAsset& b) {
+                return a.GetMesh()->Data()->positions == b.GetMesh()->Data()->positions &&
+                       a.GetMesh()->Name() == b.GetMesh()->Name();
+            });
+        } else if (file.ends_with(".mat")) {
+            resources.Prefetch<MaterialAsset>("Fetched/" + path);
+            EXPECT_TRUE(capture->Texts().empty());
+            alike =
+                loadBoth(std::type_identity<MaterialAsset>(), path, [](const MaterialAsset& a, const MaterialAsset& b) {
+                    const Material& x = a.GetMaterial();
+                    const Material& y = b.GetMaterial();
+                    return x.Name() == y.Name() && x.Shader() == y.Shader() && x.GetTexture() == y.GetTexture() &&
+                           x.Floats() == y.Floats();
+                });
         } else {
             resources.Prefetch<SpriteAtlas>("Fetched/" + path);
             EXPECT_TRUE(capture->Texts().empty());
@@ -359,6 +386,50 @@ TEST(AssetReaderTest, PrefetchedAssetsLoadAndLogAsTheOthers) {
             EXPECT_EQ(lines[lines.size() / 2 + i], replaceAll(lines[i], "Read/", "Fetched/"));
         }
         EXPECT_EQ(lines.empty(), c.loads);
+    }
+}
+
+// What a file read ahead names is read ahead with it: an atlas's and a material's texture, a template's meshes,
+// materials and images (a template also when it is read at its load). Once read, the files are no longer needed.
+TEST(AssetReaderTest, WhatAFileNamesIsReadAheadWithIt) {
+    const std::string png = MakePng(4, 2);
+    const std::string hero = R"({"name": "Hero", "children": [
+        {"name": "Body", "components": [{"type": "MeshRenderer", "mesh": "Parts/Cube", "materials": ["Parts/Paint"]}]},
+        {"name": "Dust", "components": [{"type": "ParticleSystem", "materials": ["Parts/Dust"]}]},
+        {"name": "Badge", "components": [{"type": "Sprite", "atlas": "Parts/Sheet"}]},
+        {"name": "Flag", "components": [{"type": "TextureQuad", "texture": "Parts/Flag"}]}]})";
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "template read at its load" : "template read ahead");
+        RenderHarness h;
+        h.WriteAsset("Hero.json", hero);
+        h.WriteAsset("Parts/Cube.glb", MakeGlb({}));
+        h.WriteAsset("Parts/Paint.mat", R"({"texture": "Parts/Skin"})");
+        h.WriteAsset("Parts/Dust.mat", R"({"shader": "Particle"})");
+        h.WriteAsset("Parts/Sheet.atlas", R"({"texture": "Parts/SheetImage", "sprites": []})");
+        for (const char* image : {"Parts/Skin.png", "Parts/SheetImage.png", "Parts/Flag.png"}) {
+            h.WriteAsset(image, png);
+        }
+        WidgetSystem::Install(h.StartRender());
+        Resources& resources = *Resources::Get();
+        ScopedLogCapture capture;
+        if (atOnce) {
+            ASSERT_TRUE(Resources::Load<Template>("Hero"));
+        } else {
+            resources.Prefetch<Template>("Hero");
+        }
+        resources.FinishReadAhead();
+        std::filesystem::remove_all(h.AssetsDir() / "Parts");
+        EXPECT_TRUE(Resources::Load<Template>("Hero"));
+        EXPECT_TRUE(LoadMesh("Parts/Cube"));
+        std::shared_ptr<Material> paint = LoadMaterial("Parts/Paint");
+        ASSERT_TRUE(paint);
+        EXPECT_TRUE(paint->GetTexture());
+        EXPECT_TRUE(LoadMaterial("Parts/Dust"));
+        std::shared_ptr<const SpriteAtlas> sheet = Resources::Load<SpriteAtlas>("Parts/Sheet");
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->GetTexture()->Width(), 4);
+        EXPECT_TRUE(Resources::Load<Texture>("Parts/Flag"));
+        EXPECT_TRUE(capture->Texts().empty()) << capture->Texts().front();
     }
 }
 

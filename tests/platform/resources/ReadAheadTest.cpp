@@ -52,6 +52,26 @@ TEST(ReadAheadTest, ThrownErrorsReachTheTakerAndDroppedWorkIsForgotten) {
     EXPECT_TRUE(queue.Take("kept"));
 }
 
+// Work may queue more; waiting for the threads waits for that too, and a forgotten key is gone.
+TEST(ReadAheadTest, WaitingForTheThreadsWaitsForTheWorkTheirWorkQueued) {
+    Queue queue(2);
+    queue.Add("first", [&queue] {
+        queue.Add("second", [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return std::this_thread::get_id();
+        });
+        return std::this_thread::get_id();
+    });
+    queue.WaitIdle();
+    const std::optional<std::thread::id> second = queue.Take("second");
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, std::this_thread::get_id());  // run by a thread before the wait ended
+    queue.Forget("first");
+    EXPECT_FALSE(queue.Has("first"));
+    EXPECT_FALSE(queue.Take("first"));
+    queue.WaitIdle();  // nothing left: returns at once
+}
+
 // Work still queued at the end does not hold it up (a thread that reaches it first runs it to no one).
 TEST(ReadAheadTest, EndingTheQueueWaitsForTheWorkRunning) {
     std::promise<void> began;
