@@ -21,11 +21,18 @@ bool IsFinite(const OrientedBox& box) {
            std::isfinite(q.z) && std::isfinite(q.w);
 }
 
+BoxFrame FrameOf(const OrientedBox& box) {
+    return {box.center, glm::mat3_cast(glm::normalize(box.rotation)), box.halfExtents};
+}
+
 BoxBounds BoundsOf(const OrientedBox& box) {
-    const glm::mat3 axes = glm::mat3_cast(glm::normalize(box.rotation));
+    return BoundsOf(FrameOf(box));
+}
+
+BoxBounds BoundsOf(const BoxFrame& box) {
     glm::vec3 extent(0.0f);
     for (int i = 0; i < 3; ++i) {
-        extent += glm::abs(axes[i]) * box.halfExtents[i];
+        extent += glm::abs(box.axes[i]) * box.halfExtents[i];
     }
     // Wider by more than the axis test's own slack can add.
     const float margin = 1e-5f * (box.halfExtents.x + box.halfExtents.y + box.halfExtents.z) + 1e-6f;
@@ -34,11 +41,12 @@ BoxBounds BoundsOf(const OrientedBox& box) {
 }
 
 bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b) {
-    if (!IsFinite(a) || !IsFinite(b)) {
-        return false;
-    }
-    const glm::mat3 axesA = glm::mat3_cast(glm::normalize(a.rotation));
-    const glm::mat3 axesB = glm::mat3_cast(glm::normalize(b.rotation));
+    return IsFinite(a) && IsFinite(b) && FramesOverlap(FrameOf(a), FrameOf(b));
+}
+
+bool FramesOverlap(const BoxFrame& a, const BoxFrame& b) {
+    const glm::mat3& axesA = a.axes;
+    const glm::mat3& axesB = b.axes;
     const glm::vec3& ha = a.halfExtents;
     const glm::vec3& hb = b.halfExtents;
     // B's axes and the centres' offset in A's frame.
