@@ -9,16 +9,15 @@ namespace {
 // arithmetic is noise) never separate boxes that touch.
 constexpr float kParallelSlack = 1e-6f;
 
-bool Finite(glm::vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 }  // namespace
 
 bool IsFinite(const OrientedBox& box) {
+    // x - x is zero for every finite x and NaN for an infinity or a NaN, and one NaN makes the whole sum NaN.
+    const glm::vec3 c = box.center - box.center;
+    const glm::vec3 h = box.halfExtents - box.halfExtents;
     const glm::quat& q = box.rotation;
-    return Finite(box.center) && Finite(box.halfExtents) && std::isfinite(q.x) && std::isfinite(q.y) &&
-           std::isfinite(q.z) && std::isfinite(q.w);
+    const float sum = c.x + c.y + c.z + h.x + h.y + h.z + (q.x - q.x) + (q.y - q.y) + (q.z - q.z) + (q.w - q.w);
+    return sum == 0.0f;
 }
 
 BoxFrame FrameOf(const OrientedBox& box) {

@@ -96,7 +96,9 @@ void PhysicsSystem::RunTriggerPass() {
 }
 
 void PhysicsSystem::Gather() {
-    m_entries.clear();
+    // The entries of the last pass are written over: most hold the same collider and body again, and a handle
+    // kept is cheaper than one made anew.
+    std::size_t count = 0;
     m_shapes.clear();
     if (m_bodyStamp == 0 || Transform::ReparentCount() != m_reparents) {
         m_reparents = Transform::ReparentCount();
@@ -129,42 +131,65 @@ void PhysicsSystem::Gather() {
         if (frame == nullptr) {
             continue;
         }
-        m_entries.push_back({ref, Ref<Rigidbody>(body)});
+        if (count == m_entries.size()) {
+            m_entries.push_back({ref, Ref<Rigidbody>(body)});
+        } else {
+            Entry& entry = m_entries[count];
+            if (entry.collider.Get() != collider) {
+                entry.collider = ref;
+            }
+            if (entry.body.Get() != body) {
+                entry.body = Ref<Rigidbody>(body);
+            }
+        }
+        ++count;
         m_shapes.push_back({frame, bounds, body, layer, collider->IsTrigger()});
     }
+    m_entries.resize(count);
 }
 
 Rigidbody* PhysicsSystem::FindBody(const BoxCollider& collider) {
     // Each object's first body (the bodies are in creation order, as an object's components are): a collider's
     // body is then found by walking up its objects alone instead of casting every component of each. Every body
-    // on an active object has woken, so none that can matter is missing. A body that wakes joins the map; the map
-    // is made again only when a walk meets a body that has gone (its object may have gone too, and another been
-    // made where it was), not each time some object goes: shots and effects come and go every frame.
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass > 0 || m_bodyOfTracked != m_bodiesTracked) {
-            m_bodyOfTracked = m_bodiesTracked;
-            m_bodyOf.clear();
-            for (const Ref<Rigidbody>& ref : m_bodies) {
-                if (Rigidbody* body = ref.Get()) {
-                    m_bodyOf.emplace(&body->GetGameObject(), ref);
-                }
+    // on an active object has woken, so none that can matter is missing: an object with a body alive has its key in
+    // the map. A body that wakes joins the map; a walk that meets a body that has gone (its object may have gone
+    // too, and another been made where it was) looks again for that object's first body alone, not each time some
+    // object goes: shots and effects come and go every frame. The map is made afresh when it has gathered many
+    // more keys than there are bodies.
+    if (m_bodyOfTracked != m_bodiesTracked || m_bodyOf.size() > 2 * m_bodies.size() + 64) {
+        m_bodyOfTracked = m_bodiesTracked;
+        m_bodyOf.clear();
+        for (const Ref<Rigidbody>& ref : m_bodies) {
+            if (Rigidbody* body = ref.Get()) {
+                m_bodyOf.emplace(&body->GetGameObject(), ref);
             }
         }
-        if (m_bodyOf.empty()) {
-            return nullptr;
+    }
+    if (m_bodyOf.empty()) {
+        return nullptr;
+    }
+    for (const Transform* t = &collider.GetTransform(); t != nullptr; t = t->Parent()) {
+        const GameObject* object = &t->GetGameObject();
+        auto found = m_bodyOf.find(object);
+        if (found == m_bodyOf.end()) {
+            continue;
         }
-        bool gone = false;
-        for (const Transform* t = &collider.GetTransform(); t != nullptr && !gone; t = t->Parent()) {
-            if (auto found = m_bodyOf.find(&t->GetGameObject()); found != m_bodyOf.end()) {
-                if (Rigidbody* body = found->second.Get()) {
-                    return body;
-                }
-                gone = true;
+        if (Rigidbody* body = found->second.Get()) {
+            return body;
+        }
+        Rigidbody* first = nullptr;
+        for (const Ref<Rigidbody>& ref : m_bodies) {
+            Rigidbody* body = ref.Get();
+            if (body != nullptr && &body->GetGameObject() == object) {
+                first = body;
+                break;
             }
         }
-        if (!gone) {
-            return nullptr;
+        if (first != nullptr) {
+            found->second = Ref<Rigidbody>(first);
+            return first;
         }
+        m_bodyOf.erase(found);
     }
     return nullptr;
 }
