@@ -144,19 +144,23 @@ glm::mat4 Transform::LocalMatrix() const {
             glm::vec4(r[2] * m_localScale.z, 0.0f), glm::vec4(m_localPosition, 1.0f)};
 }
 
-glm::mat4 Transform::LocalToWorldMatrix() const {
+const glm::mat4& Transform::WorldMatrix() const {
     if ((m_stale & kStaleMatrix) != 0) {
-        m_worldMatrix = m_parent != nullptr ? m_parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+        m_worldMatrix = m_parent != nullptr ? m_parent->WorldMatrix() * LocalMatrix() : LocalMatrix();
         m_stale &= static_cast<std::uint8_t>(~kStaleMatrix);
     }
     return m_worldMatrix;
+}
+
+glm::mat4 Transform::LocalToWorldMatrix() const {
+    return WorldMatrix();
 }
 
 glm::vec3 Transform::Position() const {
     if (m_parent == nullptr) {
         return m_localPosition;
     }
-    return glm::vec3(m_parent->LocalToWorldMatrix() * glm::vec4(m_localPosition, 1.0f));
+    return glm::vec3(m_parent->WorldMatrix() * glm::vec4(m_localPosition, 1.0f));
 }
 
 void Transform::SetPosition(glm::vec3 position) {

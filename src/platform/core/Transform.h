@@ -97,6 +97,8 @@ class Transform : public Object {
 
     explicit Transform(GameObject& object, std::shared_ptr<ObjectLife> life);
     glm::mat4 LocalMatrix() const;
+    // The world matrix kept on this transform, worked out first when stale.
+    const glm::mat4& WorldMatrix() const;
     void DetachFromParent();
     // Sets the local rotation as given (already normalised).
     void SetLocalRotationExact(glm::quat rotation);

@@ -31,16 +31,20 @@ OrientedBox BoxCollider::WorldBox() const {
     return {t.Position() + rotation * (scale * m_center), rotation, glm::abs(scale * m_size) * 0.5f};
 }
 
-const OrientedBox& BoxCollider::KeptWorldBox(BoxBounds& bounds) const {
+const BoxFrame* BoxCollider::KeptFrame(BoxBounds& bounds) const {
     const std::uint32_t changes = GetTransform().WorldChangeCount();
     if (!m_boxKept || m_keptChanges != changes) {
-        m_keptBox = WorldBox();
-        m_keptBounds = BoundsOf(m_keptBox);
+        const OrientedBox box = WorldBox();
+        m_keptFinite = IsFinite(box);
+        if (m_keptFinite) {
+            m_keptFrame = FrameOf(box);
+            m_keptBounds = BoundsOf(m_keptFrame);
+        }
         m_keptChanges = changes;
         m_boxKept = true;
     }
     bounds = m_keptBounds;
-    return m_keptBox;
+    return m_keptFinite ? &m_keptFrame : nullptr;
 }
 
 void BoxCollider::ReadFields(const nlohmann::json& fields) {

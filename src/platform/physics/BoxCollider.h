@@ -23,6 +23,13 @@ struct OrientedBox {
     glm::vec3 halfExtents{0.0f};
 };
 
+// An oriented box with its rotation turned into its three unit axes, worked out once for a box tested against many.
+struct BoxFrame {
+    glm::vec3 center{0.0f};
+    glm::mat3 axes{1.0f};
+    glm::vec3 halfExtents{0.0f};
+};
+
 // A box along the world axes.
 struct BoxBounds {
     glm::vec3 min{0.0f};
@@ -56,9 +63,10 @@ class BoxCollider : public Component {
   private:
     friend class PhysicsSystem;
 
-    // The world box and its bounds, kept while the transform reports no change since they were worked out: the
-    // trigger pass asks every step, and most boxes have not moved since the step before.
-    const OrientedBox& KeptWorldBox(BoxBounds& bounds) const;
+    // The world box's frame and bounds, kept while the transform reports no change since they were worked out: the
+    // trigger pass asks every step, and a box often has not moved since the step before. Null when the box is not
+    // finite.
+    const BoxFrame* KeptFrame(BoxBounds& bounds) const;
 
     glm::vec3 m_center{0.0f};
     glm::vec3 m_size{1.0f};
@@ -68,8 +76,9 @@ class BoxCollider : public Component {
     Ref<Rigidbody> m_body;
     bool m_hasBody = false;
     std::uint64_t m_bodyStamp = 0;
-    mutable OrientedBox m_keptBox;
+    mutable BoxFrame m_keptFrame;
     mutable BoxBounds m_keptBounds;
+    mutable bool m_keptFinite = false;
     mutable std::uint32_t m_keptChanges = 0;
     mutable bool m_boxKept = false;
 };

@@ -9,23 +9,29 @@ namespace {
 // arithmetic is noise) never separate boxes that touch.
 constexpr float kParallelSlack = 1e-6f;
 
-bool Finite(glm::vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 }  // namespace
 
 bool IsFinite(const OrientedBox& box) {
+    // x - x is zero for every finite x and NaN for an infinity or a NaN, and one NaN makes the whole sum NaN.
+    const glm::vec3 c = box.center - box.center;
+    const glm::vec3 h = box.halfExtents - box.halfExtents;
     const glm::quat& q = box.rotation;
-    return Finite(box.center) && Finite(box.halfExtents) && std::isfinite(q.x) && std::isfinite(q.y) &&
-           std::isfinite(q.z) && std::isfinite(q.w);
+    const float sum = c.x + c.y + c.z + h.x + h.y + h.z + (q.x - q.x) + (q.y - q.y) + (q.z - q.z) + (q.w - q.w);
+    return sum == 0.0f;
+}
+
+BoxFrame FrameOf(const OrientedBox& box) {
+    return {box.center, glm::mat3_cast(glm::normalize(box.rotation)), box.halfExtents};
 }
 
 BoxBounds BoundsOf(const OrientedBox& box) {
-    const glm::mat3 axes = glm::mat3_cast(glm::normalize(box.rotation));
+    return BoundsOf(FrameOf(box));
+}
+
+BoxBounds BoundsOf(const BoxFrame& box) {
     glm::vec3 extent(0.0f);
     for (int i = 0; i < 3; ++i) {
-        extent += glm::abs(axes[i]) * box.halfExtents[i];
+        extent += glm::abs(box.axes[i]) * box.halfExtents[i];
     }
     // Wider by more than the axis test's own slack can add.
     const float margin = 1e-5f * (box.halfExtents.x + box.halfExtents.y + box.halfExtents.z) + 1e-6f;
@@ -34,11 +40,12 @@ BoxBounds BoundsOf(const OrientedBox& box) {
 }
 
 bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b) {
-    if (!IsFinite(a) || !IsFinite(b)) {
-        return false;
-    }
-    const glm::mat3 axesA = glm::mat3_cast(glm::normalize(a.rotation));
-    const glm::mat3 axesB = glm::mat3_cast(glm::normalize(b.rotation));
+    return IsFinite(a) && IsFinite(b) && FramesOverlap(FrameOf(a), FrameOf(b));
+}
+
+bool FramesOverlap(const BoxFrame& a, const BoxFrame& b) {
+    const glm::mat3& axesA = a.axes;
+    const glm::mat3& axesB = b.axes;
     const glm::vec3& ha = a.halfExtents;
     const glm::vec3& hb = b.halfExtents;
     // B's axes and the centres' offset in A's frame.

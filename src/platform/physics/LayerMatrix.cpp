@@ -37,10 +37,6 @@ void LayerMatrix::Fill(bool meet) {
     m_masks.fill(meet ? 0xFFFFFFFFu : 0u);
 }
 
-std::uint32_t LayerMatrix::Mask(int layer) const {
-    return InRange(layer) ? m_masks[static_cast<std::size_t>(layer)] : 0u;
-}
-
 void SetBattleLayerMatrix(PhysicsSystem& physics) {
     struct Pair {
         const char* sensor;

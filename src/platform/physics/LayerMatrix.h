@@ -22,7 +22,9 @@ class LayerMatrix {
     // Every pair at once.
     void Fill(bool meet);
     // The layers that layer meets, one bit each; 0 outside 0..31.
-    std::uint32_t Mask(int layer) const;
+    std::uint32_t Mask(int layer) const {
+        return layer >= 0 && layer < Layers::kCount ? m_masks[static_cast<std::size_t>(layer)] : 0u;
+    }
 
     bool operator==(const LayerMatrix&) const = default;
 

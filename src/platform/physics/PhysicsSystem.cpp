@@ -96,7 +96,10 @@ void PhysicsSystem::RunTriggerPass() {
 }
 
 void PhysicsSystem::Gather() {
-    m_entries.clear();
+    // The entries of the last pass are written over: most hold the same collider and body again, and a handle
+    // kept is cheaper than one made anew.
+    std::size_t count = 0;
+    m_shapes.clear();
     if (m_bodyStamp == 0 || Transform::ReparentCount() != m_reparents) {
         m_reparents = Transform::ReparentCount();
         ++m_bodyStamp;
@@ -124,46 +127,69 @@ void PhysicsSystem::Gather() {
             continue;
         }
         BoxBounds bounds;
-        const OrientedBox& box = collider->KeptWorldBox(bounds);
-        if (!IsFinite(box)) {
+        const BoxFrame* frame = collider->KeptFrame(bounds);
+        if (frame == nullptr) {
             continue;
         }
-        m_entries.push_back(
-            {ref, Ref<Rigidbody>(body), body, box, bounds, collider->GetInstanceID(), layer, collider->IsTrigger()});
+        if (count == m_entries.size()) {
+            m_entries.push_back({ref, Ref<Rigidbody>(body)});
+        } else {
+            Entry& entry = m_entries[count];
+            if (entry.collider.Get() != collider) {
+                entry.collider = ref;
+            }
+            if (entry.body.Get() != body) {
+                entry.body = Ref<Rigidbody>(body);
+            }
+        }
+        ++count;
+        m_shapes.push_back({frame, bounds, body, layer, collider->IsTrigger()});
     }
+    m_entries.resize(count);
 }
 
 Rigidbody* PhysicsSystem::FindBody(const BoxCollider& collider) {
     // Each object's first body (the bodies are in creation order, as an object's components are): a collider's
     // body is then found by walking up its objects alone instead of casting every component of each. Every body
-    // on an active object has woken, so none that can matter is missing. A body that wakes joins the map; the map
-    // is made again only when a walk meets a body that has gone (its object may have gone too, and another been
-    // made where it was), not each time some object goes: shots and effects come and go every frame.
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass > 0 || m_bodyOfTracked != m_bodiesTracked) {
-            m_bodyOfTracked = m_bodiesTracked;
-            m_bodyOf.clear();
-            for (const Ref<Rigidbody>& ref : m_bodies) {
-                if (Rigidbody* body = ref.Get()) {
-                    m_bodyOf.emplace(&body->GetGameObject(), ref);
-                }
+    // on an active object has woken, so none that can matter is missing: an object with a body alive has its key in
+    // the map. A body that wakes joins the map; a walk that meets a body that has gone (its object may have gone
+    // too, and another been made where it was) looks again for that object's first body alone, not each time some
+    // object goes: shots and effects come and go every frame. The map is made afresh when it has gathered many
+    // more keys than there are bodies.
+    if (m_bodyOfTracked != m_bodiesTracked || m_bodyOf.size() > 2 * m_bodies.size() + 64) {
+        m_bodyOfTracked = m_bodiesTracked;
+        m_bodyOf.clear();
+        for (const Ref<Rigidbody>& ref : m_bodies) {
+            if (Rigidbody* body = ref.Get()) {
+                m_bodyOf.emplace(&body->GetGameObject(), ref);
             }
         }
-        if (m_bodyOf.empty()) {
-            return nullptr;
+    }
+    if (m_bodyOf.empty()) {
+        return nullptr;
+    }
+    for (const Transform* t = &collider.GetTransform(); t != nullptr; t = t->Parent()) {
+        const GameObject* object = &t->GetGameObject();
+        auto found = m_bodyOf.find(object);
+        if (found == m_bodyOf.end()) {
+            continue;
         }
-        bool gone = false;
-        for (const Transform* t = &collider.GetTransform(); t != nullptr && !gone; t = t->Parent()) {
-            if (auto found = m_bodyOf.find(&t->GetGameObject()); found != m_bodyOf.end()) {
-                if (Rigidbody* body = found->second.Get()) {
-                    return body;
-                }
-                gone = true;
+        if (Rigidbody* body = found->second.Get()) {
+            return body;
+        }
+        Rigidbody* first = nullptr;
+        for (const Ref<Rigidbody>& ref : m_bodies) {
+            Rigidbody* body = ref.Get();
+            if (body != nullptr && &body->GetGameObject() == object) {
+                first = body;
+                break;
             }
         }
-        if (!gone) {
-            return nullptr;
+        if (first != nullptr) {
+            found->second = Ref<Rigidbody>(first);
+            return first;
         }
+        m_bodyOf.erase(found);
     }
     return nullptr;
 }
@@ -171,21 +197,24 @@ Rigidbody* PhysicsSystem::FindBody(const BoxCollider& collider) {
 void PhysicsSystem::FindPairs() {
     m_pairs.clear();
     m_boxTests = 0;
-    const std::size_t n = m_entries.size();
+    const std::size_t n = m_shapes.size();
     if (n < 2) {
         return;
     }
     // Sweep across the ground, along the horizontal axis the boxes spread wider over: only boxes whose spans on it
     // overlap are looked at. Upwards, a battle's units all overlap each other (and a few high shots made that axis
     // look widest), so it is taken only when nothing spreads out horizontally. The spread is the middle half of the
-    // centres, so a few boxes far off do not decide it.
+    // centres, so a few boxes far off do not decide it; an even sample of the boxes tells it well enough. The axis
+    // only decides how many boxes are looked at: every pair that overlaps overlaps on each axis, and the bounds are
+    // tested on all three below, so the pairs found and the box tests are the same on any axis.
+    const std::size_t samples = std::min<std::size_t>(n, 64);
     auto spread = [&](int axis) {
-        m_centres.resize(n);
-        for (std::size_t k = 0; k < n; ++k) {
-            m_centres[k] = m_entries[k].box.center[axis];
+        m_centres.resize(samples);
+        for (std::size_t k = 0; k < samples; ++k) {
+            m_centres[k] = m_shapes[k * n / samples].frame->center[axis];
         }
-        const auto low = m_centres.begin() + static_cast<std::ptrdiff_t>(n / 4);
-        const auto high = m_centres.begin() + static_cast<std::ptrdiff_t>(n - 1 - n / 4);
+        const auto low = m_centres.begin() + static_cast<std::ptrdiff_t>(samples / 4);
+        const auto high = m_centres.begin() + static_cast<std::ptrdiff_t>(samples - 1 - samples / 4);
         std::nth_element(m_centres.begin(), low, m_centres.end());
         const float lowValue = *low;
         std::nth_element(m_centres.begin(), high, m_centres.end());
@@ -196,64 +225,71 @@ void PhysicsSystem::FindPairs() {
     const int axis = spreadX > 0.0f || spreadZ > 0.0f ? (spreadX >= spreadZ ? 0 : 2) : 1;
     // Each layer's boxes in sweep order; only layers that meet are swept against each other, so the units of
     // one side, which never meet one another, are not walked past for every box.
-    auto before = [&](std::uint32_t a, std::uint32_t b) {
-        const float ma = m_entries[a].bounds.min[axis];
-        const float mb = m_entries[b].bounds.min[axis];
-        return ma < mb || (ma == mb && a < b);
-    };
-    for (std::vector<std::uint32_t>& bucket : m_layerOrder) {
+    auto before = [](const Span& a, const Span& b) { return a.low < b.low || (a.low == b.low && a.entry < b.entry); };
+    for (std::vector<Span>& bucket : m_layerOrder) {
         bucket.clear();
     }
+    const int axis1 = axis == 0 ? 1 : 0;
+    const int axis2 = axis == 2 ? 1 : 2;
     std::uint32_t present = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const int layer = m_entries[i].layer;
-        m_layerOrder[static_cast<std::size_t>(layer)].push_back(static_cast<std::uint32_t>(i));
-        present |= 1u << layer;
+        const Shape& shape = m_shapes[i];
+        const BoxBounds& b = shape.bounds;
+        m_layerOrder[static_cast<std::size_t>(shape.layer)].push_back({b.min[axis], b.max[axis], b.min[axis1],
+                                                                       b.max[axis1], b.min[axis2], b.max[axis2],
+                                                                       static_cast<std::uint32_t>(i)});
+        present |= 1u << shape.layer;
     }
     for (int layer = 0; layer < kLayerCount; ++layer) {
         if ((present >> layer) & 1u) {
-            std::vector<std::uint32_t>& bucket = m_layerOrder[static_cast<std::size_t>(layer)];
+            std::vector<Span>& bucket = m_layerOrder[static_cast<std::size_t>(layer)];
             std::sort(bucket.begin(), bucket.end(), before);
         }
     }
     auto consider = [&](std::uint32_t ia, std::uint32_t ib) {
-        const Entry& a = m_entries[ia];
-        const Entry& b = m_entries[ib];
-        if (!(a.trigger || b.trigger) || (a.bodyAddress == nullptr && b.bodyAddress == nullptr) ||
-            a.bodyAddress == b.bodyAddress || !BoundsOverlap(a.bounds, b.bounds)) {
+        const Shape& a = m_shapes[ia];
+        const Shape& b = m_shapes[ib];
+        if (!BoundsOverlap(a.bounds, b.bounds) || !(a.trigger || b.trigger) ||
+            (a.bodyAddress == nullptr && b.bodyAddress == nullptr) || a.bodyAddress == b.bodyAddress) {
             return;
         }
         ++m_boxTests;
-        if (!BoxesOverlap(a.box, b.box)) {
+        if (!FramesOverlap(*a.frame, *b.frame)) {
             return;
         }
+        // Entries are in creation order: of two on one layer, the lower index was made first.
         bool aSenses;
         if (a.trigger != b.trigger) {
             aSenses = a.trigger;
         } else if (a.layer != b.layer) {
             aSenses = a.layer > b.layer;
         } else {
-            aSenses = a.id < b.id;
+            aSenses = ia < ib;
         }
-        m_pairs.push_back(aSenses ? Pair{ia, ib} : Pair{ib, ia});
+        const std::uint64_t sensor = aSenses ? ia : ib;
+        const std::uint64_t target = aSenses ? ib : ia;
+        m_pairs.push_back(sensor << 32 | target);
     };
     // Every box of `from` against the boxes of `to` that come after it in sweep order and start within its reach.
-    auto sweep = [&](const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to) {
+    // Those already overlap `from`'s box along the sweep axis; most are parted along another, told by the spans
+    // alone.
+    auto sweep = [&](const std::vector<Span>& from, const std::vector<Span>& to) {
+        const Span* const spans = to.data();
+        const std::size_t count = to.size();
         std::size_t first = 0;
-        for (const std::uint32_t ia : from) {
-            while (first < to.size() && before(to[first], ia)) {
+        for (const Span& a : from) {
+            while (first < count && before(spans[first], a)) {
                 ++first;
             }
-            const float reach = m_entries[ia].bounds.max[axis];
-            for (std::size_t j = first; j < to.size(); ++j) {
-                const std::uint32_t ib = to[j];
-                if (ib == ia) {
-                    continue;
-                }
-                if (m_entries[ib].bounds.min[axis] > reach) {
+            for (std::size_t j = first; j < count; ++j) {
+                const Span& b = spans[j];
+                if (b.low > a.high) {
                     break;
                 }
-                consider(ia, ib);
+                if (a.min1 <= b.max1 && b.min1 <= a.max1 && a.min2 <= b.max2 && b.min2 <= a.max2 &&
+                    b.entry != a.entry) {
+                    consider(a.entry, b.entry);
+                }
             }
         }
     };
@@ -266,19 +302,15 @@ void PhysicsSystem::FindPairs() {
             if (((meets >> lb) & 1u) == 0) {
                 continue;
             }
-            const std::vector<std::uint32_t>& a = m_layerOrder[static_cast<std::size_t>(la)];
-            const std::vector<std::uint32_t>& b = m_layerOrder[static_cast<std::size_t>(lb)];
+            const std::vector<Span>& a = m_layerOrder[static_cast<std::size_t>(la)];
+            const std::vector<Span>& b = m_layerOrder[static_cast<std::size_t>(lb)];
             sweep(a, b);
             if (la != lb) {
                 sweep(b, a);
             }
         }
     }
-    std::sort(m_pairs.begin(), m_pairs.end(), [&](const Pair& x, const Pair& y) {
-        const std::int64_t xs = m_entries[x.sensor].id;
-        const std::int64_t ys = m_entries[y.sensor].id;
-        return xs < ys || (xs == ys && m_entries[x.target].id < m_entries[y.target].id);
-    });
+    std::sort(m_pairs.begin(), m_pairs.end());
 }
 
 bool PhysicsSystem::StillMeets(const Entry& entry) const {
@@ -291,9 +323,9 @@ bool PhysicsSystem::StillMeets(const Entry& entry) const {
 }
 
 void PhysicsSystem::Deliver() {
-    for (const Pair& pair : m_pairs) {
-        const Entry& sensor = m_entries[pair.sensor];
-        const Entry& target = m_entries[pair.target];
+    for (const std::uint64_t pair : m_pairs) {
+        const Entry& sensor = m_entries[static_cast<std::size_t>(pair >> 32)];
+        const Entry& target = m_entries[static_cast<std::size_t>(pair & 0xFFFFFFFFu)];
         if (!StillMeets(sensor) || !StillMeets(target)) {
             continue;
         }

@@ -81,17 +81,25 @@ class PhysicsSystem : public EngineModule {
     // One collider taking part in a pass.
     struct Entry {
         Ref<BoxCollider> collider;
-        Ref<Rigidbody> body;           // empty: none
-        const Rigidbody* bodyAddress;  // tells two colliders of one body apart from two of none
-        OrientedBox box;
+        Ref<Rigidbody> body;  // empty: none
+    };
+    // What the search for pairs reads of an entry, side by side with the others.
+    struct Shape {
+        const BoxFrame* frame;  // the collider's kept frame, good until the first callback
         BoxBounds bounds;
-        std::int64_t id;
+        const Rigidbody* bodyAddress;  // tells two colliders of one body apart from two of none
         int layer;
         bool trigger;
     };
-    struct Pair {
-        std::uint32_t sensor;  // indices into m_entries
-        std::uint32_t target;
+    // An entry's bounds as the sweep reads them: along the sweep axis, then along the other two.
+    struct Span {
+        float low;
+        float high;
+        float min1;
+        float max1;
+        float min2;
+        float max2;
+        std::uint32_t entry;
     };
 
     explicit PhysicsSystem(Engine& engine);
@@ -114,8 +122,10 @@ class PhysicsSystem : public EngineModule {
     std::size_t m_pruneAt = 64;
     std::vector<Ref<Rigidbody>> m_bodies;
     std::size_t m_bodyPruneAt = 64;
-    // Kept between passes to spare the allocations.
+    // Kept between passes to spare the allocations. The entries come in creation order, so an entry's index orders
+    // it as its collider's instance id would.
     std::vector<Entry> m_entries;
+    std::vector<Shape> m_shapes;
     std::unordered_map<const GameObject*, Ref<Rigidbody>> m_bodyOf;
     // A collider's body depends on the tree and on the bodies there are. A move in the tree drops every collider's
     // answer (the stamp changes); a body that wakes drops those of the colliders on its object and below; one that
@@ -127,8 +137,9 @@ class PhysicsSystem : public EngineModule {
     std::uint64_t m_bodyOfTracked = 0;
     std::vector<float> m_centres;
     static constexpr int kLayerCount = Layers::kCount;
-    std::array<std::vector<std::uint32_t>, kLayerCount> m_layerOrder;
-    std::vector<Pair> m_pairs;
+    std::array<std::vector<Span>, kLayerCount> m_layerOrder;
+    // Sensor index above, target index below: sorted, the order the pairs are delivered in.
+    std::vector<std::uint64_t> m_pairs;
     std::size_t m_boxTests = 0;
 };
 

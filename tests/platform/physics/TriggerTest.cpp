@@ -1,9 +1,12 @@
 // The trigger pass: which pairs meet, the callback order seeded battles rely on, and callbacks that change the
 // colliders while the pass runs.
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -461,6 +464,79 @@ TEST_F(TriggerTest, ManySensorsOverAFieldMeetWhatTheyOverlapAndNothingElse) {
     EXPECT_EQ(physics->LastPairCount(), 25u);
     EXPECT_EQ(calls->size(), 50u);
     EXPECT_LT(physics->LastBoxTests(), 100u);  // the broad phase spares the other 475 sensor pairs
+}
+
+TEST(TriggerPairTest, TheSweepFindsWhatPairByPairTestsFindHoweverTheBoxesLie) {
+    // Turned boxes of the battle's layers strewn along x, along z, or stacked up one vertical line (where the sweep
+    // runs upwards), then moved past each other for a second pass: the pass must meet exactly the pairs that the
+    // box test of every pair whose layers meet finds, once each.
+    struct Layout {
+        const char* what;
+        glm::vec3 spread;
+    };
+    const std::vector<Layout> layouts = {
+        {"along x", {12, 0.5f, 3}}, {"along z", {3, 0.5f, 12}}, {"stacked up", {0, 8, 0}}};
+    const std::vector<const char*> layers = {"DEFENDER",     "ENEMY",          "WEAPON_DEFENDER",
+                                             "WEAPON_ENEMY", "ARROW_DEFENDER", "ARROW_ENEMY"};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        Field f;
+        SetBattleLayerMatrix(*f.physics);
+        std::vector<BoxCollider*> boxes;
+        for (int i = 0; i < 60; ++i) {
+            // Fixed pseudo-random places in [0, 1) per axis.
+            const float u = std::fmod(0.6180339f * static_cast<float>(i), 1.0f);
+            const float v = std::fmod(0.4142135f * static_cast<float>(i * 7 + 3), 1.0f);
+            const float w = std::fmod(0.7320508f * static_cast<float>(i * 3 + 1), 1.0f);
+            BoxCollider& box = f.Box("B" + std::to_string(i), 0, layers[static_cast<std::size_t>(i) % layers.size()],
+                                     i % 3 != 0, true);
+            box.GetTransform().SetPosition(glm::vec3(u, v, w) * layout.spread);
+            box.GetTransform().SetEulerAngles({0, 37.0f * static_cast<float>(i), 11.0f * static_cast<float>(i % 4)});
+            box.SetSize({0.4f + u, 0.6f, 0.3f + w});
+            boxes.push_back(&box);
+        }
+        // Two unit boxes touching face to face along the way the boxes spread, past the far end of the field.
+        const glm::vec3 along = glm::normalize(layout.spread * glm::vec3(1, layout.spread.x == 0.0f ? 1.0f : 0.0f, 1));
+        const glm::vec3 far = layout.spread * 2.0f + glm::vec3(5.0f);
+        f.Box("B60", 0, "WEAPON_DEFENDER", true, true).GetTransform().SetPosition(far);
+        f.Box("B61", 0, "ENEMY", false, true).GetTransform().SetPosition(far + along);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "first pass" : "after the move");
+            if (pass == 1) {
+                // Every other box slides the other way across the field.
+                for (std::size_t i = 0; i < boxes.size(); i += 2) {
+                    Transform& t = boxes[i]->GetTransform();
+                    t.SetPosition(layout.spread - t.Position());
+                }
+            }
+            std::set<std::pair<std::string, std::string>> expected = {{"B60", "B61"}};
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                    const BoxCollider& a = *boxes[i];
+                    const BoxCollider& b = *boxes[j];
+                    if ((a.IsTrigger() || b.IsTrigger()) &&
+                        f.physics->LayersMeet(a.GetGameObject().Layer(), b.GetGameObject().Layer()) &&
+                        BoxesOverlap(a.WorldBox(), b.WorldBox())) {
+                        expected.insert({a.Name(), b.Name()});
+                    }
+                }
+            }
+            f.calls->clear();
+            f.physics->RunTriggerPass();
+            std::set<std::pair<std::string, std::string>> met;
+            for (const std::string& call : *f.calls) {
+                const std::string own = call.substr(0, call.find(':'));
+                const std::string other = call.substr(call.find(':') + 1);
+                // Names sort as the boxes were made up to B9; compare by the number instead.
+                const bool ownFirst = std::stoi(own.substr(1)) < std::stoi(other.substr(1));
+                met.insert(ownFirst ? std::pair{own, other} : std::pair{other, own});
+            }
+            EXPECT_GT(expected.size(), 5u);
+            EXPECT_EQ(met, expected);
+            EXPECT_EQ(f.physics->LastPairCount(), expected.size());
+            EXPECT_EQ(f.calls->size(), 2 * expected.size());
+        }
+    }
 }
 
 }  // namespace
