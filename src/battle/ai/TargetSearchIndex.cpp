@@ -1,7 +1,12 @@
 #include "battle/ai/TargetSearchIndex.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <glm/geometric.hpp>
 
@@ -126,10 +131,21 @@ const TargetSearchIndex::Side* TargetSearchIndex::SideOf(bool bPlayerUnits) {
         } else {
             EachLiving(EnemyMilitaryManager::Instance().Militaries(), add);
         }
+        // A padding foe is never within range: its distance is not a number.
+        const std::size_t padded = (side.foes.size() + 3) / 4 * 4;
+        const float none = std::numeric_limits<float>::quiet_NaN();
+        side.xs.assign(padded, none);
+        side.ys.assign(padded, none);
+        side.zs.assign(padded, none);
+        for (std::size_t f = 0; f < side.foes.size(); ++f) {
+            side.xs[f] = side.foes[f].pos.x;
+            side.ys[f] = side.foes[f].pos.y;
+            side.zs[f] = side.foes[f].pos.z;
+        }
+        side.bTopLevel =
+            std::all_of(side.foes.begin(), side.foes.end(), [](const Foe& foe) { return IsTopLevel(foe.obj); });
     }
-    const bool bTopLevel =
-        std::all_of(side.foes.begin(), side.foes.end(), [](const Foe& foe) { return IsTopLevel(foe.obj); });
-    return bTopLevel ? &side : nullptr;
+    return side.bTopLevel ? &side : nullptr;
 }
 
 const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject* gUnit, bool bAttackRange) {
@@ -153,7 +169,8 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
     const std::vector<BattleCharUser*> members = MembersOf(unit.military, unit.bEnemy);
     if (!members.empty()) {
         sight.bNone = false;
-        std::vector<int> lastMember(side->foes.size(), -1);
+        std::vector<int>& lastMember = m_LastMember;
+        lastMember.assign(side->xs.size(), -1);
         for (std::size_t m = 0; m < members.size(); ++m) {
             float range = 0.0f;
             if (!MemberRange(members[m], unit.bEnemy, bAttackRange, range)) {
@@ -163,35 +180,114 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
             if (!IsTopLevel(obj)) {
                 return nullptr;
             }
-            const glm::vec3 at = obj->GetTransform().Position();
-            for (std::size_t f = 0; f < side->foes.size(); ++f) {
-                // The range queries' own test.
-                if (glm::distance(side->foes[f].pos, at) <= range) {
-                    lastMember[f] = static_cast<int>(m);
-                }
-            }
+            MarkSeen(*side, obj->GetTransform().Position(), range, static_cast<int>(m), lastMember);
         }
+        const std::size_t most = side->xs.size();
+        sight.seen.reserve(most);
+        sight.xs.reserve(most);
+        sight.ys.reserve(most);
+        sight.zs.reserve(most);
         for (std::size_t f = 0; f < side->foes.size(); ++f) {
             if (lastMember[f] >= 0) {
-                sight.seen.push_back({side->foes[f].obj, side->foes[f].pos, lastMember[f], static_cast<int>(f)});
+                const Foe& foe = side->foes[f];
+                sight.seen.push_back({foe.obj, foe.pos, lastMember[f], static_cast<int>(f)});
+                sight.xs.push_back(foe.pos.x);
+                sight.ys.push_back(foe.pos.y);
+                sight.zs.push_back(foe.pos.z);
             }
         }
+        const std::size_t padded = (sight.seen.size() + 3) / 4 * 4;
+        sight.xs.resize(padded, 0.0f);
+        sight.ys.resize(padded, 0.0f);
+        sight.zs.resize(padded, 0.0f);
     }
     ++m_i64Builds;
     return &m_Sights.emplace(key, std::move(sight)).first->second;
 }
 
+void TargetSearchIndex::MarkSeen(const Side& side, glm::vec3 at, float range, int member,
+                                 std::vector<int>& lastMember) {
+    // The range queries' own test, glm::distance(foe, at) <= range: the same float operations in the same order
+    // (no fused ones), four foes at a time where the machine has them.
+    std::size_t f = 0;
+    const std::size_t count = side.xs.size();
+    const float* xs = side.xs.data();
+    const float* ys = side.ys.data();
+    const float* zs = side.zs.data();
+    int* seenBy = lastMember.data();
+#if defined(__SSE2__)
+    const __m128 ax = _mm_set1_ps(at.x);
+    const __m128 ay = _mm_set1_ps(at.y);
+    const __m128 az = _mm_set1_ps(at.z);
+    const __m128 r = _mm_set1_ps(range);
+    const __m128i m = _mm_set1_epi32(member);
+    for (; f + 4 <= count; f += 4) {
+        const __m128 dx = _mm_sub_ps(ax, _mm_loadu_ps(xs + f));
+        const __m128 dy = _mm_sub_ps(ay, _mm_loadu_ps(ys + f));
+        const __m128 dz = _mm_sub_ps(az, _mm_loadu_ps(zs + f));
+        const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+        const __m128i within = _mm_castps_si128(_mm_cmple_ps(_mm_sqrt_ps(squared), r));
+        __m128i* out = reinterpret_cast<__m128i*>(seenBy + f);
+        const __m128i before = _mm_loadu_si128(out);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(within, m), _mm_andnot_si128(within, before)));
+    }
+#endif
+    for (; f < count; ++f) {
+        if (glm::distance(glm::vec3(xs[f], ys[f], zs[f]), at) <= range) {
+            seenBy[f] = member;
+        }
+    }
+}
+
 fen::GameObject* TargetSearchIndex::Nearest(fen::GameObject* gUnit, const SquadSight& sight) const {
     const glm::vec3 center = gUnit->GetTransform().Position();
+    const std::size_t count = sight.seen.size();
+    // glm::distance(center, foe): the same float operations in the same order, four foes at a time where the
+    // machine has them.
+    std::vector<float>& distances = m_Distances;
+    distances.resize(sight.xs.size());
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 cx = _mm_set1_ps(center.x);
+    const __m128 cy = _mm_set1_ps(center.y);
+    const __m128 cz = _mm_set1_ps(center.z);
+    for (; i + 4 <= sight.xs.size(); i += 4) {
+        const __m128 dx = _mm_sub_ps(_mm_loadu_ps(&sight.xs[i]), cx);
+        const __m128 dy = _mm_sub_ps(_mm_loadu_ps(&sight.ys[i]), cy);
+        const __m128 dz = _mm_sub_ps(_mm_loadu_ps(&sight.zs[i]), cz);
+        const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+        _mm_storeu_ps(&distances[i], _mm_sqrt_ps(squared));
+    }
+#endif
+    for (; i < sight.xs.size(); ++i) {
+        distances[i] = glm::distance(center, glm::vec3(sight.xs[i], sight.ys[i], sight.zs[i]));
+    }
+    // The concatenated list's last entry at the least distance: the latest member, then the later foe.
+    auto later = [](const Seen& a, const Seen& b) {
+        return a.lastMember > b.lastMember || (a.lastMember == b.lastMember && a.regIdx > b.regIdx);
+    };
+    float least = std::numeric_limits<float>::infinity();
+    bool bFinite = true;
+    for (std::size_t n = 0; n < count; ++n) {
+        bFinite = bFinite && distances[n] <= std::numeric_limits<float>::max();
+        least = std::min(least, distances[n]);
+    }
     const Seen* best = nullptr;
+    if (bFinite) {
+        // Every distance a number: the least one, the latest entry among those at it.
+        for (std::size_t n = 0; n < count; ++n) {
+            if (distances[n] == least && (best == nullptr || later(sight.seen[n], *best))) {
+                best = &sight.seen[n];
+            }
+        }
+        return best != nullptr ? best->obj : nullptr;
+    }
+    // A distance that is no number compares false both ways: follow the list's order exactly.
     float bestDistance = 0.0f;
-    for (const Seen& seen : sight.seen) {
-        const float distance = glm::distance(center, seen.pos);
-        // The concatenated list's last entry at the least distance: the latest member, then the later foe.
-        const bool bLater = best == nullptr || seen.lastMember > best->lastMember ||
-                            (seen.lastMember == best->lastMember && seen.regIdx > best->regIdx);
-        if (best == nullptr || distance < bestDistance || (distance == bestDistance && bLater)) {
-            best = &seen;
+    for (std::size_t n = 0; n < count; ++n) {
+        const float distance = distances[n];
+        if (best == nullptr || distance < bestDistance || (distance == bestDistance && later(sight.seen[n], *best))) {
+            best = &sight.seen[n];
             bestDistance = distance;
         }
     }

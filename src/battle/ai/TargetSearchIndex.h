@@ -61,6 +61,10 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
         // The military has no member list, or an empty one: the list operation gives none.
         bool bNone = true;
         std::vector<Seen> seen;
+        // The seen foes' coordinates apart, padded to a multiple of four.
+        std::vector<float> xs;
+        std::vector<float> ys;
+        std::vector<float> zs;
     };
     struct Foe {
         fen::GameObject* obj = nullptr;
@@ -68,7 +72,13 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     };
     struct Side {
         bool bBuilt = false;
+        // Every foe at the top level (a move in the tree drops the snapshot, so this holds while it lasts).
+        bool bTopLevel = false;
         std::vector<Foe> foes;
+        // The foes' coordinates apart, padded to a multiple of four with numbers no range holds.
+        std::vector<float> xs;
+        std::vector<float> ys;
+        std::vector<float> zs;
     };
     struct Key {
         BattleMilitaryBase* military;
@@ -88,6 +98,9 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     const SquadSight* SightOf(fen::GameObject* gUnit, bool bAttackRange);
     const Side* SideOf(bool bPlayerUnits);
     fen::GameObject* Nearest(fen::GameObject* gUnit, const SquadSight& sight) const;
+    // Marks in lastMember the foes of the side within range of at (the range queries' distance and test) as seen by
+    // member.
+    static void MarkSeen(const Side& side, glm::vec3 at, float range, int member, std::vector<int>& lastMember);
     void Mismatch(const char* question, fen::GameObject* gUnit);
 
     static inline std::uint64_t s_uBattleChanges = 0;
@@ -96,6 +109,8 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     Side m_PlayerUnits;
     Side m_EnemyUnits;
     std::unordered_map<Key, SquadSight, KeyHash> m_Sights;
+    std::vector<int> m_LastMember;           // kept to spare an allocation per squad sight
+    mutable std::vector<float> m_Distances;  // and one per nearest foe
     bool m_bSideBySide = false;
     bool m_bEnabled = true;
     std::int64_t m_i64Mismatches = 0;

@@ -1,6 +1,7 @@
 #include "platform/animation/Animator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -25,15 +26,19 @@ const char* KindName(AnimatorParameterType type) {
     return type == AnimatorParameterType::Bool ? "bool" : "float";
 }
 
+// Bit for bit, so a value is the same only when applying it gives the very same result.
+bool SameNumbers(const float* a, const float* b, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A state's length in ticks; never 0, so a clip shorter than a tick still divides.
 double LengthTicks(const AnimationClip& clip) {
     return static_cast<double>(std::max<std::int64_t>(clip.LengthTicks(), 1));
-}
-
-void Apply(const ClipCurve& curve, GameObject& target, const std::vector<float>& value) {
-    if (curve.property && curve.property->apply && !value.empty()) {
-        curve.property->apply(target, value);
-    }
 }
 
 }  // namespace
@@ -193,6 +198,30 @@ void Animator::Advance(std::int64_t ticks) {
     Sample();
 }
 
+void Animator::Apply(const ClipCurve& curve, GameObject& target, Binding::Target& kept,
+                     const std::vector<float>& value) {
+    if (!curve.property || !curve.property->apply || value.empty()) {
+        return;
+    }
+    const ClipProperty& property = *curve.property;
+    const std::size_t count = value.size();
+    if (property.read != nullptr && kept.stateCount > 0 && kept.valueCount == count &&
+        SameNumbers(kept.value.data(), value.data(), count)) {
+        std::array<float, 4> now{};
+        const int held = property.read(target, now);
+        if (held == kept.stateCount && SameNumbers(now.data(), kept.state.data(), static_cast<std::size_t>(held))) {
+            return;
+        }
+    }
+    property.apply(target, value);
+    kept.stateCount = 0;
+    if (property.read != nullptr && count <= kept.value.size()) {
+        std::copy(value.begin(), value.end(), kept.value.begin());
+        kept.valueCount = count;
+        kept.stateCount = property.read(target, kept.state);
+    }
+}
+
 void Animator::Bind(Binding& binding, const AnimatorState& state) {
     Transform& root = GetTransform();
     auto find = [&root](const AnimationClip& clip) {
@@ -253,7 +282,7 @@ void Animator::Sample() {
         for (std::size_t i = 0; i < first.size(); ++i) {
             if (GameObject* target = binding.first[i].object.Get()) {
                 first[i].Evaluate(firstSeconds, m_value);
-                Apply(first[i], *target, m_value);
+                Apply(first[i], *target, binding.first[i], m_value);
             }
         }
         return;
@@ -280,7 +309,7 @@ void Animator::Sample() {
                 }
             }
         }
-        Apply(first[i], *target, value);
+        Apply(first[i], *target, binding.first[i], value);
     }
     for (std::size_t j = 0; j < second.size(); ++j) {
         if (binding.paired[j]) {
@@ -288,7 +317,7 @@ void Animator::Sample() {
         }
         if (GameObject* target = binding.second[j].object.Get()) {
             second[j].Evaluate(secondSeconds, m_value);
-            Apply(second[j], *target, m_value);
+            Apply(second[j], *target, binding.second[j], m_value);
         }
     }
 }

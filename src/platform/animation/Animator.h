@@ -16,6 +16,7 @@
 // Parameters of an unknown name or another type are logged once per name and left alone.
 // Template fields: "controller" (the controller's resource path), "speed" (the component's speed, 1 by default).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -80,6 +81,11 @@ class Animator : public Component {
         struct Target {
             Ref<GameObject> object;
             bool found = false;
+            // The value applied last and the state it left (for a property that reads back; 0 numbers: none).
+            std::array<float, 4> value{};
+            std::array<float, 4> state{};
+            std::size_t valueCount = 0;
+            int stateCount = 0;
         };
         std::vector<Target> first;
         std::vector<Target> second;
@@ -93,6 +99,9 @@ class Animator : public Component {
     void Sample();
     void Bind(Binding& binding, const AnimatorState& state);
     bool Holds(const AnimatorTransition& transition) const;
+    // Applies a curve's value unless the target still holds what the same value left there last time.
+    static void Apply(const ClipCurve& curve, GameObject& target, Binding::Target& kept,
+                      const std::vector<float>& value);
 
     std::shared_ptr<const AnimatorController> m_controller;
     std::vector<float> m_values;  // by parameter

@@ -1,5 +1,6 @@
 #include "platform/animation/ClipProperties.h"
 
+#include <cstring>
 #include <map>
 
 #include <glm/glm.hpp>
@@ -20,6 +21,13 @@ glm::vec3 Vector(std::span<const float> value) {
     return {value[0], value[1], value[2]};
 }
 
+template <class V>
+int Numbers(const V& v, std::array<float, 4>& state) {
+    static_assert(sizeof(V) <= sizeof(state));
+    std::memcpy(state.data(), &v, sizeof(V));
+    return static_cast<int>(sizeof(V) / sizeof(float));
+}
+
 }  // namespace
 
 int ClipValueChannels(ClipValueKind kind) {
@@ -36,8 +44,9 @@ int ClipValueChannels(ClipValueKind kind) {
 }
 
 void ClipProperties::Register(std::string name, ClipValueKind kind,
-                              std::function<void(GameObject&, std::span<const float>)> apply) {
-    auto property = std::make_shared<ClipProperty>(ClipProperty{name, kind, std::move(apply)});
+                              std::function<void(GameObject&, std::span<const float>)> apply,
+                              ClipProperty::ReadState read) {
+    auto property = std::make_shared<ClipProperty>(ClipProperty{name, kind, std::move(apply), read});
     Table().insert_or_assign(std::move(name), std::move(property));
 }
 
@@ -47,17 +56,35 @@ std::shared_ptr<const ClipProperty> ClipProperties::Find(std::string_view name) 
 }
 
 void ClipProperties::RegisterCore() {
-    Register("position", ClipValueKind::Vector3, [](GameObject& target, std::span<const float> value) {
-        target.GetTransform().SetLocalPosition(Vector(value));
-    });
-    Register("rotation", ClipValueKind::Vector3, [](GameObject& target, std::span<const float> value) {
-        target.GetTransform().SetLocalEulerAngles(Vector(value));
-    });
-    Register("scale", ClipValueKind::Vector3, [](GameObject& target, std::span<const float> value) {
-        target.GetTransform().SetLocalScale(Vector(value));
-    });
-    Register("active", ClipValueKind::Toggle,
-             [](GameObject& target, std::span<const float> value) { target.SetActive(value[0] != 0.0f); });
+    // A position written to a top-level object counts as a move even when it is the same, so none is read there.
+    Register(
+        "position", ClipValueKind::Vector3,
+        [](GameObject& target, std::span<const float> value) { target.GetTransform().SetLocalPosition(Vector(value)); },
+        [](const GameObject& target, std::array<float, 4>& state) {
+            const Transform& t = target.GetTransform();
+            return t.Parent() != nullptr ? Numbers(t.LocalPosition(), state) : 0;
+        });
+    Register(
+        "rotation", ClipValueKind::Vector3,
+        [](GameObject& target, std::span<const float> value) {
+            target.GetTransform().SetLocalEulerAngles(Vector(value));
+        },
+        [](const GameObject& target, std::array<float, 4>& state) {
+            return Numbers(target.GetTransform().LocalRotation(), state);
+        });
+    Register(
+        "scale", ClipValueKind::Vector3,
+        [](GameObject& target, std::span<const float> value) { target.GetTransform().SetLocalScale(Vector(value)); },
+        [](const GameObject& target, std::array<float, 4>& state) {
+            return Numbers(target.GetTransform().LocalScale(), state);
+        });
+    Register(
+        "active", ClipValueKind::Toggle,
+        [](GameObject& target, std::span<const float> value) { target.SetActive(value[0] != 0.0f); },
+        [](const GameObject& target, std::array<float, 4>& state) {
+            state[0] = target.ActiveSelf() ? 1.0f : 0.0f;
+            return 1;
+        });
 }
 
 }  // namespace fen

@@ -5,6 +5,7 @@
 // them. A clip naming a property not registered when it loads is refused. Process-wide configuration, not state:
 // nothing resets it; registering a name again replaces it for clips loaded afterwards.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <span>
@@ -32,12 +33,19 @@ struct ClipProperty {
     // Applies a sampled value (ClipValueChannels(kind) numbers; a toggle is 0 or 1) to the curve's target object.
     // A target without what the property needs is left alone.
     std::function<void(GameObject& target, std::span<const float> value)> apply;
+    // Optional: what apply leaves on the target, read back as up to four numbers (how many; 0 when it cannot
+    // tell). A property giving it promises that apply leaves the same state for the same value whatever the target
+    // held, and changes nothing at all on a target that already holds it: the animator then passes over a value it
+    // applied last time to a target that still holds what that left.
+    using ReadState = int (*)(const GameObject& target, std::array<float, 4>& state);
+    ReadState read = nullptr;
 };
 
 class ClipProperties {
   public:
     static void Register(std::string name, ClipValueKind kind,
-                         std::function<void(GameObject&, std::span<const float>)> apply);
+                         std::function<void(GameObject&, std::span<const float>)> apply,
+                         ClipProperty::ReadState read = nullptr);
     // The property of the name; null when none is registered.
     static std::shared_ptr<const ClipProperty> Find(std::string_view name);
     // The transform's local position, local rotation (Euler degrees), local scale and the object's active flag.

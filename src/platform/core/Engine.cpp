@@ -213,6 +213,10 @@ Component& Engine::Attach(GameObject& object, std::unique_ptr<Component> compone
     c.m_engineIndex = m_components.size();
     m_components.push_back(&c);
     m_emptyHooks.push_back(0);
+    for (std::vector<std::size_t>& hooked : m_hooked) {
+        hooked.push_back(c.m_engineIndex);
+    }
+    m_waiting.push_back(c.m_engineIndex);
     ++m_notStarted;
     object.m_components.push_back(std::move(component));
     object.ForgetLookups();
@@ -535,16 +539,34 @@ void Engine::Compact() {
     const std::size_t firstComponent =
         static_cast<std::size_t>(std::find(m_components.begin(), m_components.end(), nullptr) - m_components.begin());
     std::size_t kept = firstComponent;
+    constexpr std::size_t kGone = static_cast<std::size_t>(-1);
+    m_moved.assign(m_components.size() - firstComponent, kGone);
     for (std::size_t i = firstComponent; i < m_components.size(); ++i) {
         if (m_components[i] != nullptr) {
             m_components[kept] = m_components[i];
             m_emptyHooks[kept] = m_emptyHooks[i];
             m_components[kept]->m_engineIndex = kept;
+            m_moved[i - firstComponent] = kept;
             ++kept;
         }
     }
     m_components.resize(kept);
     m_emptyHooks.resize(kept);
+    // The lists follow the entries that moved and lose those that went; their order stays.
+    auto follow = [&](std::vector<std::size_t>& list) {
+        std::size_t out = 0;
+        for (const std::size_t i : list) {
+            const std::size_t now = i < firstComponent ? i : m_moved[i - firstComponent];
+            if (now != kGone) {
+                list[out++] = now;
+            }
+        }
+        list.resize(out);
+    };
+    for (std::vector<std::size_t>& hooked : m_hooked) {
+        follow(hooked);
+    }
+    follow(m_waiting);
     m_deadComponents.clear();
     m_deadObjects.clear();
 }

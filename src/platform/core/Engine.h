@@ -269,6 +269,11 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order; null once removed (until compaction)
     std::vector<Component*> m_components;                // creation order; null once removed
     std::vector<std::uint8_t> m_emptyHooks;              // per entry of m_components: the hooks its type lacks
+    // Entries of m_components in order that may still run a hook (fixed update, update, late update) or still wait
+    // for Start; the frame passes walk these instead of every component, dropping what they no longer need.
+    std::vector<std::size_t> m_hooked[3];
+    std::vector<std::size_t> m_waiting;
+    std::vector<std::size_t> m_moved;  // compaction's scratch: where each entry from the first gap on went
     std::vector<std::unique_ptr<GameObject>> m_deadObjects;
     std::vector<std::unique_ptr<Component>> m_deadComponents;
     std::vector<std::vector<GameObject*>*> m_scopes;

@@ -147,8 +147,15 @@ void Engine::ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn) 
             }
         }
     }
-    const std::size_t count = m_components.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    // The hooks are bits 1, 2 and 4; each has its list of entries not yet known to lack it.
+    std::vector<std::size_t>& hooked = m_hooked[emptyHook == Component::kFixedUpdateHook ? 0
+                                                : emptyHook == Component::kUpdateHook    ? 1
+                                                                                         : 2];
+    std::erase_if(hooked, [&](std::size_t i) { return m_components[i] == nullptr || (m_emptyHooks[i] & emptyHook); });
+    // Components added while the pass runs come after these and wait for the next pass.
+    const std::size_t listed = hooked.size();
+    for (std::size_t k = 0; k < listed; ++k) {
+        const std::size_t i = hooked[k];
         // A type without the hook is passed by before its memory is touched.
         if ((m_emptyHooks[i] & emptyHook) != 0) {
             continue;
@@ -185,8 +192,11 @@ void Engine::StartPass(std::size_t count) {
             start(*c);
         }
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = m_components[i];
+    // Only what has not started yet, in creation order; a component added since the frame began waits for the next.
+    std::erase_if(m_waiting, [&](std::size_t i) { return m_components[i] == nullptr || m_components[i]->m_started; });
+    const std::size_t listed = m_waiting.size();
+    for (std::size_t k = 0; k < listed && m_waiting[k] < count; ++k) {
+        Component* c = m_components[m_waiting[k]];
         if (c != nullptr && c->m_object != first) {
             start(*c);
         }

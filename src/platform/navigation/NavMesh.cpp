@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace fen {
@@ -434,11 +435,55 @@ std::uint64_t NavMesh::Digest(std::span<const unsigned char> bytes) {
     return hash;
 }
 
+static_assert(std::is_same_v<dtPolyRef, unsigned int>, "NearestPoly gives Detour's polygon references");
+
+namespace {
+
+// Agents ask again and again for the same few points (a target that stands still, a slot by a commander who waits).
+constexpr std::size_t kNearestAnswers = 1024;
+
+bool SameBits(glm::vec3 a, glm::vec3 b) {
+    return std::memcmp(&a, &b, sizeof(glm::vec3)) == 0;
+}
+
+std::size_t NearestSlot(glm::vec3 center, glm::vec3 halfExtents) {
+    std::uint32_t words[6];
+    std::memcpy(words, &center, sizeof(center));
+    std::memcpy(words + 3, &halfExtents, sizeof(halfExtents));
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+    for (std::uint32_t word : words) {
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 29;
+    }
+    return static_cast<std::size_t>(hash % kNearestAnswers);
+}
+
+}  // namespace
+
+unsigned int NavMesh::NearestPoly(glm::vec3 center, glm::vec3 halfExtents, glm::vec3& nearest) const {
+    if (m_nearest.empty()) {
+        m_nearest.resize(kNearestAnswers);
+    }
+    NearestAnswer& kept = m_nearest[NearestSlot(center, halfExtents)];
+    if (!kept.used || !SameBits(kept.center, center) || !SameBits(kept.halfExtents, halfExtents)) {
+        // Detour leaves the point alone when it finds no polygon (or refuses the numbers): so do the kept answers.
+        dtPolyRef ref = 0;
+        glm::vec3 point{0.0f};
+        m_query->findNearestPoly(&center.x, &halfExtents.x, m_filter.get(), &ref, &point.x);
+        kept = {center, halfExtents, point, ref, true};
+    }
+    if (kept.ref != 0) {
+        nearest = kept.nearest;
+    }
+    return kept.ref;
+}
+
 std::optional<glm::vec3> NavMesh::NearestPoint(glm::vec3 p, glm::vec3 halfExtents) const {
-    dtPolyRef ref = 0;
+    if (!Finite(p)) {
+        return std::nullopt;
+    }
     glm::vec3 nearest{0.0f};
-    if (!Finite(p) ||
-        dtStatusFailed(m_query->findNearestPoly(&p.x, &halfExtents.x, m_filter.get(), &ref, &nearest.x)) || ref == 0) {
+    if (NearestPoly(p, halfExtents, nearest) == 0) {
         return std::nullopt;
     }
     return nearest;

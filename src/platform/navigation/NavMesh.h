@@ -85,8 +85,19 @@ class NavMesh {
     // For agents: the query and filter on this mesh.
     dtNavMeshQuery& Query() const { return *m_query; }
     const dtQueryFilter& Filter() const { return *m_filter; }
+    // The query's polygon nearest center within the box (0: none) and, when there is one, its point nearest center.
+    // The mesh never changes, so recent answers are kept and given again for the very same numbers.
+    unsigned int NearestPoly(glm::vec3 center, glm::vec3 halfExtents, glm::vec3& nearest) const;
 
   private:
+    struct NearestAnswer {
+        glm::vec3 center{0.0f};
+        glm::vec3 halfExtents{0.0f};
+        glm::vec3 nearest{0.0f};
+        unsigned int ref = 0;
+        bool used = false;
+    };
+
     NavMesh();
     // Takes data, dtAlloc'd, whatever the outcome.
     static std::shared_ptr<NavMesh> FromOwnedData(unsigned char* data, int dataSize, std::string& error);
@@ -94,6 +105,7 @@ class NavMesh {
     dtNavMesh* m_mesh = nullptr;
     dtNavMeshQuery* m_query = nullptr;
     std::unique_ptr<dtQueryFilter> m_filter;
+    mutable std::vector<NearestAnswer> m_nearest;  // by a hash of the asked numbers
 };
 
 }  // namespace fen

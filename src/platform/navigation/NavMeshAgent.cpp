@@ -88,7 +88,7 @@ bool NavMeshAgent::SnapTo(glm::vec3 position) {
     const glm::vec3 half = m_system->HalfExtents();
     dtPolyRef ref = 0;
     glm::vec3 nearest{0.0f};
-    mesh->Query().findNearestPoly(&position.x, &half.x, &mesh->Filter(), &ref, &nearest.x);
+    ref = mesh->NearestPoly(position, half, nearest);
     if (ref == 0) {
         m_generation = 0;
         m_hasPath = false;
@@ -120,7 +120,7 @@ bool NavMeshAgent::SetDestination(glm::vec3 target) {
     if (!std::isfinite(target.x + target.y + target.z)) {
         return false;
     }
-    mesh.Query().findNearestPoly(&target.x, &half.x, &mesh.Filter(), &goalRef, &goal.x);
+    goalRef = mesh.NearestPoly(target, half, goal);
     if (goalRef == 0) {
         return false;
     }
@@ -140,7 +140,7 @@ bool NavMeshAgent::Search(glm::vec3 goal) {
     const glm::vec3 half = m_system->HalfExtents();
     dtPolyRef goalRef = 0;
     glm::vec3 end{0.0f};
-    mesh.Query().findNearestPoly(&goal.x, &half.x, &mesh.Filter(), &goalRef, &end.x);
+    goalRef = mesh.NearestPoly(goal, half, end);
     if (goalRef == 0) {
         return false;
     }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +134,28 @@ TEST_F(SquadSight, TiesGoToTheLaterEntryAndDuplicatesStayInTheList) {
     EXPECT_EQ(util.GetMilitaryTargetNearEnemy(king[0]->OBJECT()), foes[1]->OBJECT());
     EXPECT_EQ(BattleUtilManager::GetNearObj(king[0]->OBJECT(), std::nullopt), nullptr);
     EXPECT_EQ(BattleUtilManager::GetNearObj(nullptr, list), nullptr);
+}
+
+// From a searcher at no number every distance compares false both ways, so the list's first foe stays; from one at
+// infinity all are equal, so the last wins.
+TEST_F(SquadSight, ASearcherStandingNowhereGetsTheListsAnswer) {
+    Build(1, 1);
+    const std::vector<BattleCharUser*> king = Units(1);
+    BattleMilitary_Enemy& troop = Land(1);
+    const std::vector<BattleCharUser*> foes = troop.GetMilitaryObjList();
+    for (BattleCharUser* unit : king) {
+        DefenderInfo(unit)->SEARCH_RANGE = 10.0f;
+    }
+    Place(king[1], {0, 0, 0});
+    Place(foes[0], {3, 0, 0});
+    Place(foes[1], {-2, 0, 0});
+    BattleUtilManager& util = BattleUtilManager::Instance();
+    Place(king[0], {std::nanf(""), 0, 0});
+    EXPECT_EQ(util.GetMilitaryTargetNearEnemy(king[0]->OBJECT()), foes[0]->OBJECT());
+    Place(king[0], {std::numeric_limits<float>::infinity(), 0, 0});
+    EXPECT_EQ(util.GetMilitaryTargetNearEnemy(king[0]->OBJECT()), foes[1]->OBJECT());
+    Place(king[0], {1, 0, 0});
+    EXPECT_EQ(util.GetMilitaryTargetNearEnemy(king[0]->OBJECT()), foes[0]->OBJECT());
 }
 
 TEST_F(SquadSight, AnEnemyWithoutAMilitaryOrMembersSeesNothing) {

@@ -314,6 +314,27 @@ TEST_F(AnimatorTest, DieHoldsItsLastPoseWhileTimeGoesOnAndLoopsCountOn) {
     EXPECT_NEAR(s.pelvis->LocalEulerAngles().z, 90.0f, 1e-3f);
 }
 
+// A held pose is not written again while the bone keeps it, yet a bone turned by code in between gets it back.
+TEST_F(AnimatorTest, AHeldPoseComesBackAfterCodeTurnsTheBone) {
+    Soldier s = Spawn();
+    ASSERT_TRUE(s.animator);
+    s.animator->Play("Die");
+    m_h.Step(20);
+    ASSERT_NEAR(s.pelvis->LocalEulerAngles().z, 90.0f, 1e-3f);
+    const glm::quat held = s.pelvis->LocalRotation();
+    Probe& probe = MakeProbe();
+    const glm::quat turned = glm::angleAxis(0.5f, glm::vec3(0, 1, 0));
+    probe.onLateUpdate = [&] { s.pelvis->SetLocalRotation(turned); };
+    m_h.Step();
+    EXPECT_EQ(s.pelvis->LocalRotation(), held);
+    probe.onLateUpdate = nullptr;
+    m_h.Step(3);
+    EXPECT_EQ(s.pelvis->LocalRotation(), held);
+    s.pelvis->SetLocalRotation(turned);
+    m_h.Step();
+    EXPECT_EQ(s.pelvis->LocalRotation(), held);
+}
+
 TEST_F(AnimatorTest, TheBonesCarryWhatHangsUnderThem) {
     Soldier s = Spawn({10, 0, 0});
     ASSERT_TRUE(s.weapon);

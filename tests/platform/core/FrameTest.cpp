@@ -357,6 +357,49 @@ TEST_F(FrameTest, RemovingObjectsInTheMiddleOfAPhaseIsSafe) {
     EXPECT_THAT(log.Of("A"), ::testing::Contains("LateUpdate@3"));
 }
 
+// A type with no per-frame hooks, so the passes learn to step over it.
+class Quiet : public Component {};
+
+// The passes walk only what may still run a hook or wait for Start: removals close the gaps, and whatever comes
+// after a gap keeps its order, its hooks and its wait for Start.
+TEST_F(FrameTest, ComponentsAfterARemovedOneKeepTheirOrderAndTheirStart) {
+    Engine& e = *engine;
+    e.CreateObject("A").AddComponent<Recorder>(log, "A");
+    GameObject& b = e.CreateObject("B");
+    b.AddComponent<Recorder>(log, "B");
+    e.CreateObject("Q").AddComponent<Quiet>();
+    Recorder& c = e.CreateObject("C").AddComponent<Recorder>(log, "C");
+    c.SetEnabled(false);  // waits for Start until it is enabled
+    e.CreateObject("D").AddComponent<Recorder>(log, "D");
+    e.Frame();
+    e.Destroy(&b);
+    e.Frame();  // B goes at the end of this frame: the entries after it move up
+    e.CreateObject("E").AddComponent<Recorder>(log, "E");
+    e.Frame();
+    c.SetEnabled(true);
+    e.Frame();
+    e.Destroy(&c.GetGameObject());
+    e.Frame();
+    e.Frame();
+    auto updates = [&](std::int64_t frame) {
+        std::vector<std::string> out;
+        for (const std::string& call : log.InFrame(frame)) {
+            if (call.ends_with(".Start") || call.ends_with(".Update") || call.ends_with(".LateUpdate")) {
+                out.push_back(call);
+            }
+        }
+        return out;
+    };
+    EXPECT_THAT(updates(2),
+                ElementsAre("A.Update", "B.Update", "D.Update", "A.LateUpdate", "B.LateUpdate", "D.LateUpdate"));
+    EXPECT_THAT(updates(3), ElementsAre("E.Start", "A.Update", "D.Update", "E.Update", "A.LateUpdate", "D.LateUpdate",
+                                        "E.LateUpdate"));
+    EXPECT_THAT(updates(4), ElementsAre("C.Start", "A.Update", "C.Update", "D.Update", "E.Update", "A.LateUpdate",
+                                        "C.LateUpdate", "D.LateUpdate", "E.LateUpdate"));
+    EXPECT_THAT(updates(6),
+                ElementsAre("A.Update", "D.Update", "E.Update", "A.LateUpdate", "D.LateUpdate", "E.LateUpdate"));
+}
+
 TEST_F(FrameTest, DestroyingOneComponentKeepsItsObject) {
     Engine& e = *engine;
     GameObject& obj = e.CreateObject("Obj");

@@ -1,6 +1,7 @@
 // The mesh built from a surface and the queries on it.
 
 #include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <span>
+#include <vector>
 
 #include "NavFixtures.h"
 #include "platform/navigation/NavMesh.h"
@@ -86,6 +88,34 @@ TEST_F(NavMeshTest, NearestPointLooksOnlyInsideItsBox) {
             EXPECT_NEAR(point->x, c.expected.x, 0.3f) << c.what;
             EXPECT_NEAR(point->y, c.expected.y, 0.15f) << c.what;
             EXPECT_NEAR(point->z, c.expected.z, 0.25f) << c.what;
+        }
+    }
+}
+
+// The kept answers are Detour's own, for points asked again, points sharing a slot, and points with no polygon.
+TEST_F(NavMeshTest, NearestPolyGivesTheQuerysAnswerEveryTime) {
+    std::vector<glm::vec3> points;
+    for (int i = 0; i < 3000; ++i) {
+        // Spread over the field, its edges, the building and beyond; some far above the ground.
+        points.push_back({static_cast<float>(i % 61) * 0.4f - 1.0f, static_cast<float>(i % 7) - 1.0f,
+                          static_cast<float>(i / 61) * 0.45f - 1.0f});
+    }
+    const glm::vec3 boxes[] = {NavMesh::kDefaultHalfExtents, {0.5f, 0.5f, 0.5f}};
+    const glm::vec3 untouched{-7.0f, -7.0f, -7.0f};
+    for (int pass = 0; pass < 3; ++pass) {
+        for (std::size_t n = 0; n < points.size(); ++n) {
+            // Forward, backward, then every point twice in a row.
+            const glm::vec3 p = points[pass == 1 ? points.size() - 1 - n : n];
+            for (glm::vec3 half : boxes) {
+                dtPolyRef expectedRef = 0;
+                glm::vec3 expected = untouched;
+                mesh->Query().findNearestPoly(&p.x, &half.x, &mesh->Filter(), &expectedRef, &expected.x);
+                for (int ask = 0; ask < (pass == 2 ? 2 : 1); ++ask) {
+                    glm::vec3 nearest = untouched;
+                    ASSERT_EQ(mesh->NearestPoly(p, half, nearest), expectedRef) << p.x << ", " << p.y << ", " << p.z;
+                    ASSERT_EQ(std::memcmp(&nearest, &expected, sizeof(nearest)), 0) << p.x << ", " << p.z;
+                }
+            }
         }
     }
 }
