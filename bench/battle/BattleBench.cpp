@@ -28,6 +28,8 @@
 #include "battle/units/PlayerMilitaryManager.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "battle/waves/EnemyMilitaryManager.h"
+#include "framework/Preference/PlayerLocalInfoManager.h"
+#include "gamedata/Define/Enums.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
 #include "gamedata/savedb/LocalDBSoldierManager.h"
@@ -436,6 +438,14 @@ void BM_StageOneRun(benchmark::State& state) {
         if (!session->Boot()) {
             state.SkipWithError("the session did not boot");
             return;
+        }
+        // A device that has seen the story and the tutorial: the battle-start step would freeze the battle.
+        PlayerLocalInfoManager& local = PlayerLocalInfoManager::Instance();
+        for (int scene = 1; scene <= static_cast<int>(SCENARIO_SORT::WAVE_CLEAR_150); ++scene) {
+            local.SetScenarioPlayed(scene);
+        }
+        for (int step = 1; step < static_cast<int>(SCENARIO_TUTORIAL_SORT::MAX); ++step) {
+            local.SetScenarioTutorialPlayed(step);
         }
         const BattleUtilManager& util = BattleUtilManager::Instance();
         int frame = 0;
