@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/ai/AIProcessor.h"
@@ -74,6 +75,15 @@ class SquadSight : public ::testing::Test {
     static std::vector<BattleCharUser*> Units(std::int64_t militaryId) {
         return MilitaryField::Military(militaryId)->GetMilitaryObjList();
     }
+    // The king with one soldier, each seeing 10 around, and the landed members of troop 1.
+    std::pair<std::vector<BattleCharUser*>, std::vector<BattleCharUser*>> KingAndOneTroop() {
+        Build(1, 1);
+        std::vector<BattleCharUser*> king = Units(1);
+        for (BattleCharUser* unit : king) {
+            DefenderInfo(unit)->SEARCH_RANGE = 10.0f;
+        }
+        return {king, Land(1).GetMilitaryObjList()};
+    }
 
     std::unique_ptr<MilitaryField> m_field;
 };
@@ -115,13 +125,7 @@ TEST_F(SquadSight, AFoeSeenOnlyByAFarMemberIsFoundAndADeadMembersSightIsLost) {
 }
 
 TEST_F(SquadSight, TiesGoToTheLaterEntryAndDuplicatesStayInTheList) {
-    Build(1, 1);
-    const std::vector<BattleCharUser*> king = Units(1);
-    BattleMilitary_Enemy& troop = Land(1);
-    const std::vector<BattleCharUser*> foes = troop.GetMilitaryObjList();
-    for (BattleCharUser* unit : king) {
-        DefenderInfo(unit)->SEARCH_RANGE = 10.0f;
-    }
+    const auto [king, foes] = KingAndOneTroop();
     Place(king[0], {0, 0, 0});
     Place(king[1], {0, 0, 5});
     // Both foes 3 from the king: the soldier of the troop comes later in the registry.
@@ -139,13 +143,7 @@ TEST_F(SquadSight, TiesGoToTheLaterEntryAndDuplicatesStayInTheList) {
 // From a searcher at no number every distance compares false both ways, so the list's first foe stays; from one at
 // infinity all are equal, so the last wins.
 TEST_F(SquadSight, ASearcherStandingNowhereGetsTheListsAnswer) {
-    Build(1, 1);
-    const std::vector<BattleCharUser*> king = Units(1);
-    BattleMilitary_Enemy& troop = Land(1);
-    const std::vector<BattleCharUser*> foes = troop.GetMilitaryObjList();
-    for (BattleCharUser* unit : king) {
-        DefenderInfo(unit)->SEARCH_RANGE = 10.0f;
-    }
+    const auto [king, foes] = KingAndOneTroop();
     Place(king[1], {0, 0, 0});
     Place(foes[0], {3, 0, 0});
     Place(foes[1], {-2, 0, 0});
