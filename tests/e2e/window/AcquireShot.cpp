@@ -9,22 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "ShotStart.h"
+#include "TitleShot.h"
 #include "framework/Language/LanguageManager.h"
-#include "framework/Stage/StageSystem.h"
 #include "gamedata/Define/EnumInfo.h"
-#include "gamedata/savedb/LocalDBInfoManager.h"
-#include "platform/animation/AnimationSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/resources/Resources.h"
 #include "platform/services/LocalAdverts.h"
-#include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/UIManager.h"
 #include "ui/core/AdvertOverlay.h"
-#include "ui/core/UIInstall.h"
 #include "ui/popups/UIAcquire.h"
-#include "ui/scrollgrid/Register.h"
 
 namespace {
 
@@ -92,19 +85,11 @@ int DrawPopups(const std::string& assetsDir, const std::string& outDir) {
         return exit;
     }
     fen::Engine& engine = *start->engine;
-    fen::Resources::Install(engine);
-    fen::AnimationSystem::Install(engine);
-    fen::WidgetSystem::Install(engine);
-    if (!LocalDBInfoManager::Instance().LoadLocalDB(start->data.Path())) {
+    fen::test::InstallTitleSystems(engine);
+    if (!fen::test::OpenTitleUi(*start)) {
         return Fail("the save does not open");
     }
-    ui::RegisterComponents();
-    ScrollGrid::RegisterComponents();
-    ui::Install();
-    ORVO::Framework::Stage::StageSystem::SetIsStable(true);
     ::UIManager& registry = ::UIManager::Instance();
-    registry.LoadMainUI(ORVO::Framework::Stage::Scene::Type::INIT);
-    engine.RunFrames(30);
 
     fen::RenderSystem& render = *fen::RenderSystem::Find(engine);
     const UI_POPUP kinds[] = {UI_POPUP::UI_ACQUIRE,   UI_POPUP::UI_ACQUIRE_HONOR,          UI_POPUP::UI_RELIC_REWARD,

@@ -7,22 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "ShotStart.h"
+#include "TitleShot.h"
 #include "extras/ExtrasInstall.h"
 #include "extras/devtests/DevTests.h"
 #include "framework/Language/LanguageManager.h"
-#include "framework/Stage/StageSystem.h"
-#include "gamedata/savedb/LocalDBInfoManager.h"
-#include "platform/animation/AnimationSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/ComponentRegistry.h"
-#include "platform/resources/Resources.h"
 #include "platform/widgets/DebugButtons.h"
-#include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/UIManager.h"
-#include "ui/core/UIInstall.h"
-#include "ui/scrollgrid/Register.h"
 
 namespace {
 
@@ -37,20 +30,12 @@ int DrawButtons(const std::string& assetsDir, const std::string& outDir) {
         return exit;
     }
     fen::Engine& engine = *start->engine;
-    fen::Resources::Install(engine);
-    fen::AnimationSystem::Install(engine);
-    fen::WidgetSystem::Install(engine);
+    fen::test::InstallTitleSystems(engine);
     fen::DebugButtons::Install(engine);
-    if (!LocalDBInfoManager::Instance().LoadLocalDB(start->data.Path())) {
+    extras::RegisterComponents();
+    if (!fen::test::OpenTitleUi(*start)) {
         return Fail("the save does not open");
     }
-    ui::RegisterComponents();
-    ScrollGrid::RegisterComponents();
-    extras::RegisterComponents();
-    ui::Install();
-    ORVO::Framework::Stage::StageSystem::SetIsStable(true);
-    ::UIManager::Instance().LoadMainUI(ORVO::Framework::Stage::Scene::Type::INIT);
-    engine.RunFrames(30);
 
     fen::RenderSystem& render = *fen::RenderSystem::Find(engine);
     // The behaviours with buttons in one place each; the park test with its review buttons too.
