@@ -161,7 +161,7 @@ std::optional<GlyphImage> GlyphAtlas::Place(int width, int height, float scale, 
     if (m_y + height + 1 > kSize) {
         Clear();
     }
-    if (m_keepsPixels) {
+    if (m_keepsPixels && writeRow) {
         if (m_alpha.empty()) {
             m_alpha.assign(static_cast<std::size_t>(kSize) * kSize, 0);
         }

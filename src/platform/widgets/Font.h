@@ -64,7 +64,7 @@ class GlyphAtlas {
     std::optional<GlyphImage> Add(int width, int height, const std::uint8_t* alpha, int pitch, float scale,
                                   glm::vec2 offset);
     // Places a width x height glyph as Add does; while the atlas keeps pixels, writeRow(row, out) writes the alpha
-    // of each row (top first) into out, width values.
+    // of each row (top first) into out, width values. Without writeRow the glyph is left blank.
     std::optional<GlyphImage> Place(int width, int height, float scale, glm::vec2 offset,
                                     const std::function<void(int row, std::uint8_t* out)>& writeRow);
     // The texture as it stands (made again only after glyphs were added); without pixels, its size alone.
