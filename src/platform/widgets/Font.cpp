@@ -32,33 +32,40 @@ std::filesystem::path FindDefaultFontFile() {
     return {};
 }
 
-// Metrics at one design size; without a face, the fixed fallback.
+// Metrics at one design size; without a font, the fixed fallback. The font's face is set to this size only when a
+// value is not known yet.
 class Font::SizeMetrics : public GlyphMetrics {
   public:
-    SizeMetrics(TTF_Font* face, int size) : m_face(face), m_size(static_cast<float>(size)) {
-        m_lineHeight =
-            face != nullptr ? static_cast<float>(TTF_FontLineSkip(face)) : m_size * FontSettings::kFallbackLineHeight;
+    SizeMetrics(Font* font, int size) : m_font(font), m_size(size) {
+        TTF_Font* face = font != nullptr ? font->Face(size) : nullptr;
+        if (face == nullptr) {
+            m_font = nullptr;
+        }
+        m_lineHeight = face != nullptr ? static_cast<float>(TTF_FontLineSkip(face))
+                                       : static_cast<float>(size) * FontSettings::kFallbackLineHeight;
     }
     char32_t Resolve(char32_t code) const override {
-        if (m_face == nullptr) {
+        if (m_font == nullptr) {
             return code;
         }
         // Every character the font lacks is drawn as one: U+FFFD, or the font's own missing glyph when it lacks that
-        // too (SDL2_ttf draws that for any code it has no glyph for).
+        // too (SDL2_ttf draws that for any code it has no glyph for). Which glyphs there are is the same at any size,
+        // so the face keeps whatever size it has.
         auto [it, fresh] = m_resolved.try_emplace(code, code);
-        if (fresh && TTF_GlyphIsProvided32(m_face, code) == 0) {
+        if (fresh && TTF_GlyphIsProvided32(m_font->m_face, code) == 0) {
             it->second = kReplacementCharacter;
         }
         return it->second;
     }
     float Advance(char32_t code) const override {
-        if (m_face == nullptr) {
-            return m_size * FontSettings::kFallbackAdvance;
+        if (m_font == nullptr) {
+            return static_cast<float>(m_size) * FontSettings::kFallbackAdvance;
         }
         auto [it, fresh] = m_advances.try_emplace(code, 0.0f);
         if (fresh) {
             int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-            if (TTF_GlyphMetrics32(m_face, code, &minX, &maxX, &minY, &maxY, &advance) == 0) {
+            TTF_Font* face = m_font->Face(m_size);
+            if (face != nullptr && TTF_GlyphMetrics32(face, code, &minX, &maxX, &minY, &maxY, &advance) == 0) {
                 it->second = static_cast<float>(advance);
             }
         }
@@ -66,20 +73,22 @@ class Font::SizeMetrics : public GlyphMetrics {
     }
     float LineHeight() const override { return m_lineHeight; }
     float Kerning(char32_t left, char32_t right) const override {
-        if (m_face == nullptr) {
+        if (m_font == nullptr) {
             return 0.0f;
         }
         const std::uint64_t key = (static_cast<std::uint64_t>(left) << 32) | right;
         auto [it, fresh] = m_kerning.try_emplace(key, 0.0f);
         if (fresh) {
-            it->second = static_cast<float>(TTF_GetFontKerningSizeGlyphs32(m_face, left, right));
+            if (TTF_Font* face = m_font->Face(m_size)) {
+                it->second = static_cast<float>(TTF_GetFontKerningSizeGlyphs32(face, left, right));
+            }
         }
         return it->second;
     }
 
   private:
-    TTF_Font* m_face;
-    float m_size;
+    Font* m_font;  // null for the fallback
+    int m_size;
     float m_lineHeight = 0.0f;
     mutable std::unordered_map<char32_t, char32_t> m_resolved;
     mutable std::unordered_map<char32_t, float> m_advances;
@@ -119,7 +128,7 @@ class Font::MappedFile {
     std::size_t m_size;
 };
 
-GlyphAtlas::GlyphAtlas() = default;
+GlyphAtlas::GlyphAtlas(bool keepsPixels) : m_keepsPixels(keepsPixels) {}
 
 void GlyphAtlas::Clear() {
     std::fill(m_alpha.begin(), m_alpha.end(), std::uint8_t{0});
@@ -132,6 +141,14 @@ void GlyphAtlas::Clear() {
 
 std::optional<GlyphImage> GlyphAtlas::Add(int width, int height, const std::uint8_t* alpha, int pitch, float scale,
                                           glm::vec2 offset) {
+    return Place(width, height, scale, offset, [alpha, pitch, width](int row, std::uint8_t* out) {
+        const std::uint8_t* src = alpha + static_cast<std::ptrdiff_t>(row) * pitch;
+        std::copy(src, src + width, out);
+    });
+}
+
+std::optional<GlyphImage> GlyphAtlas::Place(int width, int height, float scale, glm::vec2 offset,
+                                            const std::function<void(int row, std::uint8_t* out)>& writeRow) {
     // One empty texel around each glyph keeps neighbours from bleeding in when sampled.
     if (width <= 0 || height <= 0 || width + 2 > kSize || height + 2 > kSize) {
         return std::nullopt;
@@ -144,15 +161,15 @@ std::optional<GlyphImage> GlyphAtlas::Add(int width, int height, const std::uint
     if (m_y + height + 1 > kSize) {
         Clear();
     }
-    if (m_alpha.empty()) {
-        m_alpha.assign(static_cast<std::size_t>(kSize) * kSize, 0);
-    }
-    for (int row = 0; row < height; ++row) {
-        // Texture rows count from the bottom.
-        const int ty = kSize - 1 - (m_y + row);
-        std::uint8_t* dst = &m_alpha[static_cast<std::size_t>(ty) * kSize + static_cast<std::size_t>(m_x)];
-        const std::uint8_t* src = alpha + static_cast<std::ptrdiff_t>(row) * pitch;
-        std::copy(src, src + width, dst);
+    if (m_keepsPixels && writeRow) {
+        if (m_alpha.empty()) {
+            m_alpha.assign(static_cast<std::size_t>(kSize) * kSize, 0);
+        }
+        for (int row = 0; row < height; ++row) {
+            // Texture rows count from the bottom.
+            const int ty = kSize - 1 - (m_y + row);
+            writeRow(row, &m_alpha[static_cast<std::size_t>(ty) * kSize + static_cast<std::size_t>(m_x)]);
+        }
     }
     GlyphImage image;
     image.offset = offset;
@@ -174,14 +191,16 @@ const std::shared_ptr<Texture>& GlyphAtlas::GetTexture() {
         TextureData data;
         data.width = kSize;
         data.height = kSize;
-        data.pixels.resize(static_cast<std::size_t>(kSize) * kSize * 4);
-        std::uint8_t* out = data.pixels.data();
-        const std::size_t texels = static_cast<std::size_t>(kSize) * kSize;
-        for (std::size_t i = 0; i < texels; ++i) {
-            out[i * 4] = 255;
-            out[i * 4 + 1] = 255;
-            out[i * 4 + 2] = 255;
-            out[i * 4 + 3] = m_alpha.empty() ? std::uint8_t{0} : m_alpha[i];
+        if (m_keepsPixels) {
+            data.pixels.resize(static_cast<std::size_t>(kSize) * kSize * 4);
+            std::uint8_t* out = data.pixels.data();
+            const std::size_t texels = static_cast<std::size_t>(kSize) * kSize;
+            for (std::size_t i = 0; i < texels; ++i) {
+                out[i * 4] = 255;
+                out[i * 4 + 1] = 255;
+                out[i * 4 + 2] = 255;
+                out[i * 4 + 3] = m_alpha.empty() ? std::uint8_t{0} : m_alpha[i];
+            }
         }
         m_texture = std::make_shared<Texture>("glyphs", std::move(data));
         m_changed = false;
@@ -189,18 +208,19 @@ const std::shared_ptr<Texture>& GlyphAtlas::GetTexture() {
     return m_texture;
 }
 
-Font::Font(std::filesystem::path file) : m_file(std::move(file)) {}
+Font::Font(std::filesystem::path file, bool drawsGlyphs)
+    : m_file(std::move(file)), m_drawsGlyphs(drawsGlyphs), m_atlas(drawsGlyphs) {}
 
 Font::~Font() {
-    for (auto& [size, face] : m_faces) {
-        TTF_CloseFont(face);
+    if (m_face != nullptr) {
+        TTF_CloseFont(m_face);
     }
     if (m_initialised) {
         TTF_Quit();
     }
 }
 
-bool Font::Open() {
+bool Font::Open(int pixelSize) {
     m_tried = true;
     if (m_file.empty()) {
         Log::Platform(LogLevel::Error, "Font " + std::string(FontSettings::kFileName) + " was not found below " +
@@ -215,36 +235,45 @@ bool Font::Open() {
     }
     m_initialised = true;
     m_mapped = MappedFile::Open(m_file);
-    TTF_Font* face = OpenFace(16);
-    if (face == nullptr) {
+    m_face = OpenFace(pixelSize);
+    if (m_face == nullptr) {
         Log::Platform(LogLevel::Error, "Font " + m_file.string() + " could not be opened (" + TTF_GetError() +
                                            "); labels measure with fixed metrics and show no text");
         return false;
     }
-    m_faces.emplace(16, face);
+    m_faceSize = pixelSize;
     m_loaded = true;
     return true;
 }
 
 bool Font::Loaded() {
     if (!m_tried) {
-        Open();
+        Open(16);
     }
     return m_loaded;
 }
 
 TTF_Font* Font::Face(int pixelSize) {
-    if (!Loaded()) {
+    pixelSize = std::clamp(pixelSize, FontSettings::kMinSize, FontSettings::kMaxSize * 4);
+    if (!m_tried) {
+        Open(pixelSize);
+    }
+    if (!m_loaded) {
         return nullptr;
     }
-    pixelSize = std::clamp(pixelSize, FontSettings::kMinSize, FontSettings::kMaxSize * 4);
-    auto it = m_faces.find(pixelSize);
-    if (it != m_faces.end()) {
-        return it->second;
+    if (pixelSize != m_faceSize) {
+        if (std::find(m_badSizes.begin(), m_badSizes.end(), pixelSize) != m_badSizes.end()) {
+            return nullptr;
+        }
+        // The switch empties SDL2_ttf's own glyph cache; every value is kept here, so few switches are needed.
+        if (TTF_SetFontSize(m_face, pixelSize) != 0) {
+            m_badSizes.push_back(pixelSize);
+            m_faceSize = 0;
+            return nullptr;
+        }
+        m_faceSize = pixelSize;
     }
-    TTF_Font* face = OpenFace(pixelSize);
-    m_faces.emplace(pixelSize, face);
-    return face;
+    return m_face;
 }
 
 TTF_Font* Font::OpenFace(int pixelSize) {
@@ -261,10 +290,33 @@ const GlyphMetrics& Font::Metrics(int size) {
     size = std::clamp(size, FontSettings::kMinSize, FontSettings::kMaxSize);
     auto it = m_metrics.find(size);
     if (it == m_metrics.end()) {
-        it = m_metrics.emplace(size, std::make_unique<SizeMetrics>(Face(size), size)).first;
+        it = m_metrics.emplace(size, std::make_unique<SizeMetrics>(this, size)).first;
     }
     return *it->second;
 }
+
+namespace {
+
+// The UTF-8 bytes SDL2_ttf makes of one character for its one-glyph calls (its old forms of up to six bytes
+// included, which it reads back as U+FFFD); none for a code it cannot write.
+std::optional<std::string> Utf8Of(char32_t code) {
+    static constexpr char32_t kLimits[] = {0x80, 0x800, 0x10000, 0x200000, 0x4000000, 0x7FFFFFFF};
+    static constexpr unsigned kLeads[] = {0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
+    for (int bytes = 1; bytes <= 6; ++bytes) {
+        if (code < kLimits[bytes - 1]) {
+            std::string out(static_cast<std::size_t>(bytes), '\0');
+            for (int i = bytes - 1; i > 0; --i) {
+                out[static_cast<std::size_t>(i)] = static_cast<char>(0x80 | (code & 0x3F));
+                code >>= 6;
+            }
+            out[0] = static_cast<char>(kLeads[bytes - 1] | code);
+            return out;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<GlyphImage> Font::Glyph(char32_t code, int size, float scale) {
     size = std::clamp(size, FontSettings::kMinSize, FontSettings::kMaxSize);
@@ -278,28 +330,44 @@ std::optional<GlyphImage> Font::Glyph(char32_t code, int size, float scale) {
     }
     TTF_Font* face = Face(pixelSize);
     std::optional<GlyphImage> image;
-    if (face != nullptr) {
-        const SDL_Color white{255, 255, 255, 255};
-        if (SDL_Surface* rendered = TTF_RenderGlyph32_Blended(face, code, white)) {
-            SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(rendered);
-            if (surface != nullptr) {
-                std::vector<std::uint8_t> alpha(static_cast<std::size_t>(surface->w) * surface->h);
-                const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
-                for (int y = 0; y < surface->h; ++y) {
-                    for (int x = 0; x < surface->w; ++x) {
-                        alpha[static_cast<std::size_t>(y) * surface->w + x] = pixels[y * surface->pitch + x * 4 + 3];
-                    }
-                }
-                const std::uint64_t generation = m_atlas.Generation();
-                image = m_atlas.Add(surface->w, surface->h, alpha.data(), surface->w, scale, {0.0f, 0.0f});
-                SDL_FreeSurface(surface);
-                if (m_atlas.Generation() != generation) {
-                    // The atlas started again: every glyph kept so far is gone.
-                    m_glyphs.clear();
-                }
-            }
+    const std::uint64_t generation = m_atlas.Generation();
+    if (face != nullptr && !m_drawsGlyphs) {
+        // SDL2_ttf sizes a drawn glyph as it measures the same one-character text (a zero width draws nothing),
+        // so the glyph takes the same room without being drawn.
+        int width = 0;
+        int height = 0;
+        const std::optional<std::string> text = Utf8Of(code);
+        if (text && TTF_SizeUTF8(face, text->c_str(), &width, &height) == 0 && width > 0) {
+            image = m_atlas.Place(width, height, scale, {0.0f, 0.0f}, nullptr);
         }
+    } else if (face != nullptr) {
+        const SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* surface = TTF_RenderGlyph32_Blended(face, code, white);
+        if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(surface);
+            surface = converted;
+        }
+        if (surface != nullptr) {
+            // The alpha is the top byte of each 32-bit pixel, read in place.
+            const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+            const int pitch = surface->pitch;
+            const int width = surface->w;
+            image = m_atlas.Place(width, surface->h, scale, {0.0f, 0.0f},
+                                  [pixels, pitch, width](int row, std::uint8_t* out) {
+                                      const std::uint8_t* line = pixels + static_cast<std::ptrdiff_t>(row) * pitch;
+                                      for (int x = 0; x < width; ++x) {
+                                          std::uint32_t pixel = 0;
+                                          std::memcpy(&pixel, line + static_cast<std::ptrdiff_t>(x) * 4, 4);
+                                          out[x] = static_cast<std::uint8_t>(pixel >> 24);
+                                      }
+                                  });
+            SDL_FreeSurface(surface);
+        }
+    }
+    if (m_atlas.Generation() != generation) {
+        // The atlas started again: every glyph kept so far is gone.
+        m_glyphs.clear();
     }
     m_glyphs[{code, pixelSize, m_atlas.Generation()}] = image;
     return image;

@@ -2,10 +2,13 @@
 // Font: the game's one text face through SDL2_ttf. Layout reads the metrics at the design size (a label's font size
 // in design units), so a label measures the same headless and in any window; glyphs for drawing are rasterised at
 // the window's scale into a GlyphAtlas. A font file that cannot be opened is one error line; labels then measure
-// with fixed fallback metrics and draw no glyphs.
+// with fixed fallback metrics and draw no glyphs. The file is opened once, as one face whose pixel size is switched
+// to the size each call needs: opening the face again for every size cost far more than a switch, and gives the
+// same glyphs and metrics.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,22 +52,32 @@ struct GlyphImage {
 };
 
 // One texture of rasterised glyphs for every size and scale, packed in rows. When it is full it starts again
-// empty and its generation changes, so cached geometry knows its texture coordinates are stale.
+// empty and its generation changes, so cached geometry knows its texture coordinates are stale. An atlas without
+// pixels (nothing is ever drawn) places glyphs just the same, so quads and texture coordinates do not change, but
+// keeps no image of them.
 class GlyphAtlas {
   public:
     static constexpr int kSize = 1024;
 
-    GlyphAtlas();
+    explicit GlyphAtlas(bool keepsPixels = true);
     // Places an image of width x height alpha values (top row first); none when it cannot fit even when empty.
     std::optional<GlyphImage> Add(int width, int height, const std::uint8_t* alpha, int pitch, float scale,
                                   glm::vec2 offset);
-    // The texture as it stands (made again only after glyphs were added).
+    // Places a width x height glyph as Add does; while the atlas keeps pixels, writeRow(row, out) writes the alpha
+    // of each row (top first) into out, width values. Without writeRow the glyph is left blank.
+    std::optional<GlyphImage> Place(int width, int height, float scale, glm::vec2 offset,
+                                    const std::function<void(int row, std::uint8_t* out)>& writeRow);
+    // The texture as it stands (made again only after glyphs were added); without pixels, its size alone.
     const std::shared_ptr<Texture>& GetTexture();
     std::uint64_t Generation() const { return m_generation; }
+    bool KeepsPixels() const { return m_keepsPixels; }
+    // The alpha values, bottom row first; empty before the first glyph and without pixels.
+    const std::vector<std::uint8_t>& Alpha() const { return m_alpha; }
 
   private:
     void Clear();
 
+    bool m_keepsPixels;
     std::vector<std::uint8_t> m_alpha;  // kSize x kSize, bottom row first; empty until the first glyph
     std::shared_ptr<Texture> m_texture;
     bool m_changed = true;
@@ -76,8 +89,9 @@ class GlyphAtlas {
 
 class Font {
   public:
-    // Opens nothing yet; an empty path is a missing font.
-    explicit Font(std::filesystem::path file);
+    // Opens nothing yet; an empty path is a missing font. Without drawsGlyphs (the back end draws nothing) a glyph is
+    // measured and given its room in the atlas, but never rasterised: its quad and texture coordinates are the same.
+    explicit Font(std::filesystem::path file, bool drawsGlyphs = true);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -94,17 +108,21 @@ class Font {
   private:
     class SizeMetrics;
     class MappedFile;
+    // The face set to a pixel size; null without a font or when that size cannot be set.
     _TTF_Font* Face(int pixelSize);
     _TTF_Font* OpenFace(int pixelSize);
-    bool Open();
+    bool Open(int pixelSize);
 
     std::filesystem::path m_file;
-    // The file's bytes for every face, so reading a face is no system call; null when it could not be mapped.
+    bool m_drawsGlyphs;
+    // The file's bytes for the face, so reading it is no system call; null when it could not be mapped.
     std::unique_ptr<MappedFile> m_mapped;
     bool m_tried = false;
     bool m_loaded = false;
     bool m_initialised = false;
-    std::map<int, _TTF_Font*> m_faces;  // by pixel size
+    _TTF_Font* m_face = nullptr;
+    int m_faceSize = 0;           // the pixel size the face is set to; 0 when unknown
+    std::vector<int> m_badSizes;  // sizes the face refused
     std::map<int, std::unique_ptr<SizeMetrics>> m_metrics;
     struct GlyphKey {
         char32_t code;

@@ -7,6 +7,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/animation/ClipProperties.h"
+#include "platform/core/Backends.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputSystem.h"
@@ -279,7 +281,9 @@ WidgetSystem::~WidgetSystem() {
 
 Font& WidgetSystem::GetFont() {
     if (!m_font) {
-        m_font = std::make_unique<Font>(m_fontFileSet ? m_fontFile : FindDefaultFontFile());
+        // A back end that draws nothing needs the glyphs' places, not their pixels.
+        m_font = std::make_unique<Font>(m_fontFileSet ? m_fontFile : FindDefaultFontFile(),
+                                        m_engine.GetRender().WantsFrame());
     }
     return *m_font;
 }

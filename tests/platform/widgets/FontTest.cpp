@@ -1,0 +1,271 @@
+// The font against SDL2_ttf used the plain way, a face opened at each size: every character of the shipped texts at
+// every size the layouts use gives the same metrics and the same glyph pixels, in any order of sizes; and a font that
+// draws nothing gives every glyph the quad and atlas place a drawing one gives it.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/widgets/Font.h"
+#include "platform/widgets/Label.h"
+#include "platform/widgets/TextLayout.h"
+#include "support/TempDir.h"
+
+namespace fen::test {
+namespace {
+
+// Every character of the shipped tables and layouts, with the replacement the font draws for those it lacks.
+std::vector<char32_t> ShippedCharacters() {
+    std::set<char32_t> codes{kReplacementCharacter};
+    const std::filesystem::path assets = SourceAssetsDir();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(assets)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".txt" && ext != ".json")) {
+            continue;
+        }
+        for (char32_t code : DecodeUtf8(ReadFile(entry.path()))) {
+            if (code >= 0x20) {
+                codes.insert(code);
+            }
+        }
+    }
+    return {codes.begin(), codes.end()};
+}
+
+// The pixel sizes text is drawn at: every layout's font size, the label default and the debug buttons' size, in a
+// 720-line window and a 1080-line one.
+std::vector<int> PixelSizesUsed() {
+    std::set<int> design{Label::kDefaultFontSize, 18};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SourceAssetsDir() / "UI")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") {
+            continue;
+        }
+        const std::string text = ReadFile(entry.path());
+        const std::string key = "\"fontSize\"";
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            std::size_t digits = text.find_first_not_of(" \t\r\n:", at + key.size());
+            int size = 0;
+            while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+                size = size * 10 + (text[digits++] - '0');
+            }
+            if (size > 0) {
+                design.insert(size);
+            }
+        }
+    }
+    std::set<int> pixels;
+    for (int size : design) {
+        pixels.insert(size);
+        pixels.insert(static_cast<int>(std::lround(static_cast<float>(size) * 1.5f)));
+    }
+    return {pixels.begin(), pixels.end()};
+}
+
+std::string Utf8(char32_t code) {
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+struct Alpha {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> values;  // top row first
+    bool operator==(const Alpha&) const = default;
+};
+
+// SDL2_ttf used directly: one face per pixel size, each opened from the file.
+class PlainFaces {
+  public:
+    PlainFaces() {
+        EXPECT_EQ(TTF_Init(), 0);
+        m_file = FindDefaultFontFile();
+    }
+    ~PlainFaces() {
+        for (auto& [size, face] : m_faces) {
+            TTF_CloseFont(face);
+        }
+        TTF_Quit();
+    }
+    PlainFaces(const PlainFaces&) = delete;
+    PlainFaces& operator=(const PlainFaces&) = delete;
+
+    TTF_Font* At(int size) {
+        TTF_Font*& face = m_faces[size];
+        if (face == nullptr) {
+            face = TTF_OpenFont(m_file.string().c_str(), size);
+            EXPECT_NE(face, nullptr) << size;
+        }
+        return face;
+    }
+    // The glyph drawn blended, converted to RGBA and its alpha read: none when SDL2_ttf draws nothing.
+    std::optional<Alpha> Draw(int size, char32_t code) {
+        const SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* rendered = TTF_RenderGlyph32_Blended(At(size), code, white);
+        if (rendered == nullptr) {
+            return std::nullopt;
+        }
+        SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(rendered);
+        Alpha alpha{surface->w, surface->h, {}};
+        const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+        for (int y = 0; y < surface->h; ++y) {
+            for (int x = 0; x < surface->w; ++x) {
+                alpha.values.push_back(pixels[y * surface->pitch + x * 4 + 3]);
+            }
+        }
+        SDL_FreeSurface(surface);
+        return alpha;
+    }
+    char32_t Resolve(int size, char32_t code) {
+        return TTF_GlyphIsProvided32(At(size), code) != 0 ? code : kReplacementCharacter;
+    }
+
+  private:
+    std::filesystem::path m_file;
+    std::map<int, TTF_Font*> m_faces;
+};
+
+// The glyph's pixels where the atlas placed it.
+Alpha InAtlas(const GlyphAtlas& atlas, const GlyphImage& image) {
+    const int x0 = static_cast<int>(std::lround(image.uvMin.x * GlyphAtlas::kSize));
+    const int top = GlyphAtlas::kSize - static_cast<int>(std::lround(image.uvMax.y * GlyphAtlas::kSize));
+    Alpha alpha{static_cast<int>(image.size.x), static_cast<int>(image.size.y), {}};
+    for (int y = 0; y < alpha.height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(GlyphAtlas::kSize - 1 - (top + y)) * GlyphAtlas::kSize;
+        for (int x = 0; x < alpha.width; ++x) {
+            alpha.values.push_back(atlas.Alpha().at(row + static_cast<std::size_t>(x0 + x)));
+        }
+    }
+    return alpha;
+}
+
+TEST(FontTest, ShippedTextHasTheMetricsAndPixelsOfAFaceOpenedAtEachSizeInAnyOrderOfSizes) {
+    ASSERT_FALSE(FindDefaultFontFile().empty()) << "the game's font is not installed";
+    const std::vector<char32_t> codes = ShippedCharacters();
+    const std::vector<int> sizes = PixelSizesUsed();
+    // Latin, digits and Hangul are all there.
+    for (char32_t code : {U'A', U'z', U'0', U'9', U'게', U'임'}) {
+        ASSERT_NE(std::find(codes.begin(), codes.end(), code), codes.end());
+    }
+    PlainFaces plain;
+    Font font(FindDefaultFontFile());
+    ASSERT_TRUE(font.Loaded());
+    for (int size : sizes) {
+        EXPECT_EQ(font.Metrics(size).LineHeight(), static_cast<float>(TTF_FontLineSkip(plain.At(size)))) << size;
+    }
+    // Characters outside and sizes inside, so the font changes size at every call.
+    std::map<int, char32_t> previous;
+    bool anyDrawn = false;
+    for (char32_t code : codes) {
+        for (int size : sizes) {
+            const GlyphMetrics& metrics = font.Metrics(size);
+            const char32_t resolved = metrics.Resolve(code);
+            ASSERT_EQ(resolved, plain.Resolve(size, code)) << static_cast<unsigned>(code) << " at " << size;
+            int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+            ASSERT_EQ(TTF_GlyphMetrics32(plain.At(size), resolved, &minX, &maxX, &minY, &maxY, &advance), 0);
+            EXPECT_EQ(metrics.Advance(resolved), static_cast<float>(advance))
+                << static_cast<unsigned>(code) << " at " << size;
+            if (auto it = previous.find(size); it != previous.end()) {
+                EXPECT_EQ(metrics.Kerning(it->second, resolved),
+                          static_cast<float>(TTF_GetFontKerningSizeGlyphs32(plain.At(size), it->second, resolved)))
+                    << static_cast<unsigned>(code) << " at " << size;
+            }
+            previous[size] = resolved;
+
+            const std::optional<Alpha> expected = plain.Draw(size, resolved);
+            const std::optional<GlyphImage> image = font.Glyph(resolved, size, 1.0f);
+            ASSERT_EQ(image.has_value(), expected.has_value()) << static_cast<unsigned>(code) << " at " << size;
+            if (image) {
+                ASSERT_EQ(InAtlas(font.Atlas(), *image), *expected) << static_cast<unsigned>(code) << " at " << size;
+                anyDrawn = true;
+            }
+        }
+    }
+    EXPECT_TRUE(anyDrawn);
+}
+
+// Nothing drawn, a glyph is only measured: SDL2_ttf draws one exactly as large as it measures that one-character
+// text, so the quads and atlas places are those of the drawn glyphs.
+TEST(FontTest, AFontThatDrawsNothingPlacesEveryGlyphAsADrawingOneDoes) {
+    ASSERT_FALSE(FindDefaultFontFile().empty()) << "the game's font is not installed";
+    const std::vector<char32_t> codes = ShippedCharacters();
+    const std::vector<int> sizes = PixelSizesUsed();
+    {
+        PlainFaces plain;
+        for (int size : sizes) {
+            for (char32_t code : codes) {
+                const char32_t resolved = plain.Resolve(size, code);
+                int width = -1;
+                int height = -1;
+                const bool measured = TTF_SizeUTF8(plain.At(size), Utf8(resolved).c_str(), &width, &height) == 0;
+                const std::optional<Alpha> drawn = plain.Draw(size, resolved);
+                ASSERT_EQ(drawn.has_value(), measured && width > 0) << static_cast<unsigned>(code) << " at " << size;
+                if (drawn) {
+                    ASSERT_EQ(drawn->width, width) << static_cast<unsigned>(code) << " at " << size;
+                    ASSERT_EQ(drawn->height, height) << static_cast<unsigned>(code) << " at " << size;
+                }
+            }
+        }
+    }
+
+    Font drawing(FindDefaultFontFile(), true);
+    Font placing(FindDefaultFontFile(), false);
+    EXPECT_TRUE(drawing.Atlas().KeepsPixels());
+    EXPECT_FALSE(placing.Atlas().KeepsPixels());
+    // Enough glyphs that both atlases fill up and start again.
+    std::uint64_t generation = placing.Atlas().Generation();
+    for (float scale : {1.0f, 1.5f}) {
+        for (int size : sizes) {
+            const GlyphMetrics& metrics = drawing.Metrics(size);
+            for (char32_t code : codes) {
+                const char32_t resolved = metrics.Resolve(code);
+                const std::optional<GlyphImage> drawn = drawing.Glyph(resolved, size, scale);
+                const std::optional<GlyphImage> placed = placing.Glyph(resolved, size, scale);
+                ASSERT_EQ(placed.has_value(), drawn.has_value()) << static_cast<unsigned>(code) << " at " << size;
+                if (drawn) {
+                    EXPECT_EQ(placed->offset, drawn->offset);
+                    EXPECT_EQ(placed->size, drawn->size) << static_cast<unsigned>(code) << " at " << size;
+                    EXPECT_EQ(placed->uvMin, drawn->uvMin) << static_cast<unsigned>(code) << " at " << size;
+                    EXPECT_EQ(placed->uvMax, drawn->uvMax) << static_cast<unsigned>(code) << " at " << size;
+                }
+                ASSERT_EQ(placing.Atlas().Generation(), drawing.Atlas().Generation());
+            }
+        }
+    }
+    EXPECT_NE(placing.Atlas().Generation(), generation);
+    // The placing atlas holds no image: its texture has the atlas's size and no pixels.
+    EXPECT_TRUE(placing.Atlas().Alpha().empty());
+    const TextureData& data = *placing.Atlas().GetTexture()->Data();
+    EXPECT_EQ(data.width, GlyphAtlas::kSize);
+    EXPECT_EQ(data.height, GlyphAtlas::kSize);
+    EXPECT_TRUE(data.pixels.empty());
+    EXPECT_FALSE(drawing.Atlas().GetTexture()->Data()->pixels.empty());
+}
+
+}  // namespace
+}  // namespace fen::test
