@@ -1,5 +1,5 @@
 #pragma once
-// A template: a parsed JSON object tree (.json) that Instantiate copies into the scene. Node form:
+// A template: a JSON node tree (.json) that Instantiate copies into the scene, kept compiled (TemplateForm). Node form:
 //   {"name": "Bow", "active": true, "layer": "Default",
 //    "transform": {"position": [x,y,z], "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z]},
 //    "components": [{"type": "AudioSource", "enabled": true, ...its own fields}], "children": [node, ...]}
