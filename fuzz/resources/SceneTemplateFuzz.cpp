@@ -60,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fen::ConstructionScope scope(engine);
         for (const nlohmann::json* node : nodes) {
             built.push_back(&fen::BuildNode(engine, *node, nullptr, "Fuzz/Input"));
+            // The same tree compiled, as a loaded template is.
+            const fen::Template compiled("Fuzz/Input", *node);
+            built.push_back(&compiled.Build(engine, nullptr));
         }
     }
     engine.RunFrames(1);

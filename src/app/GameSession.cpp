@@ -217,13 +217,14 @@ bool GameSession::Boot() {
     fen::AnimationSystem::Install(*m_engine);
     fen::WidgetSystem::Install(*m_engine);
     // With every kind and what templates name registered, what every start loads and is slow to read: the logos, the
-    // title's and the loading screen's layouts, the lobby's atlases, its screen, the king (every lobby has him) and the
-    // hero marker are read beside the first frames instead of when they are asked for, in the order they are needed
-    // (with the meshes, materials and images they name).
+    // title's and the loading screen's layouts, the title's music, the lobby's atlases, its screen, the king (every
+    // lobby has him), the hero marker and the lobby's music are read beside the first frames instead of when they are
+    // asked for, in the order they are needed (with the meshes, materials, images and clips they name).
     for (const char* texture : {"Texture/LOGO_KOR", "Texture/LOGO_ENG"}) {
         resources.Prefetch<fen::Texture>(texture);
     }
-    for (const char* layout : {"UI/Main/UIInit", "UI/Prefab/UILoadingGame", "UI/Prefab/UI_FOG/UIFog"}) {
+    for (const char* layout :
+         {"UI/Main/UIInit", "UI/Prefab/UILoadingGame", "UI/Prefab/UI_FOG/UIFog", "Sound/BGM/SceneInit"}) {
         resources.Prefetch<fen::Template>(layout);
     }
     for (const char* texture : {"UI/Atlas/Common", "UI/Atlas/HeroPortrait", "UI/Atlas/SoldierPortrait"}) {
@@ -232,7 +233,8 @@ bool GameSession::Boot() {
     for (const char* atlas : {"UI/Atlas/Common", "UI/Atlas/HeroPortrait", "UI/Atlas/SoldierPortrait"}) {
         resources.Prefetch<fen::SpriteAtlas>(atlas);
     }
-    for (const char* layout : {"UI/Main/UIInGame", "Character/Hero/Hero_01_King", "Effect/CheckpointBlue"}) {
+    for (const char* layout :
+         {"UI/Main/UIInGame", "Character/Hero/Hero_01_King", "Effect/CheckpointBlue", "Sound/BGM/SceneLobby"}) {
         resources.Prefetch<fen::Template>(layout);
     }
     fen::DebugButtons::Install(*m_engine);

@@ -229,7 +229,10 @@ void AnimationClip::Sample(GameObject& root, double ticks, const std::function<v
     }
 }
 
-std::optional<AnimationClip> ReadAnimationClip(std::string_view text, std::string name, std::string& error) {
+namespace {
+
+// The text's JSON, within the limits; none, with the reason in error.
+std::optional<nlohmann::json> ParseClipText(std::string_view text, std::string& error) {
     if (text.size() > kMaxJsonFileBytes) {
         error = "is larger than " + std::to_string(kMaxJsonFileBytes >> 10) + " KiB";
         return std::nullopt;
@@ -238,6 +241,11 @@ std::optional<AnimationClip> ReadAnimationClip(std::string_view text, std::strin
     if (!ParseJsonText(text, root, error)) {
         return std::nullopt;
     }
+    return root;
+}
+
+// The clip of a parsed file; the properties are looked up here.
+std::optional<AnimationClip> ReadClipJson(const nlohmann::json& root, std::string name, std::string& error) {
     try {
         if (!root.is_object()) {
             Refuse("the file is not a JSON object");
@@ -282,22 +290,42 @@ std::optional<AnimationClip> ReadAnimationClip(std::string_view text, std::strin
     }
 }
 
+}  // namespace
+
+std::optional<AnimationClip> ReadAnimationClip(std::string_view text, std::string name, std::string& error) {
+    std::optional<nlohmann::json> root = ParseClipText(text, error);
+    if (!root) {
+        return std::nullopt;
+    }
+    return ReadClipJson(*root, std::move(name), error);
+}
+
 void AnimationClipAsset::RegisterKind(Resources& resources) {
+    // The file is read and parsed on any thread; the curves are read at the load, since their properties are the
+    // modules' table.
     resources.RegisterKind<AnimationClipAsset>(
         "AnimationClip", {".anim"},
-        [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Asset> {
+        Resources::Preparer([](const std::filesystem::path& file, AssetNames&) -> Resources::Loader {
             std::string error;
-            std::optional<std::string> text = ReadFileBounded(file, kMaxJsonFileBytes, error);
-            std::optional<AnimationClip> clip;
-            if (text) {
-                clip = ReadAnimationClip(*text, file.stem().string(), error);
+            std::optional<nlohmann::json> root;
+            if (std::optional<std::string> text = ReadFileBounded(file, kMaxJsonFileBytes, error)) {
+                root = ParseClipText(*text, error);
             }
-            if (!clip) {
-                Log::Platform(LogLevel::Error, "Clip " + file.string() + " refused: " + error);
-                return nullptr;
-            }
-            return std::make_shared<AnimationClipAsset>(path, std::make_shared<const AnimationClip>(std::move(*clip)));
-        });
+            auto parsed = std::make_shared<std::optional<nlohmann::json>>(std::move(root));
+            return [parsed, error](const std::filesystem::path& source,
+                                   const std::string& path) mutable -> std::shared_ptr<Asset> {
+                std::optional<AnimationClip> clip;
+                if (*parsed) {
+                    clip = ReadClipJson(**parsed, source.stem().string(), error);
+                }
+                if (!clip) {
+                    Log::Platform(LogLevel::Error, "Clip " + source.string() + " refused: " + error);
+                    return nullptr;
+                }
+                return std::make_shared<AnimationClipAsset>(path,
+                                                            std::make_shared<const AnimationClip>(std::move(*clip)));
+            };
+        }));
 }
 
 std::shared_ptr<const AnimationClip> LoadAnimationClip(std::string_view path) {

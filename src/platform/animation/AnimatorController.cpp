@@ -362,8 +362,9 @@ int AnimatorController::FindState(std::string_view name) const {
     return -1;
 }
 
-std::optional<AnimatorController> ReadAnimatorController(std::string_view text, std::string name,
-                                                         const AnimatorClipSource& clips, std::string& error) {
+namespace {
+
+std::optional<nlohmann::json> ParseControllerText(std::string_view text, std::string& error) {
     if (text.size() > kMaxJsonFileBytes) {
         error = "is larger than " + std::to_string(kMaxJsonFileBytes >> 10) + " KiB";
         return std::nullopt;
@@ -372,6 +373,11 @@ std::optional<AnimatorController> ReadAnimatorController(std::string_view text, 
     if (!ParseJsonText(text, root, error)) {
         return std::nullopt;
     }
+    return root;
+}
+
+std::optional<AnimatorController> ReadControllerJson(const nlohmann::json& root, std::string name,
+                                                     const AnimatorClipSource& clips, std::string& error) {
     try {
         return Reader(clips).Read(root, std::move(name));
     } catch (const std::exception& problem) {
@@ -380,27 +386,79 @@ std::optional<AnimatorController> ReadAnimatorController(std::string_view text, 
     }
 }
 
+// The clip paths the states of a parsed file seem to name, for reading them ahead; the load checks them.
+void NameClips(const nlohmann::json& root, AssetNames& names) {
+    auto states = root.is_object() ? root.find("states") : root.end();
+    if (states == root.end() || !states->is_array()) {
+        return;
+    }
+    auto name = [&names](const nlohmann::json& value) {
+        if (value.is_string()) {
+            names.Add<AnimationClipAsset>(value.get<std::string>());
+        }
+    };
+    for (const nlohmann::json& state : *states) {
+        if (!state.is_object()) {
+            continue;
+        }
+        if (auto clip = state.find("clip"); clip != state.end()) {
+            name(*clip);
+        }
+        if (auto blend = state.find("blend"); blend != state.end() && blend->is_object()) {
+            if (auto clips = blend->find("clips"); clips != blend->end() && clips->is_array()) {
+                for (const nlohmann::json& clip : *clips) {
+                    name(clip);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<AnimatorController> ReadAnimatorController(std::string_view text, std::string name,
+                                                         const AnimatorClipSource& clips, std::string& error) {
+    std::optional<nlohmann::json> root = ParseControllerText(text, error);
+    if (!root) {
+        return std::nullopt;
+    }
+    return ReadControllerJson(*root, std::move(name), clips, error);
+}
+
 void AnimatorControllerAsset::RegisterKind(Resources& resources) {
+    // The file is read and parsed on any thread, and its clips are read ahead; the states are read at the load.
     resources.RegisterKind<AnimatorControllerAsset>(
         "AnimatorController", {".controller"},
-        [&resources](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Asset> {
-            // A clip that is not there refuses the controller in its one line, without a line of its own.
-            const AnimatorClipSource clips = [&resources](std::string_view clipPath) {
-                return resources.FindFile(clipPath, {".anim"}) ? LoadAnimationClip(clipPath) : nullptr;
-            };
+        Resources::Preparer([&resources](const std::filesystem::path& file, AssetNames& names) -> Resources::Loader {
             std::string error;
-            std::optional<std::string> text = ReadFileBounded(file, kMaxJsonFileBytes, error);
-            std::optional<AnimatorController> controller;
-            if (text) {
-                controller = ReadAnimatorController(*text, file.stem().string(), clips, error);
+            std::optional<nlohmann::json> root;
+            if (std::optional<std::string> text = ReadFileBounded(file, kMaxJsonFileBytes, error)) {
+                root = ParseControllerText(*text, error);
             }
-            if (!controller) {
-                Log::Platform(LogLevel::Error, "Controller " + file.string() + " refused: " + error);
-                return nullptr;
+            if (root) {
+                NameClips(*root, names);
             }
-            return std::make_shared<AnimatorControllerAsset>(
-                path, std::make_shared<const AnimatorController>(std::move(*controller)));
-        });
+            auto parsed = std::make_shared<std::optional<nlohmann::json>>(std::move(root));
+            return [&resources, parsed, error](const std::filesystem::path& source,
+                                               const std::string& path) mutable -> std::shared_ptr<Asset> {
+                // A clip that is not there refuses the controller in its one line, without a line of its own.
+                const AnimatorClipSource clips = [&resources](std::string_view clipPath) {
+                    return resources.FindFile(clipPath, {".anim"}) ? LoadAnimationClip(clipPath) : nullptr;
+                };
+                std::optional<AnimatorController> controller;
+                if (*parsed) {
+                    controller = ReadControllerJson(**parsed, source.stem().string(), clips, error);
+                }
+                if (!controller) {
+                    Log::Platform(LogLevel::Error, "Controller " + source.string() + " refused: " + error);
+                    return nullptr;
+                }
+                return std::make_shared<AnimatorControllerAsset>(
+                    path, std::make_shared<const AnimatorController>(std::move(*controller)));
+            };
+        }));
+    // An animator's controller is read ahead with its template.
+    resources.NameInTemplates<AnimatorControllerAsset>("Animator", "controller");
 }
 
 std::shared_ptr<const AnimatorController> LoadAnimatorController(std::string_view path) {

@@ -257,30 +257,46 @@ std::optional<AudioClipInfo> AudioClip::ReadOggVorbis(std::string_view bytes, st
     return info;
 }
 
-std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file, const std::string& path) {
+namespace {
+
+// Reads and checks the file, with no log, so that it can run on a read-ahead thread; the loader it gives logs what it
+// found and makes the clip.
+Resources::Loader PrepareClip(const std::filesystem::path& file) {
     std::optional<std::string> bytes = ReadWhole(file);
     if (!bytes) {
-        Log::Platform(LogLevel::Error, "Audio clip " + path + " could not be read: " + file.string());
-        return nullptr;
+        return [](const std::filesystem::path& source, const std::string& path) -> std::shared_ptr<Asset> {
+            Log::Platform(LogLevel::Error, "Audio clip " + path + " could not be read: " + source.string());
+            return nullptr;
+        };
     }
     std::string extension = file.extension().string();
     for (char& c : extension) {
         c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
     std::string error;
-    std::optional<AudioClipInfo> info = extension == ".ogg" ? ReadOggVorbis(*bytes, error) : ReadWav(*bytes, error);
-    if (!info) {
-        Log::Platform(LogLevel::Error, "Audio clip " + path + " is not a sound file: " + error);
-        return nullptr;
-    }
-    return std::make_shared<AudioClip>(path, file, *info);
+    std::optional<AudioClipInfo> info =
+        extension == ".ogg" ? AudioClip::ReadOggVorbis(*bytes, error) : AudioClip::ReadWav(*bytes, error);
+    return [info, error](const std::filesystem::path& source, const std::string& path) -> std::shared_ptr<Asset> {
+        if (!info) {
+            Log::Platform(LogLevel::Error, "Audio clip " + path + " is not a sound file: " + error);
+            return nullptr;
+        }
+        return std::make_shared<AudioClip>(path, source, *info);
+    };
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file, const std::string& path) {
+    return std::static_pointer_cast<AudioClip>(PrepareClip(file)(file, path));
 }
 
 void AudioClip::RegisterKind(Resources& resources) {
-    resources.RegisterKind<AudioClip>("AudioClip", {".wav", ".ogg"},
-                                      [](const std::filesystem::path& file, const std::string& path) {
-                                          return std::shared_ptr<Asset>(LoadFile(file, path));
-                                      });
+    resources.RegisterKind<AudioClip>(
+        "AudioClip", {".wav", ".ogg"},
+        Resources::Preparer([](const std::filesystem::path& file, AssetNames&) { return PrepareClip(file); }));
+    // A template's sources name their clips, which are then read ahead with it.
+    resources.NameInTemplates<AudioClip>("AudioSource", "clip");
 }
 
 }  // namespace fen

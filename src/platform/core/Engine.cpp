@@ -30,14 +30,33 @@ void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
     }
 }
 
-std::vector<Component*> Snapshot(const GameObject& object) {
-    std::vector<Component*> out;
-    out.reserve(object.Components().size());
-    for (const auto& component : object.Components()) {
-        out.push_back(component.get());
+// An object's components as they are now, since hooks may change the list; on the stack for the usual few (this runs
+// for every object built, removed and for every contact of a pass).
+class Snapshot {
+  public:
+    explicit Snapshot(const GameObject& object) {
+        const auto& components = object.Components();
+        Component** out = m_few.data();
+        if (components.size() > m_few.size()) {
+            m_many.resize(components.size());
+            out = m_many.data();
+        }
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            out[i] = components[i].get();
+        }
+        m_items = std::span<Component*>(out, components.size());
     }
-    return out;
-}
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+
+  private:
+    std::array<Component*, 16> m_few{};
+    std::vector<Component*> m_many;
+    std::span<Component*> m_items;
+};
 
 }  // namespace
 
@@ -587,21 +606,7 @@ void Engine::SendTrigger(TriggerPhase phase, GameObject& target, Component& othe
     if (!target.IsAlive() || !target.m_activeInHierarchy) {
         return;
     }
-    // The components as they are now, on the stack for the usual few (this runs for every contact of a pass).
-    const auto& components = target.Components();
-    std::array<Component*, 16> few{};
-    std::vector<Component*> many;
-    std::span<Component*> snapshot;
-    if (components.size() <= few.size()) {
-        for (std::size_t i = 0; i < components.size(); ++i) {
-            few[i] = components[i].get();
-        }
-        snapshot = std::span<Component*>(few.data(), components.size());
-    } else {
-        many = Snapshot(target);
-        snapshot = many;
-    }
-    for (Component* c : snapshot) {
+    for (Component* c : Snapshot(target)) {
         if (!c->IsAlive() || c->m_removing || !c->m_awake) {
             continue;
         }

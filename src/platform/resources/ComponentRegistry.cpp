@@ -17,11 +17,13 @@ void ComponentRegistry::Register(std::string name, Factory factory) {
 }
 
 Component* ComponentRegistry::Create(std::string_view name, GameObject& object) {
+    const Factory* factory = Find(name);
+    return factory != nullptr ? &(*factory)(object) : nullptr;
+}
+
+const ComponentRegistry::Factory* ComponentRegistry::Find(std::string_view name) {
     auto it = Factories().find(name);
-    if (it == Factories().end() || !it->second) {
-        return nullptr;
-    }
-    return &it->second(object);
+    return it == Factories().end() || !it->second ? nullptr : &it->second;
 }
 
 bool ComponentRegistry::Has(std::string_view name) {

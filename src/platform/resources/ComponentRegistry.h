@@ -24,6 +24,9 @@ class ComponentRegistry {
     }
     // Adds the named type to the object; null when the name is not registered.
     static Component* Create(std::string_view name, GameObject& object);
+    // The name's factory, null when it is not registered. It stays valid, and registering the name again changes
+    // what it makes.
+    static const Factory* Find(std::string_view name);
     static bool Has(std::string_view name);
 };
 

@@ -116,13 +116,16 @@ Resources::Loader Resources::PrepareTemplate(const std::filesystem::path& file, 
             NameAssets(root, fields, types, names, 0);
         }
     }
-    return [root = std::move(root), problem](const std::filesystem::path&,
-                                             const std::string& path) mutable -> std::shared_ptr<Asset> {
-        if (!problem.empty()) {
+    if (!problem.empty()) {
+        return [problem](const std::filesystem::path&, const std::string& path) -> std::shared_ptr<Asset> {
             Log::Platform(LogLevel::Error, "Template " + path + " is not valid: " + problem);
             return nullptr;
-        }
-        return std::make_shared<Template>(path, std::move(root));
+        };
+    }
+    // Compiled here, so that the JSON tree is also freed on this thread.
+    auto form = std::make_shared<TemplateForm>(TemplateForm::Compile(std::move(root)));
+    return [form](const std::filesystem::path&, const std::string& path) -> std::shared_ptr<Asset> {
+        return std::make_shared<Template>(path, std::move(*form));
     };
 }
 

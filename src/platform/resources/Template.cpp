@@ -92,6 +92,89 @@ std::string Template::Check(const json& node) {
 
 namespace {
 
+void CompileNode(json& node, TemplateForm& form) {
+    const std::size_t index = form.nodes.size();
+    form.nodes.emplace_back();
+    {
+        TemplateForm::Node& out = form.nodes.back();
+        out.name = node["name"].get<std::string>();
+        if (auto active = node.find("active"); active != node.end()) {
+            out.active = active->get<bool>();
+        }
+        if (auto layer = node.find("layer"); layer != node.end()) {
+            out.layer =
+                layer->is_string() ? Layers::NameToLayer(layer->get_ref<const std::string&>()) : layer->get<int>();
+        }
+        if (auto transform = node.find("transform"); transform != node.end()) {
+            if (auto v = transform->find("position"); v != transform->end()) {
+                out.hasPosition = true;
+                out.position = ToVector3(*v);
+            }
+            if (auto v = transform->find("rotation"); v != transform->end()) {
+                out.hasRotation = true;
+                out.rotation = ToVector3(*v);
+            }
+            if (auto v = transform->find("scale"); v != transform->end()) {
+                out.hasScale = true;
+                out.scale = ToVector3(*v);
+            }
+        }
+        out.firstComponent = static_cast<std::uint32_t>(form.components.size());
+    }
+    if (auto components = node.find("components"); components != node.end()) {
+        for (json& entry : *components) {
+            TemplateForm::Component& component = form.components.emplace_back();
+            component.type = entry["type"].get<std::string>();
+            if (auto enabled = entry.find("enabled"); enabled != entry.end()) {
+                component.enabled = enabled->get<bool>();
+            }
+            component.entry = std::move(entry);
+        }
+    }
+    form.nodes[index].componentCount =
+        static_cast<std::uint32_t>(form.components.size()) - form.nodes[index].firstComponent;
+    std::uint32_t children = 0;
+    if (auto list = node.find("children"); list != node.end()) {
+        for (json& child : *list) {
+            CompileNode(child, form);
+            ++children;
+        }
+    }
+    // Taken by index: the children grew the list.
+    TemplateForm::Node& out = form.nodes[index];
+    out.childCount = children;
+    out.subtreeSize = static_cast<std::uint32_t>(form.nodes.size() - index);
+}
+
+}  // namespace
+
+TemplateForm TemplateForm::Compile(json&& root) {
+    TemplateForm form;
+    CompileNode(root, form);
+    return form;
+}
+
+Template::Template(std::string path, json root) : Asset(std::move(path)) {
+    if (Check(root).empty()) {
+        m_form = TemplateForm::Compile(std::move(root));
+        m_compiled = true;
+    } else {
+        m_unchecked = std::move(root);
+    }
+}
+
+Template::Template(std::string path, TemplateForm form)
+    : Asset(std::move(path)), m_form(std::move(form)), m_compiled(!m_form.nodes.empty()) {}
+
+std::string Template::Name() const {
+    if (!m_compiled) {
+        return m_unchecked.value("name", std::string());
+    }
+    return m_form.nodes.empty() ? std::string() : m_form.nodes.front().name;
+}
+
+namespace {
+
 // The references asked for while one tree is built; builds may nest (a component that instantiates in ReadFields).
 struct PendingReference {
     std::string path;
@@ -103,6 +186,27 @@ struct BuildContext {
 std::vector<BuildContext>& Builds() {
     static std::vector<BuildContext>* builds = new std::vector<BuildContext>();
     return *builds;
+}
+
+void LogUnknownType(const std::string& type, const GameObject& object, const std::string& source) {
+    Log::Platform(LogLevel::Error,
+                  "Unknown component type '" + type + "' on " + object.Name() + " in " + source + "; skipped");
+}
+
+void ReadComponent(Component& component, bool enabled, const json& entry, const std::string& type,
+                   const GameObject& object, const std::string& source) {
+    component.SetEnabled(enabled);
+    try {
+        component.ReadFields(entry);
+    } catch (const std::exception& error) {
+        Log::Platform(LogLevel::Error, "Fields of " + type + " on " + object.Name() + " in " + source +
+                                           " could not be read: " + error.what());
+    }
+}
+
+void LogTooDeep(const GameObject& object, const std::string& source) {
+    Log::Platform(LogLevel::Error, "Children of " + object.Name() + " in " + source + " lie deeper than " +
+                                       std::to_string(kMaxNodeDepth) + " levels; skipped");
 }
 
 // inheritLayer: the tree is made under a parent, so nodes without a layer of their own take their parent's.
@@ -134,24 +238,16 @@ GameObject& BuildNodeAt(Engine& engine, const json& node, Transform* parent, con
             std::string type = entry.value("type", std::string());
             Component* component = ComponentRegistry::Create(type, object);
             if (component == nullptr) {
-                Log::Platform(LogLevel::Error, "Unknown component type '" + type + "' on " + object.Name() + " in " +
-                                                   source + "; skipped");
+                LogUnknownType(type, object, source);
                 continue;
             }
-            component->SetEnabled(entry.value("enabled", true));
-            try {
-                component->ReadFields(entry);
-            } catch (const std::exception& error) {
-                Log::Platform(LogLevel::Error, "Fields of " + type + " on " + object.Name() + " in " + source +
-                                                   " could not be read: " + error.what());
-            }
+            ReadComponent(*component, entry.value("enabled", true), entry, type, object, source);
         }
     }
     if (auto children = node.find("children"); children != node.end() && children->is_array()) {
         // Checked trees never reach the limit; an unchecked one is cut there rather than overflow the stack.
         if (depth >= kMaxNodeDepth && !children->empty()) {
-            Log::Platform(LogLevel::Error, "Children of " + object.Name() + " in " + source + " lie deeper than " +
-                                               std::to_string(kMaxNodeDepth) + " levels; skipped");
+            LogTooDeep(object, source);
         } else {
             for (const json& child : *children) {
                 BuildNodeAt(engine, child, &t, source, depth + 1, inheritLayer);
@@ -163,21 +259,62 @@ GameObject& BuildNodeAt(Engine& engine, const json& node, Transform* parent, con
     return object;
 }
 
-}  // namespace
-
-void RequestObjectReference(const std::string& path, std::function<void(GameObject*)> assign) {
-    if (Builds().empty()) {
-        assign(nullptr);
-        return;
+// The same steps in the same order as BuildNodeAt, from the compiled form.
+GameObject& BuildFormAt(Engine& engine, const TemplateForm& form,
+                        std::vector<const ComponentRegistry::Factory*>& factories, std::size_t index, Transform* parent,
+                        const std::string& source, int depth, bool inheritLayer) {
+    const TemplateForm::Node& node = form.nodes[index];
+    GameObject& object = engine.CreateObject(node.name);
+    Transform& t = object.GetTransform();
+    if (parent != nullptr) {
+        t.SetParent(parent, false);
     }
-    Builds().back().references.push_back({path, std::move(assign)});
+    if (node.layer >= 0) {
+        object.SetLayer(node.layer);
+    } else if (inheritLayer && parent != nullptr) {
+        object.SetLayer(parent->GetGameObject().Layer());
+    }
+    if (node.hasPosition) {
+        t.SetLocalPosition(node.position);
+    }
+    if (node.hasRotation) {
+        t.SetLocalEulerAngles(node.rotation);
+    }
+    if (node.hasScale) {
+        t.SetLocalScale(node.scale);
+    }
+    for (std::uint32_t i = node.firstComponent; i < node.firstComponent + node.componentCount; ++i) {
+        const TemplateForm::Component& entry = form.components[i];
+        if (factories[i] == nullptr) {
+            factories[i] = ComponentRegistry::Find(entry.type);
+        }
+        const ComponentRegistry::Factory* factory = factories[i];
+        if (factory == nullptr || !*factory) {
+            LogUnknownType(entry.type, object, source);
+            continue;
+        }
+        ReadComponent((*factory)(object), entry.enabled, entry.entry, entry.type, object, source);
+    }
+    if (depth >= kMaxNodeDepth && node.childCount > 0) {
+        LogTooDeep(object, source);
+    } else {
+        std::size_t child = index + 1;
+        for (std::uint32_t c = 0; c < node.childCount; ++c) {
+            BuildFormAt(engine, form, factories, child, &t, source, depth + 1, inheritLayer);
+            child += form.nodes[child].subtreeSize;
+        }
+    }
+    object.SetActive(node.active);
+    return object;
 }
 
-GameObject& BuildNode(Engine& engine, const json& node, Transform* parent, const std::string& source) {
+// Builds the root with build, then hands out the references its components asked for.
+template <class BuildRoot>
+GameObject& BuildWithReferences(const std::string& source, const BuildRoot& build) {
     Builds().emplace_back();
     GameObject* root = nullptr;
     try {
-        root = &BuildNodeAt(engine, node, parent, source, 1, parent != nullptr);
+        root = &build();
     } catch (...) {
         Builds().pop_back();
         throw;
@@ -198,12 +335,39 @@ GameObject& BuildNode(Engine& engine, const json& node, Transform* parent, const
     return *root;
 }
 
+}  // namespace
+
+void RequestObjectReference(const std::string& path, std::function<void(GameObject*)> assign) {
+    if (Builds().empty()) {
+        assign(nullptr);
+        return;
+    }
+    Builds().back().references.push_back({path, std::move(assign)});
+}
+
+GameObject& BuildNode(Engine& engine, const json& node, Transform* parent, const std::string& source) {
+    return BuildWithReferences(
+        source, [&]() -> GameObject& { return BuildNodeAt(engine, node, parent, source, 1, parent != nullptr); });
+}
+
+GameObject& Template::Build(Engine& engine, Transform* parent) const {
+    if (!m_compiled) {
+        return BuildNode(engine, m_unchecked, parent, Path());
+    }
+    if (m_factories.size() != m_form.components.size()) {
+        m_factories.assign(m_form.components.size(), nullptr);
+    }
+    return BuildWithReferences(Path(), [&]() -> GameObject& {
+        return BuildFormAt(engine, m_form, m_factories, 0, parent, Path(), 1, parent != nullptr);
+    });
+}
+
 GameObject* Instantiate(const Template& original, Transform* parent) {
     Engine& engine = Engine::Get();
     GameObject* root = nullptr;
     {
         ConstructionScope scope(engine);
-        root = &BuildNode(engine, original.Root(), parent, original.Path());
+        root = &original.Build(engine, parent);
         root->SetName(original.Name() + "(Clone)");
     }
     return root->IsAlive() ? root : nullptr;
@@ -214,7 +378,7 @@ GameObject* Instantiate(const Template& original, glm::vec3 position, glm::quat 
     GameObject* root = nullptr;
     {
         ConstructionScope scope(engine);
-        root = &BuildNode(engine, original.Root(), nullptr, original.Path());
+        root = &original.Build(engine, nullptr);
         root->SetName(original.Name() + "(Clone)");
         root->GetTransform().SetPosition(position);
         root->GetTransform().SetRotation(rotation);

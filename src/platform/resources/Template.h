@@ -1,5 +1,5 @@
 #pragma once
-// A template: a parsed JSON object tree (.json) that Instantiate copies into the scene. Node form:
+// A template: a JSON node tree (.json) that Instantiate copies into the scene, kept compiled (TemplateForm). Node form:
 //   {"name": "Bow", "active": true, "layer": "Default",
 //    "transform": {"position": [x,y,z], "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z]},
 //    "components": [{"type": "AudioSource", "enabled": true, ...its own fields}], "children": [node, ...]}
@@ -8,15 +8,18 @@
 // checked when it loads; one that breaks this form, nests deeper than kMaxNodeDepth levels or exceeds kMaxJsonFileBytes
 // does not load.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/resources/Asset.h"
+#include "platform/resources/ComponentRegistry.h"
 
 namespace fen {
 
@@ -24,19 +27,66 @@ class Engine;
 class GameObject;
 class Transform;
 
+// A node tree in the template form, laid out to be built: the nodes in the order they are made (each node followed
+// by its subtree), the values that the builder reads taken out of the JSON once, and each component's entry kept
+// whole for its ReadFields.
+struct TemplateForm {
+    struct Component {
+        std::string type;
+        bool enabled = true;
+        nlohmann::json entry;
+        bool operator==(const Component&) const = default;
+    };
+    struct Node {
+        std::string name;
+        int layer = -1;  // none given
+        bool active = true;
+        bool hasPosition = false;
+        bool hasRotation = false;
+        bool hasScale = false;
+        glm::vec3 position{0.0f};
+        glm::vec3 rotation{0.0f};  // Euler degrees
+        glm::vec3 scale{1.0f};
+        std::uint32_t firstComponent = 0;
+        std::uint32_t componentCount = 0;
+        std::uint32_t childCount = 0;
+        std::uint32_t subtreeSize = 1;  // this node and all below it
+        bool operator==(const Node&) const = default;
+    };
+
+    // root must pass Template::Check; its component entries are moved out of it.
+    static TemplateForm Compile(nlohmann::json&& root);
+
+    std::vector<Node> nodes;
+    std::vector<Component> components;
+    bool operator==(const TemplateForm&) const = default;
+};
+
 class Template : public Asset {
   public:
-    Template(std::string path, nlohmann::json root) : Asset(std::move(path)), m_root(std::move(root)) {}
+    // A tree in the form is compiled; any other is kept as it is and built as BuildNode builds unchecked trees.
+    Template(std::string path, nlohmann::json root);
+    Template(std::string path, TemplateForm form);
 
-    const nlohmann::json& Root() const { return m_root; }
     // The root node's name.
-    std::string Name() const { return m_root.value("name", std::string()); }
+    std::string Name() const;
+    // Null for a tree kept out of form.
+    const TemplateForm* Form() const { return m_compiled ? &m_form : nullptr; }
+
+    // Builds the tree as BuildNode does (inside the caller's construction scope; nothing wakes here), the file's
+    // path naming it in log lines.
+    GameObject& Build(Engine& engine, Transform* parent) const;
 
     // "" when node (and everything below it) has the template form, else what is wrong with it.
     static std::string Check(const nlohmann::json& node);
 
   private:
-    nlohmann::json m_root;
+    TemplateForm m_form;
+    bool m_compiled = false;
+    nlohmann::json m_unchecked;
+    // The component types' factories, found at the first build (the engine's thread only); a type not registered
+    // then is looked for again at the next one.
+    mutable std::vector<const ComponentRegistry::Factory*> m_factories;
 };
 
 // Builds a node tree in the engine (inside the caller's construction scope; nothing wakes here). Components whose

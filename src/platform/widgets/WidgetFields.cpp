@@ -20,16 +20,8 @@ std::string ObjectPath(const Component& component) {
 FieldReader::FieldReader(const nlohmann::json& fields, const Component& component)
     : m_fields(fields), m_component(component) {}
 
-void FieldReader::Read(std::string_view key, const std::function<void(const nlohmann::json&)>& read) {
-    auto it = m_fields.find(key);
-    if (it == m_fields.end()) {
-        return;
-    }
-    try {
-        read(*it);
-    } catch (const std::exception& error) {
-        m_errors.push_back(std::string("field \"") + std::string(key) + "\": " + error.what() + ", default kept");
-    }
+void FieldReader::Keep(std::string_view key, const std::exception& error) {
+    m_errors.push_back(std::string("field \"") + std::string(key) + "\": " + error.what() + ", default kept");
 }
 
 void FieldReader::Finish() const {

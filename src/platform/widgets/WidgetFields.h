@@ -3,7 +3,7 @@
 // and the others are still read; the reader then throws one error naming the object's path and every bad field, which
 // the template reader logs with the layout's name.
 
-#include <functional>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +20,24 @@ class FieldReader {
     FieldReader(const nlohmann::json& fields, const Component& component);
 
     // Runs read on the field when present; what it throws is kept as that field's error.
-    void Read(std::string_view key, const std::function<void(const nlohmann::json&)>& read);
+    template <class ReadField>
+    void Read(std::string_view key, const ReadField& read) {
+        auto it = m_fields.find(key);
+        if (it == m_fields.end()) {
+            return;
+        }
+        try {
+            read(*it);
+        } catch (const std::exception& error) {
+            Keep(key, error);
+        }
+    }
     // Throws the kept errors, if any.
     void Finish() const;
 
   private:
+    void Keep(std::string_view key, const std::exception& error);
+
     const nlohmann::json& m_fields;
     const Component& m_component;
     std::vector<std::string> m_errors;

@@ -172,5 +172,110 @@ TEST(AnimatorControllerTest, ARefusedFileThroughTheResourcesIsOneLineNamingIt) {
     EXPECT_TRUE(LoadAnimatorController("Animator/Soldier_TEST"));
 }
 
+TEST(AnimatorControllerTest, AControllerATemplateNamesIsReadAheadWithItsClipsAndLoadsAsTheOthers) {
+    const std::string good = FixtureText();
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"good", good},
+        {"bad field", Replaced(good, R"("loop": true, "speed": 1},)", R"("loop": true, "speed": 1, "mirror": true},)")},
+        {"missing clip", Replaced(good, "Test/Die", "Test/Dying")},
+        {"not JSON", "{\"states\": ["},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimationHarness h;
+        CopyAnimatorFixtures(h);
+        h.WriteAsset("Animator/Read.controller", c.text);
+        h.WriteAsset("Animator/Ahead.controller", c.text);
+        h.WriteAsset("Character/Ahead.json", R"({"name": "Ahead", "components": [{"type": "Animator",
+            "controller": "Animator/Ahead"}]})");
+        h.StartAnimation();
+        Resources& resources = *Resources::Get();
+        ScopedLogCapture capture;
+        resources.Prefetch<Template>("Character/Ahead");
+        resources.FinishReadAhead();
+        EXPECT_TRUE(capture->Texts().empty());
+
+        // The plain load reads the clips, which the read-ahead had read already; then its files may go.
+        std::shared_ptr<const AnimatorController> read = LoadAnimatorController("Animator/Read");
+        const std::vector<std::string> readLog = capture->Texts();
+        std::filesystem::remove(h.AssetsDir() / "Animator" / "Ahead.controller");
+        std::shared_ptr<const AnimatorController> fetched = LoadAnimatorController("Animator/Ahead");
+        std::vector<std::string> fetchedLog = capture->Texts();
+        fetchedLog.erase(fetchedLog.begin(), fetchedLog.begin() + static_cast<std::ptrdiff_t>(readLog.size()));
+
+        ASSERT_EQ(static_cast<bool>(fetched), static_cast<bool>(read));
+        EXPECT_EQ(static_cast<bool>(read), std::string(c.what) == "good");
+        if (read) {
+            ASSERT_EQ(fetched->States().size(), read->States().size());
+            for (std::size_t i = 0; i < read->States().size(); ++i) {
+                EXPECT_EQ(fetched->States()[i].name, read->States()[i].name);
+                EXPECT_EQ(fetched->States()[i].clip, read->States()[i].clip);  // the same cached clip
+            }
+            EXPECT_EQ(fetched->Name(), "Ahead");
+        }
+        ASSERT_EQ(fetchedLog.size(), readLog.size());
+        for (std::size_t i = 0; i < readLog.size(); ++i) {
+            std::string expected = readLog[i];
+            const std::size_t at = expected.find("Read.controller");
+            ASSERT_NE(at, std::string::npos) << expected;
+            expected.replace(at, 4, "Ahead");
+            EXPECT_EQ(fetchedLog[i], expected);
+        }
+    }
+}
+
+TEST(AnimatorControllerTest, AClipReadAheadLoadsAsTheOthers) {
+    struct Case {
+        const char* what;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"good", R"({"length": 2, "wrap": "loop", "curves": [{"property": "alpha",
+            "keys": [{"time": 0, "value": 0}, {"time": 2, "value": 1}]}]})"},
+        {"unknown property",
+         R"({"length": 1, "curves": [{"property": "nowhere", "keys": [{"time": 0, "value": 0}]}]})"},
+        {"not JSON", R"({"length": )"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimationHarness h;
+        h.WriteAsset("Animation/Read.anim", c.text);
+        h.WriteAsset("Animation/Ahead.anim", c.text);
+        h.StartAnimation();
+        Resources& resources = *Resources::Get();
+        ScopedLogCapture capture;
+        resources.Prefetch<AnimationClipAsset>("Animation/Ahead");
+        resources.FinishReadAhead();
+        EXPECT_TRUE(capture->Texts().empty());
+        std::filesystem::remove(h.AssetsDir() / "Animation" / "Ahead.anim");
+
+        std::shared_ptr<const AnimationClip> read = LoadAnimationClip("Animation/Read");
+        const std::vector<std::string> readLog = capture->Texts();
+        std::shared_ptr<const AnimationClip> fetched = LoadAnimationClip("Animation/Ahead");
+        std::vector<std::string> fetchedLog = capture->Texts();
+        fetchedLog.erase(fetchedLog.begin(), fetchedLog.begin() + static_cast<std::ptrdiff_t>(readLog.size()));
+        ASSERT_EQ(static_cast<bool>(fetched), static_cast<bool>(read));
+        EXPECT_EQ(static_cast<bool>(read), std::string(c.what) == "good");
+        if (read) {
+            EXPECT_EQ(fetched->Name(), "Ahead");
+            EXPECT_FLOAT_EQ(fetched->Length(), read->Length());
+            EXPECT_EQ(fetched->Wrap(), read->Wrap());
+            EXPECT_EQ(fetched->Curves().size(), read->Curves().size());
+        }
+        ASSERT_EQ(fetchedLog.size(), readLog.size());
+        for (std::size_t i = 0; i < readLog.size(); ++i) {
+            std::string expected = readLog[i];
+            const std::size_t at = expected.find("Read.anim");
+            ASSERT_NE(at, std::string::npos) << expected;
+            expected.replace(at, 4, "Ahead");
+            EXPECT_EQ(fetchedLog[i], expected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace fen::test

@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/Template.h"
 #include "support/EngineHarness.h"
 
 namespace fen::test {
@@ -221,6 +222,65 @@ TEST(AudioClipTest, ClipsLoadByPathFromEitherExtension) {
     EXPECT_FALSE(Resources::Load<AudioClip>("Sound/UI/Broken"));
     EXPECT_TRUE(capture->Has("PLATFORM, Audio clip Sound/UI/Broken is not a sound file: no format chunk"));
     EXPECT_FALSE(Resources::Load<AudioClip>("Sound/UI/Notes"));
+}
+
+TEST(AudioClipTest, ClipsThatTemplatesNameAreReadAheadWithThemAndLoadAsTheOthers) {
+    struct Case {
+        const char* what;
+        const char* extension;
+        std::string bytes;
+        bool removed;  // gone after the index was made
+    };
+    const Case cases[] = {
+        {"wav", ".wav", MakeWavSeconds(0.5), false},
+        {"ogg", ".ogg", OggStream(22050, 44100), false},
+        {"not a sound", ".wav", "RIFF....WAVEjunk", false},
+        {"gone", ".ogg", OggStream(22050, 22050), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineHarness h;
+        for (const char* folder : {"Read", "Ahead"}) {
+            h.WriteAsset(std::string("Sound/") + folder + "/Clip" + c.extension, c.bytes);
+        }
+        h.WriteAsset("Sound/Ahead/Player.json",
+                     R"({"name": "Player", "components": [{"type": "AudioSource", "clip": "Sound/Ahead/Clip"}]})");
+        AudioSystem::Install(h.Start());
+        Resources& resources = *Resources::Get();
+        const std::filesystem::path ahead = h.AssetsDir() / "Sound" / "Ahead" / (std::string("Clip") + c.extension);
+        if (c.removed) {
+            std::filesystem::remove(h.AssetsDir() / "Sound" / "Read" / (std::string("Clip") + c.extension));
+            std::filesystem::remove(ahead);
+        }
+        ScopedLogCapture capture;
+        resources.Prefetch<Template>("Sound/Ahead/Player");
+        resources.FinishReadAhead();
+        EXPECT_TRUE(capture->Texts().empty());
+        // Read with its template: the file is no longer needed.
+        std::filesystem::remove(ahead);
+
+        auto read = Resources::Load<AudioClip>("Sound/Read/Clip");
+        const std::vector<std::string> readLog = capture->Texts();
+        auto fetched = Resources::Load<AudioClip>("Sound/Ahead/Clip");
+        std::vector<std::string> fetchedLog = capture->Texts();
+        fetchedLog.erase(fetchedLog.begin(), fetchedLog.begin() + static_cast<std::ptrdiff_t>(readLog.size()));
+        ASSERT_EQ(static_cast<bool>(read), static_cast<bool>(fetched));
+        if (read) {
+            EXPECT_EQ(fetched->Info().format, read->Info().format);
+            EXPECT_EQ(fetched->Info().channels, read->Info().channels);
+            EXPECT_EQ(fetched->Info().sampleRate, read->Info().sampleRate);
+            EXPECT_EQ(fetched->Info().frames, read->Info().frames);
+        }
+        ASSERT_EQ(fetchedLog.size(), readLog.size());
+        EXPECT_EQ(readLog.size(), read ? 0u : 1u);
+        for (std::size_t i = 0; i < readLog.size(); ++i) {
+            std::string expected = readLog[i];
+            for (std::size_t at = expected.find("/Read/"); at != std::string::npos; at = expected.find("/Read/", at)) {
+                expected.replace(at, 6, "/Ahead/");
+            }
+            EXPECT_EQ(fetchedLog[i], expected);
+        }
+    }
 }
 
 }  // namespace

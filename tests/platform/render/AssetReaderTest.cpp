@@ -353,8 +353,9 @@ TEST(AssetReaderTest, PrefetchedAssetsLoadAndLogAsTheOthers) {
         } else if (file.ends_with(".json")) {
             resources.Prefetch<Template>("Fetched/" + path);
             EXPECT_TRUE(capture->Texts().empty());
-            alike = loadBoth(std::type_identity<Template>(), path,
-                             [](const Template& a, const Template& b) { return a.Root() == b.Root(); });
+            alike = loadBoth(std::type_identity<Template>(), path, [](const Template& a, const Template& b) {
+                return a.Form() != nullptr && b.Form() != nullptr && *a.Form() == *b.Form();
+            });
         } else if (file.ends_with(".glb")) {
             resources.Prefetch<MeshAsset>("Fetched/" + path);
             EXPECT_TRUE(capture->Texts().empty());

@@ -204,6 +204,110 @@ class ThrowingFields : public Component {
     void ReadFields(const nlohmann::json& fields) override { (void)fields.at("missing").get<int>(); }
 };
 
+// One line per object of the tree, in build order: what a template leaves on it.
+std::vector<std::string> Describe(GameObject& root) {
+    std::vector<std::string> lines;
+    auto walk = [&](auto& self, Transform& t, const std::string& path) -> void {
+        GameObject& o = t.GetGameObject();
+        const glm::vec3 p = t.LocalPosition();
+        const glm::vec3 e = t.LocalEulerAngles();
+        const glm::vec3 s = t.LocalScale();
+        std::string line = path + " layer " + std::to_string(o.Layer()) + (o.ActiveSelf() ? " on" : " off") + " at " +
+                           std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + " turned " +
+                           std::to_string(e.x) + "," + std::to_string(e.y) + "," + std::to_string(e.z) + " sized " +
+                           std::to_string(s.x) + "," + std::to_string(s.y) + "," + std::to_string(s.z);
+        for (const auto& c : o.Components()) {
+            line += " " + c->TypeName() + (c->Enabled() ? "" : "(off)");
+            if (auto* source = dynamic_cast<FakeSource*>(c.get())) {
+                line += "[" + source->clip + "]";
+            }
+        }
+        lines.push_back(line);
+        for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+            self(self, *t.GetChild(i), path + "/" + t.GetChild(i)->GetGameObject().Name());
+        }
+    };
+    walk(walk, root.GetTransform(), root.Name());
+    return lines;
+}
+
+TEST_F(TemplateTest, ATemplateBuildsWhatItsTreeBuilds) {
+    ComponentRegistry::Register<Pointer>("Pointer");
+    struct Case {
+        const char* what;
+        const char* json;
+        bool underParent;
+    };
+    const Case cases[] = {
+        {"bow", kBow, false},
+        {"bow under a parent", kBow, true},
+        {"row", R"({"name": "Row", "components": [{"type": "Pointer", "target": "Body/Label"}],
+          "children": [{"name": "Body", "children": [{"name": "Label", "transform": {"scale": [1, 3, 1]},
+                                                     "components": [{"type": "FakeSource", "clip": "x"}]}]},
+                       {"name": "Lost", "layer": 5, "components": [{"type": "Pointer", "target": "Nowhere"}]},
+                       {"name": "Own", "layer": "Water", "active": false,
+                        "components": [{"type": "FakeSource", "clip": "y"}, {"type": "FakeSource", "clip": "z"}]}]})",
+         true},
+        {"deep and wide", R"({"name": "A", "children": [
+            {"name": "B", "children": [{"name": "C", "children": [{"name": "D",
+                "components": [{"type": "FakeSource", "clip": "d"}]}]}]},
+            {"name": "E", "components": [{"type": "FakeSource", "clip": "e"}]},
+            {"name": "F", "children": [{"name": "G"}, {"name": "H", "components": [{"type": "Missing"}]}]}]})",
+         false},
+    };
+    Engine& engine = h.Start();
+    GameObject& list = engine.CreateObject("List");
+    list.SetLayer(Layers::NameToLayer("UI"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Transform* parent = c.underParent ? &list.GetTransform() : nullptr;
+        const nlohmann::json tree = nlohmann::json::parse(c.json);
+        const Template compiled("Made/T", tree);
+        ASSERT_NE(compiled.Form(), nullptr);
+
+        std::vector<std::string> fromTree;
+        std::vector<std::string> fromTemplate;
+        std::vector<std::string> treeLog;
+        std::vector<std::string> templateLog;
+        for (int way = 0; way < 2; ++way) {
+            ScopedLogCapture capture;
+            GameObject* built = nullptr;
+            {
+                ConstructionScope scope(engine);
+                built = way == 0 ? &BuildNode(engine, tree, parent, "Made/T") : &compiled.Build(engine, parent);
+            }
+            ASSERT_NE(built, nullptr);
+            (way == 0 ? fromTree : fromTemplate) = Describe(*built);
+            (way == 0 ? treeLog : templateLog) = capture->Texts();
+        }
+        EXPECT_EQ(fromTemplate, fromTree);
+        EXPECT_EQ(templateLog, treeLog);
+    }
+}
+
+TEST_F(TemplateTest, ATypeRegisteredAfterAFirstBuildIsMadeAtTheNext) {
+    // Names are never unregistered: a fresh one for each run of the test.
+    static int runs = 0;
+    const std::string late = "LateType" + std::to_string(runs++);
+    ScopedLogCapture capture;
+    h.Start();
+    const Template made("Made/Late", nlohmann::json::parse(R"({"name": "L", "components": [{"type": ")" + late +
+                                                           R"("}, {"type": "FakeSource", "clip": "a"}]})"));
+    GameObject* first = Instantiate(made);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Components().size(), 1u);
+    EXPECT_TRUE(capture->Has("PLATFORM, Unknown component type '" + late + "' on L in Made/Late; skipped"));
+    ComponentRegistry::Register<Pointer>(late);
+    // Registered again, a name makes the new type at the next build.
+    ComponentRegistry::Register<ThrowingFields>("FakeSource");
+    GameObject* second = Instantiate(made);
+    ComponentRegistry::Register<FakeSource>("FakeSource");
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->Components().size(), 2u);
+    EXPECT_NE(second->GetComponent<Pointer>(), nullptr);
+    EXPECT_NE(second->GetComponent<ThrowingFields>(), nullptr);
+}
+
 TEST_F(TemplateTest, FieldsThatCannotBeReadAreLoggedAndTheRestIsBuilt) {
     ComponentRegistry::Register<ThrowingFields>("ThrowingFields");
     h.WriteAsset("T.json", R"({"name": "T", "components": [{"type": "ThrowingFields"}], "children": [{"name": "C"}]})");
