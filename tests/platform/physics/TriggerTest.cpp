@@ -434,6 +434,46 @@ TEST(TriggerPairTest, ACallbackChangesWhatLaterPairsOfThePassMeet) {
     }
 }
 
+// An object none of whose components listens to lasting contacts is passed by from then on, until a component is
+// added to it: the listener added is heard from its first contact.
+TEST(TriggerPairTest, AListenerAddedToAQuietObjectHearsItsStays) {
+    struct Case {
+        const char* what;
+        bool bySensor;  // added by the sensor's stay in the third pass, else before it
+    };
+    const Case cases[] = {{"between passes", false}, {"by the sensor's stay", true}};
+    const Calls heard = {"S:T", "T:S"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field f;
+        BoxCollider& sensor = f.Box("S", 0, "WEAPON_DEFENDER", true, true);
+        GameObject& quiet = GameObject::Create("T");
+        quiet.SetLayer(Layers::NameToLayer("ENEMY"));
+        quiet.AddComponent<Rigidbody>().SetIsKinematic(true);
+        quiet.AddComponent<BoxCollider>();
+        SetBattleLayerMatrix(*f.physics);
+        auto listen = [&] { quiet.AddComponent<StayRecorder>().calls = f.calls; };
+        f.physics->RunTriggerPass();
+        f.physics->RunTriggerPass();
+        EXPECT_EQ(*f.calls, (Calls{"S:T", "S:T"}));
+        f.calls->clear();
+        if (c.bySensor) {
+            Field::RecorderOf(sensor).react = [&](Component&) {
+                if (quiet.GetComponent<StayRecorder>() == nullptr) {
+                    listen();
+                }
+            };
+        } else {
+            listen();
+        }
+        f.physics->RunTriggerPass();
+        EXPECT_EQ(*f.calls, heard);
+        f.calls->clear();
+        f.physics->RunTriggerPass();
+        EXPECT_EQ(*f.calls, heard);
+    }
+}
+
 TEST_F(TriggerTest, ABodyMovedInAStepMeetsInThatStepsPass) {
     BoxCollider& mover = Box("Mover", 0, "Default", true, true);
     Rigidbody& body = *mover.GetGameObject().GetComponent<Rigidbody>();
