@@ -20,6 +20,11 @@ bool IsFinite(const OrientedBox& box) {
     return sum == 0.0f;
 }
 
+bool IsFinite(glm::vec3 v) {
+    const glm::vec3 c = v - v;
+    return c.x + c.y + c.z == 0.0f;
+}
+
 BoxFrame FrameOf(const OrientedBox& box) {
     return {box.center, glm::mat3_cast(glm::normalize(box.rotation)), box.halfExtents};
 }
@@ -28,7 +33,7 @@ BoxBounds BoundsOf(const OrientedBox& box) {
     return BoundsOf(FrameOf(box));
 }
 
-BoxBounds BoundsOf(const BoxFrame& box) {
+glm::vec3 ReachOf(const BoxFrame& box) {
     glm::vec3 extent(0.0f);
     for (int i = 0; i < 3; ++i) {
         extent += glm::abs(box.axes[i]) * box.halfExtents[i];
@@ -36,6 +41,11 @@ BoxBounds BoundsOf(const BoxFrame& box) {
     // Wider by more than the axis test's own slack can add.
     const float margin = 1e-5f * (box.halfExtents.x + box.halfExtents.y + box.halfExtents.z) + 1e-6f;
     extent += glm::vec3(margin);
+    return extent;
+}
+
+BoxBounds BoundsOf(const BoxFrame& box) {
+    const glm::vec3 extent = ReachOf(box);
     return {box.center - extent, box.center + extent};
 }
 
