@@ -33,11 +33,13 @@ bool IsTopLevel(const fen::GameObject* obj) {
     return obj->GetTransform().Parent() == nullptr;
 }
 
-// Calls f(member) for the living units of a registry in its order, commander first.
+// Calls f(member) for the living units of a registry in its order, commander first; members is scratch room.
 template <class Registry, class F>
-void EachLiving(Registry& militaries, F&& f) {
+void EachLiving(Registry& militaries, std::vector<BattleCharUser*>& members, F&& f) {
     for (auto& [id, military] : militaries) {
-        for (BattleCharUser* member : military->GetMilitaryObjList()) {
+        members.clear();
+        military->AppendMilitaryObjs(members);
+        for (BattleCharUser* member : members) {
             if (member->OBJECT() != nullptr && !IsDead(member)) {
                 f(member->OBJECT());
             }
@@ -89,9 +91,13 @@ bool MemberRange(BattleCharUser* member, bool bEnemy, bool bAttackRange, float& 
     return true;
 }
 
-std::vector<BattleCharUser*> MembersOf(BattleMilitaryBase* military, bool bEnemy) {
-    return bEnemy ? static_cast<BattleMilitary_Enemy*>(military)->GetMilitaryObjList()
-                  : static_cast<BattleMilitary_Defender*>(military)->GetMilitaryObjList();
+void MembersOf(BattleMilitaryBase* military, bool bEnemy, std::vector<BattleCharUser*>& members) {
+    members.clear();
+    if (bEnemy) {
+        static_cast<BattleMilitary_Enemy*>(military)->AppendMilitaryObjs(members);
+    } else {
+        static_cast<BattleMilitary_Defender*>(military)->AppendMilitaryObjs(members);
+    }
 }
 
 // The nested loops, as the list operations give them.
@@ -126,10 +132,10 @@ const TargetSearchIndex::Side* TargetSearchIndex::SideOf(bool bPlayerUnits) {
         auto add = [&](fen::GameObject* obj) { side.foes.push_back({obj, obj->GetTransform().Position()}); };
         if (bPlayerUnits) {
             if (const auto* militaries = PlayerMilitaryManager::Instance().Militaries()) {
-                EachLiving(*militaries, add);
+                EachLiving(*militaries, m_SideMembers, add);
             }
         } else {
-            EachLiving(EnemyMilitaryManager::Instance().Militaries(), add);
+            EachLiving(EnemyMilitaryManager::Instance().Militaries(), m_SideMembers, add);
         }
         // A padding foe is never within range: its distance is not a number.
         const std::size_t padded = (side.foes.size() + 3) / 4 * 4;
@@ -166,7 +172,8 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
         return nullptr;
     }
     SquadSight sight;
-    const std::vector<BattleCharUser*> members = MembersOf(unit.military, unit.bEnemy);
+    std::vector<BattleCharUser*>& members = m_Members;
+    MembersOf(unit.military, unit.bEnemy, members);
     if (!members.empty()) {
         sight.bNone = false;
         std::vector<int>& lastMember = m_LastMember;
@@ -268,26 +275,62 @@ fen::GameObject* TargetSearchIndex::Nearest(fen::GameObject* gUnit, const SquadS
     };
     float least = std::numeric_limits<float>::infinity();
     bool bFinite = true;
-    for (std::size_t n = 0; n < count; ++n) {
+    std::size_t n = 0;
+#if defined(__SSE2__)
+    // The least of numbers does not depend on the order they are taken in; a lane's minimum is only used when every
+    // distance is a finite number.
+    const __m128 most = _mm_set1_ps(std::numeric_limits<float>::max());
+    __m128 lanesLeast = _mm_set1_ps(least);
+    __m128 lanesFinite = _mm_cmpeq_ps(lanesLeast, lanesLeast);
+    for (; n + 4 <= count; n += 4) {
+        const __m128 d = _mm_loadu_ps(&distances[n]);
+        lanesFinite = _mm_and_ps(lanesFinite, _mm_cmple_ps(d, most));
+        lanesLeast = _mm_min_ps(lanesLeast, d);
+    }
+    bFinite = _mm_movemask_ps(lanesFinite) == 0xF;
+    float lanes[4];
+    _mm_storeu_ps(lanes, lanesLeast);
+    for (const float lane : lanes) {
+        least = std::min(least, lane);
+    }
+#endif
+    for (; n < count; ++n) {
         bFinite = bFinite && distances[n] <= std::numeric_limits<float>::max();
         least = std::min(least, distances[n]);
     }
     const Seen* best = nullptr;
     if (bFinite) {
         // Every distance a number: the least one, the latest entry among those at it.
-        for (std::size_t n = 0; n < count; ++n) {
-            if (distances[n] == least && (best == nullptr || later(sight.seen[n], *best))) {
-                best = &sight.seen[n];
+        auto consider = [&](std::size_t at) {
+            if (best == nullptr || later(sight.seen[at], *best)) {
+                best = &sight.seen[at];
+            }
+        };
+        std::size_t at = 0;
+#if defined(__SSE2__)
+        const __m128 lanesAtLeast = _mm_set1_ps(least);
+        for (; at + 4 <= count; at += 4) {
+            int equal = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(&distances[at]), lanesAtLeast));
+            for (std::size_t lane = at; equal != 0; ++lane, equal >>= 1) {
+                if ((equal & 1) != 0) {
+                    consider(lane);
+                }
+            }
+        }
+#endif
+        for (; at < count; ++at) {
+            if (distances[at] == least) {
+                consider(at);
             }
         }
         return best != nullptr ? best->obj : nullptr;
     }
     // A distance that is no number compares false both ways: follow the list's order exactly.
     float bestDistance = 0.0f;
-    for (std::size_t n = 0; n < count; ++n) {
-        const float distance = distances[n];
-        if (best == nullptr || distance < bestDistance || (distance == bestDistance && later(sight.seen[n], *best))) {
-            best = &sight.seen[n];
+    for (std::size_t k = 0; k < count; ++k) {
+        const float distance = distances[k];
+        if (best == nullptr || distance < bestDistance || (distance == bestDistance && later(sight.seen[k], *best))) {
+            best = &sight.seen[k];
             bestDistance = distance;
         }
     }

@@ -19,6 +19,7 @@ namespace fen {
 class GameObject;
 }  // namespace fen
 class BattleMilitaryBase;
+class BattleCharUser;
 
 class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     friend class Singleton<TargetSearchIndex>;
@@ -110,6 +111,8 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     Side m_EnemyUnits;
     std::unordered_map<Key, SquadSight, KeyHash> m_Sights;
     std::vector<int> m_LastMember;           // kept to spare an allocation per squad sight
+    std::vector<BattleCharUser*> m_Members;  // and one per squad's member list
+    std::vector<BattleCharUser*> m_SideMembers;
     mutable std::vector<float> m_Distances;  // and one per nearest foe
     bool m_bSideBySide = false;
     bool m_bEnabled = true;

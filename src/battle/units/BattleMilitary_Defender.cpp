@@ -142,13 +142,17 @@ INGAME_SOL_INFO* BattleMilitary_Defender::GetSolInfo(const std::string& strSolUn
 
 std::vector<BattleCharUser*> BattleMilitary_Defender::GetMilitaryObjList() const {
     std::vector<BattleCharUser*> out;
+    AppendMilitaryObjs(out);
+    return out;
+}
+
+void BattleMilitary_Defender::AppendMilitaryObjs(std::vector<BattleCharUser*>& out) const {
     if (m_Commander && m_Commander->SOLDIER() != nullptr) {
         out.push_back(m_Commander->SOLDIER());
     }
     for (const auto& [id, sol] : m_MilitarySolDic) {
         out.push_back(sol->SOLDIER());
     }
-    return out;
 }
 
 std::vector<INGAME_SOL_INFO*> BattleMilitary_Defender::GetMilitarySolListByIndex() const {

@@ -51,6 +51,8 @@ class BattleMilitary_Defender : public BattleMilitaryBase {
     INGAME_SOL_INFO* GetSolInfo(const std::string& strSolUniqueID) const;
     // The commander's character first, then each soldier's in map order.
     std::vector<BattleCharUser*> GetMilitaryObjList() const;
+    // The same characters added to the end of out (a caller's list, kept to spare an allocation).
+    void AppendMilitaryObjs(std::vector<BattleCharUser*>& out) const;
     // The soldier records by their rows' UI slot, ascending.
     std::vector<INGAME_SOL_INFO*> GetMilitarySolListByIndex() const;
     // The smallest UI slot no soldier uses, or -1 when all are used or the hero row is missing.

@@ -111,13 +111,17 @@ INGAME_ENEMY_INFO* BattleMilitary_Enemy::GetSolInfo(BattleCharUser* battleChar) 
 
 std::vector<BattleCharUser*> BattleMilitary_Enemy::GetMilitaryObjList() const {
     std::vector<BattleCharUser*> out;
+    AppendMilitaryObjs(out);
+    return out;
+}
+
+void BattleMilitary_Enemy::AppendMilitaryObjs(std::vector<BattleCharUser*>& out) const {
     if (m_Commander && m_Commander->SOLDIER() != nullptr) {
         out.push_back(m_Commander->SOLDIER());
     }
     for (const auto& [id, sol] : m_MilitarySolDic) {
         out.push_back(sol->SOLDIER());
     }
-    return out;
 }
 
 std::vector<INGAME_ENEMY_INFO*> BattleMilitary_Enemy::GetMilitarySolListByIndex() const {

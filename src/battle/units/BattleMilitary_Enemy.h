@@ -37,6 +37,8 @@ class BattleMilitary_Enemy : public BattleMilitaryBase {
     INGAME_ENEMY_INFO* GetSolInfo(BattleCharUser* battleChar) const;
     // The commander's character, then the living soldiers' in map order.
     std::vector<BattleCharUser*> GetMilitaryObjList() const;
+    // The same characters added to the end of out (a caller's list, kept to spare an allocation).
+    void AppendMilitaryObjs(std::vector<BattleCharUser*>& out) const;
     // The living soldier records by formation spot, ascending.
     std::vector<INGAME_ENEMY_INFO*> GetMilitarySolListByIndex() const;
     // The formation spot around a base point, along the world axes.

@@ -91,9 +91,13 @@ class Component : public Object {
     virtual void LateUpdate() { MarkHookEmpty(kLateUpdateHook); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    // other: a component of the other collider's object (its collider).
+    // other: a component of the other collider's object (its collider). The empty OnTriggerStay, like the updates
+    // above, tells the engine the type does not listen, so contacts that last pass it by.
     virtual void OnTriggerEnter(Component& other) { (void)other; }
-    virtual void OnTriggerStay(Component& other) { (void)other; }
+    virtual void OnTriggerStay(Component& other) {
+        (void)other;
+        m_staySilent = true;
+    }
     virtual void OnTriggerExit(Component& other) { (void)other; }
     virtual void OnApplicationQuit() {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }
@@ -116,6 +120,7 @@ class Component : public Object {
     bool m_onEnableCalled = false;  // OnEnable ran without a matching OnDisable yet
     bool m_destroyPending = false;
     bool m_removing = false;
+    bool m_staySilent = false;  // its type has no OnTriggerStay
 };
 
 }  // namespace fen

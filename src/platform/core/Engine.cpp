@@ -239,6 +239,8 @@ Component& Engine::Attach(GameObject& object, std::unique_ptr<Component> compone
     ++m_notStarted;
     object.m_components.push_back(std::move(component));
     object.ForgetLookups();
+    ++object.m_componentsAdded;
+    object.m_staySilent = false;
     if (object.m_activeInHierarchy && !object.m_constructing && !object.m_removing) {
         WakeComponent(c);
     }
@@ -606,8 +608,18 @@ void Engine::SendTrigger(TriggerPhase phase, GameObject& target, Component& othe
     if (!target.IsAlive() || !target.m_activeInHierarchy) {
         return;
     }
+    // Most objects a contact touches have nothing that listens to it lasting: they are passed by once known.
+    if (phase == TriggerPhase::Stay && target.m_staySilent) {
+        return;
+    }
+    const std::uint32_t added = target.m_componentsAdded;
+    bool silent = phase == TriggerPhase::Stay;
     for (Component* c : Snapshot(target)) {
-        if (!c->IsAlive() || c->m_removing || !c->m_awake) {
+        if (!c->IsAlive() || c->m_removing) {
+            continue;
+        }
+        if (!c->m_awake) {
+            silent = false;
             continue;
         }
         switch (phase) {
@@ -615,12 +627,19 @@ void Engine::SendTrigger(TriggerPhase phase, GameObject& target, Component& othe
                 Guard(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
                 break;
             case TriggerPhase::Stay:
-                Guard(*c, "OnTriggerStay", [&] { c->OnTriggerStay(other); });
+                if (!c->m_staySilent) {
+                    Guard(*c, "OnTriggerStay", [&] { c->OnTriggerStay(other); });
+                    silent = silent && c->m_staySilent;
+                }
                 break;
             case TriggerPhase::Exit:
                 Guard(*c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
                 break;
         }
+    }
+    // A component added by a callback was not asked yet.
+    if (silent && target.IsAlive() && target.m_componentsAdded == added) {
+        target.m_staySilent = true;
     }
 }
 

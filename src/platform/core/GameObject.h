@@ -107,6 +107,9 @@ class GameObject : public Object {
     bool m_destroyPending = false;
     bool m_constructing = false;  // part of a tree still being built (hooks wait)
     bool m_removing = false;      // its removal has begun
+    // No component of it listens to lasting contacts; good until a component is added.
+    bool m_staySilent = false;
+    std::uint32_t m_componentsAdded = 0;
 };
 
 template <class T, class... Args>

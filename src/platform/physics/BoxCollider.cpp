@@ -1,5 +1,6 @@
 #include "platform/physics/BoxCollider.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -32,13 +33,32 @@ OrientedBox BoxCollider::WorldBox() const {
 }
 
 const BoxFrame* BoxCollider::KeptFrame(BoxBounds& bounds) const {
-    const std::uint32_t changes = GetTransform().WorldChangeCount();
+    const Transform& t = GetTransform();
+    const std::uint32_t changes = t.WorldChangeCount();
     if (!m_boxKept || m_keptChanges != changes) {
-        const OrientedBox box = WorldBox();
-        m_keptFinite = IsFinite(box);
+        // WorldBox's numbers, from the same operations: centre = position + rotation * (scale * centre), the frame
+        // and bounds as FrameOf and BoundsOf make them.
+        const glm::vec3 scale = t.LossyScale();
+        const glm::quat rotation = t.Rotation();
+        if (!m_turnKept || std::memcmp(&rotation, &m_keptRotation, sizeof(rotation)) != 0 ||
+            std::memcmp(&scale, &m_keptScale, sizeof(scale)) != 0) {
+            m_keptRotation = rotation;
+            m_keptScale = scale;
+            m_keptOffset = rotation * (scale * m_center);
+            const OrientedBox turn{glm::vec3(0.0f), rotation, glm::abs(scale * m_size) * 0.5f};
+            m_keptTurnFinite = IsFinite(turn);
+            if (m_keptTurnFinite) {
+                m_keptFrame.axes = FrameOf(turn).axes;
+                m_keptFrame.halfExtents = turn.halfExtents;
+                m_keptReach = ReachOf(m_keptFrame);
+            }
+            m_turnKept = true;
+        }
+        const glm::vec3 center = t.Position() + m_keptOffset;
+        m_keptFinite = m_keptTurnFinite && IsFinite(center);
         if (m_keptFinite) {
-            m_keptFrame = FrameOf(box);
-            m_keptBounds = BoundsOf(m_keptFrame);
+            m_keptFrame.center = center;
+            m_keptBounds = {center - m_keptReach, center + m_keptReach};
         }
         m_keptChanges = changes;
         m_boxKept = true;
@@ -51,6 +71,7 @@ void BoxCollider::ReadFields(const nlohmann::json& fields) {
     m_center = ReadVector3(fields, "center", m_center);
     m_size = ReadVector3(fields, "size", m_size);
     m_boxKept = false;
+    m_turnKept = false;
     if (auto trigger = fields.find("isTrigger"); trigger != fields.end()) {
         if (!trigger->is_boolean()) {
             throw std::runtime_error("\"isTrigger\" is not true or false");

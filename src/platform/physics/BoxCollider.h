@@ -42,11 +42,13 @@ class BoxCollider : public Component {
     void SetCenter(glm::vec3 center) {
         m_center = center;
         m_boxKept = false;
+        m_turnKept = false;
     }
     glm::vec3 Size() const { return m_size; }
     void SetSize(glm::vec3 size) {
         m_size = size;
         m_boxKept = false;
+        m_turnKept = false;
     }
     bool IsTrigger() const { return m_isTrigger; }
     void SetIsTrigger(bool trigger) { m_isTrigger = trigger; }
@@ -79,6 +81,15 @@ class BoxCollider : public Component {
     mutable BoxFrame m_keptFrame;
     mutable BoxBounds m_keptBounds;
     mutable bool m_keptFinite = false;
+    // What of the kept box follows from the world rotation and scale alone (its axes and half extents, the centre's
+    // offset from the object and the bounds' reach), kept while those two are the same bit for bit: a box carried
+    // along by a move of its parents changes only its centre.
+    mutable glm::quat m_keptRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 m_keptScale{1.0f};
+    mutable glm::vec3 m_keptOffset{0.0f};
+    mutable glm::vec3 m_keptReach{0.0f};
+    mutable bool m_keptTurnFinite = false;
+    mutable bool m_turnKept = false;
     mutable std::uint32_t m_keptChanges = 0;
     mutable bool m_boxKept = false;
 };

@@ -8,6 +8,8 @@ namespace {
 // Added to each |cos| of the axis test, so nearly parallel edges (whose cross product is almost zero and whose
 // arithmetic is noise) never separate boxes that touch.
 constexpr float kParallelSlack = 1e-6f;
+// Half extents from which the slack still outweighs rounding in the products below.
+constexpr float kLeastReach = 1e-20f;
 
 }  // namespace
 
@@ -20,6 +22,11 @@ bool IsFinite(const OrientedBox& box) {
     return sum == 0.0f;
 }
 
+bool IsFinite(glm::vec3 v) {
+    const glm::vec3 c = v - v;
+    return c.x + c.y + c.z == 0.0f;
+}
+
 BoxFrame FrameOf(const OrientedBox& box) {
     return {box.center, glm::mat3_cast(glm::normalize(box.rotation)), box.halfExtents};
 }
@@ -28,7 +35,7 @@ BoxBounds BoundsOf(const OrientedBox& box) {
     return BoundsOf(FrameOf(box));
 }
 
-BoxBounds BoundsOf(const BoxFrame& box) {
+glm::vec3 ReachOf(const BoxFrame& box) {
     glm::vec3 extent(0.0f);
     for (int i = 0; i < 3; ++i) {
         extent += glm::abs(box.axes[i]) * box.halfExtents[i];
@@ -36,6 +43,11 @@ BoxBounds BoundsOf(const BoxFrame& box) {
     // Wider by more than the axis test's own slack can add.
     const float margin = 1e-5f * (box.halfExtents.x + box.halfExtents.y + box.halfExtents.z) + 1e-6f;
     extent += glm::vec3(margin);
+    return extent;
+}
+
+BoxBounds BoundsOf(const BoxFrame& box) {
+    const glm::vec3 extent = ReachOf(box);
     return {box.center - extent, box.center + extent};
 }
 
@@ -48,7 +60,17 @@ bool FramesOverlap(const BoxFrame& a, const BoxFrame& b) {
     const glm::mat3& axesB = b.axes;
     const glm::vec3& ha = a.halfExtents;
     const glm::vec3& hb = b.halfExtents;
-    // B's axes and the centres' offset in A's frame.
+    // The centres' offset in A's frame.
+    const glm::vec3 d = b.center - a.center;
+    const float t[3] = {glm::dot(d, axesA[0]), glm::dot(d, axesA[1]), glm::dot(d, axesA[2])};
+    // B's centre inside A: no axis below can part them. On each axis the offset reaches at most as far as A does
+    // (|t| within A's half extents), and each reach below is at least A's, widened by the slack, which is more than
+    // the rounding of these sums can take away (A not so thin that its numbers lose their precision).
+    if (std::abs(t[0]) <= ha[0] && std::abs(t[1]) <= ha[1] && std::abs(t[2]) <= ha[2] && ha[0] >= kLeastReach &&
+        ha[1] >= kLeastReach && ha[2] >= kLeastReach && hb[0] >= 0.0f && hb[1] >= 0.0f && hb[2] >= 0.0f) {
+        return true;
+    }
+    // B's axes in A's frame.
     float r[3][3];
     float absR[3][3];
     for (int i = 0; i < 3; ++i) {
@@ -57,8 +79,6 @@ bool FramesOverlap(const BoxFrame& a, const BoxFrame& b) {
             absR[i][j] = std::abs(r[i][j]) + kParallelSlack;
         }
     }
-    const glm::vec3 d = b.center - a.center;
-    const float t[3] = {glm::dot(d, axesA[0]), glm::dot(d, axesA[1]), glm::dot(d, axesA[2])};
 
     // Separated along an axis only when strictly apart: equal reaches touch.
     for (int i = 0; i < 3; ++i) {

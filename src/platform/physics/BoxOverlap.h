@@ -16,6 +16,8 @@ BoxFrame FrameOf(const OrientedBox& box);
 // the separating axis test would report.
 BoxBounds BoundsOf(const OrientedBox& box);
 BoxBounds BoundsOf(const BoxFrame& frame);
+// How far those bounds reach from the centre along each world axis: BoundsOf(frame) is centre -/+ this.
+glm::vec3 ReachOf(const BoxFrame& frame);
 inline bool BoundsOverlap(const BoxBounds& a, const BoxBounds& b) {
     return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z &&
            b.min.z <= a.max.z;
@@ -28,5 +30,6 @@ bool FramesOverlap(const BoxFrame& a, const BoxFrame& b);
 
 // Every number of the box finite.
 bool IsFinite(const OrientedBox& box);
+bool IsFinite(glm::vec3 v);
 
 }  // namespace fen

@@ -1,6 +1,8 @@
 // The exact box overlap and the layer matrix: rotated, touching and parted boxes; which layers the battle lets meet.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <set>
 #include <string>
@@ -75,6 +77,82 @@ TEST(BoxOverlapTest, SeparatingAxesDecideAndTouchingCounts) {
             EXPECT_TRUE(BoundsOverlap(BoundsOf(c.a), BoundsOf(c.b)));
         }
     }
+}
+
+// The separating axis test worked out again in double precision with unit axes: how far apart the boxes are along
+// the axis that parts them most (negative: they overlap that deep at least along every axis).
+double Gap(const BoxFrame& a, const BoxFrame& b) {
+    auto axis = [](const BoxFrame& f, int i) { return glm::dvec3(f.axes[i]); };
+    auto reach = [&](const BoxFrame& f, glm::dvec3 l) {
+        double r = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            r += std::abs(glm::dot(axis(f, i), l)) * f.halfExtents[i];
+        }
+        return r;
+    };
+    const glm::dvec3 d = glm::dvec3(b.center) - glm::dvec3(a.center);
+    double gap = -std::numeric_limits<double>::infinity();
+    auto along = [&](glm::dvec3 l) {
+        const double length = glm::length(l);
+        if (length > 1e-6) {
+            l /= length;
+            gap = std::max(gap, std::abs(glm::dot(d, l)) - reach(a, l) - reach(b, l));
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        along(axis(a, i));
+        along(axis(b, i));
+        for (int j = 0; j < 3; ++j) {
+            along(glm::cross(axis(a, i), axis(b, j)));
+        }
+    }
+    return gap;
+}
+
+// Boxes of every shape, thin and flat ones too, turned every way, the second's centre often inside the first: the
+// test's answer is the geometry's wherever the geometry is clear by more than rounding.
+TEST(BoxOverlapTest, TheAnswerIsTheGeometrysForBoxesOfAnyShapeAndTurn) {
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    auto half = [&] {
+        const float kind = next();
+        return kind < 0.2f ? 0.01f + 0.02f * next() : kind < 0.3f ? 0.0f : 0.05f + 3.0f * next();
+    };
+    auto frame = [&](glm::vec3 center) {
+        const glm::quat q =
+            glm::normalize(glm::quat(next() * 2 - 1 + 0.001f, next() * 2 - 1, next() * 2 - 1, next() * 2 - 1));
+        return FrameOf(OrientedBox{center, q, {half(), half(), half()}});
+    };
+    int overlapping = 0;
+    int apart = 0;
+    for (int n = 0; n < 20000; ++n) {
+        const BoxFrame a = frame({next() * 4 - 2, next() * 4 - 2, next() * 4 - 2});
+        glm::vec3 at;
+        if (n % 2 == 0) {
+            // Somewhere in or just past the first box, along its own axes.
+            at = a.center;
+            for (int i = 0; i < 3; ++i) {
+                at += a.axes[i] * (a.halfExtents[i] * (next() * 2.4f - 1.2f));
+            }
+        } else {
+            at = {next() * 6 - 3, next() * 6 - 3, next() * 6 - 3};
+        }
+        const BoxFrame b = frame(at);
+        const double gap = Gap(a, b);
+        if (std::abs(gap) < 1e-3) {
+            continue;
+        }
+        SCOPED_TRACE("case " + std::to_string(n) + ", gap " + std::to_string(gap));
+        EXPECT_EQ(FramesOverlap(a, b), gap < 0.0);
+        EXPECT_EQ(FramesOverlap(b, a), gap < 0.0);
+        ++(gap < 0.0 ? overlapping : apart);
+    }
+    // Both answers come up often enough for the comparison to mean something.
+    EXPECT_GT(overlapping, 2000);
+    EXPECT_GT(apart, 2000);
 }
 
 TEST(BoxOverlapTest, LayerMatrixStartsOpenAndIsSymmetric) {

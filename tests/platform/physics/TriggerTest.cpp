@@ -267,6 +267,7 @@ TEST(TriggerPairTest, BoxesMovedTurnedOrResizedBetweenPassesMeetWhereTheyAreNow)
         const char* what;
         std::function<void(World&)> change;  // between the passes
         bool metAfter;
+        std::function<void(World&)> before = nullptr;  // before the first pass
     };
     const std::vector<Case> cases = {
         {"nothing changed", [](World&) {}, true},
@@ -299,6 +300,17 @@ TEST(TriggerPairTest, BoxesMovedTurnedOrResizedBetweenPassesMeetWhereTheyAreNow)
              w.sensor->SetCenter({20, 0, 0});
          },
          false},
+        // A box carried along keeps its turn and its centre's offset from its object.
+        {"the grandparent carried a box centred above its object over to a far target",
+         [](World& w) {
+             w.grandparent->SetPosition({9, 0, 0});
+             w.target->GetTransform().SetPosition({10.5f, 5, 0});
+         },
+         true,
+         [](World& w) {
+             w.sensor->SetCenter({0, 5, 0});
+             w.target->GetTransform().SetPosition({0.5f, 5, 0});
+         }},
         {"the sensor shrank out of reach of a moved target",
          [](World& w) {
              w.target->GetTransform().SetPosition({0.9f, 0, 0});
@@ -318,6 +330,9 @@ TEST(TriggerPairTest, BoxesMovedTurnedOrResizedBetweenPassesMeetWhereTheyAreNow)
         w.parent->SetLocalPosition({-2, 0, 0});
         w.sensor->GetTransform().SetParent(w.parent);
         w.sensor->GetTransform().SetLocalPosition({3, 0, 0});
+        if (c.before) {
+            c.before(w);
+        }
         f.physics->RunTriggerPass();
         ASSERT_EQ(*f.calls, met);
         f.calls->clear();
@@ -431,6 +446,46 @@ TEST(TriggerPairTest, ACallbackChangesWhatLaterPairsOfThePassMeet) {
         f.calls->clear();
         f.physics->RunTriggerPass();
         EXPECT_EQ(*f.calls, c.nextStep);
+    }
+}
+
+// An object none of whose components listens to lasting contacts is passed by from then on, until a component is
+// added to it: the listener added is heard from its first contact.
+TEST(TriggerPairTest, AListenerAddedToAQuietObjectHearsItsStays) {
+    struct Case {
+        const char* what;
+        bool bySensor;  // added by the sensor's stay in the third pass, else before it
+    };
+    const Case cases[] = {{"between passes", false}, {"by the sensor's stay", true}};
+    const Calls heard = {"S:T", "T:S"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field f;
+        BoxCollider& sensor = f.Box("S", 0, "WEAPON_DEFENDER", true, true);
+        GameObject& quiet = GameObject::Create("T");
+        quiet.SetLayer(Layers::NameToLayer("ENEMY"));
+        quiet.AddComponent<Rigidbody>().SetIsKinematic(true);
+        quiet.AddComponent<BoxCollider>();
+        SetBattleLayerMatrix(*f.physics);
+        auto listen = [&] { quiet.AddComponent<StayRecorder>().calls = f.calls; };
+        f.physics->RunTriggerPass();
+        f.physics->RunTriggerPass();
+        EXPECT_EQ(*f.calls, (Calls{"S:T", "S:T"}));
+        f.calls->clear();
+        if (c.bySensor) {
+            Field::RecorderOf(sensor).react = [&](Component&) {
+                if (quiet.GetComponent<StayRecorder>() == nullptr) {
+                    listen();
+                }
+            };
+        } else {
+            listen();
+        }
+        f.physics->RunTriggerPass();
+        EXPECT_EQ(*f.calls, heard);
+        f.calls->clear();
+        f.physics->RunTriggerPass();
+        EXPECT_EQ(*f.calls, heard);
     }
 }
 
