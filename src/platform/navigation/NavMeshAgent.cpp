@@ -90,7 +90,7 @@ bool NavMeshAgent::SnapTo(glm::vec3 position) {
     const glm::vec3 half = m_system->HalfExtents();
     dtPolyRef ref = 0;
     glm::vec3 nearest{0.0f};
-    ref = mesh->NearestPoly(position, half, nearest);
+    ref = mesh->NearestPoly(position, half, nearest, m_corridor->getFirstPoly());
     if (ref == 0) {
         m_generation = 0;
         m_hasPath = false;
@@ -122,7 +122,8 @@ bool NavMeshAgent::SetDestination(glm::vec3 target) {
     if (!std::isfinite(target.x + target.y + target.z)) {
         return false;
     }
-    goalRef = mesh.NearestPoly(target, half, goal);
+    // A goal that moved a little is most likely still over the polygon the last one was found on.
+    goalRef = mesh.NearestPoly(target, half, goal, m_corridor->getLastPoly());
     if (goalRef == 0) {
         return false;
     }
@@ -142,7 +143,7 @@ bool NavMeshAgent::Search(glm::vec3 goal) {
     const glm::vec3 half = m_system->HalfExtents();
     dtPolyRef goalRef = 0;
     glm::vec3 end{0.0f};
-    goalRef = mesh.NearestPoly(goal, half, end);
+    goalRef = mesh.NearestPoly(goal, half, end, m_corridor->getLastPoly());
     if (goalRef == 0) {
         return false;
     }
