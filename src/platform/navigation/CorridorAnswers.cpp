@@ -39,17 +39,21 @@ void CorridorAnswers::State::Take(std::uint64_t onMesh, const dtPathCorridor& co
 int CorridorAnswers::Corners(dtPathCorridor& corridor, std::uint64_t mesh, dtNavMeshQuery& query,
                              const dtQueryFilter& filter, int most, float* corners, unsigned char* flags) {
     most = std::clamp(most, 1, kMaxCorners);
-    if (!m_straight || !m_straightOf.Is(mesh, corridor, true)) {
+    // A kept path cut short at its limit tells nothing past it.
+    if (!m_straight || !m_straightOf.Is(mesh, corridor, true) || (m_count == m_limit && m_limit < most)) {
         m_count = 0;
         query.findStraightPath(corridor.getPos(), corridor.getTarget(), corridor.getPath(), corridor.getPathCount(),
-                               m_verts, m_flags, m_refs, &m_count, kMaxCorners);
+                               m_verts, m_flags, m_refs, &m_count, most);
         m_straightOf.Take(mesh, corridor);
         m_straight = true;
+        m_limit = most;
+        m_offMesh = std::any_of(m_flags, m_flags + m_count,
+                                [](unsigned char f) { return (f & DT_STRAIGHTPATH_OFFMESH_CONNECTION) != 0; });
     }
-    // A shorter straight path is the kept one's beginning, but it stops once full: a later point equal to its last
-    // one, which would hand that point its flags, is never reached. Only a kept path of exactly that length may
-    // differ there, so then Detour is asked.
-    if (most < kMaxCorners && m_count == most) {
+    // A path of a lower limit is the kept one's beginning, but it stops once full: a later point equal to its last
+    // one, which would hand that point its flags, is never reached. So when the kept path is exactly that long, or
+    // holds off-mesh links whose flags such a point could bring, Detour is asked.
+    if (m_limit != most && (m_count == most || m_offMesh)) {
         dtPolyRef polys[kMaxCorners];
         return corridor.findCorners(corners, flags, polys, most, &query, &filter);
     }

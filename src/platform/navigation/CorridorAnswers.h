@@ -39,9 +39,11 @@ class CorridorAnswers {
         void Take(std::uint64_t onMesh, const dtPathCorridor& corridor);
     };
 
-    // The straight path along the whole corridor, as Detour gives it for kMaxCorners points.
+    // The straight path along the corridor, as Detour gives it for at most m_limit points.
     State m_straightOf;
     bool m_straight = false;
+    int m_limit = 0;
+    bool m_offMesh = false;
     int m_count = 0;
     float m_verts[kMaxCorners * 3]{};
     unsigned char m_flags[kMaxCorners]{};

@@ -47,10 +47,18 @@ bool Walk(NavMesh& mesh, glm::vec3 start, glm::vec3 goal, dtPathCorridor& corrid
     return true;
 }
 
-// Every limit's kept corners against the corridor's findCorners, bit for bit.
+// Every limit's kept corners against the corridor's findCorners, bit for bit: upward, so each ask outgrows the
+// path kept for the last, then downward, so lower limits are read off a kept path of a higher one.
 void ExpectCornersOfEveryLimit(CorridorAnswers& answers, dtPathCorridor& corridor, std::uint64_t meshKey, NavMesh& mesh,
                                const std::string& where) {
+    std::vector<int> limits;
     for (int most = 1; most <= kMax; ++most) {
+        limits.push_back(most);
+    }
+    for (int most = kMax; most >= 1; --most) {
+        limits.push_back(most);
+    }
+    for (int most : limits) {
         float expected[kMax * 3];
         unsigned char expectedFlags[kMax];
         dtPolyRef polys[kMax];
