@@ -1,6 +1,7 @@
 #include "platform/animation/AnimationClip.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -207,12 +208,46 @@ void ClipCurve::Evaluate(double seconds, std::vector<float>& out) const {
     }
 }
 
+namespace {
+
+// Every key holds the same numbers and every way between them is a straight line, so a time between keys gives
+// them too (a toggle holds them anyway). Not with a -0 among them: the line's arithmetic makes that +0.
+bool HoldsOneValue(const ClipCurve& curve) {
+    if (curve.keys.empty()) {
+        return false;
+    }
+    const std::vector<float>& first = curve.keys.front().value;
+    for (float v : first) {
+        if (v == 0.0f && std::signbit(v)) {
+            return false;
+        }
+    }
+    const bool toggle = curve.property && curve.property->kind == ClipValueKind::Toggle;
+    for (std::size_t i = 0; i < curve.keys.size(); ++i) {
+        const ClipKey& key = curve.keys[i];
+        if (key.value.size() != first.size() ||
+            std::memcmp(key.value.data(), first.data(), first.size() * sizeof(float)) != 0) {
+            return false;
+        }
+        if (!toggle && i + 1 < curve.keys.size() && key.interpolation != ClipInterpolation::Linear) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 AnimationClip::AnimationClip(std::string name, double lengthSeconds, ClipWrap wrap, std::vector<ClipCurve> curves)
     : m_name(std::move(name)),
       m_length(lengthSeconds),
       m_lengthTicks(Time::SecondsToTicks(lengthSeconds)),
       m_wrap(wrap),
-      m_curves(std::move(curves)) {}
+      m_curves(std::move(curves)) {
+    for (ClipCurve& curve : m_curves) {
+        curve.constant = HoldsOneValue(curve);
+    }
+}
 
 void AnimationClip::Sample(GameObject& root, double ticks, const std::function<void(const ClipCurve&)>& missing) const {
     const double seconds = ticks / static_cast<double>(kTicksPerSecond);

@@ -45,6 +45,8 @@ struct ClipCurve {
     std::string path;
     std::shared_ptr<const ClipProperty> property;
     std::vector<ClipKey> keys;  // at least one, in increasing time
+    // Evaluate gives the first key's value at every time (set by the clip that holds the curve).
+    bool constant = false;
 
     // The value at a time in seconds: the first key's before it, the last key's after it.
     std::vector<float> Evaluate(double seconds) const;

@@ -198,8 +198,7 @@ void Animator::Advance(std::int64_t ticks) {
     Sample();
 }
 
-void Animator::Apply(const ClipCurve& curve, GameObject& target, Binding::Target& kept,
-                     const std::vector<float>& value) {
+void Animator::Apply(const ClipCurve& curve, GameObject& target, Binding::Target& kept, std::span<const float> value) {
     if (!curve.property || !curve.property->apply || value.empty()) {
         return;
     }
@@ -281,6 +280,11 @@ void Animator::Sample() {
     if (!state.blendClip || weight <= 0.0f) {
         for (std::size_t i = 0; i < first.size(); ++i) {
             if (GameObject* target = binding.first[i].object.Get()) {
+                // A curve that holds one value needs no evaluating: most of a pose's bones stay put.
+                if (first[i].constant) {
+                    Apply(first[i], *target, binding.first[i], first[i].keys.front().value);
+                    continue;
+                }
                 first[i].Evaluate(firstSeconds, m_value);
                 Apply(first[i], *target, binding.first[i], m_value);
             }

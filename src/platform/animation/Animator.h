@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,8 +101,7 @@ class Animator : public Component {
     void Bind(Binding& binding, const AnimatorState& state);
     bool Holds(const AnimatorTransition& transition) const;
     // Applies a curve's value unless the target still holds what the same value left there last time.
-    static void Apply(const ClipCurve& curve, GameObject& target, Binding::Target& kept,
-                      const std::vector<float>& value);
+    static void Apply(const ClipCurve& curve, GameObject& target, Binding::Target& kept, std::span<const float> value);
 
     std::shared_ptr<const AnimatorController> m_controller;
     std::vector<float> m_values;  // by parameter

@@ -1,10 +1,12 @@
 #include "platform/navigation/NavMesh.h"
 
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -242,7 +244,173 @@ std::shared_ptr<NavMesh> NavMesh::FromOwnedData(unsigned char* data, int dataSiz
         error = "the navigation query could not be made";
         return nullptr;
     }
+    mesh->MeasureShapes();
     return mesh;
+}
+
+namespace {
+
+// Two polygons whose outlines overlap by no more than this (seen from above) lie side by side.
+constexpr float kSideBySide = 1e-3f;
+// A center this far inside its polygon's edges stands clear of every polygon beside it.
+constexpr float kWellInside = 0.02f;
+
+struct Outline {
+    float xs[DT_VERTS_PER_POLYGON];
+    float zs[DT_VERTS_PER_POLYGON];
+    int count = 0;
+    float minX = 0.0f, maxX = 0.0f, minZ = 0.0f, maxZ = 0.0f;
+};
+
+// No separating line along either outline's edges: their insides overlap seen from above.
+bool Overlap(const Outline& a, const Outline& b) {
+    for (const Outline* edges : {&a, &b}) {
+        for (int i = 0, j = edges->count - 1; i < edges->count; j = i++) {
+            float nx = edges->zs[i] - edges->zs[j];
+            float nz = edges->xs[j] - edges->xs[i];
+            const float length = std::sqrt(nx * nx + nz * nz);
+            if (!(length > 0.0f)) {
+                continue;
+            }
+            nx /= length;
+            nz /= length;
+            auto span = [&](const Outline& o, float& low, float& high) {
+                low = high = o.xs[0] * nx + o.zs[0] * nz;
+                for (int k = 1; k < o.count; ++k) {
+                    const float at = o.xs[k] * nx + o.zs[k] * nz;
+                    low = std::min(low, at);
+                    high = std::max(high, at);
+                }
+            };
+            float aLow = 0.0f, aHigh = 0.0f, bLow = 0.0f, bHigh = 0.0f;
+            span(a, aLow, aHigh);
+            span(b, bLow, bHigh);
+            if (std::min(aHigh, bHigh) - std::max(aLow, bLow) <= kSideBySide) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void NavMesh::MeasureShapes() {
+    m_shapes.clear();
+    const dtNavMesh& nav = *m_mesh;
+    const dtMeshTile* tile = nullptr;
+    for (int t = 0; t < nav.getMaxTiles(); ++t) {
+        const dtMeshTile* each = nav.getTile(t);
+        if (each != nullptr && each->header != nullptr) {
+            if (tile != nullptr) {
+                return;  // polygons of other tiles are not measured against each other
+            }
+            tile = each;
+        }
+    }
+    if (tile == nullptr || tile != nav.getTile(0)) {
+        return;
+    }
+    const int count = tile->header->polyCount;
+    std::vector<Outline> outlines(static_cast<std::size_t>(count));
+    m_shapes.assign(static_cast<std::size_t>(count), PolyShape{});
+    for (int i = 0; i < count; ++i) {
+        const dtPoly& poly = tile->polys[i];
+        Outline& o = outlines[static_cast<std::size_t>(i)];
+        PolyShape& shape = m_shapes[static_cast<std::size_t>(i)];
+        if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount < 3) {
+            continue;
+        }
+        o.count = poly.vertCount;
+        shape.low = shape.high = tile->verts[poly.verts[0] * 3 + 1];
+        for (int k = 0; k < o.count; ++k) {
+            const float* v = &tile->verts[poly.verts[k] * 3];
+            o.xs[k] = v[0];
+            o.zs[k] = v[2];
+            shape.low = std::min(shape.low, v[1]);
+            shape.high = std::max(shape.high, v[1]);
+        }
+        o.minX = *std::min_element(o.xs, o.xs + o.count);
+        o.maxX = *std::max_element(o.xs, o.xs + o.count);
+        o.minZ = *std::min_element(o.zs, o.zs + o.count);
+        o.maxZ = *std::max_element(o.zs, o.zs + o.count);
+        const dtPolyDetail& detail = tile->detailMeshes[i];
+        for (unsigned int k = 0; k < detail.vertCount; ++k) {
+            const float y = tile->detailVerts[(detail.vertBase + k) * 3 + 1];
+            shape.low = std::min(shape.low, y);
+            shape.high = std::max(shape.high, y);
+        }
+        shape.alone = true;
+    }
+    // Sweep along x: only outlines whose boxes meet are compared.
+    std::vector<int> order;
+    for (int i = 0; i < count; ++i) {
+        if (m_shapes[static_cast<std::size_t>(i)].alone) {
+            order.push_back(i);
+        }
+    }
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return outlines[static_cast<std::size_t>(a)].minX < outlines[static_cast<std::size_t>(b)].minX;
+    });
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        const Outline& a = outlines[static_cast<std::size_t>(order[n])];
+        for (std::size_t m = n + 1; m < order.size(); ++m) {
+            const Outline& b = outlines[static_cast<std::size_t>(order[m])];
+            if (b.minX > a.maxX + kSideBySide) {
+                break;
+            }
+            if (b.minZ > a.maxZ + kSideBySide || a.minZ > b.maxZ + kSideBySide || !Overlap(a, b)) {
+                continue;
+            }
+            m_shapes[static_cast<std::size_t>(order[n])].alone = false;
+            m_shapes[static_cast<std::size_t>(order[m])].alone = false;
+        }
+    }
+}
+
+bool NavMesh::Under(unsigned int hint, glm::vec3 center, glm::vec3 halfExtents, glm::vec3& nearest) const {
+    if (hint == 0 || m_shapes.empty() || !Finite(center) || !Finite(halfExtents) || !(halfExtents.x >= 0.0f) ||
+        !(halfExtents.z >= 0.0f)) {
+        return false;
+    }
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    const dtNavMesh& nav = *m_mesh;
+    if (dtStatusFailed(nav.getTileAndPolyByRef(hint, &tile, &poly)) || tile != nav.getTile(0)) {
+        return false;
+    }
+    const PolyShape& shape = m_shapes[static_cast<std::size_t>(poly - tile->polys)];
+    // The search box must take in the whole polygon's height, so the search would meet it.
+    if (!shape.alone || (poly->flags & m_filter->getIncludeFlags()) == 0 ||
+        (poly->flags & m_filter->getExcludeFlags()) != 0 || center.y - halfExtents.y > shape.low ||
+        center.y + halfExtents.y < shape.high) {
+        return false;
+    }
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    const int count = poly->vertCount;
+    for (int k = 0; k < count; ++k) {
+        std::memcpy(&verts[k * 3], &tile->verts[poly->verts[k] * 3], 3 * sizeof(float));
+    }
+    if (!dtPointInPolygon(&center.x, verts, count)) {
+        return false;
+    }
+    for (int i = 0, j = count - 1; i < count; j = i++) {
+        float along = 0.0f;
+        if (!(dtDistancePtSegSqr2D(&center.x, &verts[j * 3], &verts[i * 3], along) >= kWellInside * kWellInside)) {
+            return false;
+        }
+    }
+    // Over the polygon and within a climb of it, the search counts it at distance 0, and no polygon beside it can
+    // be that near: the answer is the polygon and the point on its surface straight under center.
+    float height = 0.0f;
+    if (dtStatusFailed(m_query->getPolyHeight(hint, &center.x, &height))) {
+        return false;
+    }
+    if (!(std::fabs(center.y - height) - tile->header->walkableClimb <= 0.0f)) {
+        return false;
+    }
+    nearest = {center.x, height, center.z};
+    return true;
 }
 
 std::shared_ptr<NavMesh> NavMesh::Build(const NavSurfaceInput& input, std::string& error) {
@@ -460,7 +628,8 @@ std::size_t NearestSlot(glm::vec3 center, glm::vec3 halfExtents) {
 
 }  // namespace
 
-unsigned int NavMesh::NearestPoly(glm::vec3 center, glm::vec3 halfExtents, glm::vec3& nearest) const {
+unsigned int NavMesh::NearestPoly(glm::vec3 center, glm::vec3 halfExtents, glm::vec3& nearest,
+                                  unsigned int hint) const {
     if (m_nearest.empty()) {
         m_nearest.resize(kNearestAnswers);
     }
@@ -469,7 +638,11 @@ unsigned int NavMesh::NearestPoly(glm::vec3 center, glm::vec3 halfExtents, glm::
         // Detour leaves the point alone when it finds no polygon (or refuses the numbers): so do the kept answers.
         dtPolyRef ref = 0;
         glm::vec3 point{0.0f};
-        m_query->findNearestPoly(&center.x, &halfExtents.x, m_filter.get(), &ref, &point.x);
+        if (Under(hint, center, halfExtents, point)) {
+            ref = hint;
+        } else {
+            m_query->findNearestPoly(&center.x, &halfExtents.x, m_filter.get(), &ref, &point.x);
+        }
         kept = {center, halfExtents, point, ref, true};
     }
     if (kept.ref != 0) {

@@ -86,8 +86,10 @@ class NavMesh {
     dtNavMeshQuery& Query() const { return *m_query; }
     const dtQueryFilter& Filter() const { return *m_filter; }
     // The query's polygon nearest center within the box (0: none) and, when there is one, its point nearest center.
-    // The mesh never changes, so recent answers are kept and given again for the very same numbers.
-    unsigned int NearestPoly(glm::vec3 center, glm::vec3 halfExtents, glm::vec3& nearest) const;
+    // The mesh never changes, so recent answers are kept and given again for the very same numbers. hint names a
+    // polygon the answer may well be (the one asked about last time; 0: none): a center standing well inside it,
+    // over no other polygon and within a climb of its surface, has it for its answer without a search.
+    unsigned int NearestPoly(glm::vec3 center, glm::vec3 halfExtents, glm::vec3& nearest, unsigned int hint = 0) const;
 
   private:
     struct NearestAnswer {
@@ -98,14 +100,25 @@ class NavMesh {
         bool used = false;
     };
 
+    // Of each polygon: whether it lies over or under no other, and its lowest and highest surface.
+    struct PolyShape {
+        bool alone = false;
+        float low = 0.0f;
+        float high = 0.0f;
+    };
+
     NavMesh();
     // Takes data, dtAlloc'd, whatever the outcome.
     static std::shared_ptr<NavMesh> FromOwnedData(unsigned char* data, int dataSize, std::string& error);
+    void MeasureShapes();
+    // The search's answer when center stands well inside the hinted polygon as above; false when it cannot tell.
+    bool Under(unsigned int hint, glm::vec3 center, glm::vec3 halfExtents, glm::vec3& nearest) const;
 
     dtNavMesh* m_mesh = nullptr;
     dtNavMeshQuery* m_query = nullptr;
     std::unique_ptr<dtQueryFilter> m_filter;
     mutable std::vector<NearestAnswer> m_nearest;  // by a hash of the asked numbers
+    std::vector<PolyShape> m_shapes;               // by polygon of the first tile; empty with more tiles
 };
 
 }  // namespace fen

@@ -11,13 +11,14 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/navigation/CorridorAnswers.h"
 #include "platform/navigation/NavigationSystem.h"
 
 namespace fen {
 namespace {
 
 constexpr int kMaxCorridor = 256;
-constexpr int kMaxCorners = 64;
+constexpr int kMaxCorners = CorridorAnswers::kMaxCorners;
 constexpr int kNearCorners = 4;
 constexpr float kOutsideSlide = 2.0f;  // an outside move farther than this snaps instead of sliding
 constexpr float kSamePlace = 1e-4f;    // a transform read back within this is the agent's own placement
@@ -34,7 +35,8 @@ float Sane(float value) {
 
 }  // namespace
 
-NavMeshAgent::NavMeshAgent() : m_corridor(std::make_unique<dtPathCorridor>()) {
+NavMeshAgent::NavMeshAgent()
+    : m_corridor(std::make_unique<dtPathCorridor>()), m_answers(std::make_unique<CorridorAnswers>()) {
     m_corridor->init(kMaxCorridor);
 }
 
@@ -88,7 +90,7 @@ bool NavMeshAgent::SnapTo(glm::vec3 position) {
     const glm::vec3 half = m_system->HalfExtents();
     dtPolyRef ref = 0;
     glm::vec3 nearest{0.0f};
-    ref = mesh->NearestPoly(position, half, nearest);
+    ref = mesh->NearestPoly(position, half, nearest, m_corridor->getFirstPoly());
     if (ref == 0) {
         m_generation = 0;
         m_hasPath = false;
@@ -120,7 +122,8 @@ bool NavMeshAgent::SetDestination(glm::vec3 target) {
     if (!std::isfinite(target.x + target.y + target.z)) {
         return false;
     }
-    goalRef = mesh.NearestPoly(target, half, goal);
+    // A goal that moved a little is most likely still over the polygon the last one was found on.
+    goalRef = mesh.NearestPoly(target, half, goal, m_corridor->getLastPoly());
     if (goalRef == 0) {
         return false;
     }
@@ -140,7 +143,7 @@ bool NavMeshAgent::Search(glm::vec3 goal) {
     const glm::vec3 half = m_system->HalfExtents();
     dtPolyRef goalRef = 0;
     glm::vec3 end{0.0f};
-    goalRef = mesh.NearestPoly(goal, half, end);
+    goalRef = mesh.NearestPoly(goal, half, end, m_corridor->getLastPoly());
     if (goalRef == 0) {
         return false;
     }
@@ -183,10 +186,18 @@ void NavMeshAgent::Move(glm::vec3 offset) {
         return;
     }
     TakeOutsideMove();
-    NavMesh& mesh = *m_system->ActiveMesh();
-    glm::vec3 to = ToVec(m_corridor->getPos()) + offset;
-    m_corridor->movePosition(&to.x, &mesh.Query(), &mesh.Filter());
+    MoveCorridor(ToVec(m_corridor->getPos()) + offset);
     Place(ToVec(m_corridor->getPos()));
+}
+
+void NavMeshAgent::MoveCorridor(glm::vec3 to) {
+    NavMesh& mesh = *m_system->ActiveMesh();
+    m_answers->MovePosition(*m_corridor, m_generation, &to.x, mesh.Query(), mesh.Filter());
+}
+
+int NavMeshAgent::Corners(int most, float* corners, unsigned char* flags) const {
+    NavMesh& mesh = *m_system->ActiveMesh();
+    return m_answers->Corners(*m_corridor, m_generation, mesh.Query(), mesh.Filter(), most, corners, flags);
 }
 
 void NavMeshAgent::TakeOutsideMove() {
@@ -195,8 +206,7 @@ void NavMeshAgent::TakeOutsideMove() {
         return;
     }
     if (glm::distance(now, m_placed) <= kOutsideSlide) {
-        NavMesh& mesh = *m_system->ActiveMesh();
-        m_corridor->movePosition(&now.x, &mesh.Query(), &mesh.Filter());
+        MoveCorridor(now);
         Place(ToVec(m_corridor->getPos()));
         return;
     }
@@ -211,11 +221,9 @@ float NavMeshAgent::RemainingDistance() const {
     if (!m_hasPath || !IsOnNavMesh()) {
         return 0.0f;
     }
-    NavMesh& mesh = *m_system->ActiveMesh();
     float corners[kMaxCorners * 3];
     unsigned char flags[kMaxCorners];
-    dtPolyRef polys[kMaxCorners];
-    const int count = m_corridor->findCorners(corners, flags, polys, kMaxCorners, &mesh.Query(), &mesh.Filter());
+    const int count = Corners(kMaxCorners, corners, flags);
     float total = 0.0f;
     glm::vec3 from = ToVec(m_corridor->getPos());
     for (int i = 0; i < count; ++i) {
@@ -246,13 +254,11 @@ void NavMeshAgent::Advance(float seconds) {
         m_velocity = glm::vec3(0.0f);
         return;
     }
-    NavMesh& mesh = *m_system->ActiveMesh();
     float corners[kMaxCorners * 3];
     unsigned char flags[kMaxCorners];
-    dtPolyRef polys[kMaxCorners];
     const glm::vec3 pos = ToVec(m_corridor->getPos());
     auto cornersAndLength = [&](int most, float& length) {
-        const int found = m_corridor->findCorners(corners, flags, polys, most, &mesh.Query(), &mesh.Filter());
+        const int found = Corners(most, corners, flags);
         length = 0.0f;
         glm::vec3 from = pos;
         for (int i = 0; i < found; ++i) {
@@ -326,7 +332,7 @@ void NavMeshAgent::Advance(float seconds) {
             left -= leg;
         }
     }
-    m_corridor->movePosition(&at.x, &mesh.Query(), &mesh.Filter());
+    MoveCorridor(at);
     Place(ToVec(m_corridor->getPos()));
     if (m_stoppingDistance > 0.0f && step >= toStop) {
         m_velocity = glm::vec3(0.0f);

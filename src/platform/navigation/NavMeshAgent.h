@@ -19,6 +19,7 @@ class dtPathCorridor;
 
 namespace fen {
 
+class CorridorAnswers;
 class NavMesh;
 class NavigationSystem;
 
@@ -94,8 +95,12 @@ class NavMeshAgent : public Component {
     void TakeOutsideMove();
     void Place(glm::vec3 position);
     void Arrive();
+    // The corridor's findCorners and movePosition, through the answers kept for it.
+    int Corners(int most, float* corners, unsigned char* flags) const;
+    void MoveCorridor(glm::vec3 to);
 
     std::unique_ptr<dtPathCorridor> m_corridor;
+    std::unique_ptr<CorridorAnswers> m_answers;  // Detour's last answers for the corridor as it stood
     NavigationSystem* m_system = nullptr;
     std::uint64_t m_generation = 0;  // of the mesh the corridor lies on; 0: not on a mesh
     glm::vec3 m_placed{0.0f};        // where the agent last put its object

@@ -120,6 +120,84 @@ TEST_F(NavMeshTest, NearestPolyGivesTheQuerysAnswerEveryTime) {
     }
 }
 
+TEST(NavMeshHintTest, AHintedPolygonGivesTheSearchsOwnAnswer) {
+    struct Field {
+        const char* name;
+        NavSurfaceInput input;
+        glm::vec3 low;
+        glm::vec3 high;
+        glm::vec3 far;  // on a polygon far from most points
+    };
+    NavSurfaceInput ramp;
+    // Ground x 0..10, a ramp x 10..16 rising 2, a plateau x 16..24 at height 2; all 6 wide in z.
+    ramp.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 0, 6}, {0, 0, 6}, {16, 2, 0}, {16, 2, 6}, {24, 2, 0}, {24, 2, 6}};
+    ramp.triangles = {0, 1, 2, 0, 2, 3, 1, 4, 5, 1, 5, 2, 4, 6, 7, 4, 7, 5};
+    NavSurfaceInput floors;
+    // Ground x and z 0..16, and a floor at height 2.5 over x and z 4..12: polygons over polygons, with a climb
+    // that reaches both from between them.
+    floors.vertices = {{0, 0, 0},    {16, 0, 0},    {16, 0, 16},    {0, 0, 16},
+                       {4, 2.5f, 4}, {12, 2.5f, 4}, {12, 2.5f, 12}, {4, 2.5f, 12}};
+    floors.triangles = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    floors.settings.agentMaxClimb = 1.8f;
+    const Field fields[] = {
+        {"the field", FieldInput(), {0, 0, 0}, {36, 0, 20}, {18.5f, 0, 18.5f}},
+        {"the ramp", ramp, {0, 0, 0}, {24, 2, 6}, {22, 2, 3}},
+        {"two floors", floors, {0, 0, 0}, {16, 2.5f, 16}, {10, 2.5f, 10}},
+    };
+    enum class Hint { TheAnswer, TheLastAnswer, AFarPolygon, NoPolygon };
+    const float heights[] = {-0.6f, 0.0f, 0.3f, 0.45f, 0.9f, 1.25f, 1.6f, 2.2f, 2.9f, 3.4f, 4.5f};
+    // The default box, and one lower than a climb.
+    const glm::vec3 boxes[] = {NavMesh::kDefaultHalfExtents, {2.0f, 0.05f, 2.0f}};
+    for (const Field& field : fields) {
+        for (const glm::vec3 half : boxes) {
+            for (Hint kind : {Hint::TheAnswer, Hint::TheLastAnswer, Hint::AFarPolygon, Hint::NoPolygon}) {
+                // A mesh of its own, so no answer kept for another hint stands in.
+                std::string error;
+                std::shared_ptr<NavMesh> mesh = NavMesh::Build(field.input, error);
+                ASSERT_NE(mesh, nullptr) << field.name << ": " << error;
+                glm::vec3 far{0.0f};
+                const dtPolyRef farRef = mesh->NearestPoly(field.far, half, far);
+                ASSERT_NE(farRef, 0u) << field.name;
+                // A grid over the field at each height, and the mesh's corners, where polygons meet, at their
+                // own height and a little above.
+                std::vector<glm::vec3> points;
+                for (float y : heights) {
+                    for (float x = field.low.x - 1.0f; x <= field.high.x + 1.0f; x += 0.37f) {
+                        for (float z = field.low.z - 1.0f; z <= field.high.z + 1.0f; z += 0.41f) {
+                            points.emplace_back(x, y, z);
+                        }
+                    }
+                }
+                const dtNavMesh& nav = *mesh->Query().getAttachedNavMesh();
+                for (int t = 0; t < nav.getMaxTiles(); ++t) {
+                    const dtMeshTile* tile = nav.getTile(t);
+                    for (int v = 0; tile != nullptr && tile->header != nullptr && v < tile->header->vertCount; ++v) {
+                        const glm::vec3 corner(tile->verts[v * 3], tile->verts[v * 3 + 1], tile->verts[v * 3 + 2]);
+                        points.push_back(corner);
+                        points.push_back(corner + glm::vec3(0.0f, 0.45f, 0.0f));
+                    }
+                }
+                dtPolyRef last = 0;
+                for (const glm::vec3 p : points) {
+                    dtPolyRef expectedRef = 0;
+                    glm::vec3 expected{-7.0f};
+                    mesh->Query().findNearestPoly(&p.x, &half.x, &mesh->Filter(), &expectedRef, &expected.x);
+                    const dtPolyRef hint = kind == Hint::TheAnswer       ? expectedRef
+                                           : kind == Hint::TheLastAnswer ? last
+                                           : kind == Hint::AFarPolygon   ? farRef
+                                                                         : 0;
+                    glm::vec3 nearest{-7.0f};
+                    ASSERT_EQ(mesh->NearestPoly(p, half, nearest, hint), expectedRef)
+                        << field.name << " at " << p.x << ", " << p.y << ", " << p.z << ", box " << half.y;
+                    ASSERT_EQ(std::memcmp(&nearest, &expected, sizeof(nearest)), 0)
+                        << field.name << " at " << p.x << ", " << p.y << ", " << p.z << ", box " << half.y;
+                    last = expectedRef != 0 ? expectedRef : last;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(NavMeshTest, MoveAlongSurfaceStopsAtTheBuildingAndHeightFollowsTheGround) {
     std::optional<glm::vec3> moved = mesh->MoveAlongSurface({5, 0, 10}, {10, 0, 10});
     ASSERT_TRUE(moved.has_value());
