@@ -275,6 +275,98 @@ TEST(TableCellRead, CellsReadAsTheRowGetterReadsThem) {
     }
 }
 
+// A row type reads its cells in order through RowCells, straight from a loaded row's line. Each read must give the
+// value, the result and the log lines of the read of that column by SetRowDataToInfoData, for cells at the start,
+// inside and at the end of a line, lines ending with CR LF or with the text, cells that cross the sixteen-byte steps
+// of the search for the cell's end, and columns past the line's last.
+template <class T>
+void ExpectInOrderAsByColumn(const NrTableData::Row& row, const std::string& line) {
+    ScopedLogCapture capture;
+    RowCells cells(row);
+    for (int column = 0; column < 4; ++column) {
+        ASSERT_EQ(cells.Index(), column);
+        T inOrder{};
+        const bool inOrderOk = cells.Read(inOrder);
+        const std::vector<std::string> inOrderLog = capture->Texts();
+        capture->Clear();
+        T byColumn{};
+        const bool byColumnOk = NrTableData::SetRowDataToInfoData(row, column, byColumn);
+        EXPECT_EQ(inOrderOk, byColumnOk) << line << " column " << column;
+        if constexpr (std::is_same_v<T, RowText>) {
+            EXPECT_EQ(inOrder.View(), byColumn.View()) << line << " column " << column;
+        } else {
+            if constexpr (std::is_floating_point_v<T>) {
+                EXPECT_EQ(std::signbit(inOrder), std::signbit(byColumn)) << line << " column " << column;
+            }
+            EXPECT_EQ(inOrder, byColumn) << line << " column " << column;
+        }
+        EXPECT_EQ(inOrderLog, capture->Texts()) << line << " column " << column;
+        capture->Clear();
+    }
+}
+
+TEST(TableCellRead, CellsReadInOrderAsByColumn) {
+    const std::string texts[] = {"0",
+                                 "-0",
+                                 "7",
+                                 "-7",
+                                 "+7",
+                                 " 7",
+                                 "7 ",
+                                 "7x",
+                                 "007",
+                                 "1234567",
+                                 "12345678",
+                                 "123456789",
+                                 "1234567890",
+                                 "-12345678",
+                                 "2147483647",
+                                 "2147483648",
+                                 "999999999999999999",
+                                 "9223372036854775807",
+                                 "9223372036854775808",
+                                 "",
+                                 "-",
+                                 "--1",
+                                 "1.5",
+                                 "-0.0",
+                                 "1.",
+                                 ".5",
+                                 "1.2.3",
+                                 "123.4567",
+                                 "1234.5678",
+                                 "0.00001",
+                                 "9999999",
+                                 "99999999",
+                                 "1e3",
+                                 "1,000",
+                                 "x",
+                                 "{\\t}",
+                                 "a{b",
+                                 "a rather long text without escapes",
+                                 "a rather long text with {\\r\\n} inside",
+                                 "\xED\x95\x9C\xEA\xB8\x80 text"};
+    const std::string pads[] = {"", "p", "fifteen bytes!!", "sixteen bytes!!!", "a pad of seventeen"};
+    for (const std::string& text : texts) {
+        for (const std::string& pad : pads) {
+            for (const std::string& after : {std::string(), std::string("\r\nnext\tline\tof the text")}) {
+                for (const std::string& line :
+                     {text + "\t" + pad + "\t" + text, pad + "\t" + text, "x\t" + text + pad}) {
+                    TsLibs::TsDataReader reader;
+                    ASSERT_TRUE(reader.LoadFromResources(line + after));
+                    ASSERT_FALSE(reader.Rows().empty());
+                    const auto& row = static_cast<const NrTableData::Row&>(*reader.Rows().front());
+                    ExpectInOrderAsByColumn<std::int32_t>(row, line);
+                    ExpectInOrderAsByColumn<std::int64_t>(row, line);
+                    ExpectInOrderAsByColumn<float>(row, line);
+                    ExpectInOrderAsByColumn<std::string>(row, line);
+                    ExpectInOrderAsByColumn<RowText>(row, line);
+                }
+            }
+        }
+    }
+}
+
 // Rows of different sizes made and freed in turn never share room: each keeps what was written into it, and a
 // room freed by one row serves a later row of its size.
 TEST(TableRowRoom, RowsOfMixedSizesKeepTheirOwnFields) {
