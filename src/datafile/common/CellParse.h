@@ -129,7 +129,8 @@ inline const char* ParseShortIntegerAt(const char* at, const char* end, const ch
     return p;
 }
 
-inline const char* ParseShortRealAt(const char* at, const char* end, const char* readable, float* value) {
+[[gnu::always_inline]] inline const char* ParseShortRealAt(const char* at, const char* end, const char* readable,
+                                                           float* value) {
     constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f};
     const bool negative = *at == '-';
     const char* p = at + (negative ? 1 : 0);
