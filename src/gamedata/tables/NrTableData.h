@@ -353,6 +353,34 @@ class RowCells {
         m_at = cellEnd == m_end ? nullptr : cellEnd + 1;
         return true;
     }
+    // Reads the next `count` cells into `fields` as Read does one by one. Where the line runs on, the TABs of up to
+    // sixty-four bytes are found at once, so each cell's end is known before its digits are parsed and one cell's
+    // parse need not wait for the one before.
+    void ReadAll(std::int64_t* fields, int count) {
+        int done = 0;
+        while (done < count && m_at != nullptr && m_readable - m_at >= 64) {
+            const char* const base = m_at;
+            const auto inLine = static_cast<std::size_t>(m_end - base);
+            std::uint64_t tabs =
+                TabsOf64(base) & (inLine >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inLine) - 1U);
+            if (tabs == 0) {
+                break;
+            }
+            for (; done < count && tabs != 0; ++done, tabs &= tabs - 1U) {
+                const char* const cellEnd = base + __builtin_ctzll(tabs);
+                const char* const at = m_at;
+                const int column = m_index;
+                ++m_index;
+                m_at = cellEnd + 1;
+                if (DataFile::ParseShortIntegerAt(at, m_end, m_readable, &fields[done]) != cellEnd) {
+                    ByColumn(m_row, column, fields[done]);
+                }
+            }
+        }
+        for (; done < count; ++done) {
+            Read(fields[done]);
+        }
+    }
     // Passes over the columns before `dataIdx`.
     void SkipTo(int dataIdx) {
         while (m_index < dataIdx) {
@@ -370,6 +398,23 @@ class RowCells {
             }
         }
         return ByColumn(m_row, Skip(), field);
+    }
+    // Where the TABs stand among the sixty-four bytes at `at`.
+    static std::uint64_t TabsOf64(const char* at) {
+        std::uint64_t tabs = 0;
+#if defined(__SSE2__)
+        for (int i = 0; i < 4; ++i) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+            tabs |=
+                std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))))}
+                << (16 * i);
+        }
+#else
+        for (int i = 0; i < 64; ++i) {
+            tabs |= at[i] == '\t' ? std::uint64_t{1} << i : 0;
+        }
+#endif
+        return tabs;
     }
     // The column's read by NrTableData, for what the quick reads do not take.
     template <class T>

@@ -10,10 +10,7 @@ void EnemyMilitaryData::SetData(const Row& row) {
     cells.Read(i64CommanderID);
     const int count = DefineManager::Instance().MILITARY_SOLDIER_MAX;
     i64ArrSolID.assign(static_cast<std::size_t>(count), 0);
-    std::int64_t* const spots = i64ArrSolID.data();
-    for (int i = 0; i < count; ++i) {
-        cells.Read(spots[i]);
-    }
+    cells.ReadAll(i64ArrSolID.data(), count);
 }
 
 bool TableEnemyMilitary::ParseDataFromNDT(TsLibs::TsDataReader& dr) {

@@ -367,6 +367,57 @@ TEST(TableCellRead, CellsReadInOrderAsByColumn) {
     }
 }
 
+// A run of integer cells read at once gives what reading them one by one gives, values and log lines alike: over
+// lines longer than one step of the TAB search, with cells that are no short integers, and with lines shorter than
+// the run.
+TEST(TableCellRead, ARunOfIntegersReadsAsOneByOne) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"},
+        {"1201", "1234567", "1234567", "1234567", "1234567", "1234567", "1234567", "1234567", "1234567", "1234567",
+         "1234567", "1234567", "1234567", "9"},
+        {"0", "x", "", "-5", "123456789012", "1.5", "-", "+3", " 4", "5 ", "9223372036854775807", "{\\t}", "7"},
+        {"1", "2", "3"},
+        {"1"},
+        {"a very long first cell that takes more than sixty-four bytes of the line on its own", "1", "2", "3"},
+    };
+    for (const auto& cells : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            line += (i == 0 ? "" : "\t") + cells[i];
+        }
+        for (const std::string& after :
+             {std::string(), std::string("\r\nthe next line, long enough to read on into")}) {
+            TsLibs::TsDataReader reader;
+            ASSERT_TRUE(reader.LoadFromResources(line + after));
+            const auto& row = static_cast<const NrTableData::Row&>(*reader.Rows().front());
+            ScopedLogCapture capture;
+            RowCells atOnce(row);
+            RowText first;
+            atOnce.Read(first);
+            std::int64_t runAtOnce[12] = {};
+            atOnce.ReadAll(runAtOnce, 12);
+            std::int64_t last = 0;
+            atOnce.Read(last);
+            const std::vector<std::string> atOnceLog = capture->Texts();
+            capture->Clear();
+            RowCells oneByOne(row);
+            oneByOne.Read(first);
+            std::int64_t runOneByOne[12] = {};
+            for (std::int64_t& field : runOneByOne) {
+                oneByOne.Read(field);
+            }
+            std::int64_t lastOneByOne = 0;
+            oneByOne.Read(lastOneByOne);
+            for (int i = 0; i < 12; ++i) {
+                EXPECT_EQ(runAtOnce[i], runOneByOne[i]) << line << " cell " << i;
+            }
+            EXPECT_EQ(last, lastOneByOne) << line;
+            EXPECT_EQ(atOnce.Index(), oneByOne.Index()) << line;
+            EXPECT_EQ(atOnceLog, capture->Texts()) << line;
+        }
+    }
+}
+
 // Rows of different sizes made and freed in turn never share room: each keeps what was written into it, and a
 // room freed by one row serves a later row of its size.
 TEST(TableRowRoom, RowsOfMixedSizesKeepTheirOwnFields) {
