@@ -97,6 +97,92 @@ TEST(CellConversionTest, ShortRealReadsAsTheFullParse) {
     }
 }
 
+// The reads of a cell where it stands in a line take exactly the cells the view reads take, with their values,
+// whether the text runs on past the line (eight and sixteen bytes at a time) or ends just after it.
+TEST(CellConversionTest, InLineReadsTakeWhatTheViewReadsTake) {
+    const char* const cells[] = {"0",
+                                 "-0",
+                                 "7",
+                                 "-7",
+                                 "+7",
+                                 " 7",
+                                 "7 ",
+                                 "007",
+                                 "1234567",
+                                 "12345678",
+                                 "123456789",
+                                 "1234567890",
+                                 "-12345678",
+                                 "2147483647",
+                                 "99999999999999999",
+                                 "999999999999999999",
+                                 "9223372036854775807",
+                                 "",
+                                 "-",
+                                 "--1",
+                                 "1.5",
+                                 "-0.0",
+                                 "1.",
+                                 ".5",
+                                 "-.5",
+                                 "1.2.3",
+                                 "999.9999",
+                                 "1234.5678",
+                                 "0.0001",
+                                 "0.00001",
+                                 "9999999",
+                                 "99999999",
+                                 "1e3",
+                                 "1,000",
+                                 "x",
+                                 "5x",
+                                 "5.x",
+                                 "\xEF\xBC\x91"};
+    for (const char* cell : cells) {
+        const std::string_view text(cell);
+        std::int32_t int32 = 0;
+        std::int64_t int64 = 0;
+        float real = 0.0f;
+        const bool int32Ok = DataFile::ParseShortInteger(text, &int32);
+        const bool int64Ok = DataFile::ParseShortInteger(text, &int64);
+        const bool realOk = DataFile::ParseShortReal(text, &real);
+        for (const char* after : {"", "\t", "\tmore cells of the line", "\r\n"}) {
+            for (const bool textGoesOn : {false, true}) {
+                const std::string line = std::string(cell) + after;
+                // The line's end is followed by a line end, then the text goes on or ends.
+                const std::string whole = line + "\n" + (textGoesOn ? "and the next line of the text" : "");
+                const char* const at = whole.data();
+                const char* const end = at + line.size();
+                const char* const readable = whole.data() + whole.size();
+                const char* const cellEnd = at + text.size();
+                const std::string label = line + (textGoesOn ? " (text goes on)" : "");
+                std::int32_t int32At = 0;
+                std::int64_t int64At = 0;
+                float realAt = 0.0f;
+                // A cell that runs into CR LF is no number: its end is neither a TAB nor the line's end.
+                const bool ends = after[0] != '\r';
+                EXPECT_EQ(DataFile::ParseShortIntegerAt(at, end, readable, &int32At),
+                          int32Ok && ends ? cellEnd : nullptr)
+                    << label;
+                EXPECT_EQ(DataFile::ParseShortIntegerAt(at, end, readable, &int64At),
+                          int64Ok && ends ? cellEnd : nullptr)
+                    << label;
+                EXPECT_EQ(DataFile::ParseShortRealAt(at, end, readable, &realAt), realOk && ends ? cellEnd : nullptr)
+                    << label;
+                if (int32Ok && ends) {
+                    EXPECT_EQ(int32At, int32) << label;
+                }
+                if (int64Ok && ends) {
+                    EXPECT_EQ(int64At, int64) << label;
+                }
+                if (realOk && ends) {
+                    EXPECT_EQ(std::memcmp(&realAt, &real, sizeof real), 0) << label;
+                }
+            }
+        }
+    }
+}
+
 TEST(CellConversionTest, OtherIntegerGetters) {
     RunGetterTable<std::int64_t>({{"9223372036854775807", true, INT64_MAX},
                                   {"-9223372036854775808", true, INT64_MIN},

@@ -69,6 +69,47 @@ inline std::size_t ThreeByteSpan(const char* window, std::size_t inside) {
 #endif
 }
 
+// ThreeByteSpan over the sixty-four bytes at `block`, all of them inside the text: how many can be taken at once,
+// 0 when they must go sixteen at a time. A character that runs on past the block ends the span before its lead.
+inline std::size_t ThreeByteSpan64(const char* block) {
+#if defined(__SSE2__)
+    std::uint64_t leads = 0;
+    std::uint64_t follows = 0;
+    std::uint64_t belowA0 = 0;
+    std::uint64_t eds = 0;
+    std::uint64_t high = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+        const int shift = 16 * i;
+        leads |= std::uint64_t{RangeMask(bytes, 0xE1, 0xEF)} << shift;
+        follows |= std::uint64_t{RangeMask(bytes, 0x80, 0xBF)} << shift;
+        belowA0 |= std::uint64_t{RangeMask(bytes, 0x80, 0x9F)} << shift;
+        eds |= std::uint64_t{static_cast<std::uint32_t>(
+                   _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xED)))))}
+               << shift;
+        high |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(bytes))} << shift;
+    }
+    std::size_t span = 64;
+    const std::uint64_t late = leads >> 62;
+    if (late != 0) {
+        span = 62 + static_cast<std::size_t>(__builtin_ctzll(late));
+    }
+    const std::uint64_t keep = span == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << span) - 1U;
+    const std::uint64_t taken = leads & keep;
+    if ((taken >> (span - 2)) != 0) {
+        return 0;  // a character taken must end inside the span
+    }
+    const std::uint64_t wanted = ((taken << 1) | (taken << 2)) & keep;
+    if ((high & keep) != (taken | wanted) || (follows & wanted) != wanted || (((eds & taken) << 1) & ~belowA0) != 0) {
+        return 0;
+    }
+    return span;
+#else
+    (void)block;
+    return 0;
+#endif
+}
+
 // Moves `at` past the characters of 0x80 and above that begin there; false at the first one DecodeUtf8 would
 // replace.
 inline bool SkipCleanRun(std::string_view text, const char*& at) {
@@ -94,30 +135,29 @@ inline bool SkipCleanRun(std::string_view text, const char*& at) {
     return true;
 }
 
-// The kind and cells ParseLine gives for a line whose TAB-cut cells, from the line's own start, are the `*count`
-// views at `cells`.
-inline LineKind FinishLine(std::string_view line, std::string_view* cells, std::size_t* count) {
+// The kind ParseLine gives for `*line`, which becomes the text its cells are cut from: from the first significant
+// character on, or empty (at the line's end) when ParseLine gives one empty cell.
+inline LineKind TrimLine(std::string_view* line) {
+    const std::string_view whole = *line;
     std::size_t first = 0;
-    while (first < line.size()) {
-        if (line[first] == ' ') {
+    while (first < whole.size()) {
+        if (whole[first] == ' ') {
             ++first;
-        } else if (static_cast<unsigned char>(line[first]) == 0xEF && line.compare(first, 3, "\xEF\xBB\xBF") == 0) {
+        } else if (static_cast<unsigned char>(whole[first]) == 0xEF && whole.compare(first, 3, "\xEF\xBB\xBF") == 0) {
             first += 3;
         } else {
             break;
         }
     }
-    if (line.empty() || first == line.size() || line[first] == '\0') {
+    if (whole.empty() || first == whole.size() || whole[first] == '\0') {
         // Nothing but spaces and marks is a data line without text; empty and NUL-led lines are blank.
-        cells[0] = std::string_view();
-        *count = 1;
-        return !line.empty() && first == line.size() ? LineKind::LINE_DATA : LineKind::LINE_BLANK;
+        *line = std::string_view(whole.data() + whole.size(), 0);
+        return !whole.empty() && first == whole.size() ? LineKind::LINE_DATA : LineKind::LINE_BLANK;
     }
-    // The skipped spaces and marks hold no TAB, so only the first cell moves.
-    cells[0] = std::string_view(line.data() + first, cells[0].size() - first);
-    switch (line[first]) {
+    *line = whole.substr(first);
+    switch (whole[first]) {
         case '/':
-            return first + 1 < line.size() && line[first + 1] == '/' ? LineKind::LINE_COMMENT : LineKind::LINE_DATA;
+            return first + 1 < whole.size() && whole[first + 1] == '/' ? LineKind::LINE_COMMENT : LineKind::LINE_DATA;
         case '#':
         case ';':
             return LineKind::LINE_COMMENT;
@@ -126,33 +166,25 @@ inline LineKind FinishLine(std::string_view line, std::string_view* cells, std::
         case '[':
             return LineKind::LINE_SECTION;
         case '\t':
-            for (std::size_t i = 0; i < *count; ++i) {
-                if (!cells[i].empty()) {
-                    return LineKind::LINE_DATA;
-                }
-            }
-            return LineKind::LINE_BLANK;
+            // Only TABs: every cell is empty.
+            return line->find_first_not_of('\t') == std::string_view::npos ? LineKind::LINE_BLANK : LineKind::LINE_DATA;
         default:
             return LineKind::LINE_DATA;
     }
 }
 
-// Of the sixteen bytes at `window`: where the TABs stand, where the line ends (LF, CR) stand, and the bytes of 0x80
-// and above.
-inline void StopMasks(const char* window, std::uint32_t* tabs, std::uint32_t* ends, std::uint32_t* high) {
+// Of the sixteen bytes at `window`: where the line ends (LF, CR) stand, and the bytes of 0x80 and above.
+inline void StopMasks(const char* window, std::uint32_t* ends, std::uint32_t* high) {
 #if defined(__SSE2__)
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
-    *tabs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))));
     *ends = static_cast<std::uint32_t>(_mm_movemask_epi8(
         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))));
     *high = static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
 #else
-    *tabs = 0;
     *ends = 0;
     *high = 0;
     for (int i = 0; i < 16; ++i) {
         const auto c = static_cast<unsigned char>(window[i]);
-        *tabs |= c == '\t' ? 1U << i : 0U;
         *ends |= c == '\n' || c == '\r' ? 1U << i : 0U;
         *high |= c >= 0x80 ? 1U << i : 0U;
     }
@@ -166,78 +198,53 @@ inline std::uint32_t LowBits(std::size_t count) {
 
 }  // namespace scan_detail
 
-// ParseLineInto for every line of a text read line by line (lines end at CR, LF or CR LF; the last needs no line
-// end), TAB-separated, with the UTF-8 check of its bytes in the same walk. `handle(lineCells, count, kind)` is
-// called for each line in order. The views are written where `room(lineCells, kept, &roomEnd)` says: it keeps the
-// views before `lineCells`, and gives room for at least `kept` + 65 views that begins with the `kept` views of
-// the unfinished line (null and 0 at the start). The result is the end of the views written, or null at the first
-// byte DecodeUtf8 would replace (the lines before it have been handed on).
-template <class Room, class Handle>
-std::string_view* CutCleanText(std::string_view text, Room&& room, Handle&& handle) {
+// The lines of a text read line by line (lines end at CR, LF or CR LF; the last needs no line end), with the UTF-8
+// check of its bytes in the same walk. `handle(line, kind)` is called for each line in order, with the kind
+// ParseLineInto gives and the text its TAB-cut cells are (TrimLine). False at the first byte DecodeUtf8 would replace
+// (the lines before it have been handed on).
+template <class Handle>
+bool CutCleanLines(std::string_view text, Handle&& handle) {
     const char* const end = text.data() + text.size();
-    std::string_view* roomEnd = nullptr;
-    std::string_view* lineCells = room(static_cast<std::string_view*>(nullptr), std::size_t{0}, &roomEnd);
-    std::string_view* out = lineCells;
     const char* lineStart = text.data();
-    const char* cellStart = lineStart;
-    const auto cutAt = [&](const char* at) {
-        *out++ = std::string_view(cellStart, static_cast<std::size_t>(at - cellStart));
-        cellStart = at + 1;
-    };
     const auto endLine = [&](const char* lineEnd) {
-        cutAt(lineEnd);
-        auto count = static_cast<std::size_t>(out - lineCells);
-        const std::string_view line(lineStart, static_cast<std::size_t>(lineEnd - lineStart));
-        const LineKind kind = scan_detail::FinishLine(line, lineCells, &count);
-        handle(static_cast<const std::string_view*>(lineCells), count, kind);
+        std::string_view line(lineStart, static_cast<std::size_t>(lineEnd - lineStart));
+        const LineKind kind = scan_detail::TrimLine(&line);
+        handle(line, kind);
     };
-    // The cells and line ends of the bytes at `block` whose bits are set in the masks.
-    const auto cutBlock = [&](const char* block, std::uint64_t tabs, std::uint64_t ends) {
-        // Line ends are few: the tabs before each are cut in a run of their own.
+    // The line ends of the bytes at `block` whose bits are set.
+    const auto cutBlock = [&](const char* block, std::uint64_t ends) {
         for (; ends != 0; ends &= ends - 1) {
-            const std::uint64_t before = (ends & (std::uint64_t{0} - ends)) - 1U;
-            for (std::uint64_t mask = tabs & before; mask != 0; mask &= mask - 1) {
-                cutAt(block + __builtin_ctzll(mask));
-            }
-            tabs &= ~before;
             const char* at = block + __builtin_ctzll(ends);
             if (at < lineStart) {
                 continue;  // the LF of a CR LF, taken with its CR
             }
             endLine(at);
             lineStart = at + (*at == '\r' && at + 1 < end && at[1] == '\n' ? 2 : 1);
-            cellStart = lineStart;
-            lineCells = out;
-        }
-        for (; tabs != 0; tabs &= tabs - 1) {
-            cutAt(block + __builtin_ctzll(tabs));
         }
     };
     for (const char* block = text.data(); block < end;) {
-        // A step cuts at most sixty-four cells, and the last line one more.
-        if (roomEnd - out < 65) {
-            const auto kept = static_cast<std::size_t>(out - lineCells);
-            lineCells = room(lineCells, kept, &roomEnd);
-            out = lineCells + kept;
-        }
         const auto left = static_cast<std::size_t>(end - block);
-        std::uint32_t tabs = 0;
         std::uint32_t ends = 0;
         std::uint32_t high = 0;
         if (left >= 64) {
             // Four windows at once while they hold nothing but ASCII, as most tables do.
-            std::uint64_t allTabs = 0;
             std::uint64_t allEnds = 0;
             std::uint32_t anyHigh = 0;
             for (int i = 0; i < 4; ++i) {
-                scan_detail::StopMasks(block + 16 * i, &tabs, &ends, &high);
-                allTabs |= static_cast<std::uint64_t>(tabs) << (16 * i);
+                scan_detail::StopMasks(block + 16 * i, &ends, &high);
                 allEnds |= static_cast<std::uint64_t>(ends) << (16 * i);
                 anyHigh |= high;
             }
             if (anyHigh == 0) {
-                cutBlock(block, allTabs, allEnds);
+                cutBlock(block, allEnds);
                 block += 64;
+                continue;
+            }
+            // Hangul text and the like: taken at once when every high byte belongs to a three-byte character.
+            const std::size_t span = scan_detail::ThreeByteSpan64(block);
+            if (span != 0) {
+                cutBlock(block, allEnds & (span == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << span) - 1U));
+                block += span;
                 continue;
             }
         }
@@ -249,7 +256,7 @@ std::string_view* CutCleanText(std::string_view text, Room&& room, Handle&& hand
             std::memcpy(padded, block, left);
             window = padded;
         }
-        scan_detail::StopMasks(window, &tabs, &ends, &high);
+        scan_detail::StopMasks(window, &ends, &high);
         std::size_t step = 16;
         if (high != 0) {
             step = scan_detail::ThreeByteSpan(window, left);
@@ -259,23 +266,21 @@ std::string_view* CutCleanText(std::string_view text, Room&& room, Handle&& hand
                 const auto first = static_cast<std::size_t>(__builtin_ctz(high));
                 const char* run = block + first;
                 if (!scan_detail::SkipCleanRun(text, run)) {
-                    return nullptr;
+                    return false;
                 }
                 step = static_cast<std::size_t>(run - block);
-                tabs &= scan_detail::LowBits(first);
                 ends &= scan_detail::LowBits(first);
             } else {
-                tabs &= scan_detail::LowBits(step);
                 ends &= scan_detail::LowBits(step);
             }
         }
-        cutBlock(block, tabs, ends);
+        cutBlock(block, ends);
         block += step;
     }
     if (lineStart < end) {
         endLine(end);
     }
-    return out;
+    return true;
 }
 
 }  // namespace DataFile

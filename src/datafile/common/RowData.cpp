@@ -72,6 +72,22 @@ std::string RowData::Dump() const {
     return text;
 }
 
+void CellList::CutLine() const {
+    const std::string_view line(m_line, m_lineSize);
+    const auto count = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+    std::string_view* const cells = m_arena->Reserve(count);
+    std::size_t start = 0;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i + 1 < count; ++i, start = at + 1) {
+        at = line.find('\t', start);
+        cells[i] = line.substr(start, at - start);
+    }
+    cells[count - 1] = line.substr(start);
+    m_arena->Commit(count);
+    m_views = cells;
+    m_viewCount = static_cast<std::uint32_t>(count);
+}
+
 CellArena::~CellArena() {
     for (const Block& block : m_blocks) {
         std::allocator<std::string_view>().deallocate(block.cells, block.capacity);

@@ -14,9 +14,12 @@
 
 namespace DataFile {
 
-// The columns of a row. A reader's own rows only point into the text it keeps (no string per cell); the first use
-// as strings (indexing, iterating, changing) turns them into strings of their own, so a row behaves like a list of
-// strings wherever one is wanted. A copy always holds strings of its own.
+class CellArena;
+
+// The columns of a row. A reader's own rows only point into the text it keeps (no string per cell): a row of the
+// one-walk load holds its line uncut until a cell is first asked for, then its cells are cut into views in the
+// reader's arena. The first use as strings (indexing, iterating, changing) turns them into strings of their own, so
+// a row behaves like a list of strings wherever one is wanted. A copy always holds strings of its own.
 class CellList {
   public:
     using value_type = std::string;
@@ -29,34 +32,47 @@ class CellList {
     CellList& operator=(const CellList& other) {
         if (this != &other) {
             m_strings = other.Strings();
-            m_views = nullptr;
-            m_viewCount = 0;
+            Unborrow();
         }
         return *this;
     }
     CellList(CellList&&) = default;
     CellList& operator=(CellList&&) = default;
     CellList& operator=(std::initializer_list<std::string> cells) {
-        m_views = nullptr;
-        m_viewCount = 0;
+        Unborrow();
         m_strings = cells;
         return *this;
     }
 
-    std::size_t size() const { return m_views != nullptr ? m_viewCount : m_strings.size(); }
+    std::size_t size() const {
+        Cut();
+        return m_views != nullptr ? m_viewCount : m_strings.size();
+    }
     bool empty() const { return size() == 0; }
     // The cell's text without making strings; `index` must be below size().
     std::string_view View(std::size_t index) const {
+        Cut();
         return m_views != nullptr ? m_views[index] : std::string_view(m_strings[index]);
     }
 
     // The cell's text when the list only points at views (a reader's own row) and `index` is below size().
     bool BorrowedView(std::size_t index, std::string_view* view) const {
+        Cut();
         // Without views the count is 0.
         if (index >= m_viewCount) {
             return false;
         }
         *view = m_views[index];
+        return true;
+    }
+    // The whole line, TABs and all, while the list still only points into it (a row of the one-walk load): its
+    // cells are the line cut at every TAB. `*tail` bytes after it belong to the same text.
+    bool BorrowedLine(std::string_view* line, std::size_t* tail) const {
+        if (m_arena == nullptr) {
+            return false;
+        }
+        *line = std::string_view(m_line, m_lineSize);
+        *tail = m_lineTail;
         return true;
     }
 
@@ -76,26 +92,57 @@ class CellList {
         return Owned().emplace_back(std::forward<Args>(args)...);
     }
     void clear() {
-        m_views = nullptr;
-        m_viewCount = 0;
+        Unborrow();
         m_strings.clear();
     }
     // Points the list at `count` views that outlive it (the reader's own text); drops any strings.
     void Borrow(const std::string_view* views, std::uint32_t count) {
         m_strings.clear();
+        Unborrow();
         m_views = views;
         m_viewCount = count;
+    }
+    // Points the list at a line that outlives it, to be cut at its TABs into `arena` when a cell is first asked for;
+    // drops any strings. At least `tail` bytes after the line belong to the same text (at most 64 are counted).
+    void BorrowLine(std::string_view line, std::size_t tail, CellArena* arena) {
+        m_strings.clear();
+        m_views = nullptr;
+        m_viewCount = 0;
+        m_line = line.data();
+        m_lineSize = line.size();
+        m_lineTail = static_cast<std::uint32_t>(std::min<std::size_t>(tail, 64));
+        m_arena = arena;
     }
 
     friend bool operator==(const CellList& a, const CellList& b) { return a.Strings() == b.Strings(); }
     friend bool operator==(const CellList& a, const std::vector<std::string>& b) { return a.Strings() == b; }
 
   private:
+    void Unborrow() {
+        m_views = nullptr;
+        m_viewCount = 0;
+        m_arena = nullptr;
+        m_line = nullptr;
+        m_lineSize = 0;
+        m_lineTail = 0;
+    }
+    // Cuts a borrowed line into views, once.
+    void Cut() const {
+        if (m_arena != nullptr && m_views == nullptr) {
+            CutLine();
+        }
+    }
+    void CutLine() const;
     void Materialise() const {
+        Cut();
         if (m_views != nullptr) {
             m_strings.assign(m_views, m_views + m_viewCount);
             m_views = nullptr;
             m_viewCount = 0;
+            m_arena = nullptr;
+            m_line = nullptr;
+            m_lineSize = 0;
+            m_lineTail = 0;
         }
     }
     std::vector<std::string>& Owned() {
@@ -105,7 +152,12 @@ class CellList {
 
     mutable const std::string_view* m_views = nullptr;
     mutable std::uint32_t m_viewCount = 0;
+    mutable std::uint32_t m_lineTail = 0;
     mutable std::vector<std::string> m_strings;
+    // A borrowed line and the arena its cells are cut into; no arena without a line.
+    mutable CellArena* m_arena = nullptr;
+    mutable const char* m_line = nullptr;
+    mutable std::size_t m_lineSize = 0;
 };
 
 class RowData {

@@ -65,33 +65,19 @@ bool TsDataReader::WalksClean(std::string_view bytes) const {
 }
 
 void TsDataReader::LoadCleanOrDecoded(std::string_view kept) {
-    // The usual table: each line checked and cut into cells in one walk over the bytes kept as they are.
+    // The usual table: the lines checked and cut out in one walk over the bytes kept as they are.
     DataFile::TextEncoding marked = DataFile::TextEncoding::Utf8;
     const std::string_view text = kept.substr(DataFile::DetectByteOrderMark(kept, &marked));
     const std::size_t before = m_list_Rows.size();
-    std::string_view* reserved = nullptr;
-    const auto room = [&](std::string_view* lineCells, std::size_t keep, std::string_view** roomEnd) {
-        // The views of finished lines stay where they are; the unfinished line's move with its room.
-        if (reserved != nullptr) {
-            m_cells.Commit(static_cast<std::size_t>(lineCells - reserved));
-        }
-        std::string_view* fresh = m_cells.Reserve(keep + 1024);
-        if (fresh != lineCells) {
-            std::copy(lineCells, lineCells + keep, fresh);
-        }
-        reserved = fresh;
-        *roomEnd = fresh + m_cells.Room();
-        return fresh;
-    };
-    std::string_view* const written = DataFile::CutCleanText(
-        text, room, [this](const std::string_view* cells, std::size_t count, DataFile::LineKind kind) {
-            Row* row = m_rowStore.Make(this);
-            row->LineType = kind;
-            row->values.Borrow(cells, static_cast<std::uint32_t>(count));
-            DataFile::StoreRow(m_list_Rows, row);
-        });
-    if (written != nullptr) {
-        m_cells.Commit(static_cast<std::size_t>(written - reserved));
+    const char* const textEnd = text.data() + text.size();
+    const bool clean = DataFile::CutCleanLines(text, [&](std::string_view line, DataFile::LineKind kind) {
+        // The line is cut into cells only when one is asked for: the table loads read them from the line itself.
+        Row* row = m_rowStore.Make(this);
+        row->LineType = kind;
+        row->values.BorrowLine(line, static_cast<std::size_t>(textEnd - (line.data() + line.size())), &m_cells);
+        DataFile::StoreRow(m_list_Rows, row);
+    });
+    if (clean) {
         return;
     }
     // Not clean UTF-8: the rows of the walk go, and the decoded text is read instead.

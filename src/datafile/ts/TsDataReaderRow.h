@@ -70,6 +70,17 @@ class TsDataReaderRow final : public DataFile::RowData {
         *output = values.View(static_cast<std::size_t>(index));
         return true;
     }
+    // The whole line of a row of the one-walk load, whose cells are the line cut at every TAB; false for any other
+    // row. The byte just past the line can be read (a line end, or the NUL after the text the reader keeps), and so
+    // can the bytes before `*readable`, which belong to that text.
+    bool PlainLine(std::string_view* line, const char** readable) const {
+        std::size_t tail = 0;
+        if (arrValues || !values.BorrowedLine(line, &tail)) {
+            return false;
+        }
+        *readable = line->data() + line->size() + tail;
+        return true;
+    }
     // The column's text without replacement, "(null)" when absent.
     std::string GetColumn(int index) const;
     std::string GetColumn(int index, bool bAutoReplace) const;

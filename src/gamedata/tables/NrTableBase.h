@@ -49,7 +49,9 @@ class NrTableBase : public TsLibs::TsDataReader::IRowBindee, public TsLibs::TsDa
         const NrTableData::RowRun run(sizeof(RowT));
         for (const Row& row : dr) {
             try {
-                auto data = std::make_unique<RowT>();
+                // Not value-initialised: every field of a row has an initialiser of its own, and zeroing the whole
+                // row first cost a library call a row.
+                std::unique_ptr<RowT> data(new RowT);
                 data->HoldTexts(texts);
                 data->SetData(row);
                 if (!data->HasKey()) {

@@ -237,16 +237,6 @@ bool FirstTwoPieces(std::string_view text, char separator, std::string_view* fir
     return copy;
 }
 
-// The cell's text as SetRowDataToInfoData gives it: straight from the row when there is nothing to replace,
-// otherwise through the string read.
-std::string_view CellText(const NrTableData::Row& row, int dataIdx, std::string& copy) {
-    std::string_view text;
-    if (row.PlainColumnView(dataIdx, &text) && !NrTableData::Holds(text, '{')) {
-        return text;
-    }
-    return CellTextRead(row, dataIdx, copy);
-}
-
 std::string Quoted(std::string_view text) {
     return "\"" + NrTableData::CutForLog(text) + "\"";
 }
@@ -338,9 +328,25 @@ bool NrTableData::ReadCellFully(const Row& row, int dataIdx, float& infoData) {
     return ReadCell(row, dataIdx, infoData);
 }
 
+std::string_view NrTableData::CellText(const Row& row, int dataIdx, std::string& copy) {
+    std::string_view text;
+    if (row.PlainColumnView(dataIdx, &text) && !NrTableData::Holds(text, '{')) {
+        return text;
+    }
+    return CellTextRead(row, dataIdx, copy);
+}
+
+void NrTableData::ThrowNotMember(std::string_view text, int dataIdx, std::string_view enumName) {
+    throw TableLoadError("column " + std::to_string(dataIdx) + ": \"" + CutForLog(text) + "\" is not a member of " +
+                         std::string(enumName));
+}
+
 BuffDic NrTableData::ReadBuffListLenient(const Row& row, int dataIdx) {
     std::string copy;
-    std::string_view cell = CellText(row, dataIdx, copy);
+    return BuffListLenientFromCell(CellText(row, dataIdx, copy), dataIdx);
+}
+
+BuffDic NrTableData::BuffListLenientFromCell(std::string_view cell, int dataIdx) {
     while (!cell.empty() && cell.front() == '"') {
         cell.remove_prefix(1);
     }
@@ -367,7 +373,10 @@ BuffDic NrTableData::ReadBuffListLenient(const Row& row, int dataIdx) {
 
 BuffDic NrTableData::ReadBuffListStrict(const Row& row, int dataIdx) {
     std::string copy;
-    const std::string_view text = CellText(row, dataIdx, copy);
+    return BuffListStrictFromCell(CellText(row, dataIdx, copy), dataIdx);
+}
+
+BuffDic NrTableData::BuffListStrictFromCell(std::string_view text, int dataIdx) {
     BuffDic buffs;
     buffs.Reserve(PieceCount(text, '&'));
     ForEachPiece(text, '&', [&](std::string_view piece) {
@@ -398,7 +407,10 @@ namespace {
 
 NrTableData::IntList NrTableData::ReadIntList(const Row& row, int dataIdx) {
     std::string copy;
-    const std::string_view text = CellText(row, dataIdx, copy);
+    return IntListFromCell(CellText(row, dataIdx, copy), dataIdx);
+}
+
+NrTableData::IntList NrTableData::IntListFromCell(std::string_view text, int dataIdx) {
     IntList values;
     std::size_t start = 0;
     for (std::size_t at = 0;; ++at) {

@@ -21,6 +21,8 @@
 #include "gamedata/tables/RowText.h"
 #include "gamedata/tables/TableLoadError.h"
 
+class RowCells;
+
 class NrTableData {
   public:
     using Row = TsLibs::TsDataReader::Row;
@@ -177,11 +179,7 @@ class NrTableData {
             SetRowDataToInfoData(row, dataIdx, copy);
             text = copy;
         }
-        if (auto value = EnumFromName<E>(text)) {
-            return *value;
-        }
-        throw TableLoadError("column " + std::to_string(dataIdx) + ": \"" + CutForLog(text) + "\" is not a member of " +
-                             std::string(EnumInfo<E>::kName));
+        return EnumFromCell<E>(text, dataIdx);
     }
 
     // A buff list read by the lenient rule: quotes around it dropped, pieces without a bar skipped, the first pair
@@ -193,6 +191,22 @@ class NrTableData {
     // A bar-joined list of integers with no empty piece; anything else raises TableLoadError.
     static IntList ReadIntList(const Row& row, int dataIdx);
 
+    // The rules of ReadEnum, ReadBuffListLenient, ReadBuffListStrict and ReadIntList over the cell's text as the
+    // string read gives it.
+    template <class E>
+    static E EnumFromCell(std::string_view text, int dataIdx) {
+        if (auto value = EnumFromName<E>(text)) {
+            return *value;
+        }
+        ThrowNotMember(text, dataIdx, EnumInfo<E>::kName);
+    }
+    static BuffDic BuffListLenientFromCell(std::string_view cell, int dataIdx);
+    static BuffDic BuffListStrictFromCell(std::string_view text, int dataIdx);
+    static IntList IntListFromCell(std::string_view text, int dataIdx);
+    // The cell's text as SetRowDataToInfoData gives it into a string: straight from the row when there is nothing to
+    // replace, otherwise through the string read into `copy`.
+    static std::string_view CellText(const Row& row, int dataIdx, std::string& copy);
+
   protected:
     // Reads a key column; a failure marks the row as keyless.
     template <class T>
@@ -201,6 +215,9 @@ class NrTableData {
             m_bKeyFailed = true;
         }
     }
+    // The same for the next column of `cells`.
+    template <class T>
+    void ReadKey(RowCells& cells, T& field);
 
   private:
     template <class Word>
@@ -216,6 +233,8 @@ class NrTableData {
         return ((diff - kOnes) & ~diff & (kOnes << 7)) != 0;
     }
 
+    [[noreturn]] static void ThrowNotMember(std::string_view text, int dataIdx, std::string_view enumName);
+
     // The cell through the row's typed getter, with the cell-failure log.
     static bool ReadCellFully(const Row& row, int dataIdx, std::int32_t& infoData);
     static bool ReadCellFully(const Row& row, int dataIdx, std::int64_t& infoData);
@@ -225,3 +244,279 @@ class NrTableData {
     std::shared_ptr<const RowTextArena> m_texts;
     bool m_bKeyFailed = false;
 };
+
+// Reads a row's cells in column order, each read taking the next column. Over a row of the one-walk load it walks
+// the row's line once, numbers parsed where they stand; for any other row, past the line's last column and for every
+// cell the quick reads do not take, it calls NrTableData's read of that column, so the values, fallbacks and failure
+// logs are always those of the reads by column. Everything that takes the longer way is out of line and never sees
+// the cursor itself, so a row type's reads keep the cursor in registers.
+class RowCells {
+  public:
+    using Row = NrTableData::Row;
+
+    explicit RowCells(const Row& row) : m_row(row) {
+        std::string_view line;
+        if (row.PlainLine(&line, &m_readable)) {
+            m_lineStart = line.data();
+            m_at = line.data();
+            m_end = line.data() + line.size();
+        }
+    }
+
+    // The column the next read takes.
+    int Index() const { return m_index; }
+    const Row& GetRow() const { return m_row; }
+
+    [[gnu::always_inline]] bool Read(std::int32_t& field) { return ReadInteger(field); }
+    [[gnu::always_inline]] bool Read(std::int64_t& field) { return ReadInteger(field); }
+    [[gnu::always_inline]] bool Read(float& field) {
+        if (m_at != nullptr) {
+            if (const char* cellEnd = DataFile::ParseShortRealAt(m_at, m_end, m_readable, &field)) {
+                PassTo(cellEnd);
+                return true;
+            }
+        }
+        return ByColumn(m_row, Skip(), field);
+    }
+    bool Read(std::string& field) {
+        std::string_view cell;
+        int column = 0;
+        if (TakePlain(&cell, &column)) {
+            field.assign(cell.data(), cell.size());
+            return true;
+        }
+        return ByColumn(m_row, column, field);
+    }
+    [[gnu::always_inline]] bool Read(RowText& field) {
+        std::string_view cell;
+        int column = 0;
+        if (TakePlain(&cell, &column)) {
+            field.Set(cell);
+            return true;
+        }
+        return ByColumn(m_row, column, field);
+    }
+    // A flag cell: true exactly when the integer cell holds 1.
+    [[gnu::always_inline]] bool ReadFlag() {
+        std::int32_t value = 0;
+        Read(value);
+        return value == 1;
+    }
+    // An enumeration cell as NrTableData::ReadEnum reads it.
+    template <class E>
+    E ReadEnum() {
+        std::string_view cell;
+        int column = 0;
+        if (TakePlain(&cell, &column)) {
+            return NrTableData::EnumFromCell<E>(cell, column);
+        }
+        return NrTableData::ReadEnum<E>(m_row, column);
+    }
+    // The list cells as NrTableData's reads of the same name read them.
+    BuffDic ReadBuffListLenient() {
+        std::string copy;
+        int column = 0;
+        const std::string_view text = Text(copy, &column);
+        return NrTableData::BuffListLenientFromCell(text, column);
+    }
+    BuffDic ReadBuffListStrict() {
+        std::string copy;
+        int column = 0;
+        const std::string_view text = Text(copy, &column);
+        return NrTableData::BuffListStrictFromCell(text, column);
+    }
+    NrTableData::IntList ReadIntList() {
+        std::string copy;
+        int column = 0;
+        const std::string_view text = Text(copy, &column);
+        return NrTableData::IntListFromCell(text, column);
+    }
+    // The cell's text as the string read gives it (through `copy` when it holds escapes or is missing), and its
+    // column.
+    std::string_view Text(std::string& copy, int* column) {
+        std::string_view cell;
+        if (TakePlain(&cell, column)) {
+            return cell;
+        }
+        return NrTableData::CellText(m_row, *column, copy);
+    }
+    // Takes the next cell and gives its column. True when it lies in the line: then `*cell` is its text as it
+    // stands and `*marked` whether that holds `a` or `b`.
+    [[gnu::always_inline]] bool Take(std::string_view* cell, char a, char b, bool* marked, int* column) {
+        *column = m_index;
+        ++m_index;
+        if (m_at == nullptr) {
+            return false;
+        }
+        const char* const cellEnd = CellEnd(m_at, m_end, m_lineStart, m_readable, a, b, marked);
+        *cell = std::string_view(m_at, static_cast<std::size_t>(cellEnd - m_at));
+        m_at = cellEnd == m_end ? nullptr : cellEnd + 1;
+        return true;
+    }
+    // Reads the next `count` cells into `fields` as Read does one by one. Where the line runs on, the TABs of up to
+    // sixty-four bytes are found at once, so each cell's end is known before its digits are parsed and one cell's
+    // parse need not wait for the one before.
+    void ReadAll(std::int64_t* fields, int count) {
+        int done = 0;
+        while (done < count && m_at != nullptr && m_readable - m_at >= 64) {
+            const char* const base = m_at;
+            const auto inLine = static_cast<std::size_t>(m_end - base);
+            std::uint64_t tabs =
+                TabsOf64(base) & (inLine >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inLine) - 1U);
+            if (tabs == 0) {
+                break;
+            }
+            for (; done < count && tabs != 0; ++done, tabs &= tabs - 1U) {
+                const char* const cellEnd = base + __builtin_ctzll(tabs);
+                const char* const at = m_at;
+                const int column = m_index;
+                ++m_index;
+                m_at = cellEnd + 1;
+                if (DataFile::ParseShortIntegerAt(at, m_end, m_readable, &fields[done]) != cellEnd) {
+                    ByColumn(m_row, column, fields[done]);
+                }
+            }
+        }
+        for (; done < count; ++done) {
+            Read(fields[done]);
+        }
+    }
+    // Passes over the columns before `dataIdx`.
+    void SkipTo(int dataIdx) {
+        while (m_index < dataIdx) {
+            Skip();
+        }
+    }
+
+  private:
+    template <class T>
+    [[gnu::always_inline]] bool ReadInteger(T& field) {
+        if (m_at != nullptr) {
+            if (const char* cellEnd = DataFile::ParseShortIntegerAt(m_at, m_end, m_readable, &field)) {
+                PassTo(cellEnd);
+                return true;
+            }
+        }
+        return ByColumn(m_row, Skip(), field);
+    }
+    // Where the TABs stand among the sixty-four bytes at `at`.
+    static std::uint64_t TabsOf64(const char* at) {
+        std::uint64_t tabs = 0;
+#if defined(__SSE2__)
+        for (int i = 0; i < 4; ++i) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+            tabs |=
+                std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))))}
+                << (16 * i);
+        }
+#else
+        for (int i = 0; i < 64; ++i) {
+            tabs |= at[i] == '\t' ? std::uint64_t{1} << i : 0;
+        }
+#endif
+        return tabs;
+    }
+    // The column's read by NrTableData, for what the quick reads do not take.
+    template <class T>
+    [[gnu::noinline]] static bool ByColumn(const Row& row, int column, T& field) {
+        return NrTableData::SetRowDataToInfoData(row, column, field);
+    }
+    [[gnu::always_inline]] bool TakePlain(std::string_view* cell, int* column) {
+        bool marked = false;
+        return Take(cell, '{', '{', &marked, column) && !marked;
+    }
+    // Takes the next cell; its column.
+    int Skip() {
+        const int column = m_index;
+        ++m_index;
+        if (m_at != nullptr) {
+            m_at = NextCell(m_at, m_end, m_lineStart, m_readable);
+        }
+        return column;
+    }
+    // Moves past the cell that ends at `cellEnd` (its TAB, or the line's end).
+    void PassTo(const char* cellEnd) {
+        ++m_index;
+        m_at = cellEnd == m_end ? nullptr : cellEnd + 1;
+    }
+    // The start of the cell after the one at `at`; null past the line's last.
+    [[gnu::noinline]] static const char* NextCell(const char* at, const char* end, const char* lineStart,
+                                                  const char* readable) {
+        bool marked = false;
+        const char* const cellEnd = CellEnd(at, end, lineStart, readable, '\t', '\t', &marked);
+        return cellEnd == end ? nullptr : cellEnd + 1;
+    }
+    // Where the cell at `at` in the line [lineStart, end) ends, and whether it holds `a` or `b`: sixteen bytes at a
+    // time, never past `readable`.
+    [[gnu::always_inline]] static const char* CellEnd(const char* at, const char* end, const char* lineStart,
+                                                      const char* readable, char a, char b, bool* marked) {
+        *marked = false;
+#if defined(__SSE2__)
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i wantA = _mm_set1_epi8(a);
+        const __m128i wantB = _mm_set1_epi8(b);
+        const auto stops = [&](const char* window, std::uint32_t* marks) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
+            *marks = static_cast<std::uint32_t>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB))));
+            return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
+        };
+        bool seen = false;
+        std::uint32_t marks = 0;
+        for (; end - at >= 16; at += 16) {
+            const std::uint32_t tabs = stops(at, &marks);
+            if (tabs != 0) {
+                const auto found = static_cast<unsigned>(__builtin_ctz(tabs));
+                *marked = seen || (marks & ((1U << found) - 1U)) != 0;
+                return at + found;
+            }
+            seen = seen || marks != 0;
+        }
+        if (at < end && (readable - at >= 16 || end - lineStart >= 16)) {
+            // The last window starts at `at` and runs on past the line when the text goes on; else it ends with the
+            // line, and the bytes before `at` in it are not looked at.
+            const char* const window = readable - at >= 16 ? at : end - 16;
+            const auto shift = static_cast<unsigned>(at - window);
+            const std::uint32_t inLine = (1U << (end - at)) - 1U;
+            const std::uint32_t tabs = (stops(window, &marks) >> shift) & inLine;
+            marks = (marks >> shift) & inLine;
+            if (tabs != 0) {
+                const auto found = static_cast<unsigned>(__builtin_ctz(tabs));
+                *marked = seen || (marks & ((1U << found) - 1U)) != 0;
+                return at + found;
+            }
+            *marked = seen || marks != 0;
+            return end;
+        }
+        *marked = seen;
+#else
+        (void)lineStart;
+        (void)readable;
+#endif
+        for (; at < end; ++at) {
+            if (*at == '\t') {
+                return at;
+            }
+            if (*at == a || *at == b) {
+                *marked = true;
+            }
+        }
+        return end;
+    }
+
+    const Row& m_row;
+    const char* m_lineStart = nullptr;
+    // The start of the next cell in the line; null when the reads go by column.
+    const char* m_at = nullptr;
+    const char* m_end = nullptr;
+    // Bytes before it may be read, past the line too: they belong to the same text.
+    const char* m_readable = nullptr;
+    int m_index = 0;
+};
+
+template <class T>
+void NrTableData::ReadKey(RowCells& cells, T& field) {
+    if (!cells.Read(field)) {
+        m_bKeyFailed = true;
+    }
+}

@@ -27,9 +27,7 @@ class RowTextArena {
             AddBlock(need);
         }
         char* at = m_next;
-        if (!text.empty()) {
-            std::memcpy(at, text.data(), text.size());
-        }
+        CopyText(at, text.data(), text.size());
         at[text.size()] = '\0';
         m_next += need;
         m_left -= need;
@@ -54,6 +52,32 @@ class RowTextArena {
   private:
     // A new block with room for at least `need` bytes.
     void AddBlock(std::size_t need);
+    // Copies `size` bytes. Most table texts are short: they are moved as two words or two sixteen-byte pieces that
+    // may overlap, without the size steps of a library call.
+    static void CopyText(char* to, const char* from, std::size_t size) {
+        if (size > 32) {
+            std::memcpy(to, from, size);
+        } else if (size >= 16) {
+            CopyPiece<16>(to, from);
+            CopyPiece<16>(to + size - 16, from + size - 16);
+        } else if (size >= 8) {
+            CopyPiece<8>(to, from);
+            CopyPiece<8>(to + size - 8, from + size - 8);
+        } else if (size >= 4) {
+            CopyPiece<4>(to, from);
+            CopyPiece<4>(to + size - 4, from + size - 4);
+        } else {
+            for (std::size_t i = 0; i < size; ++i) {
+                to[i] = from[i];
+            }
+        }
+    }
+    template <std::size_t N>
+    static void CopyPiece(char* to, const char* from) {
+        char piece[N];
+        std::memcpy(piece, from, N);
+        std::memcpy(to, piece, N);
+    }
 
     // Every text field set on this thread asks for it, so it is read inline.
     static inline thread_local RowTextArena* s_current = nullptr;

@@ -6,18 +6,19 @@
 #include "platform/core/Log.h"
 
 void TableBuffKingData::SetData(const Row& row) {
-    ReadKey(row, 0, iKingBuffID);
-    SetRowDataToInfoData(row, 1, strComment);
-    SetRowDataToInfoData(row, 2, iBufftxt);
-    ReadKey(row, 3, iBuffLevel);
-    SetBuff(row, 4);
-    SetRowDataToInfoData(row, 5, i64UpgradeNeedGem);
-    SetRowDataToInfoData(row, 6, i64UpgradeNeedGold);
-    SetRowDataToInfoData(row, 7, i32UIOrder);
+    RowCells cells(row);
+    ReadKey(cells, iKingBuffID);
+    cells.Read(strComment);
+    cells.Read(iBufftxt);
+    ReadKey(cells, iBuffLevel);
+    SetBuff(cells);
+    cells.Read(i64UpgradeNeedGem);
+    cells.Read(i64UpgradeNeedGold);
+    cells.Read(i32UIOrder);
 }
 
-void TableBuffKingData::SetBuff(const Row& row, int dataIdx) {
-    buffDic = ReadBuffListLenient(row, dataIdx);
+void TableBuffKingData::SetBuff(RowCells& cells) {
+    buffDic = cells.ReadBuffListLenient();
 }
 
 float TableBuffKingData::GetBuffValue() const {

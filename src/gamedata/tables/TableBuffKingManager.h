@@ -22,7 +22,7 @@ class TableBuffKingData : public NrTableData {
     std::int32_t i32UIOrder = 0;
 
     void SetData(const Row& row) override;
-    void SetBuff(const Row& row, int dataIdx);
+    void SetBuff(RowCells& cells);
     // The value of the first pair of the buff list; 0 when it is empty.
     float GetBuffValue() const;
 };

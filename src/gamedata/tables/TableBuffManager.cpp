@@ -3,14 +3,15 @@
 #include "platform/core/Log.h"
 
 void TableBuffData::SetData(const Row& row) {
-    ReadKey(row, 0, iBuffID);
-    SetBuffSort(row, 1);
-    SetRowDataToInfoData(row, 2, strComment);
+    RowCells cells(row);
+    ReadKey(cells, iBuffID);
+    SetBuffSort(cells);
+    cells.Read(strComment);
 }
 
-void TableBuffData::SetBuffSort(const Row& row, int dataIdx) {
+void TableBuffData::SetBuffSort(RowCells& cells) {
     std::string text;
-    SetRowDataToInfoData(row, dataIdx, text);
+    cells.Read(text);
     eBUFF_SORT = EnumFromName<BUFF_SORT>(text).value_or(BUFF_SORT::NONE);
 }
 

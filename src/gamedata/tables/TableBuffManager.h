@@ -18,7 +18,7 @@ class TableBuffData : public NrTableData {
 
     void SetData(const Row& row) override;
     // A name that is no BUFF_SORT member leaves NONE, silently.
-    void SetBuffSort(const Row& row, int dataIdx);
+    void SetBuffSort(RowCells& cells);
 };
 
 class TableBuff : public NrTableBase {

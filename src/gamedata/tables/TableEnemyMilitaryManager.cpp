@@ -4,14 +4,13 @@
 #include "platform/core/Log.h"
 
 void EnemyMilitaryData::SetData(const Row& row) {
-    ReadKey(row, 0, i64MilitaryID);
-    SetRowDataToInfoData(row, 1, strComment);
-    SetRowDataToInfoData(row, 2, i64CommanderID);
+    RowCells cells(row);
+    ReadKey(cells, i64MilitaryID);
+    cells.Read(strComment);
+    cells.Read(i64CommanderID);
     const int count = DefineManager::Instance().MILITARY_SOLDIER_MAX;
     i64ArrSolID.assign(static_cast<std::size_t>(count), 0);
-    for (int i = 0; i < count; ++i) {
-        SetRowDataToInfoData(row, 3 + i, i64ArrSolID[static_cast<std::size_t>(i)]);
-    }
+    cells.ReadAll(i64ArrSolID.data(), count);
 }
 
 bool TableEnemyMilitary::ParseDataFromNDT(TsLibs::TsDataReader& dr) {

@@ -4,57 +4,58 @@
 #include "platform/core/Log.h"
 
 void TableHeroData::SetData(const Row& row) {
-    ReadKey(row, 0, i64Kind);
-    SetRowDataToInfoData(row, 1, strName);
-    SetRowDataToInfoData(row, 2, iNameTxtIdx);
-    SetRowDataToInfoData(row, 3, iMilitaryTxtIdx);
-    SetHeroSort(row, 4);
-    SetMilitarySolTypeList(row, 5);
-    ReadKey(row, 6, i32Level);
-    SetRowDataToInfoData(row, 7, i64HP);
-    SetRowDataToInfoData(row, 8, fBlockRate);
-    SetRowDataToInfoData(row, 9, i64Attack);
-    SetRowDataToInfoData(row, 10, fAttackSpeed);
-    SetRowDataToInfoData(row, 11, fSearchRange);
-    bSearchBackStep = ReadFlag(row, 12);
-    bSearchMove = ReadFlag(row, 13);
-    bAttackReturnTile = ReadFlag(row, 14);
-    SetRowDataToInfoData(row, 15, fAttackRange);
-    bAttackMove = ReadFlag(row, 16);
-    SetRowDataToInfoData(row, 17, fAttackKnockBack);
-    SetRowDataToInfoData(row, 18, fMoveSpeed);
-    SetRowDataToInfoData(row, 19, fMoveAniSpeed);
-    SetRowDataToInfoData(row, 20, iSoldierCount);
-    SetRowDataToInfoData(row, 21, iUpgradeNeedGem);
-    SetRowDataToInfoData(row, 22, i64EmployHonorPoint);
-    SetBuff(row, 23);
-    SetRowDataToInfoData(row, 24, iBuffTxtIdx);
-    SetRowDataToInfoData(row, 25, i32LimitHeroStage);
-    SetRowDataToInfoData(row, 26, strLimitHeroComment);
-    SetRowDataToInfoData(row, 27, strPrefabPath);
-    SetDefenderSort(row, 28);
-    SetRowDataToInfoData(row, 29, strUIPortrait);
-    eSOUND_WALK = SetSoundSort(row, 30);
+    RowCells cells(row);
+    ReadKey(cells, i64Kind);
+    cells.Read(strName);
+    cells.Read(iNameTxtIdx);
+    cells.Read(iMilitaryTxtIdx);
+    SetHeroSort(cells);
+    SetMilitarySolTypeList(cells);
+    ReadKey(cells, i32Level);
+    cells.Read(i64HP);
+    cells.Read(fBlockRate);
+    cells.Read(i64Attack);
+    cells.Read(fAttackSpeed);
+    cells.Read(fSearchRange);
+    bSearchBackStep = cells.ReadFlag();
+    bSearchMove = cells.ReadFlag();
+    bAttackReturnTile = cells.ReadFlag();
+    cells.Read(fAttackRange);
+    bAttackMove = cells.ReadFlag();
+    cells.Read(fAttackKnockBack);
+    cells.Read(fMoveSpeed);
+    cells.Read(fMoveAniSpeed);
+    cells.Read(iSoldierCount);
+    cells.Read(iUpgradeNeedGem);
+    cells.Read(i64EmployHonorPoint);
+    SetBuff(cells);
+    cells.Read(iBuffTxtIdx);
+    cells.Read(i32LimitHeroStage);
+    cells.Read(strLimitHeroComment);
+    cells.Read(strPrefabPath);
+    SetDefenderSort(cells);
+    cells.Read(strUIPortrait);
+    eSOUND_WALK = SetSoundSort(cells);
 }
 
-void TableHeroData::SetHeroSort(const Row& row, int dataIdx) {
-    eHeroType = ReadEnum<HERO_TYPE>(row, dataIdx);
+void TableHeroData::SetHeroSort(RowCells& cells) {
+    eHeroType = cells.ReadEnum<HERO_TYPE>();
 }
 
-void TableHeroData::SetMilitarySolTypeList(const Row& row, int dataIdx) {
-    iMilitarySolTypeList = ReadIntList(row, dataIdx);
+void TableHeroData::SetMilitarySolTypeList(RowCells& cells) {
+    iMilitarySolTypeList = cells.ReadIntList();
 }
 
-void TableHeroData::SetBuff(const Row& row, int dataIdx) {
-    buffDic = ReadBuffListLenient(row, dataIdx);
+void TableHeroData::SetBuff(RowCells& cells) {
+    buffDic = cells.ReadBuffListLenient();
 }
 
-void TableHeroData::SetDefenderSort(const Row& row, int dataIdx) {
-    sortType = ReadEnum<DEFENDER_SORT>(row, dataIdx);
+void TableHeroData::SetDefenderSort(RowCells& cells) {
+    sortType = cells.ReadEnum<DEFENDER_SORT>();
 }
 
-SOUND_EFFECT_SORT TableHeroData::SetSoundSort(const Row& row, int dataIdx) {
-    return ReadEnum<SOUND_EFFECT_SORT>(row, dataIdx);
+SOUND_EFFECT_SORT TableHeroData::SetSoundSort(RowCells& cells) {
+    return cells.ReadEnum<SOUND_EFFECT_SORT>();
 }
 
 bool TableHero::ParseDataFromNDT(TsLibs::TsDataReader& dr) {

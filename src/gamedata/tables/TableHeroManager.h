@@ -47,11 +47,11 @@ class TableHeroData : public NrTableData {
 
     void SetData(const Row& row) override;
 
-    void SetHeroSort(const Row& row, int dataIdx);
-    void SetMilitarySolTypeList(const Row& row, int dataIdx);
-    void SetBuff(const Row& row, int dataIdx);
-    void SetDefenderSort(const Row& row, int dataIdx);
-    SOUND_EFFECT_SORT SetSoundSort(const Row& row, int dataIdx);
+    void SetHeroSort(RowCells& cells);
+    void SetMilitarySolTypeList(RowCells& cells);
+    void SetBuff(RowCells& cells);
+    void SetDefenderSort(RowCells& cells);
+    SOUND_EFFECT_SORT SetSoundSort(RowCells& cells);
 };
 
 class TableHero : public NrTableBase {

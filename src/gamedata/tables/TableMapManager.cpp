@@ -5,19 +5,20 @@
 #include "platform/core/Log.h"
 
 void TableMapData::SetData(const Row& row) {
-    ReadKey(row, 0, iMapIdx);
-    SetRowDataToInfoData(row, 1, iMapTxtIdx);
-    SetRowDataToInfoData(row, 2, strMapSpriteName);
-    SetBuff(row, 3);
-    SetRowDataToInfoData(row, 4, iMapBuffTxtIdx);
-    SetRowDataToInfoData(row, 5, strBuffComment);
-    SetRowDataToInfoData(row, 6, iUIOrder);
-    SetRowDataToInfoData(row, 7, strPrefabPath);
-    SetRowDataToInfoData(row, 8, iPriceGem);
+    RowCells cells(row);
+    ReadKey(cells, iMapIdx);
+    cells.Read(iMapTxtIdx);
+    cells.Read(strMapSpriteName);
+    SetBuff(cells);
+    cells.Read(iMapBuffTxtIdx);
+    cells.Read(strBuffComment);
+    cells.Read(iUIOrder);
+    cells.Read(strPrefabPath);
+    cells.Read(iPriceGem);
 }
 
-void TableMapData::SetBuff(const Row& row, int dataIdx) {
-    buffDic = ReadBuffListLenient(row, dataIdx);
+void TableMapData::SetBuff(RowCells& cells) {
+    buffDic = cells.ReadBuffListLenient();
 }
 
 bool TableMap::ParseDataFromNDT(TsLibs::TsDataReader& dr) {

@@ -23,7 +23,7 @@ class TableMapData : public NrTableData {
     std::int32_t iPriceGem = 0;
 
     void SetData(const Row& row) override;
-    void SetBuff(const Row& row, int dataIdx);
+    void SetBuff(RowCells& cells);
 };
 
 class TableMap : public NrTableBase {

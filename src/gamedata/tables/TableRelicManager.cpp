@@ -6,24 +6,25 @@
 #include "platform/core/Log.h"
 
 void TableRelicData::SetData(const Row& row) {
-    ReadKey(row, 0, iItemid);
-    ReadKey(row, 1, iStartCount);
-    SetRelicBuff(row, 2);
-    SetRowDataToInfoData(row, 3, strComment);
-    SetRowDataToInfoData(row, 4, iCommentText);
-    SetRowDataToInfoData(row, 5, iNameTxt);
-    SetRelicGrade(row, 6);
-    SetRowDataToInfoData(row, 7, fRatio);
-    SetRowDataToInfoData(row, 8, strUIPortrait);
-    SetRowDataToInfoData(row, 9, iUIOrder);
+    RowCells cells(row);
+    ReadKey(cells, iItemid);
+    ReadKey(cells, iStartCount);
+    SetRelicBuff(cells);
+    cells.Read(strComment);
+    cells.Read(iCommentText);
+    cells.Read(iNameTxt);
+    SetRelicGrade(cells);
+    cells.Read(fRatio);
+    cells.Read(strUIPortrait);
+    cells.Read(iUIOrder);
 }
 
-void TableRelicData::SetRelicBuff(const Row& row, int dataIdx) {
-    buffDic = ReadBuffListStrict(row, dataIdx);
+void TableRelicData::SetRelicBuff(RowCells& cells) {
+    buffDic = cells.ReadBuffListStrict();
 }
 
-void TableRelicData::SetRelicGrade(const Row& row, int dataIdx) {
-    eGrade = ReadEnum<RELIC_GRADE>(row, dataIdx);
+void TableRelicData::SetRelicGrade(RowCells& cells) {
+    eGrade = cells.ReadEnum<RELIC_GRADE>();
 }
 
 bool TableRelic::ParseDataFromNDT(TsLibs::TsDataReader& dr) {

@@ -27,8 +27,8 @@ class TableRelicData : public NrTableData {
     std::int32_t iUIOrder = 0;
 
     void SetData(const Row& row) override;
-    void SetRelicBuff(const Row& row, int dataIdx);
-    void SetRelicGrade(const Row& row, int dataIdx);
+    void SetRelicBuff(RowCells& cells);
+    void SetRelicGrade(RowCells& cells);
 };
 
 class TableRelic : public NrTableBase {

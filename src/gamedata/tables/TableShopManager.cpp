@@ -3,21 +3,23 @@
 #include "platform/core/Log.h"
 
 void TableShopData::SetData(const Row& row) {
-    ReadKey(row, 0, iShopIdx);
-    SetRowDataToInfoData(row, 1, strComment);
-    SetShopType(row, 2);
-    SetRowDataToInfoData(row, 3, strUISpriteName);
-    SetRowDataToInfoData(row, 4, i64Reward);
-    SetRowDataToInfoData(row, 5, i64EventReward);
-    SetRowDataToInfoData(row, 6, iNeedGem);
-    SetRowDataToInfoData(row, 7, iParameter);
-    SetRowDataToInfoData(row, 8, fNeedInAppPurchase);
-    SetRowDataToInfoData(row, 13, iProductTitle_Txt);
-    SetRowDataToInfoData(row, 14, iProductComment_Txt);
+    RowCells cells(row);
+    ReadKey(cells, iShopIdx);
+    cells.Read(strComment);
+    SetShopType(cells);
+    cells.Read(strUISpriteName);
+    cells.Read(i64Reward);
+    cells.Read(i64EventReward);
+    cells.Read(iNeedGem);
+    cells.Read(iParameter);
+    cells.Read(fNeedInAppPurchase);
+    cells.SkipTo(13);  // columns 9 to 12 are not read
+    cells.Read(iProductTitle_Txt);
+    cells.Read(iProductComment_Txt);
 }
 
-void TableShopData::SetShopType(const Row& row, int dataIdx) {
-    eShopType = ReadEnum<SHOP_TYPE>(row, dataIdx);
+void TableShopData::SetShopType(RowCells& cells) {
+    eShopType = cells.ReadEnum<SHOP_TYPE>();
 }
 
 bool TableShop::ParseDataFromNDT(TsLibs::TsDataReader& dr) {

@@ -27,7 +27,7 @@ class TableShopData : public NrTableData {
     std::int32_t iProductComment_Txt = 0;
 
     void SetData(const Row& row) override;
-    void SetShopType(const Row& row, int dataIdx);
+    void SetShopType(RowCells& cells);
     // The event amount when it is not 0, else the amount.
     std::int64_t FinalReward() const { return i64EventReward != 0 ? i64EventReward : i64Reward; }
 };

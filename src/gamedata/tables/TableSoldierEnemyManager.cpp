@@ -4,34 +4,35 @@
 #include "platform/core/Log.h"
 
 void TableSoldierEnemyData::SetData(const Row& row) {
-    ReadKey(row, 0, i64Kind);
-    SetRowDataToInfoData(row, 1, strName);
-    SetRowDataToInfoData(row, 2, i64HP);
-    SetRowDataToInfoData(row, 3, fBlockRate);
-    SetRowDataToInfoData(row, 4, i64Attack);
-    SetRowDataToInfoData(row, 5, fAttackSpeed);
-    SetRowDataToInfoData(row, 6, fSearchRange);
-    bSearchBackStep = ReadFlag(row, 7);
-    bSearchMove = ReadFlag(row, 8);
-    SetRowDataToInfoData(row, 9, fAttackRange);
-    bAttackMove = ReadFlag(row, 10);
-    SetRowDataToInfoData(row, 11, fAttackKnockBack);
-    SetRowDataToInfoData(row, 12, fMoveSpeed);
-    SetRowDataToInfoData(row, 13, fMoveAniSpeed);
-    SetRowDataToInfoData(row, 14, iGold);
-    SetRowDataToInfoData(row, 15, strPrefabPath);
-    SetRowDataToInfoData(row, 16, strArrowPrefabPath);
-    SetDefenderSort(row, 17);
-    eSOUND_ATTACK = SetSoundSort(row, 18);
-    eSOUND_ATTACK_BLOCKED = SetSoundSort(row, 19);
+    RowCells cells(row);
+    ReadKey(cells, i64Kind);
+    cells.Read(strName);
+    cells.Read(i64HP);
+    cells.Read(fBlockRate);
+    cells.Read(i64Attack);
+    cells.Read(fAttackSpeed);
+    cells.Read(fSearchRange);
+    bSearchBackStep = cells.ReadFlag();
+    bSearchMove = cells.ReadFlag();
+    cells.Read(fAttackRange);
+    bAttackMove = cells.ReadFlag();
+    cells.Read(fAttackKnockBack);
+    cells.Read(fMoveSpeed);
+    cells.Read(fMoveAniSpeed);
+    cells.Read(iGold);
+    cells.Read(strPrefabPath);
+    cells.Read(strArrowPrefabPath);
+    SetDefenderSort(cells);
+    eSOUND_ATTACK = SetSoundSort(cells);
+    eSOUND_ATTACK_BLOCKED = SetSoundSort(cells);
 }
 
-void TableSoldierEnemyData::SetDefenderSort(const Row& row, int dataIdx) {
-    sortType = ReadEnum<ENEMY_SORT>(row, dataIdx);
+void TableSoldierEnemyData::SetDefenderSort(RowCells& cells) {
+    sortType = cells.ReadEnum<ENEMY_SORT>();
 }
 
-SOUND_EFFECT_SORT TableSoldierEnemyData::SetSoundSort(const Row& row, int dataIdx) {
-    return ReadEnum<SOUND_EFFECT_SORT>(row, dataIdx);
+SOUND_EFFECT_SORT TableSoldierEnemyData::SetSoundSort(RowCells& cells) {
+    return cells.ReadEnum<SOUND_EFFECT_SORT>();
 }
 
 bool TableSoldierEnemy::ParseDataFromNDT(TsLibs::TsDataReader& dr) {

@@ -3,40 +3,41 @@
 #include "platform/core/Log.h"
 
 void TableSoldierData::SetData(const Row& row) {
-    ReadKey(row, 0, i64Kind);
-    SetRowDataToInfoData(row, 1, strName);
-    SetRowDataToInfoData(row, 2, iNameTxtIdx);
-    SetRowDataToInfoData(row, 3, i64HP);
-    SetRowDataToInfoData(row, 4, fBlockRate);
-    SetRowDataToInfoData(row, 5, i64Attack);
-    SetRowDataToInfoData(row, 6, fAttackSpeed);
-    SetRowDataToInfoData(row, 7, fSearchRange);
-    bSearchBackStep = ReadFlag(row, 8);
-    bSearchMove = ReadFlag(row, 9);
-    bAttackReturnTile = ReadFlag(row, 10);
-    SetRowDataToInfoData(row, 11, fAttackRange);
-    bAttackMove = ReadFlag(row, 12);
-    SetRowDataToInfoData(row, 13, fAttackKnockBack);
-    SetRowDataToInfoData(row, 14, fMoveSpeed);
-    SetRowDataToInfoData(row, 15, fMoveAniSpeed);
-    SetRowDataToInfoData(row, 16, iGold);
-    SetRowDataToInfoData(row, 17, i64EmployGold);
-    SetRowDataToInfoData(row, 18, i64UpgradeKind);
-    SetRowDataToInfoData(row, 19, strPrefabPath);
-    SetDefenderSort(row, 20);
-    SetRowDataToInfoData(row, 21, strSolPortrait);
-    eSOUND_ATTACK = SetSoundSort(row, 22);
-    eSOUND_ATTACKED = SetSoundSort(row, 23);
-    eSOUND_ATTACK_BLOCKED = SetSoundSort(row, 24);
-    eSOUND_WALK = SetSoundSort(row, 25);
+    RowCells cells(row);
+    ReadKey(cells, i64Kind);
+    cells.Read(strName);
+    cells.Read(iNameTxtIdx);
+    cells.Read(i64HP);
+    cells.Read(fBlockRate);
+    cells.Read(i64Attack);
+    cells.Read(fAttackSpeed);
+    cells.Read(fSearchRange);
+    bSearchBackStep = cells.ReadFlag();
+    bSearchMove = cells.ReadFlag();
+    bAttackReturnTile = cells.ReadFlag();
+    cells.Read(fAttackRange);
+    bAttackMove = cells.ReadFlag();
+    cells.Read(fAttackKnockBack);
+    cells.Read(fMoveSpeed);
+    cells.Read(fMoveAniSpeed);
+    cells.Read(iGold);
+    cells.Read(i64EmployGold);
+    cells.Read(i64UpgradeKind);
+    cells.Read(strPrefabPath);
+    SetDefenderSort(cells);
+    cells.Read(strSolPortrait);
+    eSOUND_ATTACK = SetSoundSort(cells);
+    eSOUND_ATTACKED = SetSoundSort(cells);
+    eSOUND_ATTACK_BLOCKED = SetSoundSort(cells);
+    eSOUND_WALK = SetSoundSort(cells);
 }
 
-void TableSoldierData::SetDefenderSort(const Row& row, int dataIdx) {
-    sortType = ReadEnum<DEFENDER_SORT>(row, dataIdx);
+void TableSoldierData::SetDefenderSort(RowCells& cells) {
+    sortType = cells.ReadEnum<DEFENDER_SORT>();
 }
 
-SOUND_EFFECT_SORT TableSoldierData::SetSoundSort(const Row& row, int dataIdx) {
-    return ReadEnum<SOUND_EFFECT_SORT>(row, dataIdx);
+SOUND_EFFECT_SORT TableSoldierData::SetSoundSort(RowCells& cells) {
+    return cells.ReadEnum<SOUND_EFFECT_SORT>();
 }
 
 bool TableSoldier::ParseDataFromNDT(TsLibs::TsDataReader& dr) {

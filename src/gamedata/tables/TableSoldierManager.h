@@ -41,8 +41,8 @@ class TableSoldierData : public NrTableData {
 
     void SetData(const Row& row) override;
 
-    void SetDefenderSort(const Row& row, int dataIdx);
-    SOUND_EFFECT_SORT SetSoundSort(const Row& row, int dataIdx);
+    void SetDefenderSort(RowCells& cells);
+    SOUND_EFFECT_SORT SetSoundSort(RowCells& cells);
 };
 
 class TableSoldier : public NrTableBase {

@@ -3,14 +3,15 @@
 #include "platform/core/Log.h"
 
 void TableStageRewardData::SetData(const Row& row) {
-    ReadKey(row, 0, iStageID);
-    SetRowDataToInfoData(row, 1, iUIPage);
-    SetRowDataToInfoData(row, 2, i64RewardGold_Star_1);
-    SetRowDataToInfoData(row, 3, i64RewardGold_Star_2);
-    SetRowDataToInfoData(row, 4, i64RewardGold_Star_3);
-    SetRowDataToInfoData(row, 5, i64RewardGemAccum);
-    SetRowDataToInfoData(row, 6, i64RewardClearWave);
-    SetRowDataToInfoData(row, 7, i32StageTitleIdx);
+    RowCells cells(row);
+    ReadKey(cells, iStageID);
+    cells.Read(iUIPage);
+    cells.Read(i64RewardGold_Star_1);
+    cells.Read(i64RewardGold_Star_2);
+    cells.Read(i64RewardGold_Star_3);
+    cells.Read(i64RewardGemAccum);
+    cells.Read(i64RewardClearWave);
+    cells.Read(i32StageTitleIdx);
 }
 
 bool TableStageReward::ParseDataFromNDT(TsLibs::TsDataReader& dr) {

@@ -5,12 +5,13 @@
 #include "platform/core/Log.h"
 
 void StageSpawnData::SetData(const Row& row) {
-    ReadKey(row, 0, i64StageID);
-    SetRowDataToInfoData(row, 1, strComment);
-    SetRowDataToInfoData(row, 2, fSpawnInterval);
-    SetRowDataToInfoData(row, 3, i64SpawnEnemyMilitaryID);
-    SetRowDataToInfoData(row, 4, fShipSpeed);
-    SetRowDataToInfoData(row, 5, strShipPrefabPath);
+    RowCells cells(row);
+    ReadKey(cells, i64StageID);
+    cells.Read(strComment);
+    cells.Read(fSpawnInterval);
+    cells.Read(i64SpawnEnemyMilitaryID);
+    cells.Read(fShipSpeed);
+    cells.Read(strShipPrefabPath);
 }
 
 bool TableStageSpawn::ParseDataFromNDT(TsLibs::TsDataReader& dr) {

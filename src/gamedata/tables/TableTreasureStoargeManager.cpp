@@ -3,10 +3,11 @@
 #include "platform/core/Log.h"
 
 void TreasureStoargeData::SetData(const Row& row) {
-    ReadKey(row, 0, iLevel);
-    SetRowDataToInfoData(row, 1, i64GiveGem);
-    SetRowDataToInfoData(row, 2, i64UpgradeNeedGem);
-    SetRowDataToInfoData(row, 3, iGiveCoolTime);
+    RowCells cells(row);
+    ReadKey(cells, iLevel);
+    cells.Read(i64GiveGem);
+    cells.Read(i64UpgradeNeedGem);
+    cells.Read(iGiveCoolTime);
 }
 
 bool TableTreasureStoarge::ParseDataFromNDT(TsLibs::TsDataReader& dr) {

@@ -3,13 +3,14 @@
 #include "platform/core/Log.h"
 
 void TableTutorialData::SetData(const Row& row) {
-    ReadKey(row, 0, iIdx);
-    SetRowDataToInfoData(row, 1, strKingSpriteName);
-    SetRowDataToInfoData(row, 2, strTitleIconName);
-    SetRowDataToInfoData(row, 3, iIconSizeX);
-    SetRowDataToInfoData(row, 4, iIconSizeY);
-    SetRowDataToInfoData(row, 5, iTitleTxtIdx);
-    SetRowDataToInfoData(row, 6, iCommentTxtIdx);
+    RowCells cells(row);
+    ReadKey(cells, iIdx);
+    cells.Read(strKingSpriteName);
+    cells.Read(strTitleIconName);
+    cells.Read(iIconSizeX);
+    cells.Read(iIconSizeY);
+    cells.Read(iTitleTxtIdx);
+    cells.Read(iCommentTxtIdx);
 }
 
 bool TableTutorial::ParseDataFromNDT(TsLibs::TsDataReader& dr) {

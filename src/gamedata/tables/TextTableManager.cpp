@@ -32,28 +32,21 @@ void ReplaceLineBreaks(std::string& text) {
     text.resize(out);
 }
 
-// The cell's text with each backslash-n pair made a line break.
-void ReadText(const NrTableData::Row& row, int dataIdx, RowText& field) {
-    std::string_view plain;
-    if (row.PlainColumnView(dataIdx, &plain)) {
-        // The usual cell has neither escapes nor backslashes: one walk over it, and it is kept as it stands.
-        if (!NrTableData::HoldsEither(plain, '{', '\\')) {
-            field.Set(plain);
-            return;
-        }
-        if (!NrTableData::Holds(plain, '{')) {
-            // Breaks are made in a scratch text that keeps its room from row to row.
-            if (plain.find("\\n") == std::string_view::npos) {
-                field.Set(plain);
-                return;
-            }
-            thread_local std::string scratch;
-            scratch.assign(plain);
-            ReplaceLineBreaks(scratch);
-            field.Set(scratch);
-            return;
-        }
+// The cell's text with each backslash-n pair made a line break, from a text without escapes.
+void SetWithBreaks(std::string_view plain, RowText& field) {
+    // Breaks are made in a scratch text that keeps its room from row to row.
+    if (plain.find("\\n") == std::string_view::npos) {
+        field.Set(plain);
+        return;
     }
+    thread_local std::string scratch;
+    scratch.assign(plain);
+    ReplaceLineBreaks(scratch);
+    field.Set(scratch);
+}
+
+// The same through the string read, for a cell that holds escapes or is missing.
+void ReadTextFully(const NrTableData::Row& row, int dataIdx, RowText& field) {
     NrTableData::SetRowDataToInfoData(row, dataIdx, field);
     if (field.View().find("\\n") != std::string_view::npos) {
         std::string text(field.View());
@@ -62,12 +55,35 @@ void ReadText(const NrTableData::Row& row, int dataIdx, RowText& field) {
     }
 }
 
+// The next cell's text with each backslash-n pair made a line break.
+void ReadText(RowCells& cells, RowText& field) {
+    std::string_view plain;
+    int column = 0;
+    bool marked = false;
+    if (cells.Take(&plain, '{', '\\', &marked, &column)) {
+        // The usual cell has neither escapes nor backslashes: one walk over it, and it is kept as it stands.
+        if (!marked) {
+            field.Set(plain);
+            return;
+        }
+        if (!NrTableData::Holds(plain, '{')) {
+            SetWithBreaks(plain, field);
+            return;
+        }
+    } else if (cells.GetRow().PlainColumnView(column, &plain) && !NrTableData::Holds(plain, '{')) {
+        SetWithBreaks(plain, field);
+        return;
+    }
+    ReadTextFully(cells.GetRow(), column, field);
+}
+
 }  // namespace
 
 void TextData::SetData(const Row& row) {
-    ReadKey(row, 0, i32Index);
-    ReadText(row, 1, strKorText);
-    ReadText(row, 2, strEngText);
+    RowCells cells(row);
+    ReadKey(cells, i32Index);
+    ReadText(cells, strKorText);
+    ReadText(cells, strEngText);
 }
 
 bool TableText::ParseDataFromNDT(TsLibs::TsDataReader& dr) {

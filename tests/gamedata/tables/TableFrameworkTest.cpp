@@ -275,6 +275,149 @@ TEST(TableCellRead, CellsReadAsTheRowGetterReadsThem) {
     }
 }
 
+// A row type reads its cells in order through RowCells, straight from a loaded row's line. Each read must give the
+// value, the result and the log lines of the read of that column by SetRowDataToInfoData, for cells at the start,
+// inside and at the end of a line, lines ending with CR LF or with the text, cells that cross the sixteen-byte steps
+// of the search for the cell's end, and columns past the line's last.
+template <class T>
+void ExpectInOrderAsByColumn(const NrTableData::Row& row, const std::string& line) {
+    ScopedLogCapture capture;
+    RowCells cells(row);
+    for (int column = 0; column < 4; ++column) {
+        ASSERT_EQ(cells.Index(), column);
+        T inOrder{};
+        const bool inOrderOk = cells.Read(inOrder);
+        const std::vector<std::string> inOrderLog = capture->Texts();
+        capture->Clear();
+        T byColumn{};
+        const bool byColumnOk = NrTableData::SetRowDataToInfoData(row, column, byColumn);
+        EXPECT_EQ(inOrderOk, byColumnOk) << line << " column " << column;
+        if constexpr (std::is_same_v<T, RowText>) {
+            EXPECT_EQ(inOrder.View(), byColumn.View()) << line << " column " << column;
+        } else {
+            if constexpr (std::is_floating_point_v<T>) {
+                EXPECT_EQ(std::signbit(inOrder), std::signbit(byColumn)) << line << " column " << column;
+            }
+            EXPECT_EQ(inOrder, byColumn) << line << " column " << column;
+        }
+        EXPECT_EQ(inOrderLog, capture->Texts()) << line << " column " << column;
+        capture->Clear();
+    }
+}
+
+TEST(TableCellRead, CellsReadInOrderAsByColumn) {
+    const std::string texts[] = {"0",
+                                 "-0",
+                                 "7",
+                                 "-7",
+                                 "+7",
+                                 " 7",
+                                 "7 ",
+                                 "7x",
+                                 "007",
+                                 "1234567",
+                                 "12345678",
+                                 "123456789",
+                                 "1234567890",
+                                 "-12345678",
+                                 "2147483647",
+                                 "2147483648",
+                                 "999999999999999999",
+                                 "9223372036854775807",
+                                 "9223372036854775808",
+                                 "",
+                                 "-",
+                                 "--1",
+                                 "1.5",
+                                 "-0.0",
+                                 "1.",
+                                 ".5",
+                                 "1.2.3",
+                                 "123.4567",
+                                 "1234.5678",
+                                 "0.00001",
+                                 "9999999",
+                                 "99999999",
+                                 "1e3",
+                                 "1,000",
+                                 "x",
+                                 "{\\t}",
+                                 "a{b",
+                                 "a rather long text without escapes",
+                                 "a rather long text with {\\r\\n} inside",
+                                 "\xED\x95\x9C\xEA\xB8\x80 text"};
+    const std::string pads[] = {"", "p", "fifteen bytes!!", "sixteen bytes!!!", "a pad of seventeen"};
+    for (const std::string& text : texts) {
+        for (const std::string& pad : pads) {
+            for (const std::string& after : {std::string(), std::string("\r\nnext\tline\tof the text")}) {
+                for (const std::string& line :
+                     {text + "\t" + pad + "\t" + text, pad + "\t" + text, "x\t" + text + pad}) {
+                    TsLibs::TsDataReader reader;
+                    ASSERT_TRUE(reader.LoadFromResources(line + after));
+                    ASSERT_FALSE(reader.Rows().empty());
+                    const auto& row = static_cast<const NrTableData::Row&>(*reader.Rows().front());
+                    ExpectInOrderAsByColumn<std::int32_t>(row, line);
+                    ExpectInOrderAsByColumn<std::int64_t>(row, line);
+                    ExpectInOrderAsByColumn<float>(row, line);
+                    ExpectInOrderAsByColumn<std::string>(row, line);
+                    ExpectInOrderAsByColumn<RowText>(row, line);
+                }
+            }
+        }
+    }
+}
+
+// A run of integer cells read at once gives what reading them one by one gives, values and log lines alike: over
+// lines longer than one step of the TAB search, with cells that are no short integers, and with lines shorter than
+// the run.
+TEST(TableCellRead, ARunOfIntegersReadsAsOneByOne) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"},
+        {"1201", "1234567", "1234567", "1234567", "1234567", "1234567", "1234567", "1234567", "1234567", "1234567",
+         "1234567", "1234567", "1234567", "9"},
+        {"0", "x", "", "-5", "123456789012", "1.5", "-", "+3", " 4", "5 ", "9223372036854775807", "{\\t}", "7"},
+        {"1", "2", "3"},
+        {"1"},
+        {"a very long first cell that takes more than sixty-four bytes of the line on its own", "1", "2", "3"},
+    };
+    for (const auto& cells : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            line += (i == 0 ? "" : "\t") + cells[i];
+        }
+        for (const std::string& after :
+             {std::string(), std::string("\r\nthe next line, long enough to read on into")}) {
+            TsLibs::TsDataReader reader;
+            ASSERT_TRUE(reader.LoadFromResources(line + after));
+            const auto& row = static_cast<const NrTableData::Row&>(*reader.Rows().front());
+            ScopedLogCapture capture;
+            RowCells atOnce(row);
+            RowText first;
+            atOnce.Read(first);
+            std::int64_t runAtOnce[12] = {};
+            atOnce.ReadAll(runAtOnce, 12);
+            std::int64_t last = 0;
+            atOnce.Read(last);
+            const std::vector<std::string> atOnceLog = capture->Texts();
+            capture->Clear();
+            RowCells oneByOne(row);
+            oneByOne.Read(first);
+            std::int64_t runOneByOne[12] = {};
+            for (std::int64_t& field : runOneByOne) {
+                oneByOne.Read(field);
+            }
+            std::int64_t lastOneByOne = 0;
+            oneByOne.Read(lastOneByOne);
+            for (int i = 0; i < 12; ++i) {
+                EXPECT_EQ(runAtOnce[i], runOneByOne[i]) << line << " cell " << i;
+            }
+            EXPECT_EQ(last, lastOneByOne) << line;
+            EXPECT_EQ(atOnce.Index(), oneByOne.Index()) << line;
+            EXPECT_EQ(atOnceLog, capture->Texts()) << line;
+        }
+    }
+}
+
 // Rows of different sizes made and freed in turn never share room: each keeps what was written into it, and a
 // room freed by one row serves a later row of its size.
 TEST(TableRowRoom, RowsOfMixedSizesKeepTheirOwnFields) {
