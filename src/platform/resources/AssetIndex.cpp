@@ -1,7 +1,14 @@
 #include "platform/resources/AssetIndex.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <future>
 #include <system_error>
 #include <vector>
@@ -27,47 +34,124 @@ struct TopEntry {
 
 // The regular files below one folder of the root, in walk order; failed when the walk stopped on an error.
 struct Subtree {
-    std::filesystem::path folder;
+    std::string folder;
     std::vector<std::string> files;
     bool failed = false;
 };
 
-// The root's entries in walk order, up to the first that cannot be read.
-std::vector<TopEntry> ListRoot(const std::filesystem::path& root) {
-    std::vector<TopEntry> entries;
-    std::error_code error;
-    for (auto it = std::filesystem::directory_iterator(root, error);
-         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        const std::filesystem::file_type type = it->symlink_status(error).type();
-        if (error) {
+// What an entry of a folder is to the walk. The folder's listing tells the kind; only a link (followed: a link
+// to a file counts as that file, a link to a folder is never walked into) or a file system that does not tell
+// costs a stat. Error: the entry could not be looked at, which ends the walk.
+enum class EntryKind : std::uint8_t { File, Folder, Other, Error };
+
+EntryKind KindOf(int folder, const dirent& entry) {
+    unsigned char type = entry.d_type;
+    struct stat info {};
+    if (type == DT_UNKNOWN) {
+        if (::fstatat(folder, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return EntryKind::Error;
+        }
+        type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : S_ISLNK(info.st_mode) ? DT_LNK : 0;
+    }
+    if (type == DT_LNK) {
+        // A broken link, or one to anything but a file, is no file.
+        return ::fstatat(folder, entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode) ? EntryKind::File
+                                                                                       : EntryKind::Other;
+    }
+    return type == DT_DIR ? EntryKind::Folder : type == DT_REG ? EntryKind::File : EntryKind::Other;
+}
+
+bool IsDots(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Calls `visit(entry, kind)` for each entry of the open folder (taking the descriptor), in listing order, until it
+// returns false; false when the folder could not be read to its end or an entry could not be looked at.
+template <typename Visit>
+bool ForEachEntry(int fd, Visit&& visit) {
+    DIR* folder = ::fdopendir(fd);
+    if (folder == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    bool whole = true;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (entry == nullptr) {
+            whole = errno == 0;
             break;
         }
-        if (type == std::filesystem::file_type::directory) {
-            entries.push_back({it->path().native(), true});
-        } else if (it->is_regular_file(error)) {
-            entries.push_back({it->path().native(), false});
+        if (IsDots(entry->d_name)) {
+            continue;
+        }
+        const EntryKind kind = KindOf(::dirfd(folder), *entry);
+        if (kind == EntryKind::Error || !visit(*entry, kind, ::dirfd(folder))) {
+            whole = false;
+            break;
         }
     }
+    ::closedir(folder);
+    return whole;
+}
+
+int OpenFolder(int parent, const char* name) {
+    return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Walks the open folder whose path is `path`, as one recursive walk would: each entry in listing order, a folder's
+// files right after it. Stops at the first folder that cannot be opened or read.
+bool WalkFolder(int fd, std::string& path, std::vector<std::string>& files) {
+    return ForEachEntry(fd, [&path, &files](const dirent& entry, EntryKind kind, int parent) {
+        if (kind == EntryKind::Other) {
+            return true;
+        }
+        const std::size_t length = path.size();
+        path += '/';
+        path += entry.d_name;
+        bool walked = true;
+        if (kind == EntryKind::File) {
+            files.push_back(path);
+        } else {
+            const int sub = OpenFolder(parent, entry.d_name);
+            walked = sub >= 0 && WalkFolder(sub, path, files);
+        }
+        path.resize(length);
+        return walked;
+    });
+}
+
+// The root's entries in walk order, up to the first that cannot be looked at.
+std::vector<TopEntry> ListRoot(int root, const std::string& rootText) {
+    std::vector<TopEntry> entries;
+    const bool slash = rootText.ends_with('/');
+    ForEachEntry(::dup(root), [&](const dirent& entry, EntryKind kind, int) {
+        if (kind != EntryKind::Other) {
+            std::string path = rootText;
+            if (!slash) {
+                path += '/';
+            }
+            path += entry.d_name;
+            entries.push_back({std::move(path), kind == EntryKind::Folder});
+        }
+        return true;
+    });
     return entries;
 }
 
-void Walk(Subtree& subtree) {
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(subtree.folder, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_regular_file(error)) {
-            subtree.files.push_back(it->path().native());
-        }
-    }
-    subtree.failed = static_cast<bool>(error);
+void Walk(int root, Subtree& subtree) {
+    const std::size_t slash = subtree.folder.rfind('/');
+    const int fd = OpenFolder(root, subtree.folder.c_str() + slash + 1);
+    std::string path = subtree.folder;
+    subtree.failed = fd < 0 || !WalkFolder(fd, path, subtree.files);
 }
 
 // Each subtree is walked by exactly one thread; all have finished when this returns.
-void WalkAll(std::vector<Subtree>& subtrees) {
+void WalkAll(int root, std::vector<Subtree>& subtrees) {
     std::atomic<std::size_t> next{0};
-    auto walk = [&subtrees, &next] {
+    auto walk = [root, &subtrees, &next] {
         for (std::size_t i = next++; i < subtrees.size(); i = next++) {
-            Walk(subtrees[i]);
+            Walk(root, subtrees[i]);
         }
     };
     std::vector<std::future<void>> helpers;
@@ -88,18 +172,21 @@ void WalkAll(std::vector<Subtree>& subtrees) {
 }  // namespace
 
 std::string AssetIndex::NormalisePath(std::string_view path) {
-    std::string out;
-    out.reserve(path.size());
+    // Written through a pointer into a buffer of the full length, then cut: every path of every load comes here.
+    std::string out(path.size(), '\0');
+    char* const begin = out.data();
+    char* end = begin;
     for (char c : path) {
         const char d = c == '\\' ? '/' : LowerChar(c);
-        if (d == '/' && (out.empty() || out.back() == '/')) {
+        if (d == '/' && (end == begin || end[-1] == '/')) {
             continue;
         }
-        out.push_back(d);
+        *end++ = d;
     }
-    while (!out.empty() && out.back() == '/') {
-        out.pop_back();
+    while (end != begin && end[-1] == '/') {
+        --end;
     }
+    out.resize(static_cast<std::size_t>(end - begin));
     return out;
 }
 
@@ -112,17 +199,22 @@ AssetIndex AssetIndex::Build(const std::filesystem::path& root) {
     }
     // The folders below the root are walked on a few threads at once, since the walk is mostly waiting on the
     // system; the files are then taken in the order one walk of the root would meet them.
-    const std::vector<TopEntry> entries = ListRoot(root);
+    const std::string& rootText = root.native();
+    const int rootFd = ::open(rootText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<TopEntry> entries;
     std::vector<Subtree> subtrees;
-    for (const TopEntry& entry : entries) {
-        if (entry.folder) {
-            subtrees.push_back({entry.path, {}, false});
+    if (rootFd >= 0) {
+        entries = ListRoot(rootFd, rootText);
+        for (const TopEntry& entry : entries) {
+            if (entry.folder) {
+                subtrees.push_back({entry.path, {}, false});
+            }
         }
+        WalkAll(rootFd, subtrees);
+        ::close(rootFd);
     }
-    WalkAll(subtrees);
 
     // Every walked path is the root, a separator, then the relative path.
-    const std::string& rootText = root.native();
     const std::size_t cut = rootText.size() + (rootText.ends_with('/') ? 0 : 1);
     index.m_paths.reserve(256);
     auto add = [&index, cut](const std::string& file) {
