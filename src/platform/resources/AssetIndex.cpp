@@ -172,21 +172,27 @@ void WalkAll(int root, std::vector<Subtree>& subtrees) {
 }  // namespace
 
 std::string AssetIndex::NormalisePath(std::string_view path) {
-    // Written through a pointer into a buffer of the full length, then cut: every path of every load comes here.
-    std::string out(path.size(), '\0');
-    char* const begin = out.data();
-    char* end = begin;
+    // Every path of every load comes here, and nearly all are already plain: those only change case.
+    if (!path.empty() && path.front() != '/' && path.back() != '/' && path.find('\\') == std::string_view::npos &&
+        path.find("//") == std::string_view::npos) {
+        std::string out(path);
+        for (char& c : out) {
+            c = LowerChar(c);
+        }
+        return out;
+    }
+    std::string out;
+    out.reserve(path.size());
     for (char c : path) {
         const char d = c == '\\' ? '/' : LowerChar(c);
-        if (d == '/' && (end == begin || end[-1] == '/')) {
+        if (d == '/' && (out.empty() || out.back() == '/')) {
             continue;
         }
-        *end++ = d;
+        out.push_back(d);
     }
-    while (end != begin && end[-1] == '/') {
-        --end;
+    while (!out.empty() && out.back() == '/') {
+        out.pop_back();
     }
-    out.resize(static_cast<std::size_t>(end - begin));
     return out;
 }
 
@@ -217,7 +223,8 @@ AssetIndex AssetIndex::Build(const std::filesystem::path& root) {
     // Every walked path is the root, a separator, then the relative path.
     const std::size_t cut = rootText.size() + (rootText.ends_with('/') ? 0 : 1);
     index.m_paths.reserve(256);
-    auto add = [&index, cut](const std::string& file) {
+    // Takes the walked path over.
+    auto add = [&index, cut](std::string& file) {
         const std::string_view relative = std::string_view(file).substr(cut);
         // The extension as std::filesystem sees it: from the last dot of the name, unless the name begins there.
         const std::size_t slash = relative.rfind('/');
@@ -232,7 +239,7 @@ AssetIndex AssetIndex::Build(const std::filesystem::path& root) {
         const auto same = std::find_if(files.begin(), files.end(),
                                        [&extension](const IndexedFile& f) { return f.extension == extension; });
         if (same == files.end()) {
-            files.push_back({std::move(extension), file});
+            files.push_back({std::move(extension), std::move(file)});
             ++index.m_files;
             return;
         }
@@ -242,17 +249,17 @@ AssetIndex AssetIndex::Build(const std::filesystem::path& root) {
         Log::Platform(LogLevel::Error, "Asset paths differ only in case: " + std::string(replaces ? relative : kept) +
                                            " and " + std::string(replaces ? kept : relative) + "; using the first");
         if (replaces) {
-            same->file = file;
+            same->file = std::move(file);
         }
     };
     std::size_t next = 0;
-    for (const TopEntry& entry : entries) {
+    for (TopEntry& entry : entries) {
         if (!entry.folder) {
             add(entry.path);
             continue;
         }
-        const Subtree& subtree = subtrees[next++];
-        for (const std::string& file : subtree.files) {
+        Subtree& subtree = subtrees[next++];
+        for (std::string& file : subtree.files) {
             add(file);
         }
         // A walk that fails ends there, as one walk of the root would.

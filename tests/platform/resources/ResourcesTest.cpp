@@ -212,3 +212,25 @@ TEST(AssetIndexTest, LinksToFilesAreFilesAndLinksToFoldersAreNotWalked) {
 
 }  // namespace
 }  // namespace fen::test
+
+namespace fen::test {
+namespace {
+
+TEST(AssetIndexTest, PathsAreNormalisedToLowerCaseWithSingleForwardSlashes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"UI\\Main/UIInit", "ui/main/uiinit"},
+        {"Plain/Path/Leaf", "plain/path/leaf"},
+        {"already/lower", "already/lower"},
+        {"/Lead//Doubled\\\\Trail/", "lead/doubled/trail"},
+        {"Trail\\", "trail"},
+        {"///", ""},
+        {"", ""},
+        {"\xC3\x84Z.b", "\xC3\x84z.b"},  // only ASCII letters change case
+    };
+    for (const auto& [path, normal] : cases) {
+        EXPECT_EQ(AssetIndex::NormalisePath(path), normal) << path;
+    }
+}
+
+}  // namespace
+}  // namespace fen::test
