@@ -44,19 +44,17 @@ struct Subtree {
 // costs a stat. Error: the entry could not be looked at, which ends the walk.
 enum class EntryKind : std::uint8_t { File, Folder, Other, Error };
 
-EntryKind KindOf(int folder, const dirent& entry) {
-    unsigned char type = entry.d_type;
+EntryKind KindOf(int folder, const char* name, unsigned char type) {
     struct stat info {};
     if (type == DT_UNKNOWN) {
-        if (::fstatat(folder, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
             return EntryKind::Error;
         }
         type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : S_ISLNK(info.st_mode) ? DT_LNK : 0;
     }
     if (type == DT_LNK) {
         // A broken link, or one to anything but a file, is no file.
-        return ::fstatat(folder, entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode) ? EntryKind::File
-                                                                                       : EntryKind::Other;
+        return ::fstatat(folder, name, &info, 0) == 0 && S_ISREG(info.st_mode) ? EntryKind::File : EntryKind::Other;
     }
     return type == DT_DIR ? EntryKind::Folder : type == DT_REG ? EntryKind::File : EntryKind::Other;
 }
@@ -65,33 +63,33 @@ bool IsDots(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// Calls `visit(entry, kind)` for each entry of the open folder (taking the descriptor), in listing order, until it
-// returns false; false when the folder could not be read to its end or an entry could not be looked at.
+// Calls `visit(name, kind, folder)` for each entry of the open folder, in listing order, until it returns false,
+// then closes the folder; false when the folder could not be read to its end or an entry could not be looked at.
+// The listing is read straight into a buffer of each level of the walk: no stream to set up per folder.
 template <typename Visit>
 bool ForEachEntry(int fd, Visit&& visit) {
-    DIR* folder = ::fdopendir(fd);
-    if (folder == nullptr) {
-        ::close(fd);
-        return false;
-    }
+    alignas(dirent64) char buffer[8192];
     bool whole = true;
     for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(folder);
-        if (entry == nullptr) {
-            whole = errno == 0;
+        const ssize_t size = ::getdents64(fd, buffer, sizeof buffer);
+        if (size <= 0) {
+            whole = size == 0;
             break;
         }
-        if (IsDots(entry->d_name)) {
-            continue;
+        for (ssize_t at = 0; whole && at < size;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            if (IsDots(entry->d_name)) {
+                continue;
+            }
+            const EntryKind kind = KindOf(fd, entry->d_name, entry->d_type);
+            whole = kind != EntryKind::Error && visit(entry->d_name, kind, fd);
         }
-        const EntryKind kind = KindOf(::dirfd(folder), *entry);
-        if (kind == EntryKind::Error || !visit(*entry, kind, ::dirfd(folder))) {
-            whole = false;
+        if (!whole) {
             break;
         }
     }
-    ::closedir(folder);
+    ::close(fd);
     return whole;
 }
 
@@ -102,18 +100,18 @@ int OpenFolder(int parent, const char* name) {
 // Walks the open folder whose path is `path`, as one recursive walk would: each entry in listing order, a folder's
 // files right after it. Stops at the first folder that cannot be opened or read.
 bool WalkFolder(int fd, std::string& path, std::vector<std::string>& files) {
-    return ForEachEntry(fd, [&path, &files](const dirent& entry, EntryKind kind, int parent) {
+    return ForEachEntry(fd, [&path, &files](const char* name, EntryKind kind, int parent) {
         if (kind == EntryKind::Other) {
             return true;
         }
         const std::size_t length = path.size();
         path += '/';
-        path += entry.d_name;
+        path += name;
         bool walked = true;
         if (kind == EntryKind::File) {
             files.push_back(path);
         } else {
-            const int sub = OpenFolder(parent, entry.d_name);
+            const int sub = OpenFolder(parent, name);
             walked = sub >= 0 && WalkFolder(sub, path, files);
         }
         path.resize(length);
@@ -125,13 +123,13 @@ bool WalkFolder(int fd, std::string& path, std::vector<std::string>& files) {
 std::vector<TopEntry> ListRoot(int root, const std::string& rootText) {
     std::vector<TopEntry> entries;
     const bool slash = rootText.ends_with('/');
-    ForEachEntry(::dup(root), [&](const dirent& entry, EntryKind kind, int) {
+    ForEachEntry(::dup(root), [&](const char* name, EntryKind kind, int) {
         if (kind != EntryKind::Other) {
             std::string path = rootText;
             if (!slash) {
                 path += '/';
             }
-            path += entry.d_name;
+            path += name;
             entries.push_back({std::move(path), kind == EntryKind::Folder});
         }
         return true;
