@@ -20,6 +20,9 @@ namespace {
 // Statements kept prepared at most; past it the idle ones are dropped and prepared again when needed.
 constexpr std::size_t kStatementCacheLimit = 64;
 
+// SQLite's own default: a commit that leaves this many pages in the log moves them into the file.
+constexpr int kAutoCheckpointPages = 1000;
+
 bool IsBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0 || c == ';'; });
 }
@@ -507,6 +510,9 @@ void SqliteDatabase::SetCommitsSynced(bool synced) {
         throw SqliteError(SQLITE_MISUSE, "commit syncing cannot change inside a transaction: " + m_path.string());
     }
     RunInternal(synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+    // An unsynced commit starts no checkpoint: one would copy the log into the file without a sync, and a later
+    // commit could then write over the log before the file is on disk. The next synced commit checkpoints instead.
+    sqlite3_wal_autocheckpoint(m_db, synced ? kAutoCheckpointPages : 0);
 }
 
 void SqliteDatabase::Rollback() noexcept {

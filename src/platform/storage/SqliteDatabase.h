@@ -185,8 +185,8 @@ class SqliteDatabase {
     bool IsFreshImage() const { return m_freshImage; }
     // Whether commits are synced to disk, as they are by default. Unsynced, a commit survives a crash of the process
     // but may be lost whole (never torn: SQLite drops a log cut short) when the machine loses power; for writes a
-    // later start makes again. A later synced commit syncs the unsynced ones before it too. Throws SqliteError
-    // inside a transaction.
+    // later start makes again. A later synced commit syncs the unsynced ones before it too. Unsynced commits move
+    // no log into the file (no checkpoint runs without a sync). Throws SqliteError inside a transaction.
     void SetCommitsSynced(bool synced);
 
     // Test faults: each of the next `count` writes (to `table`, or to any table when empty) fails with

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,30 @@ TEST(SqliteOpen, AFreshCopyOfTheImageLastsUntilItsFirstCommit) {
     SqliteDatabase written(dir.Path(), "written.db", SqliteDatabase::Access::ReadWrite, image);
     written.Insert(OwnedMap{3});
     EXPECT_FALSE(written.IsFreshImage());
+}
+
+// A log long enough for a checkpoint is moved into the file only by a synced commit: an unsynced one would copy it
+// without a sync, and the next commit could then write over the log before the file is on disk.
+TEST(SqliteOpen, OnlySyncedCommitsMoveTheLogIntoTheFile) {
+    fen::test::TempDir dir;
+    SqliteDatabase db(dir.Path(), "save.db");
+    db.CreateTable<Text>();
+    const auto fileSize = [&] { return std::filesystem::file_size(dir / "save.db"); };
+    const std::uintmax_t before = fileSize();
+    db.SetCommitsSynced(false);
+    {
+        // About 1200 pages of 4 KB: past the 1000 pages at which a commit checkpoints.
+        fen::SqliteTransaction transaction(db);
+        for (int i = 0; i < 1200; ++i) {
+            db.Insert(Text{std::to_string(i) + std::string(4000, 'x')});
+        }
+        transaction.Commit();
+    }
+    EXPECT_EQ(fileSize(), before);
+    db.SetCommitsSynced(true);
+    db.Insert(Text{"last"});
+    EXPECT_GT(fileSize(), before + 1000u * 4096u);
+    EXPECT_EQ(db.Query<Text>("SELECT * FROM Text").size(), 1201u);
 }
 
 TEST(SqliteOpen, FailuresCarrySqlitesMessage) {
