@@ -48,7 +48,7 @@ bool LocalDBInfoManager::LoadLocalDBInfo() {
     m_strLastError.clear();
     m_iLastErrorCode = 0;
     fen::SqliteDatabase* db = LocalDatabase::Current();
-    // Commits are synced again on every way out of a first start's load.
+    // Commits are synced again on every way out of the load.
     struct SyncAgain {
         fen::SqliteDatabase* db = nullptr;
         ~SyncAgain() {
@@ -65,11 +65,11 @@ bool LocalDBInfoManager::LoadLocalDBInfo() {
         if (db == nullptr) {
             throw std::runtime_error("the save database is not open");
         }
-        // A first start writes only the new save's first rows, which the next start writes again when a power loss
-        // takes them: the copied empty save is already on disk, and SQLite drops a log cut short whole. So that
-        // commit skips the sync, and a first start costs no more than a later one; the next synced commit, or the
-        // close's checkpoint, makes it durable too.
-        if (db->IsFreshImage() && !db->IsInTransaction()) {
+        // The load's commit holds nothing the player made: a first start's first rows, a later start's header
+        // probe, and at most missing columns or rows put back. A power loss that takes it loses nothing the next
+        // start does not write again (the copied empty save is already on disk, and SQLite drops a log cut short
+        // whole). So it skips the sync; the next synced commit, or the close's checkpoint, makes it durable too.
+        if (!db->IsInTransaction()) {
             db->SetCommitsSynced(false);
             syncAgain.db = db;
         }

@@ -111,8 +111,14 @@ bool LocalDBPlayerInfo::OnTreasureStorage_SaveAccumTime(std::int64_t i64AccumTim
     if (row == nullptr) {
         return false;
     }
+    // A row with no pending change is the stored one: the same time needs no write (and no synced commit).
+    if (!m_bUpdateDB && IsBound() && row->TREASURE_STOARGE_ACCUM_TIME == i64AccumTime) {
+        return true;
+    }
     row->TREASURE_STOARGE_ACCUM_TIME = i64AccumTime;
     if (UpdateTable()) {
+        // The whole row went out, pending changes included: the next flush has nothing left to write.
+        m_bUpdateDB = false;
         return true;
     }
     // The time must not wait for some later change of the row: the next flush writes it.

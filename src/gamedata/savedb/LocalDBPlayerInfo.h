@@ -35,8 +35,9 @@ class LocalDBPlayerInfo : public Singleton<LocalDBPlayerInfo>, private LocalDBBa
     bool OnTreasureStorage_AccumGemUpdate(std::int64_t i64PlusAccumGem);
     // Moves the stored gems to the player; the amount moved, 0 (and no change) when none are stored.
     std::int64_t OnTreasureStorage_AcquireAccumGem();
-    // Stores the accumulated treasure time and writes the whole row at once; whether the write succeeded. A failed
-    // write leaves the row marked for the next flush.
+    // Stores the accumulated treasure time and writes the whole row at once, pending changes included; whether the
+    // write succeeded. A failed write leaves the row marked for the next flush. With the stored time unchanged and
+    // nothing pending, nothing is written.
     bool OnTreasureStorage_SaveAccumTime(std::int64_t i64AccumTime);
     void UpdateUserMapIdx(std::int32_t iUserMapIdx);
     void SetTutorialShow(bool bShow);

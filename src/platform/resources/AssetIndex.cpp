@@ -1,7 +1,14 @@
 #include "platform/resources/AssetIndex.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <future>
 #include <system_error>
 #include <vector>
@@ -27,47 +34,122 @@ struct TopEntry {
 
 // The regular files below one folder of the root, in walk order; failed when the walk stopped on an error.
 struct Subtree {
-    std::filesystem::path folder;
+    std::string folder;
     std::vector<std::string> files;
     bool failed = false;
 };
 
-// The root's entries in walk order, up to the first that cannot be read.
-std::vector<TopEntry> ListRoot(const std::filesystem::path& root) {
-    std::vector<TopEntry> entries;
-    std::error_code error;
-    for (auto it = std::filesystem::directory_iterator(root, error);
-         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        const std::filesystem::file_type type = it->symlink_status(error).type();
-        if (error) {
+// What an entry of a folder is to the walk. The folder's listing tells the kind; only a link (followed: a link
+// to a file counts as that file, a link to a folder is never walked into) or a file system that does not tell
+// costs a stat. Error: the entry could not be looked at, which ends the walk.
+enum class EntryKind : std::uint8_t { File, Folder, Other, Error };
+
+EntryKind KindOf(int folder, const char* name, unsigned char type) {
+    struct stat info {};
+    if (type == DT_UNKNOWN) {
+        if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return EntryKind::Error;
+        }
+        type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : S_ISLNK(info.st_mode) ? DT_LNK : 0;
+    }
+    if (type == DT_LNK) {
+        // A broken link, or one to anything but a file, is no file.
+        return ::fstatat(folder, name, &info, 0) == 0 && S_ISREG(info.st_mode) ? EntryKind::File : EntryKind::Other;
+    }
+    return type == DT_DIR ? EntryKind::Folder : type == DT_REG ? EntryKind::File : EntryKind::Other;
+}
+
+bool IsDots(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Calls `visit(name, kind, folder)` for each entry of the open folder, in listing order, until it returns false,
+// then closes the folder; false when the folder could not be read to its end or an entry could not be looked at.
+// The listing is read straight into a buffer of each level of the walk: no stream to set up per folder.
+template <typename Visit>
+bool ForEachEntry(int fd, Visit&& visit) {
+    alignas(dirent64) char buffer[8192];
+    bool whole = true;
+    for (;;) {
+        const ssize_t size = ::getdents64(fd, buffer, sizeof buffer);
+        if (size <= 0) {
+            whole = size == 0;
             break;
         }
-        if (type == std::filesystem::file_type::directory) {
-            entries.push_back({it->path().native(), true});
-        } else if (it->is_regular_file(error)) {
-            entries.push_back({it->path().native(), false});
+        for (ssize_t at = 0; whole && at < size;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            if (IsDots(entry->d_name)) {
+                continue;
+            }
+            const EntryKind kind = KindOf(fd, entry->d_name, entry->d_type);
+            whole = kind != EntryKind::Error && visit(entry->d_name, kind, fd);
+        }
+        if (!whole) {
+            break;
         }
     }
+    ::close(fd);
+    return whole;
+}
+
+int OpenFolder(int parent, const char* name) {
+    return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Walks the open folder whose path is `path`, as one recursive walk would: each entry in listing order, a folder's
+// files right after it. Stops at the first folder that cannot be opened or read.
+bool WalkFolder(int fd, std::string& path, std::vector<std::string>& files) {
+    return ForEachEntry(fd, [&path, &files](const char* name, EntryKind kind, int parent) {
+        if (kind == EntryKind::Other) {
+            return true;
+        }
+        const std::size_t length = path.size();
+        path += '/';
+        path += name;
+        bool walked = true;
+        if (kind == EntryKind::File) {
+            files.push_back(path);
+        } else {
+            const int sub = OpenFolder(parent, name);
+            walked = sub >= 0 && WalkFolder(sub, path, files);
+        }
+        path.resize(length);
+        return walked;
+    });
+}
+
+// The root's entries in walk order, up to the first that cannot be looked at.
+std::vector<TopEntry> ListRoot(int root, const std::string& rootText) {
+    std::vector<TopEntry> entries;
+    const bool slash = rootText.ends_with('/');
+    ForEachEntry(::dup(root), [&](const char* name, EntryKind kind, int) {
+        if (kind != EntryKind::Other) {
+            std::string path = rootText;
+            if (!slash) {
+                path += '/';
+            }
+            path += name;
+            entries.push_back({std::move(path), kind == EntryKind::Folder});
+        }
+        return true;
+    });
     return entries;
 }
 
-void Walk(Subtree& subtree) {
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(subtree.folder, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_regular_file(error)) {
-            subtree.files.push_back(it->path().native());
-        }
-    }
-    subtree.failed = static_cast<bool>(error);
+void Walk(int root, Subtree& subtree) {
+    const std::size_t slash = subtree.folder.rfind('/');
+    const int fd = OpenFolder(root, subtree.folder.c_str() + slash + 1);
+    std::string path = subtree.folder;
+    subtree.failed = fd < 0 || !WalkFolder(fd, path, subtree.files);
 }
 
 // Each subtree is walked by exactly one thread; all have finished when this returns.
-void WalkAll(std::vector<Subtree>& subtrees) {
+void WalkAll(int root, std::vector<Subtree>& subtrees) {
     std::atomic<std::size_t> next{0};
-    auto walk = [&subtrees, &next] {
+    auto walk = [root, &subtrees, &next] {
         for (std::size_t i = next++; i < subtrees.size(); i = next++) {
-            Walk(subtrees[i]);
+            Walk(root, subtrees[i]);
         }
     };
     std::vector<std::future<void>> helpers;
@@ -88,6 +170,15 @@ void WalkAll(std::vector<Subtree>& subtrees) {
 }  // namespace
 
 std::string AssetIndex::NormalisePath(std::string_view path) {
+    // Every path of every load comes here, and nearly all are already plain: those only change case.
+    if (!path.empty() && path.front() != '/' && path.back() != '/' && path.find('\\') == std::string_view::npos &&
+        path.find("//") == std::string_view::npos) {
+        std::string out(path);
+        for (char& c : out) {
+            c = LowerChar(c);
+        }
+        return out;
+    }
     std::string out;
     out.reserve(path.size());
     for (char c : path) {
@@ -112,20 +203,26 @@ AssetIndex AssetIndex::Build(const std::filesystem::path& root) {
     }
     // The folders below the root are walked on a few threads at once, since the walk is mostly waiting on the
     // system; the files are then taken in the order one walk of the root would meet them.
-    const std::vector<TopEntry> entries = ListRoot(root);
+    const std::string& rootText = root.native();
+    const int rootFd = ::open(rootText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<TopEntry> entries;
     std::vector<Subtree> subtrees;
-    for (const TopEntry& entry : entries) {
-        if (entry.folder) {
-            subtrees.push_back({entry.path, {}, false});
+    if (rootFd >= 0) {
+        entries = ListRoot(rootFd, rootText);
+        for (const TopEntry& entry : entries) {
+            if (entry.folder) {
+                subtrees.push_back({entry.path, {}, false});
+            }
         }
+        WalkAll(rootFd, subtrees);
+        ::close(rootFd);
     }
-    WalkAll(subtrees);
 
     // Every walked path is the root, a separator, then the relative path.
-    const std::string& rootText = root.native();
     const std::size_t cut = rootText.size() + (rootText.ends_with('/') ? 0 : 1);
     index.m_paths.reserve(256);
-    auto add = [&index, cut](const std::string& file) {
+    // Takes the walked path over.
+    auto add = [&index, cut](std::string& file) {
         const std::string_view relative = std::string_view(file).substr(cut);
         // The extension as std::filesystem sees it: from the last dot of the name, unless the name begins there.
         const std::size_t slash = relative.rfind('/');
@@ -140,7 +237,7 @@ AssetIndex AssetIndex::Build(const std::filesystem::path& root) {
         const auto same = std::find_if(files.begin(), files.end(),
                                        [&extension](const IndexedFile& f) { return f.extension == extension; });
         if (same == files.end()) {
-            files.push_back({std::move(extension), file});
+            files.push_back({std::move(extension), std::move(file)});
             ++index.m_files;
             return;
         }
@@ -150,17 +247,17 @@ AssetIndex AssetIndex::Build(const std::filesystem::path& root) {
         Log::Platform(LogLevel::Error, "Asset paths differ only in case: " + std::string(replaces ? relative : kept) +
                                            " and " + std::string(replaces ? kept : relative) + "; using the first");
         if (replaces) {
-            same->file = file;
+            same->file = std::move(file);
         }
     };
     std::size_t next = 0;
-    for (const TopEntry& entry : entries) {
+    for (TopEntry& entry : entries) {
         if (!entry.folder) {
             add(entry.path);
             continue;
         }
-        const Subtree& subtree = subtrees[next++];
-        for (const std::string& file : subtree.files) {
+        Subtree& subtree = subtrees[next++];
+        for (std::string& file : subtree.files) {
             add(file);
         }
         // A walk that fails ends there, as one walk of the root would.

@@ -1,7 +1,8 @@
 #pragma once
 // The index of the assets folder: every regular file under it by its lower-case path without extension, found in
-// a walk of the folder (its folders walked on a few threads) with relative paths cut from the walked paths (no system
-// call per file beyond the walk).
+// a walk of the folder (its folders walked on a few threads) with relative paths cut from the walked paths. The
+// folder listings tell files from folders; only a link (a link to a file counts as the file, a link to a folder is
+// never walked into) costs a system call of its own.
 // Two files whose paths differ only in case are logged; the first in sorted order is kept.
 
 #include <filesystem>

@@ -20,6 +20,9 @@ namespace {
 // Statements kept prepared at most; past it the idle ones are dropped and prepared again when needed.
 constexpr std::size_t kStatementCacheLimit = 64;
 
+// SQLite's own default: a commit that leaves this many pages in the log moves them into the file.
+constexpr int kAutoCheckpointPages = 1000;
+
 bool IsBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0 || c == ';'; });
 }
@@ -41,6 +44,31 @@ bool IsTransactionStatement(std::string_view sql) {
         }
     }
     return false;
+}
+
+// Whether a stored CREATE statement may declare a column that pragma_table_info does not list: anything but a plain
+// CREATE TABLE, or one with an AS token (a generated column). Quoted text that holds "as" only costs the slow check.
+bool MayHideColumns(std::string_view sql) {
+    constexpr std::string_view plain = "CREATE TABLE ";
+    if (sql.size() < plain.size() || !EqualsIgnoreCase(sql.substr(0, plain.size()), plain)) {
+        return true;
+    }
+    const auto word = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return std::isalnum(u) != 0 || c == '_' || c == '$' || u >= 0x80;
+    };
+    for (std::size_t i = 0; i + 1 < sql.size(); ++i) {
+        if ((sql[i] == 'a' || sql[i] == 'A') && (sql[i + 1] == 's' || sql[i + 1] == 'S') &&
+            (i == 0 || !word(sql[i - 1])) && (i + 2 == sql.size() || !word(sql[i + 2]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// SQLite's names for the row id, which its column lookup finds in any table.
+bool IsRowIdName(std::string_view name) {
+    return EqualsIgnoreCase(name, "rowid") || EqualsIgnoreCase(name, "oid") || EqualsIgnoreCase(name, "_rowid_");
 }
 
 // Puts the image in place of a missing or empty file: written beside it, synced, then renamed over it, so a crash
@@ -381,6 +409,40 @@ void SqliteDatabase::RunInternal(std::string_view sql) {
     use.Run();
 }
 
+bool SqliteDatabase::AllComplete(const std::vector<const SqliteTableShape*>& tables) {
+    // A stored table and its columns as SQLite already holds them after reading the schema, looked up without a
+    // query per table. Anything unusual (a view, a virtual or generated column, a failure) is left to the full
+    // check, which then gives the answer and the error it always gave.
+    try {
+        std::vector<std::pair<std::string, bool>> stored;
+        {
+            Use use(*this, "SELECT name, sql FROM sqlite_schema WHERE type IN ('table', 'view')", true);
+            while (use.Step()) {
+                const bool hides = MayHideColumns(use.Statement().ColumnText(1));
+                stored.emplace_back(use.Statement().ColumnText(0), hides);
+            }
+        }
+        for (const SqliteTableShape* table : tables) {
+            const auto found = std::find_if(stored.begin(), stored.end(), [&](const auto& entry) {
+                return EqualsIgnoreCase(entry.first, table->Name());
+            });
+            if (found == stored.end() || found->second) {
+                return false;
+            }
+            for (const auto& column : table->ColumnShapes()) {
+                if (IsRowIdName(column.name) ||
+                    sqlite3_table_column_metadata(m_db, "main", found->first.c_str(), column.name.c_str(), nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    } catch (const SqliteError&) {
+        return false;
+    }
+}
+
 void SqliteDatabase::CreateTablesOf(std::initializer_list<const SqliteTableShape*> tables) {
     const auto known = [&](const std::string& name) {
         return std::any_of(m_completeTables.begin(), m_completeTables.end(),
@@ -393,6 +455,15 @@ void SqliteDatabase::CreateTablesOf(std::initializer_list<const SqliteTableShape
         }
     }
     if (pending.empty()) {
+        return;
+    }
+    if (AllComplete(pending)) {
+        for (const SqliteTableShape* table : pending) {
+            m_completeTables.push_back(table->Name());
+        }
+        if (m_depth == 0) {
+            m_freshImage = false;  // as the full check's own commit does
+        }
         return;
     }
     std::vector<std::pair<const SqliteTableShape*, std::string>> added;
@@ -507,6 +578,9 @@ void SqliteDatabase::SetCommitsSynced(bool synced) {
         throw SqliteError(SQLITE_MISUSE, "commit syncing cannot change inside a transaction: " + m_path.string());
     }
     RunInternal(synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+    // An unsynced commit starts no checkpoint: one would copy the log into the file without a sync, and a later
+    // commit could then write over the log before the file is on disk. The next synced commit checkpoints instead.
+    sqlite3_wal_autocheckpoint(m_db, synced ? kAutoCheckpointPages : 0);
 }
 
 void SqliteDatabase::Rollback() noexcept {

@@ -185,8 +185,8 @@ class SqliteDatabase {
     bool IsFreshImage() const { return m_freshImage; }
     // Whether commits are synced to disk, as they are by default. Unsynced, a commit survives a crash of the process
     // but may be lost whole (never torn: SQLite drops a log cut short) when the machine loses power; for writes a
-    // later start makes again. A later synced commit syncs the unsynced ones before it too. Throws SqliteError
-    // inside a transaction.
+    // later start makes again. A later synced commit syncs the unsynced ones before it too. Unsynced commits move
+    // no log into the file (no checkpoint runs without a sync). Throws SqliteError inside a transaction.
     void SetCommitsSynced(bool synced);
 
     // Test faults: each of the next `count` writes (to `table`, or to any table when empty) fails with
@@ -244,6 +244,8 @@ class SqliteDatabase {
     };
 
     void CreateTablesOf(std::initializer_list<const SqliteTableShape*> tables);
+    // True when every table is stored with every column, as a plain table; false when that needs the full check.
+    bool AllComplete(const std::vector<const SqliteTableShape*>& tables);
     // Prepares the first statement of `sql`, the tables it writes collected; `tail` gets the rest of the text.
     std::unique_ptr<CachedStatement> PrepareFirst(std::string_view sql, unsigned flags, std::string_view& tail);
     CachedStatement& Prepare(std::string_view sql);

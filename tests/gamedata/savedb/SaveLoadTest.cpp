@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "SaveFixture.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
@@ -55,28 +56,136 @@ std::int64_t Synchronous() {
     return LocalDatabase::Current()->First<SyncLevel>("SELECT synchronous AS value FROM pragma_synchronous")->value;
 }
 
-// A first start's load commits without a sync (its rows are made again if a power loss takes them); every commit
-// after it, on a first start as on a later one, whether that load worked or not, is synced.
-TEST_F(SaveLoad, OnlyAFirstStartsLoadCommitsWithoutASync) {
+// While it lives, the default SQLite file system counts the syncs of the save's files (the database and its log),
+// passing every call on to the one it replaced.
+class SyncCount {
+  public:
+    SyncCount() {
+        s_real = sqlite3_vfs_find(nullptr);
+        s_vfs = *s_real;
+        s_vfs.zName = "fen-sync-count";
+        s_vfs.szOsFile = static_cast<int>(sizeof(File)) + s_real->szOsFile;
+        s_vfs.xOpen = Open;
+        s_methods = {};
+        s_count = 0;
+        sqlite3_vfs_register(&s_vfs, 1);
+    }
+    ~SyncCount() {
+        sqlite3_vfs_unregister(&s_vfs);
+        sqlite3_vfs_register(s_real, 1);
+    }
+    SyncCount(const SyncCount&) = delete;
+    SyncCount& operator=(const SyncCount&) = delete;
+
+    // Syncs since the last call.
+    int Take() { return std::exchange(s_count, 0); }
+
+  private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+    };
+    static sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
+
+    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* wrapper = reinterpret_cast<File*>(file);
+        wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
+        wrapper->base.pMethods = nullptr;
+        const int rc = s_real->xOpen(s_real, name, wrapper->real, flags, outFlags);
+        if (wrapper->real->pMethods == nullptr) {
+            return rc;
+        }
+        if (s_methods.iVersion == 0) {
+            s_methods = *wrapper->real->pMethods;
+            s_methods.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
+            s_methods.xRead = [](sqlite3_file* f, void* data, int size, sqlite3_int64 at) {
+                return Real(f)->pMethods->xRead(Real(f), data, size, at);
+            };
+            s_methods.xWrite = [](sqlite3_file* f, const void* data, int size, sqlite3_int64 at) {
+                return Real(f)->pMethods->xWrite(Real(f), data, size, at);
+            };
+            s_methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+                return Real(f)->pMethods->xTruncate(Real(f), size);
+            };
+            s_methods.xSync = [](sqlite3_file* f, int how) {
+                ++s_count;
+                return Real(f)->pMethods->xSync(Real(f), how);
+            };
+            s_methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+                return Real(f)->pMethods->xFileSize(Real(f), size);
+            };
+            s_methods.xLock = [](sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); };
+            s_methods.xUnlock = [](sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); };
+            s_methods.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+                return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+            };
+            s_methods.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+                return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+            };
+            s_methods.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
+            s_methods.xDeviceCharacteristics = [](sqlite3_file* f) {
+                return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+            };
+            s_methods.xShmMap = [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+                return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+            };
+            s_methods.xShmLock = [](sqlite3_file* f, int offset, int n, int how) {
+                return Real(f)->pMethods->xShmLock(Real(f), offset, n, how);
+            };
+            s_methods.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
+            s_methods.xShmUnmap = [](sqlite3_file* f, int deleteFlag) {
+                return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag);
+            };
+            s_methods.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int size, void** out) {
+                return Real(f)->pMethods->xFetch(Real(f), at, size, out);
+            };
+            s_methods.xUnfetch = [](sqlite3_file* f, sqlite3_int64 at, void* page) {
+                return Real(f)->pMethods->xUnfetch(Real(f), at, page);
+            };
+        }
+        wrapper->base.pMethods = &s_methods;
+        return rc;
+    }
+
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline sqlite3_vfs s_vfs{};
+    static inline sqlite3_io_methods s_methods{};
+    static inline int s_count = 0;
+};
+
+// The load commits without a sync, on a first start as on a later one: it holds nothing the player made (first rows,
+// the header probe), which the next start writes again if a power loss takes it. Every commit after it, whether the
+// load worked or not, is synced, and the close's checkpoint syncs the log and the file.
+TEST_F(SaveLoad, TheLoadCommitsWithoutASyncAndTheCommitsAfterItAreSynced) {
     LoadTables();
+    SyncCount syncs;
     LocalDatabase::Open(m_dir.Path());
     ASSERT_TRUE(Db().IsFreshImage());
+    syncs.Take();  // the copied empty save
     Db().FailNextCommits(1);
     EXPECT_FALSE(LocalDBInfoManager::Instance().LoadLocalDBInfo());
     EXPECT_EQ(Synchronous(), 2);
     EXPECT_TRUE(Db().IsFreshImage());
     ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDBInfo());
+    EXPECT_EQ(syncs.Take(), 0);
     EXPECT_EQ(Synchronous(), 2);
     EXPECT_FALSE(Db().IsFreshImage());
     ASSERT_TRUE(LocalDatabase::Close());
+    EXPECT_EQ(syncs.Take(), 2);
 
+    // A later start: the load's header probe unsynced, the player's change synced at once.
     LocalDatabase::Open(m_dir.Path());
     EXPECT_FALSE(Db().IsFreshImage());
     ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDBInfo());
+    EXPECT_EQ(syncs.Take(), 0);
     EXPECT_EQ(Synchronous(), 2);
+    ASSERT_TRUE(LocalDBRelicManager::Instance().AddRelic(4));
+    EXPECT_EQ(syncs.Take(), 1);
     ASSERT_TRUE(LocalDatabase::Close());
+    EXPECT_EQ(syncs.Take(), 2);
     RawDb raw(DbFile());
     EXPECT_EQ(raw.One("SELECT count(*) FROM DBTablePlayerInfo"), "1");
+    EXPECT_EQ(raw.One("SELECT RELIC_COUNT FROM DBTableRelicInfo WHERE RELIC_ID = 4"), "1");
 }
 
 TEST_F(SaveLoad, AClosedSaveIsOneFileThatHoldsEverything) {

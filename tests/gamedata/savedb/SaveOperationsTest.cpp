@@ -278,7 +278,13 @@ TEST_F(SaveOperations, SavingTheTreasureTimeWritesAtOnce) {
     EXPECT_TRUE(Player().OnTreasureStorage_SaveAccumTime(321));
     EXPECT_EQ(RawDb(DbFile()).Rows("SELECT USER_GEM, TREASURE_STOARGE_ACCUM_TIME FROM DBTablePlayerInfo"),
               (Rows{{"1503", "321"}}));
-    Flush();
+    // The pending gems went with the time: the next flush has nothing to write.
+    EXPECT_FALSE(Player().IsDirty());
+
+    // The same time again, nothing pending: no write is tried.
+    Db().FailNextWrites(1);
+    EXPECT_TRUE(Player().OnTreasureStorage_SaveAccumTime(321));
+    Db().ClearFaults();
     ASSERT_FALSE(Player().IsDirty());
 
     // A failed write is not forgotten: the row stays marked and the next flush stores the time.

@@ -153,3 +153,84 @@ TEST(AssetIndexTest, RelativePathsAndExtensionsComeFromTheWalkedNames) {
 
 }  // namespace
 }  // namespace fen::test
+
+namespace fen::test {
+namespace {
+
+// Links in the assets folder: a link to a file counts as that file wherever it leads; a link to a folder is never
+// walked into, so nothing outside the folder is reached through one; a broken link is no file.
+TEST(AssetIndexTest, LinksToFilesAreFilesAndLinksToFoldersAreNotWalked) {
+    TempDir dir;
+    const auto root = dir.Path() / "assets";
+    WriteFile(dir.Path() / "outside" / "Out.txt", "x");
+    WriteFile(dir.Path() / "outside" / "Deep" / "Leaf.txt", "x");
+    WriteFile(root / "Top.txt", "x");
+    WriteFile(root / "A" / "a1.txt", "x");
+    WriteFile(root / "A" / "a2.txt", "x");
+    WriteFile(root / "B" / "b.txt", "x");
+    std::filesystem::create_symlink("../outside/Out.txt", root / "TopFileLink.txt");
+    std::filesystem::create_symlink("../outside", root / "TopFolderLink");
+    std::filesystem::create_symlink("a1.txt", root / "A" / "Inside.txt");
+    std::filesystem::create_symlink("../../outside/Out.txt", root / "A" / "OutLink.txt");
+    std::filesystem::create_symlink("../../outside", root / "A" / "FolderLink");
+    std::filesystem::create_symlink("../B", root / "A" / "Sibling");
+    std::filesystem::create_symlink("nowhere.txt", root / "A" / "Broken.txt");
+    std::filesystem::create_symlink("Loop", root / "B" / "Loop");
+    struct Case {
+        const char* path;
+        const char* file;  // relative to the assets folder; empty: not found
+    };
+    const Case cases[] = {
+        {"top", "Top.txt"},
+        {"topfilelink", "TopFileLink.txt"},
+        {"topfolderlink/out", ""},
+        {"topfolderlink/deep/leaf", ""},
+        {"a/a1", "A/a1.txt"},
+        {"a/a2", "A/a2.txt"},
+        {"a/inside", "A/Inside.txt"},
+        {"a/outlink", "A/OutLink.txt"},
+        {"a/folderlink/out", ""},
+        {"a/sibling/b", ""},
+        {"a/broken", ""},
+        {"b/b", "B/b.txt"},
+        {"b/loop", ""},
+    };
+    ScopedLogCapture capture;
+    const AssetIndex index = AssetIndex::Build(root);
+    EXPECT_EQ(index.FileCount(), 7u);
+    for (const Case& c : cases) {
+        const auto found = index.Find(c.path, {".txt"});
+        if (std::string(c.file).empty()) {
+            EXPECT_FALSE(found.has_value()) << c.path;
+        } else {
+            ASSERT_TRUE(found.has_value()) << c.path;
+            EXPECT_EQ(*found, root / c.file) << c.path;
+        }
+    }
+    EXPECT_TRUE(capture->Records().empty());
+}
+
+}  // namespace
+}  // namespace fen::test
+
+namespace fen::test {
+namespace {
+
+TEST(AssetIndexTest, PathsAreNormalisedToLowerCaseWithSingleForwardSlashes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"UI\\Main/UIInit", "ui/main/uiinit"},
+        {"Plain/Path/Leaf", "plain/path/leaf"},
+        {"already/lower", "already/lower"},
+        {"/Lead//Doubled\\\\Trail/", "lead/doubled/trail"},
+        {"Trail\\", "trail"},
+        {"///", ""},
+        {"", ""},
+        {"\xC3\x84Z.b", "\xC3\x84z.b"},  // only ASCII letters change case
+    };
+    for (const auto& [path, normal] : cases) {
+        EXPECT_EQ(AssetIndex::NormalisePath(path), normal) << path;
+    }
+}
+
+}  // namespace
+}  // namespace fen::test

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,80 @@ TEST(SqliteOpen, AFreshCopyOfTheImageLastsUntilItsFirstCommit) {
     SqliteDatabase written(dir.Path(), "written.db", SqliteDatabase::Access::ReadWrite, image);
     written.Insert(OwnedMap{3});
     EXPECT_FALSE(written.IsFreshImage());
+}
+
+// A log long enough for a checkpoint is moved into the file only by a synced commit: an unsynced one would copy it
+// without a sync, and the next commit could then write over the log before the file is on disk.
+TEST(SqliteOpen, OnlySyncedCommitsMoveTheLogIntoTheFile) {
+    fen::test::TempDir dir;
+    SqliteDatabase db(dir.Path(), "save.db");
+    db.CreateTable<Text>();
+    const auto fileSize = [&] { return std::filesystem::file_size(dir / "save.db"); };
+    const std::uintmax_t before = fileSize();
+    db.SetCommitsSynced(false);
+    {
+        // About 1200 pages of 4 KB: past the 1000 pages at which a commit checkpoints.
+        fen::SqliteTransaction transaction(db);
+        for (int i = 0; i < 1200; ++i) {
+            db.Insert(Text{std::to_string(i) + std::string(4000, 'x')});
+        }
+        transaction.Commit();
+    }
+    EXPECT_EQ(fileSize(), before);
+    db.SetCommitsSynced(true);
+    db.Insert(Text{"last"});
+    EXPECT_GT(fileSize(), before + 1000u * 4096u);
+    EXPECT_EQ(db.Query<Text>("SELECT * FROM Text").size(), 1201u);
+}
+
+// A stored Hero table as a damaged or older save may hold it: completed, kept as it is, or refused with SQLite's
+// message. Columns that the table lists for SQLite but cannot be written (a generated one) or a view in its place
+// are refused as a missing column would be added to them.
+TEST(SqliteOpen, AStoredTableIsCompletedOrRefusedByWhatItHolds) {
+    struct Case {
+        const char* name;
+        const char* schema;
+        const char* error;  // empty: the table ends up complete
+    };
+    const Case cases[] = {
+        {"complete", "CREATE TABLE Hero (ID TEXT PRIMARY KEY, LEVEL, EMPLOYED, GOLD, UNSELECTED)", ""},
+        {"other case", "CREATE TABLE hero (id TEXT PRIMARY KEY, Level, employed, GOLD, unselected)", ""},
+        {"a column missing", "CREATE TABLE Hero (ID TEXT PRIMARY KEY, LEVEL, EMPLOYED, UNSELECTED)", ""},
+        {"\"as\" in a name", "CREATE TABLE Hero (ID TEXT PRIMARY KEY, LEVEL, EMPLOYED, GOLD, UNSELECTED, \"was as\")",
+         ""},
+        {"a generated column",
+         "CREATE TABLE Hero (ID TEXT PRIMARY KEY, LEVEL, EMPLOYED, GOLD INTEGER GENERATED ALWAYS AS (LEVEL * 2), "
+         "UNSELECTED)",
+         "duplicate column name: GOLD"},
+        {"a view", "CREATE TABLE Base (ID, LEVEL); CREATE VIEW Hero AS SELECT ID, LEVEL FROM Base",
+         "Cannot add a column to a view"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fen::test::TempDir dir;
+        {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open((dir / "save.db").c_str(), &raw), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(raw, c.schema, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(raw);
+        }
+        SqliteDatabase db(dir.Path(), "save.db");
+        if (std::string(c.error).empty()) {
+            db.CreateTable<Hero>();
+            db.Insert(Hero{"h", 2, true, 30, 4});
+            const auto heroes = db.Query<Hero>("SELECT * FROM Hero");
+            ASSERT_EQ(heroes.size(), 1u);
+            EXPECT_EQ(heroes[0].GOLD, 30);
+            EXPECT_EQ(heroes[0].UNSELECTED, 4);
+        } else {
+            try {
+                db.CreateTable<Hero>();
+                ADD_FAILURE() << "not refused";
+            } catch (const SqliteError& error) {
+                EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+            }
+        }
+    }
 }
 
 TEST(SqliteOpen, FailuresCarrySqlitesMessage) {
