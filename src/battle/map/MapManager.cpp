@@ -299,35 +299,39 @@ void MapManager::EnableTile(bool bEnable) {
 }
 
 TileBase* MapManager::GetRecentTile(glm::vec3 v3Pos) const {
-    TileBase* best = nullptr;
+    // The nearest tile object is found first and its tile part looked up once.
+    const fen::GameObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    for (const auto& tile : m_gTileList) {
-        if (!tile) {
+    for (const auto& ref : m_gTileList) {
+        const fen::GameObject* tile = ref.Get();
+        if (tile == nullptr) {
             continue;
         }
         const float distance = glm::distance(tile->GetTransform().Position(), v3Pos);
         if (distance <= bestDistance) {
             bestDistance = distance;
-            best = tile->GetComponent<TileBase>();
+            best = tile;
         }
     }
-    return best;
+    return best != nullptr ? best->GetComponent<TileBase>() : nullptr;
 }
 
 TileBase* MapManager::GetRecentTileByXZ(glm::vec3 v3Pos) const {
-    TileBase* best = nullptr;
+    // The nearest tile object is found first and its tile part looked up once.
+    const fen::GameObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    for (const auto& tile : m_gTileList) {
-        if (!tile) {
+    for (const auto& ref : m_gTileList) {
+        const fen::GameObject* tile = ref.Get();
+        if (tile == nullptr) {
             continue;
         }
         const float distance = Horizontal(tile->GetTransform().Position(), v3Pos);
         if (distance <= bestDistance) {
             bestDistance = distance;
-            best = tile->GetComponent<TileBase>();
+            best = tile;
         }
     }
-    return best;
+    return best != nullptr ? best->GetComponent<TileBase>() : nullptr;
 }
 
 fen::GameObject* MapManager::GetAttackPossibleBuilding(glm::vec3 v3AttackerPos, float fRange) const {

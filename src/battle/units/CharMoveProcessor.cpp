@@ -179,7 +179,8 @@ void CharMoveProcessor::OnFinalPosUpdate() {
     if (agent == nullptr) {
         return;
     }
-    if (!agent->PathPending() && agent->RemainingDistance() <= agent->StoppingDistance() && !agent->HasPath() &&
+    // Without a path nothing is left to walk, so the distance (a whole straight path) is asked only then.
+    if (!agent->PathPending() && !agent->HasPath() && agent->RemainingDistance() <= agent->StoppingDistance() &&
         agent->Velocity() == glm::vec3(0.0f)) {
         ChangeState(CHAR_MOVE_STATE::NONE);
         ResetMoveLine();

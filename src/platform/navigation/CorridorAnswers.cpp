@@ -1,12 +1,14 @@
 #include "platform/navigation/CorridorAnswers.h"
 
 #include <DetourCommon.h>
+#include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
 
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace fen {
 namespace {
@@ -18,6 +20,30 @@ constexpr float kStandingOn = 0.01f;
 
 bool SameBits(const float* a, const float* b) {
     return std::memcmp(a, b, 3 * sizeof(float)) == 0;
+}
+
+// closestPointOnPolyBoundary's answers for two points on one polygon: a point inside the polygon (the same crossing
+// test Detour's boundary clamp makes) is its own answer, any other is Detour's clamp to the nearest edge.
+bool ClampToPolygon(const dtNavMeshQuery& query, dtPolyRef ref, const float* a, const float* b, float* closestA,
+                    float* closestB) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(query.getAttachedNavMesh()->getTileAndPolyByRef(ref, &tile, &poly))) {
+        return false;
+    }
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    const int nv = poly->vertCount;
+    for (int i = 0; i < nv; ++i) {
+        dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+    }
+    for (auto [pos, closest] : {std::pair{a, closestA}, std::pair{b, closestB}}) {
+        if (dtPointInPolygon(pos, verts, nv)) {
+            dtVcopy(closest, pos);
+        } else if (dtStatusFailed(query.closestPointOnPolyBoundary(ref, pos, closest))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -36,14 +62,47 @@ void CorridorAnswers::State::Take(std::uint64_t onMesh, const dtPathCorridor& co
     path.assign(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
 }
 
+void CorridorAnswers::StraightPath(const dtNavMeshQuery& query, const float* start, const float* end,
+                                   const unsigned int* path, int pathCount, float* verts, unsigned char* flags,
+                                   unsigned int* refs, int* count, int most) {
+    if (pathCount != 1 || path == nullptr || path[0] == 0 || most <= 0 || start == nullptr || end == nullptr ||
+        !dtVisfinite(start) || !dtVisfinite(end)) {
+        query.findStraightPath(start, end, path, pathCount, verts, flags, refs, count, most);
+        return;
+    }
+    *count = 0;
+    float from[3];
+    float to[3];
+    if (!ClampToPolygon(query, path[0], start, end, from, to)) {
+        return;
+    }
+    // The start, then the end unless the path is full; an end on the start only marks the start as the end.
+    dtVcopy(&verts[0], from);
+    flags[0] = DT_STRAIGHTPATH_START;
+    refs[0] = path[0];
+    *count = 1;
+    if (most == 1) {
+        return;
+    }
+    if (dtVequal(from, to)) {
+        flags[0] = DT_STRAIGHTPATH_END;
+        refs[0] = 0;
+        return;
+    }
+    dtVcopy(&verts[3], to);
+    flags[1] = DT_STRAIGHTPATH_END;
+    refs[1] = 0;
+    *count = 2;
+}
+
 int CorridorAnswers::Corners(dtPathCorridor& corridor, std::uint64_t mesh, dtNavMeshQuery& query,
                              const dtQueryFilter& filter, int most, float* corners, unsigned char* flags) {
     most = std::clamp(most, 1, kMaxCorners);
     // A kept path cut short at its limit tells nothing past it.
     if (!m_straight || !m_straightOf.Is(mesh, corridor, true) || (m_count == m_limit && m_limit < most)) {
         m_count = 0;
-        query.findStraightPath(corridor.getPos(), corridor.getTarget(), corridor.getPath(), corridor.getPathCount(),
-                               m_verts, m_flags, m_refs, &m_count, most);
+        StraightPath(query, corridor.getPos(), corridor.getTarget(), corridor.getPath(), corridor.getPathCount(),
+                     m_verts, m_flags, m_refs, &m_count, most);
         m_straightOf.Take(mesh, corridor);
         m_straight = true;
         m_limit = most;

@@ -26,6 +26,12 @@ class CorridorAnswers {
     void MovePosition(dtPathCorridor& corridor, std::uint64_t mesh, const float* to, dtNavMeshQuery& query,
                       const dtQueryFilter& filter);
 
+    // Detour's findStraightPath, worked out here when the path is a single polygon: its start and end clamps are
+    // most of its cost, and a point inside the polygon is its own clamp, which a point-in-polygon test tells.
+    static void StraightPath(const dtNavMeshQuery& query, const float* start, const float* end,
+                             const unsigned int* path, int pathCount, float* verts, unsigned char* flags,
+                             unsigned int* refs, int* count, int most);
+
   private:
     // A corridor as it stood, bit for bit: its mesh, position, target and polygons.
     struct State {

@@ -223,5 +223,68 @@ TEST(CorridorAnswersTest, MovesLeaveTheCorridorAsItsOwnMovesDo) {
     }
 }
 
+// The straight path over one polygon against Detour's findStraightPath, bit for bit: starts and ends inside, on
+// corners and edges, a hair and far outside, on each other and a hair apart, for limits that cut it and that do not.
+TEST(CorridorAnswersTest, AStraightPathOverOnePolygonIsDetoursOwn) {
+    std::shared_ptr<NavMesh> field = BuildOrFail(FieldInput());
+    ASSERT_NE(field, nullptr);
+    const dtNavMesh& nav = *field->Query().getAttachedNavMesh();
+    const dtMeshTile* tile = nav.getTile(0);
+    ASSERT_TRUE(tile != nullptr && tile->header != nullptr);
+    const dtPolyRef base = nav.getPolyRefBase(tile);
+    bool anyGround = false;
+    for (int p = 0; p < tile->header->polyCount; ++p) {
+        const dtPoly& poly = tile->polys[p];
+        if (poly.getType() != DT_POLYTYPE_GROUND) {
+            continue;
+        }
+        anyGround = true;
+        const dtPolyRef ref = base | static_cast<dtPolyRef>(p);
+        std::vector<glm::vec3> corners;
+        for (int v = 0; v < poly.vertCount; ++v) {
+            const float* at = &tile->verts[poly.verts[v] * 3];
+            corners.emplace_back(at[0], at[1], at[2]);
+        }
+        glm::vec3 centre(0.0f);
+        for (const glm::vec3& c : corners) {
+            centre += c / static_cast<float>(corners.size());
+        }
+        std::vector<glm::vec3> points = {centre, centre + glm::vec3(0.0f, 0.7f, 0.0f)};
+        for (std::size_t v = 0; v < corners.size(); ++v) {
+            const glm::vec3 a = corners[v];
+            const glm::vec3 b = corners[(v + 1) % corners.size()];
+            const glm::vec3 out = a - centre;
+            points.insert(points.end(), {a, (a + b) * 0.5f, a + out * 1e-6f, a - out * 1e-6f, a + out * 0.3f,
+                                         a + (b - a) * 0.25f + glm::vec3(0.0f, -0.4f, 0.0f),
+                                         centre + glm::vec3(1.0f / 40000.0f, 0.0f, 0.0f),
+                                         centre + glm::vec3(1.0f / 8000.0f, 0.0f, 0.0f)});
+        }
+        for (const glm::vec3& start : points) {
+            for (const glm::vec3& end : points) {
+                for (int most : {1, 2, 3, kMax}) {
+                    float expected[kMax * 3];
+                    unsigned char expectedFlags[kMax];
+                    dtPolyRef expectedRefs[kMax];
+                    int expectedCount = -1;
+                    field->Query().findStraightPath(&start.x, &end.x, &ref, 1, expected, expectedFlags, expectedRefs,
+                                                    &expectedCount, most);
+                    float verts[kMax * 3];
+                    unsigned char flags[kMax];
+                    dtPolyRef refs[kMax];
+                    int count = -2;
+                    CorridorAnswers::StraightPath(field->Query(), &start.x, &end.x, &ref, 1, verts, flags, refs, &count,
+                                                  most);
+                    const auto n = static_cast<std::size_t>(count);
+                    ASSERT_EQ(count, expectedCount) << "polygon " << p << ", at most " << most;
+                    ASSERT_EQ(std::memcmp(verts, expected, sizeof(float) * 3 * n), 0) << "polygon " << p;
+                    ASSERT_EQ(std::memcmp(flags, expectedFlags, n), 0) << "polygon " << p;
+                    ASSERT_EQ(std::memcmp(refs, expectedRefs, sizeof(dtPolyRef) * n), 0) << "polygon " << p;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(anyGround) << "the field has no ground polygon";
+}
+
 }  // namespace
 }  // namespace fen::test
