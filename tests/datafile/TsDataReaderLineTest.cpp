@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "LineCases.h"
@@ -60,6 +61,49 @@ TEST(TsDataReaderLineTest, ImmediateRowsKeepTheKindAndPutColumnsAside) {
         const auto expected = c.kind == DataFile::LineKind::LINE_BLANK ? DataFile::LineKind::LINE_DATA : c.kind;
         EXPECT_EQ(row.LineType, expected) << c.name;
     }
+}
+
+// A copied row holds cells of its own: changing or clearing the row it came from, or the reader that kept the text,
+// leaves the copy as it was, and a row copied over another takes on all of it.
+TEST(TsDataReaderLineTest, CopiedRowsOwnTheirColumns) {
+    TsDataReader::Row immediate;
+    immediate.__parse_from_immediate("a\tb", u'\t');
+    TsDataReader reader;
+    ASSERT_TRUE(reader.LoadFromResources(std::string("1\tone\n")));
+    ASSERT_EQ(reader.Rows().size(), 1U);
+    const auto& loadedRow = static_cast<const TsDataReader::Row&>(*reader.Rows()[0]);
+    struct Case {
+        const char* name;
+        const TsDataReader::Row& from;
+        std::vector<std::string> values;
+        std::optional<std::vector<std::string>> immediateColumns;
+    };
+    const Case cases[] = {
+        {"immediate", immediate, {}, std::vector<std::string>{"a", "b"}},
+        {"loaded", loadedRow, {"1", "one"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TsDataReader::Row copy(c.from);
+        TsDataReader::Row assigned;
+        assigned.__parse_from_immediate("x\ty\tz", u'\t');
+        assigned = c.from;
+        for (TsDataReader::Row* row : {&copy, &assigned}) {
+            EXPECT_EQ(row->values, c.values) << c.name;
+            ASSERT_EQ(row->ArrValues() != nullptr, c.immediateColumns.has_value()) << c.name;
+            if (c.immediateColumns) {
+                EXPECT_NE(row->ArrValues(), c.from.ArrValues()) << c.name;
+                EXPECT_EQ(*row->ArrValues(), *c.immediateColumns) << c.name;
+            }
+            EXPECT_EQ(row->LineType, c.from.LineType) << c.name;
+        }
+    }
+    TsDataReader::Row copy(immediate);
+    immediate.arrValues->front() = "changed";
+    immediate.Clear();
+    EXPECT_EQ(*copy.ArrValues(), (std::vector<std::string>{"a", "b"}));
+    TsDataReader::Row loaded(loadedRow);
+    reader.Dispose();
+    EXPECT_EQ(loaded.values, (std::vector<std::string>{"1", "one"}));
 }
 
 // ASCII text in a wide encoding, written out by hand.

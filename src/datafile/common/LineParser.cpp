@@ -177,7 +177,7 @@ LineKind ParseLineInto(std::string_view line, std::string_view separator, std::s
 }
 
 LineKind ParseLineImmediate(std::string_view line, std::string_view separator, CellList& values,
-                            std::optional<std::vector<std::string>>& arrValues) {
+                            HeapOptional<std::vector<std::string>>& arrValues) {
     if (line.empty()) {
         values.emplace_back();
         return LineKind::LINE_BLANK;

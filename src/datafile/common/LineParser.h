@@ -34,7 +34,7 @@ LineKind ParseLineInto(std::string_view line, std::string_view separator, std::s
 // The same kinds, with the columns in `arrValues` and `values` left empty; an empty line and a line whose first
 // significant character is NUL give one empty column in `values` and no `arrValues`. No tabs-only rule.
 LineKind ParseLineImmediate(std::string_view line, std::string_view separator, CellList& values,
-                            std::optional<std::vector<std::string>>& arrValues);
+                            HeapOptional<std::vector<std::string>>& arrValues);
 
 // The plain parser used while the optimised one is switched off: the line is cut at every one of `separators` and
 // the kind follows from column 0 ("" or a leading SPACE blank, "//" or "#" comment, "[" section, "<" subsection).

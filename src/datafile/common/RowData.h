@@ -16,6 +16,40 @@ namespace DataFile {
 
 class CellArena;
 
+// An optional value kept on the heap: a pointer's size in every row, where most rows never hold one. Copies are deep.
+template <class T>
+class HeapOptional {
+  public:
+    HeapOptional() = default;
+    HeapOptional(const HeapOptional& other) : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr) {}
+    HeapOptional& operator=(const HeapOptional& other) {
+        if (this != &other) {
+            m_value = other.m_value ? std::make_unique<T>(*other.m_value) : nullptr;
+        }
+        return *this;
+    }
+    HeapOptional(HeapOptional&&) = default;
+    HeapOptional& operator=(HeapOptional&&) = default;
+    HeapOptional& operator=(T value) {
+        m_value = std::make_unique<T>(std::move(value));
+        return *this;
+    }
+
+    explicit operator bool() const { return m_value != nullptr; }
+    bool has_value() const { return m_value != nullptr; }
+    T& operator*() const { return *m_value; }
+    T* operator->() const { return m_value.get(); }
+    void reset() { m_value.reset(); }
+    template <class... Args>
+    T& emplace(Args&&... args) {
+        m_value = std::make_unique<T>(std::forward<Args>(args)...);
+        return *m_value;
+    }
+
+  private:
+    std::unique_ptr<T> m_value;
+};
+
 // The columns of a row. A reader's own rows only point into the text it keeps (no string per cell): a row of the
 // one-walk load holds its line uncut until a cell is first asked for, then its cells are cut into views in the
 // reader's arena. The first use as strings (indexing, iterating, changing) turns them into strings of their own, so
@@ -27,11 +61,11 @@ class CellList {
     using iterator = const_iterator;
 
     CellList() = default;
-    CellList(std::initializer_list<std::string> cells) : m_strings(cells) {}
-    CellList(const CellList& other) : m_strings(other.Strings()) {}
+    CellList(std::initializer_list<std::string> cells) : m_strings(std::make_unique<std::vector<std::string>>(cells)) {}
+    CellList(const CellList& other) : m_strings(std::make_unique<std::vector<std::string>>(other.Strings())) {}
     CellList& operator=(const CellList& other) {
         if (this != &other) {
-            m_strings = other.Strings();
+            OwnStrings() = other.Strings();
             Unborrow();
         }
         return *this;
@@ -40,19 +74,19 @@ class CellList {
     CellList& operator=(CellList&&) = default;
     CellList& operator=(std::initializer_list<std::string> cells) {
         Unborrow();
-        m_strings = cells;
+        OwnStrings() = cells;
         return *this;
     }
 
     std::size_t size() const {
         Cut();
-        return m_views != nullptr ? m_viewCount : m_strings.size();
+        return m_views != nullptr ? m_viewCount : (m_strings ? m_strings->size() : 0);
     }
     bool empty() const { return size() == 0; }
     // The cell's text without making strings; `index` must be below size().
     std::string_view View(std::size_t index) const {
         Cut();
-        return m_views != nullptr ? m_views[index] : std::string_view(m_strings[index]);
+        return m_views != nullptr ? m_views[index] : std::string_view((*m_strings)[index]);
     }
 
     // The cell's text when the list only points at views (a reader's own row) and `index` is below size().
@@ -83,7 +117,7 @@ class CellList {
     operator const std::vector<std::string>&() const { return Strings(); }
     const std::vector<std::string>& Strings() const {
         Materialise();
-        return m_strings;
+        return OwnStrings();
     }
 
     void push_back(std::string cell) { Owned().push_back(std::move(cell)); }
@@ -93,11 +127,15 @@ class CellList {
     }
     void clear() {
         Unborrow();
-        m_strings.clear();
+        if (m_strings) {
+            m_strings->clear();
+        }
     }
     // Points the list at `count` views that outlive it (the reader's own text); drops any strings.
     void Borrow(const std::string_view* views, std::uint32_t count) {
-        m_strings.clear();
+        if (m_strings) {
+            m_strings->clear();
+        }
         Unborrow();
         m_views = views;
         m_viewCount = count;
@@ -105,7 +143,9 @@ class CellList {
     // Points the list at a line that outlives it, to be cut at its TABs into `arena` when a cell is first asked for;
     // drops any strings. At least `tail` bytes after the line belong to the same text (at most 64 are counted).
     void BorrowLine(std::string_view line, std::size_t tail, CellArena* arena) {
-        m_strings.clear();
+        if (m_strings) {
+            m_strings->clear();
+        }
         m_views = nullptr;
         m_viewCount = 0;
         m_line = line.data();
@@ -136,7 +176,7 @@ class CellList {
     void Materialise() const {
         Cut();
         if (m_views != nullptr) {
-            m_strings.assign(m_views, m_views + m_viewCount);
+            OwnStrings().assign(m_views, m_views + m_viewCount);
             m_views = nullptr;
             m_viewCount = 0;
             m_arena = nullptr;
@@ -147,13 +187,20 @@ class CellList {
     }
     std::vector<std::string>& Owned() {
         Materialise();
-        return m_strings;
+        return OwnStrings();
+    }
+    // The strings, made on first need: a reader's rows never hold any.
+    std::vector<std::string>& OwnStrings() const {
+        if (!m_strings) {
+            m_strings = std::make_unique<std::vector<std::string>>();
+        }
+        return *m_strings;
     }
 
     mutable const std::string_view* m_views = nullptr;
     mutable std::uint32_t m_viewCount = 0;
     mutable std::uint32_t m_lineTail = 0;
-    mutable std::vector<std::string> m_strings;
+    mutable std::unique_ptr<std::vector<std::string>> m_strings;
     // A borrowed line and the arena its cells are cut into; no arena without a line.
     mutable CellArena* m_arena = nullptr;
     mutable const char* m_line = nullptr;

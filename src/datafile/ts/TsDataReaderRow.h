@@ -112,7 +112,8 @@ class TsDataReaderRow final : public DataFile::RowData {
     void _OutputDebug(std::string_view) const {}
 
     TsDataReader* _owner = nullptr;
-    std::optional<std::vector<std::string>> arrValues;
+    // Held apart: no row of the usual loaders has them.
+    DataFile::HeapOptional<std::vector<std::string>> arrValues;
 
   private:
     // The text of column `index` from the immediate-mode columns (`which` 0) or the column list (1).
