@@ -158,7 +158,7 @@ class CellList {
     friend bool operator==(const CellList& a, const std::vector<std::string>& b) { return a.Strings() == b; }
 
   private:
-    void Unborrow() {
+    void Unborrow() const {
         m_views = nullptr;
         m_viewCount = 0;
         m_arena = nullptr;
@@ -177,12 +177,7 @@ class CellList {
         Cut();
         if (m_views != nullptr) {
             OwnStrings().assign(m_views, m_views + m_viewCount);
-            m_views = nullptr;
-            m_viewCount = 0;
-            m_arena = nullptr;
-            m_line = nullptr;
-            m_lineSize = 0;
-            m_lineTail = 0;
+            Unborrow();
         }
     }
     std::vector<std::string>& Owned() {
