@@ -403,10 +403,12 @@ void Engine::RemoveObjectNow(GameObject& object) {
     }
     // Hooks may move objects in or out of the tree, so run them until the tree below object holds nothing new.
     std::vector<GameObject*> marked;
+    std::vector<GameObject*> tree;
+    std::vector<GameObject*> batch;
     for (int pass = 0; pass < kMaxSettlePasses; ++pass) {
-        std::vector<GameObject*> tree;
+        tree.clear();
         CollectSubtree(object, tree);
-        std::vector<GameObject*> batch;
+        batch.clear();
         for (GameObject* o : tree) {
             if (o->IsAlive() && !o->m_removing) {
                 o->m_removing = true;
@@ -445,10 +447,15 @@ void Engine::RemoveObjectNow(GameObject& object) {
         if (t.Parent() != nullptr && !t.Parent()->GetGameObject().m_removing) {
             t.DetachFromParent();
         }
-        std::vector<Transform*> children = t.m_children;
-        for (Transform* child : children) {
-            if (!child->GetGameObject().m_removing) {
-                child->DetachFromParent();  // a living object moved under a dying one stays, at the top level
+        // Mostly the whole tree dies together: the list is copied only when some child lives on.
+        const bool childLives = std::any_of(t.m_children.begin(), t.m_children.end(),
+                                            [](const Transform* child) { return !child->GetGameObject().m_removing; });
+        if (childLives) {
+            std::vector<Transform*> children = t.m_children;
+            for (Transform* child : children) {
+                if (!child->GetGameObject().m_removing) {
+                    child->DetachFromParent();  // a living object moved under a dying one stays, at the top level
+                }
             }
         }
     }
@@ -676,6 +683,9 @@ void Engine::Shutdown() {
         if (c != nullptr && c->IsAlive() && c->m_awake && c->m_enabled && c->m_object->m_activeInHierarchy) {
             Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
         }
+    }
+    for (const auto& module : m_modules) {
+        module->OnShutdown();
     }
     RemoveAllObjects();
     m_pending.clear();

@@ -94,6 +94,9 @@ class EngineModule {
     virtual ~EngineModule() = default;
     // The release of unused assets has come due (SceneManager::UnloadUnusedAssets).
     virtual void OnUnloadUnusedAssets() {}
+    // The session is ending (Engine::Shutdown): OnApplicationQuit has gone out and every object is about to be
+    // removed. The module itself lives until the engine ends.
+    virtual void OnShutdown() {}
 };
 
 struct EngineOptions {

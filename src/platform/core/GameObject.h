@@ -71,6 +71,9 @@ class GameObject : public Object {
     // Every component in order of addition, those pending removal included.
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
 
+    // Makes room at once for the components and children a builder is about to add, rather than growing by steps.
+    void Reserve(std::size_t components, std::size_t children);
+
   private:
     friend class Engine;
     friend class Transform;

@@ -34,9 +34,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                                            parent->GetGameObject().Name());
         return;
     }
-    glm::vec3 position = Position();
-    glm::quat rotation = Rotation();
-    glm::vec3 scale = LossyScale();
+    // Only a move that keeps the world values needs them (a template's nodes are put in place without).
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    if (worldPositionStays) {
+        position = Position();
+        rotation = Rotation();
+        scale = LossyScale();
+    }
     DetachFromParent();
     ++s_uTopLevelMoves;
     ++s_uReparents;

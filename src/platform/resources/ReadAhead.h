@@ -27,16 +27,7 @@ class ReadAhead {
     using Work = std::function<Result()>;
 
     explicit ReadAhead(std::size_t threads) : m_threadCount(threads) {}
-    ~ReadAhead() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& thread : m_threads) {
-            thread.join();
-        }
-    }
+    ~ReadAhead() { Stop(); }
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
@@ -86,6 +77,21 @@ class ReadAhead {
             return job->work();
         }
         return job->result.get();
+    }
+
+    // Ends the threads as the destructor does, for an owner that frees what they read before the queue ends.
+    void Stop() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        // No thread is started once stopping is set, so the list stays as it is while they are joined.
+        for (std::thread& thread : m_threads) {
+            thread.join();
+        }
+        const std::lock_guard lock(m_mutex);
+        m_threads.clear();
     }
 
     // Waits until no thread runs work and none is queued for them (work queued by work included).

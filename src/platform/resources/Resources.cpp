@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 #include "platform/core/Log.h"
 #include "platform/resources/JsonFile.h"
@@ -148,7 +149,8 @@ void Resources::RegisterKind(std::type_index type, std::string name, std::vector
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     }
     const std::lock_guard lock(m_mutex);
-    m_kinds.insert_or_assign(type, Kind{std::move(name), std::move(extensions), std::move(loader), std::move(prepare)});
+    m_kinds.insert_or_assign(type,
+                             Kind{std::move(name), std::move(extensions), std::move(loader), std::move(prepare), {}});
 }
 
 void Resources::NameInTemplates(std::string component, std::string field, std::type_index type) {
@@ -169,9 +171,14 @@ std::shared_ptr<const Asset> Resources::LoadKind(std::type_index type, std::stri
         Log::Platform(LogLevel::Error, "No asset kind is registered to load " + std::string(path));
         return nullptr;
     }
+    auto& spelled = kind->second.spelled;
+    if (auto known = spelled.find(path); known != spelled.end()) {
+        return known->second->second;
+    }
     std::string key = AssetIndex::NormalisePath(path);
     auto cached = m_cache.find({key, type});
     if (cached != m_cache.end()) {
+        spelled.emplace(std::string(path), cached);
         return cached->second;
     }
     std::optional<std::filesystem::path> file = FindFile(path, kind->second.extensions);
@@ -196,7 +203,11 @@ std::shared_ptr<const Asset> Resources::LoadKind(std::type_index type, std::stri
         return nullptr;
     }
     const std::lock_guard lock(m_mutex);
-    m_cache.emplace(std::make_pair(key, type), asset);
+    auto entry = m_cache.emplace(std::make_pair(key, type), asset).first;
+    // The kind may have been registered again by the loader.
+    if (auto now = m_kinds.find(type); now != m_kinds.end()) {
+        now->second.spelled.emplace(std::string(path), entry);
+    }
     // A read-ahead thread may have queued it while it loaded here.
     m_readAhead.Forget({key, type});
     return asset;
@@ -239,9 +250,51 @@ void Resources::PrefetchNames(const AssetNames& names) {
     }
 }
 
+Resources::~Resources() {
+    // The read-ahead threads read the cache and the index, so they end first; then both are freed here while the
+    // templates dropped at the shutdown may still be freed on their own thread.
+    m_readAhead.Stop();
+    m_cache.clear();
+    m_index = AssetIndex();
+    if (m_release.joinable()) {
+        m_release.join();
+    }
+}
+
+void Resources::OnShutdown() {
+    // A large template is thousands of small pieces of JSON, and nothing is built from it once the session ends.
+    std::vector<std::shared_ptr<const Asset>> unused;
+    {
+        const std::lock_guard lock(m_mutex);
+        ForgetSpellings();
+        std::erase_if(m_cache, [&unused](auto& entry) {
+            if (entry.first.second != std::type_index(typeid(Template)) || entry.second.use_count() != 1) {
+                return false;
+            }
+            unused.push_back(std::move(entry.second));
+            return true;
+        });
+    }
+    if (unused.empty() || m_release.joinable()) {
+        return;
+    }
+    try {
+        m_release = std::thread([unused = std::move(unused)]() mutable { unused.clear(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: they are freed here.
+    }
+}
+
 void Resources::OnUnloadUnusedAssets() {
     const std::lock_guard lock(m_mutex);
+    ForgetSpellings();
     std::erase_if(m_cache, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+void Resources::ForgetSpellings() {
+    for (auto& [type, kind] : m_kinds) {
+        kind.spelled.clear();
+    }
 }
 
 }  // namespace fen

@@ -20,7 +20,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -105,17 +107,33 @@ class Resources : public EngineModule {
     // The scene source installed with the module.
     SceneFiles& Scenes() { return *m_scenes; }
 
+    ~Resources() override;
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+
     // Drops cached assets that nobody else holds.
     void OnUnloadUnusedAssets() override;
+    // Drops the cached templates that nobody else holds (a later load reads the file again); they are freed on a
+    // thread of their own while the engine removes its objects.
+    void OnShutdown() override;
 
   private:
+    using Key = std::pair<std::string, std::type_index>;
+    using Cache = std::map<Key, std::shared_ptr<const Asset>>;
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+    };
     struct Kind {
         std::string name;
         std::vector<std::string> extensions;
         Loader loader;
         Preparer prepare;
+        // Cache entries by the path as callers spelled it, so that a load repeated with the same spelling (every
+        // sprite names its atlas) is not normalised and searched again; the loading thread's, emptied whenever the
+        // cache loses entries.
+        std::unordered_map<std::string, Cache::iterator, PathHash, std::equal_to<>> spelled;
     };
-    using Key = std::pair<std::string, std::type_index>;
     struct TemplateName {
         std::string component;
         std::string field;
@@ -130,6 +148,8 @@ class Resources : public EngineModule {
                       Preparer prepare);
     std::shared_ptr<const Asset> LoadKind(std::type_index type, std::string_view path);
     void Prefetch(std::type_index type, std::string_view path);
+    // Before entries leave the cache.
+    void ForgetSpellings();
 
     std::filesystem::path m_root;
     AssetIndex m_index;
@@ -137,9 +157,11 @@ class Resources : public EngineModule {
     // read them under it, to prefetch what a file names.
     mutable std::mutex m_mutex;
     std::map<std::type_index, Kind> m_kinds;
-    std::map<Key, std::shared_ptr<const Asset>> m_cache;
+    Cache m_cache;
     std::shared_ptr<const TemplateNames> m_templateNames = std::make_shared<TemplateNames>();
     std::shared_ptr<SceneFiles> m_scenes;
+    // Frees the templates dropped at the shutdown; joined when the module ends.
+    std::thread m_release;
     // The first halves of prefetched loads not yet finished by a load, read on three threads; last, so its threads
     // end first.
     ReadAhead<Key, Loader> m_readAhead{3};

@@ -265,6 +265,7 @@ GameObject& BuildFormAt(Engine& engine, const TemplateForm& form,
                         const std::string& source, int depth, bool inheritLayer) {
     const TemplateForm::Node& node = form.nodes[index];
     GameObject& object = engine.CreateObject(node.name);
+    object.Reserve(node.componentCount, node.childCount);
     Transform& t = object.GetTransform();
     if (parent != nullptr) {
         t.SetParent(parent, false);

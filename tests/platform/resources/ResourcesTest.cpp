@@ -86,6 +86,64 @@ TEST(ResourcesTest, OtherModulesRegisterKindsAndUnusedAssetsAreReleased) {
     EXPECT_EQ(loads, 3);  // nobody held the click: it was released and loads again
 }
 
+TEST(ResourcesTest, ALoadSpelledAsBeforeGivesWhatTheCacheHoldsNow) {
+    EngineHarness h;
+    h.WriteAsset("Sound/UI/Click.ogg", "OggS");
+    h.WriteAsset("Sound/UI/Close.ogg", "OggS");
+    Engine& engine = h.Start();
+    int loads = 0;
+    Resources::Get()->RegisterKind<Clip>("AudioClip", {".ogg"},
+                                         [&](const std::filesystem::path& file, const std::string& path) {
+                                             ++loads;
+                                             return std::make_shared<Clip>(path, file.extension().string());
+                                         });
+    auto held = Resources::Load<Clip>("Sound/UI/Close");
+    const Clip* first = Resources::Load<Clip>("Sound/UI/Click").get();
+    for (const char* spelling : {"Sound/UI/Click", "sound/ui/click", "Sound/UI/Click", "SOUND\\UI\\CLICK"}) {
+        EXPECT_EQ(Resources::Load<Clip>(spelling).get(), first) << spelling;
+    }
+    EXPECT_EQ(loads, 2);
+
+    auto release = engine.GetScenes().UnloadUnusedAssets();
+    engine.Frame();
+    ASSERT_TRUE(release->IsDone());
+    // Every spelling met before now finds the new load, never the released one.
+    auto again = Resources::Load<Clip>("Sound/UI/Click");
+    EXPECT_EQ(loads, 3);
+    for (const char* spelling : {"sound/ui/click", "Sound/UI/Click", "SOUND\\UI\\CLICK"}) {
+        EXPECT_EQ(Resources::Load<Clip>(spelling), again) << spelling;
+    }
+    EXPECT_EQ(Resources::Load<Clip>("Sound/UI/Close"), held);
+    EXPECT_EQ(loads, 3);
+}
+
+TEST(ResourcesTest, TemplatesNobodyHoldsAreDroppedWhenTheSessionEnds) {
+    ScopedLogCapture capture;
+    EngineHarness h;
+    h.WriteAsset("UI/Prefab/UIHeld.json", R"({"name": "UIHeld", "children": [{"name": "A"}]})");
+    h.WriteAsset("UI/Prefab/UIDropped.json", R"({"name": "UIDropped", "children": [{"name": "B"}]})");
+    h.WriteAsset("GameData/notes.txt", "notes");
+    Engine& engine = h.Start();
+    auto held = Resources::Load<Template>("UI/Prefab/UIHeld");
+    ASSERT_TRUE(held && Resources::Load<Template>("UI/Prefab/UIDropped"));
+    const TextAsset* text = Resources::Load<TextAsset>("GameData/notes").get();
+    const std::size_t lines = capture->Records().size();
+
+    engine.Shutdown();
+    // Changed files show what is read again.
+    h.WriteAsset("UI/Prefab/UIHeld.json", R"({"name": "UIHeld", "children": [{"name": "A2"}]})");
+    h.WriteAsset("UI/Prefab/UIDropped.json", R"({"name": "UIDropped", "children": [{"name": "B2"}]})");
+    h.WriteAsset("GameData/notes.txt", "notes 2");
+    EXPECT_EQ(Resources::Load<Template>("UI/Prefab/UIHeld"), held);
+    EXPECT_EQ(held->Form()->nodes.at(1).name, "A");
+    EXPECT_EQ(Resources::Load<TextAsset>("GameData/notes").get(), text);  // only templates go
+    auto reread = Resources::Load<Template>("UI/Prefab/UIDropped");
+    ASSERT_TRUE(reread && reread->Form());
+    EXPECT_EQ(reread->Form()->nodes.at(1).name, "B2");
+    EXPECT_EQ(Resources::Load<Template>("ui/prefab/uidropped"), reread);
+    EXPECT_EQ(capture->Records().size(), lines);
+}
+
 TEST(ResourcesTest, AMissingAssetsFolderIsLogged) {
     ScopedLogCapture capture;
     EngineOptions options;
