@@ -15,6 +15,7 @@
 #include "framework/CoTask/CoTask.h"
 #include "gamedata/cloudsave/GoogleCloudManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
+#include "gamedata/tables/DataTableManager.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSystem.h"
@@ -217,15 +218,19 @@ bool GameSession::Boot() {
     fen::AnimationSystem::Install(*m_engine);
     fen::WidgetSystem::Install(*m_engine);
     // With every kind and what templates name registered, what every start loads and is slow to read: the logos, the
-    // title's and the loading screen's layouts, the title's music, the lobby's atlases, its screen, the king (every
-    // lobby has him), the hero marker and the lobby's music are read beside the first frames instead of when they are
-    // asked for, in the order they are needed (with the meshes, materials, images and clips they name).
+    // title's and the loading screen's layouts, the title's music, the table texts, the lobby's atlases, its screen,
+    // the king (every lobby has him), the hero marker and the lobby's music are read beside the first frames instead
+    // of when they are asked for (with the meshes, materials, images and clips they name).
     for (const char* texture : {"Texture/LOGO_KOR", "Texture/LOGO_ENG"}) {
         resources.Prefetch<fen::Texture>(texture);
     }
     for (const char* layout :
          {"UI/Main/UIInit", "UI/Prefab/UILoadingGame", "UI/Prefab/UI_FOG/UIFog", "Sound/BGM/SceneInit"}) {
         resources.Prefetch<fen::Template>(layout);
+    }
+    // Needed before the title's layouts but quick to read: behind them, they do not hold them back.
+    for (const std::string& table : DataTableManager::ResourcePaths()) {
+        resources.Prefetch<fen::TextAsset>(table);
     }
     for (const char* texture : {"UI/Atlas/Common", "UI/Atlas/HeroPortrait", "UI/Atlas/SoldierPortrait"}) {
         resources.Prefetch<fen::Texture>(texture);

@@ -98,7 +98,8 @@ TEST(CellConversionTest, ShortRealReadsAsTheFullParse) {
 }
 
 // The reads of a cell where it stands in a line take exactly the cells the view reads take, with their values,
-// whether the text runs on past the line (eight and sixteen bytes at a time) or ends just after it.
+// whether the text runs on past the line (eight and sixteen bytes at a time) or ends just after it; and the read of a
+// cell whose size is known takes its plain digits.
 TEST(CellConversionTest, InLineReadsTakeWhatTheViewReadsTake) {
     const char* const cells[] = {"0",
                                  "-0",
@@ -177,6 +178,15 @@ TEST(CellConversionTest, InLineReadsTakeWhatTheViewReadsTake) {
                 }
                 if (realOk && ends) {
                     EXPECT_EQ(std::memcmp(&realAt, &real, sizeof real), 0) << label;
+                }
+                // A cell of known size takes only the plain digits among what the integer reads take.
+                if (!text.empty() && text.size() <= 8 && readable - at >= 8) {
+                    std::uint64_t digits = 0;
+                    const bool plain = int64Ok && text[0] != '-';
+                    EXPECT_EQ(DataFile::ParseDigitsOfSize8(at, text.size(), &digits), plain) << label;
+                    if (plain) {
+                        EXPECT_EQ(static_cast<std::int64_t>(digits), int64) << label;
+                    }
                 }
             }
         }

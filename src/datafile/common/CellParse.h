@@ -99,6 +99,26 @@ inline unsigned LeadingDigits8(const char* at, std::uint64_t* value) {
     return count;
 }
 
+// The number a cell of `size` (1 to 8) bytes at `at` makes when they are all decimal digits; false when one is not.
+// Eight bytes must be readable at `at`. Where the cell's size is known already, this needs no search for its end.
+inline bool ParseDigitsOfSize8(const char* at, std::size_t size, std::uint64_t* value) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, at, sizeof bytes);
+    const std::uint64_t digits = bytes - 0x3030303030303030ULL;
+    const std::uint64_t others = ((digits + 0x7676767676767676ULL) | digits) & 0x8080808080808080ULL;
+    const unsigned unused = 8U * (8U - static_cast<unsigned>(size));
+    if ((others << unused) != 0) {
+        return false;
+    }
+    std::uint64_t joined = digits << unused;
+    joined = joined * 10 + (joined >> 8);
+    joined = ((joined & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)) +
+              ((joined >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))) >>
+             32;
+    *value = joined;
+    return true;
+}
+
 // The two reads above for a cell that begins at `at` in a line ending at `end`, where the cell ends at the first TAB
 // or at `end`. Bytes up to `readable` may be read, which must lie past `end`: the byte at `end` must be neither a
 // digit nor a point (a line end, or the NUL after a string). They give the cell's end (its TAB, or `end`) when the

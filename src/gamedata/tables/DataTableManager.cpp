@@ -59,6 +59,17 @@ const std::vector<std::string>& DataTableManager::TableNames() {
     return *names;
 }
 
+const std::vector<std::string>& DataTableManager::ResourcePaths() {
+    static const auto* paths = [] {
+        auto* made = new std::vector<std::string>();
+        for (const auto& loader : MakeLoaders()) {
+            made->push_back(loader->ResourcePath());
+        }
+        return made;
+    }();
+    return *paths;
+}
+
 bool DataTableManager::LoadTable() {
     m_strLastError.clear();
     // One reader for every table: each load reuses the room the ones before it made.

@@ -45,6 +45,8 @@ class DataTableManager : public Singleton<DataTableManager> {
 
     // The fifteen resource names, in load order.
     static const std::vector<std::string>& TableNames();
+    // Their resource paths ("gamedata/table_text"), in load order, for reading the texts ahead.
+    static const std::vector<std::string>& ResourcePaths();
 
     // Loads every table in order. A table whose text cannot be parsed, or which has no "[Table]" section, is
     // logged and skipped. A table that breaks a rule that ends the load (missing resource, bad enumeration name,

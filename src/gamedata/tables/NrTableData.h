@@ -372,7 +372,12 @@ class RowCells {
                 const int column = m_index;
                 ++m_index;
                 m_at = cellEnd + 1;
-                if (DataFile::ParseShortIntegerAt(at, m_end, m_readable, &fields[done]) != cellEnd) {
+                // Most cells are a few digits: their size is known from the TABs, so only the digits are checked.
+                const auto size = static_cast<std::size_t>(cellEnd - at);
+                std::uint64_t digits = 0;
+                if (size - 1 < 8 && m_readable - at >= 8 && DataFile::ParseDigitsOfSize8(at, size, &digits)) {
+                    fields[done] = static_cast<std::int64_t>(digits);
+                } else if (DataFile::ParseShortIntegerAt(at, m_end, m_readable, &fields[done]) != cellEnd) {
                     ByColumn(m_row, column, fields[done]);
                 }
             }

@@ -1,10 +1,13 @@
 #include "platform/resources/Resources.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <set>
-#include <sstream>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -14,24 +17,50 @@
 namespace fen {
 namespace {
 
+// One read into a buffer of the file's size; a file that grew since its size was taken is read to its end.
 bool ReadBytes(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    out = buffer.str();
-    return !in.bad();
+    struct stat status {};
+    const bool sized = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    out.resize(sized ? static_cast<std::size_t>(status.st_size) : 0);
+    std::size_t got = 0;
+    bool read = true;
+    for (;;) {
+        char more[4096];
+        const bool full = got == out.size();
+        const ::ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            read = n == 0;
+            break;
+        }
+        if (full) {
+            out.append(more, static_cast<std::size_t>(n));
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.resize(got);
+    return read;
 }
 
-std::shared_ptr<Asset> LoadText(const std::filesystem::path& file, const std::string& path) {
-    std::string bytes;
-    if (!ReadBytes(file, bytes)) {
-        Log::Platform(LogLevel::Error, "Cannot read " + file.string());
-        return nullptr;
+// Reading a text is all of its load, so it may run on a worker thread.
+Resources::Loader PrepareText(const std::filesystem::path& file, AssetNames&) {
+    auto bytes = std::make_shared<std::string>();
+    if (!ReadBytes(file, *bytes)) {
+        return [](const std::filesystem::path& source, const std::string&) -> std::shared_ptr<Asset> {
+            Log::Platform(LogLevel::Error, "Cannot read " + source.string());
+            return nullptr;
+        };
     }
-    return std::make_shared<TextAsset>(path, std::move(bytes));
+    return [bytes](const std::filesystem::path&, const std::string& path) -> std::shared_ptr<Asset> {
+        return std::make_shared<TextAsset>(path, std::move(*bytes));
+    };
 }
 
 // The paths of a node tree's components that the table names, for reading them ahead.
@@ -131,7 +160,7 @@ Resources::Loader Resources::PrepareTemplate(const std::filesystem::path& file, 
 }
 
 Resources::Resources(Engine& engine) : m_root(engine.AssetsRoot()) {
-    RegisterKind<TextAsset>("TextAsset", {".txt"}, LoadText);
+    RegisterKind<TextAsset>("TextAsset", {".txt"}, Resources::Preparer(PrepareText));
     RegisterKind<Template>("Template", {".json"}, [this](const std::filesystem::path& file, AssetNames& names) {
         return PrepareTemplate(file, names);
     });

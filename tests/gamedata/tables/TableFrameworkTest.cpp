@@ -368,14 +368,15 @@ TEST(TableCellRead, CellsReadInOrderAsByColumn) {
 }
 
 // A run of integer cells read at once gives what reading them one by one gives, values and log lines alike: over
-// lines longer than one step of the TAB search, with cells that are no short integers, and with lines shorter than
-// the run.
+// lines longer than one step of the TAB search, with cells that are no short integers, cells of up to eight digits and
+// just past them, and with lines shorter than the run.
 TEST(TableCellRead, ARunOfIntegersReadsAsOneByOne) {
     const std::vector<std::vector<std::string>> rows = {
         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"},
         {"1201", "1234567", "1234567", "1234567", "1234567", "1234567", "1234567", "1234567", "1234567", "1234567",
          "1234567", "1234567", "1234567", "9"},
         {"0", "x", "", "-5", "123456789012", "1.5", "-", "+3", " 4", "5 ", "9223372036854775807", "{\\t}", "7"},
+        {"x", "12345678", "123456789", "00", "0001", "-0", "99999999", "1234567a", "7", "", "a1", "88888888", "5", "6"},
         {"1", "2", "3"},
         {"1"},
         {"a very long first cell that takes more than sixty-four bytes of the line on its own", "1", "2", "3"},

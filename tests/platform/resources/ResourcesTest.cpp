@@ -40,6 +40,66 @@ TEST(ResourcesTest, TheKindPicksTheFileAndAMissingOneLogs) {
     EXPECT_EQ(Resources::Load<TextAsset>("Sound/Battle/Bow.txt"), nullptr);  // paths have no extension
 }
 
+// A text read ahead on a worker thread loads as one read at its load would, whole and with the same lines, logged only
+// at the load.
+TEST(ResourcesTest, TextsReadAheadLoadAsTheOthers) {
+    std::string large;
+    for (int i = 0; large.size() < 3 * 4096 + 7; ++i) {
+        large += std::to_string(i) + "\t\xEC\x95\x84\r\n";
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads = true;
+        bool removed = false;  // after the index was built
+        bool folder = false;   // made a folder after the index was built
+    };
+    const Case cases[] = {
+        {"a text", "\xEF\xBB\xBFrow\t1\r\n"},
+        {"an empty text", ""},
+        {"a text of several pages", large},
+        {"a text gone", "x", false, true},
+        {"a text made a folder", "x", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineHarness h;
+        h.WriteAsset("Read/Table.txt", c.bytes);
+        h.WriteAsset("Fetched/Table.txt", c.bytes);
+        h.Start();
+        for (const char* folder : {"Read", "Fetched"}) {
+            if (c.removed) {
+                std::filesystem::remove(h.AssetsDir() / folder / "Table.txt");
+            }
+            if (c.folder) {
+                std::filesystem::create_directories(h.AssetsDir() / folder / "Table.txt");
+            }
+        }
+        Resources& resources = *Resources::Get();
+        ScopedLogCapture capture;
+        resources.Prefetch<TextAsset>("Fetched/Table");
+        resources.Prefetch<TextAsset>("fetched/table");  // queued already
+        resources.FinishReadAhead();
+        EXPECT_TRUE(capture->Texts().empty());
+        auto read = Resources::Load<TextAsset>("Read/Table");
+        auto fetched = Resources::Load<TextAsset>("Fetched/Table");
+        ASSERT_EQ(read != nullptr, c.loads);
+        ASSERT_EQ(fetched != nullptr, c.loads);
+        if (c.loads) {
+            EXPECT_EQ(read->Bytes(), c.bytes);
+            EXPECT_EQ(fetched->Bytes(), c.bytes);
+            EXPECT_EQ(fetched->Path(), "Fetched/Table");
+            EXPECT_EQ(Resources::Load<TextAsset>("FETCHED/Table"), fetched);
+            EXPECT_TRUE(capture->Texts().empty());
+        } else {
+            EXPECT_THAT(
+                capture->Texts(),
+                ::testing::ElementsAre("PLATFORM, Cannot read " + (h.AssetsDir() / "Read/Table.txt").string(),
+                                       "PLATFORM, Cannot read " + (h.AssetsDir() / "Fetched/Table.txt").string()));
+        }
+    }
+}
+
 TEST(ResourcesTest, FilesDifferingOnlyInCaseAreAnErrorAtStart) {
     ScopedLogCapture capture;
     EngineHarness h;
