@@ -223,14 +223,14 @@ bool SqliteDatabase::Close() noexcept {
         Rollback();
     }
     m_rolledBack = false;
-    m_statements.clear();
-    m_completeTables.clear();
     // The last connection to close moves the log into the file and deletes it; the checkpoint first tells whether
     // that worked.
     bool moved = true;
-    if (sqlite3_db_readonly(m_db, "main") == 0 && m_logSynced && m_commitsSynced) {
-        moved = CheckpointSyncedLog();
-    } else if (sqlite3_db_readonly(m_db, "main") == 0) {
+    const bool writable = sqlite3_db_readonly(m_db, "main") == 0;
+    const bool checkpointed = writable && m_logSynced && m_commitsSynced && CheckpointSyncedLog(moved);
+    m_statements.clear();
+    m_completeTables.clear();
+    if (writable && !checkpointed) {
         int logFrames = 0;
         const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, nullptr);
         if (rc != SQLITE_OK) {
@@ -254,17 +254,36 @@ bool SqliteDatabase::Close() noexcept {
     return moved;
 }
 
-bool SqliteDatabase::CheckpointSyncedLog() noexcept {
+bool SqliteDatabase::CheckpointSyncedLog(bool& moved) noexcept {
     // Every commit in the log is on disk already, and SQLite's checkpoint would sync the log once more before copying
     // it. So the log is copied without SQLite's syncs, the file synced here, and only then is the log emptied.
+    // Anything unusual (a reader holding frames back, a failure) leaves the rest to SQLite's own synced checkpoint.
+    const auto keepLog = [&](const std::string& why) {
+        // The log may count as copied, so the close would delete it: kept instead, the next open copies it again.
+        int keep = 1;
+        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+        Log::Platform(LogLevel::Warning,
+                      "SQLite could not move the write-ahead log into " + m_path.string() + ": " + why);
+        moved = false;
+        return true;
+    };
+    try {
+        RunInternal("PRAGMA synchronous=OFF");
+    } catch (const SqliteError&) {
+        return false;
+    }
     int logFrames = 0;
     int copied = 0;
-    int rc = sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc != SQLITE_OK || copied != logFrames) {
+        try {
+            RunInternal("PRAGMA synchronous=FULL");
+        } catch (const SqliteError& error) {
+            return keepLog(error.what());
+        }
+        return false;
     }
-    const int restored = sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK && copied == logFrames && logFrames > 0) {
+    if (logFrames > 0) {
         sqlite3_file* file = nullptr;
         rc = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
         if (rc == SQLITE_OK && (file == nullptr || file->pMethods == nullptr)) {
@@ -274,24 +293,15 @@ bool SqliteDatabase::CheckpointSyncedLog() noexcept {
             rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
         }
         if (rc != SQLITE_OK) {
-            // The log counts as copied, so the close would delete it: kept instead, the next open copies it again.
-            int keep = 1;
-            sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
-            Log::Platform(LogLevel::Warning, "SQLite could not sync " + m_path.string() + ": " + sqlite3_errstr(rc));
-            return false;
+            return keepLog(sqlite3_errstr(rc));
         }
         ForgetImage();  // the copied image is synced with the file
     }
-    if (rc == SQLITE_OK && restored == SQLITE_OK) {
-        // Nothing is left to copy, so this only empties the log.
-        rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    } else if (rc == SQLITE_OK) {
-        rc = restored;
-    }
-    if (rc != SQLITE_OK) {
+    // Nothing is left to copy, so this only empties the log.
+    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+        moved = false;
         Log::Platform(LogLevel::Warning, "SQLite could not move the write-ahead log into " + m_path.string() + ": " +
                                              sqlite3_errmsg(m_db));
-        return false;
     }
     return true;
 }

@@ -263,8 +263,9 @@ class SqliteDatabase {
     // Before a synced commit: the image under it synced, or SqliteError.
     void RequireImageSynced();
     void ForgetImage() noexcept;
-    // The close's checkpoint when every commit in the log is on disk; false (logged) when the log stays.
-    bool CheckpointSyncedLog() noexcept;
+    // The close's checkpoint when every commit in the log is on disk: true when done (`moved` false, logged, when the
+    // log stays), false when SQLite's own checkpoint has to run.
+    bool CheckpointSyncedLog(bool& moved) noexcept;
 
     std::filesystem::path m_path;
     sqlite3* m_db = nullptr;
