@@ -66,6 +66,15 @@ bool MayHideColumns(std::string_view sql) {
     return false;
 }
 
+// Whether a stored CREATE statement is exactly the one `createSql` (CREATE TABLE IF NOT EXISTS ...) made: SQLite
+// stores it without the IF NOT EXISTS.
+bool IsOwnStatement(std::string_view stored, std::string_view createSql) {
+    constexpr std::string_view storedHead = "CREATE TABLE ";
+    constexpr std::string_view ownHead = "CREATE TABLE IF NOT EXISTS ";
+    return stored.starts_with(storedHead) && createSql.starts_with(ownHead) &&
+           stored.substr(storedHead.size()) == createSql.substr(ownHead.size());
+}
+
 // SQLite's names for the row id, which its column lookup finds in any table.
 bool IsRowIdName(std::string_view name) {
     return EqualsIgnoreCase(name, "rowid") || EqualsIgnoreCase(name, "oid") || EqualsIgnoreCase(name, "_rowid_");
@@ -482,21 +491,32 @@ bool SqliteDatabase::AllComplete(const std::vector<const SqliteTableShape*>& tab
     // A stored table and its columns as SQLite already holds them after reading the schema, looked up without a
     // query per table. Anything unusual (a view, a virtual or generated column, a failure) is left to the full
     // check, which then gives the answer and the error it always gave.
+    enum class Stored : std::uint8_t { Ours, Plain, MayHide };
     try {
-        std::vector<std::pair<std::string, bool>> stored;
+        std::vector<std::pair<std::string, Stored>> stored;
         {
             Use use(*this, "SELECT name, sql FROM sqlite_schema WHERE type IN ('table', 'view')", true);
             while (use.Step()) {
-                const bool hides = MayHideColumns(use.Statement().ColumnText(1));
-                stored.emplace_back(use.Statement().ColumnText(0), hides);
+                const std::string_view name = use.Statement().ColumnText(0);
+                const std::string_view sql = use.Statement().ColumnText(1);
+                const auto shape = std::find_if(tables.begin(), tables.end(), [&](const SqliteTableShape* table) {
+                    return EqualsIgnoreCase(name, table->Name());
+                });
+                const Stored kind = shape != tables.end() && IsOwnStatement(sql, (*shape)->CreateSql()) ? Stored::Ours
+                                    : MayHideColumns(sql) ? Stored::MayHide
+                                                          : Stored::Plain;
+                stored.emplace_back(name, kind);
             }
         }
         for (const SqliteTableShape* table : tables) {
             const auto found = std::find_if(stored.begin(), stored.end(), [&](const auto& entry) {
                 return EqualsIgnoreCase(entry.first, table->Name());
             });
-            if (found == stored.end() || found->second) {
+            if (found == stored.end() || found->second == Stored::MayHide) {
                 return false;
+            }
+            if (found->second == Stored::Ours) {
+                continue;  // made by our own statement: every column is there
             }
             for (const auto& column : table->ColumnShapes()) {
                 if (IsRowIdName(column.name) ||
