@@ -66,27 +66,38 @@ bool MayHideColumns(std::string_view sql) {
     return false;
 }
 
+// Whether a stored CREATE statement is exactly the one `createSql` (CREATE TABLE IF NOT EXISTS ...) made: SQLite
+// stores it without the IF NOT EXISTS.
+bool IsOwnStatement(std::string_view stored, std::string_view createSql) {
+    constexpr std::string_view storedHead = "CREATE TABLE ";
+    constexpr std::string_view ownHead = "CREATE TABLE IF NOT EXISTS ";
+    return stored.starts_with(storedHead) && createSql.starts_with(ownHead) &&
+           stored.substr(storedHead.size()) == createSql.substr(ownHead.size());
+}
+
 // SQLite's names for the row id, which its column lookup finds in any table.
 bool IsRowIdName(std::string_view name) {
     return EqualsIgnoreCase(name, "rowid") || EqualsIgnoreCase(name, "oid") || EqualsIgnoreCase(name, "_rowid_");
 }
 
-// Puts the image in place of a missing or empty file: written beside it, synced, then renamed over it, so a crash
-// leaves no half-written database. The folder is synced with the first sync of the write-ahead log SQLite makes in
-// it. False when any step failed; nothing is left behind then.
-bool PlaceImage(const std::filesystem::path& path, std::string_view image) {
+// Puts the image in place of a missing or empty file: written beside it, then renamed over it, so a killed process
+// leaves no half-written database. The copy is not synced here: it holds nothing yet, and the open file is synced
+// before the first synced commit (the folder with the first sync of the write-ahead log SQLite makes in it). Gives
+// that file, or -1 when any step failed; nothing is left behind then.
+int PlaceImage(const std::filesystem::path& path, std::string_view image) {
     std::string temporary = path.string() + "-new-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return -1;
     }
-    bool placed = ::fchmod(fd, 0644) == 0 && WriteAllToFile(fd, image) && ::fsync(fd) == 0;
-    placed = ::close(fd) == 0 && placed;
-    placed = placed && ::rename(temporary.c_str(), path.c_str()) == 0;
+    const bool placed =
+        ::fchmod(fd, 0644) == 0 && WriteAllToFile(fd, image) && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!placed) {
+        ::close(fd);
         ::unlink(temporary.c_str());
+        return -1;
     }
-    return placed;
+    return fd;
 }
 
 }  // namespace
@@ -158,9 +169,12 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& folder, std::string_
         // A log left beside a missing or empty file is recovered by SQLite as it is, never laid over an image.
         std::error_code noLog;
         const auto logSize = std::filesystem::file_size(m_path.string() + "-wal", noLog);
-        if (empty && !newFileImage.empty() && (noLog || logSize == 0) && PlaceImage(m_path, newFileImage)) {
-            empty = false;
-            m_freshImage = true;
+        if (empty && !newFileImage.empty() && (noLog || logSize == 0)) {
+            m_unsyncedImage = PlaceImage(m_path, newFileImage);
+            if (m_unsyncedImage >= 0) {
+                empty = false;
+                m_freshImage = true;
+            }
         }
     }
     const int rc = sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr);
@@ -200,6 +214,7 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& folder, std::string_
 }
 
 void SqliteDatabase::Abandon() noexcept {
+    ForgetImage();
     m_statements.clear();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -217,19 +232,28 @@ bool SqliteDatabase::Close() noexcept {
         Rollback();
     }
     m_rolledBack = false;
-    m_statements.clear();
-    m_completeTables.clear();
     // The last connection to close moves the log into the file and deletes it; the checkpoint first tells whether
     // that worked.
     bool moved = true;
-    if (sqlite3_db_readonly(m_db, "main") == 0) {
-        const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    const bool writable = sqlite3_db_readonly(m_db, "main") == 0;
+    const bool checkpointed = writable && m_logSynced && m_commitsSynced && CheckpointSyncedLog(moved);
+    m_statements.clear();
+    m_completeTables.clear();
+    if (writable && !checkpointed) {
+        int logFrames = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, nullptr);
         if (rc != SQLITE_OK) {
             moved = false;
             Log::Platform(LogLevel::Warning, "SQLite could not move the write-ahead log into " + m_path.string() +
                                                  ": " + sqlite3_errmsg(m_db));
+        } else if (m_commitsSynced && logFrames > 0) {
+            ForgetImage();  // the checkpoint synced the file, copied image and all
         }
     }
+    if (m_unsyncedImage >= 0 && !SyncImage()) {
+        Log::Platform(LogLevel::Warning, "the new save " + m_path.string() + " could not be synced to disk");
+    }
+    ForgetImage();
     if (sqlite3_close(m_db) != SQLITE_OK) {
         moved = false;
         Log::Platform(LogLevel::Warning, "SQLite could not close " + m_path.string() + ": " + sqlite3_errmsg(m_db));
@@ -237,6 +261,58 @@ bool SqliteDatabase::Close() noexcept {
     }
     m_db = nullptr;
     return moved;
+}
+
+bool SqliteDatabase::CheckpointSyncedLog(bool& moved) noexcept {
+    // Every commit in the log is on disk already, and SQLite's checkpoint would sync the log once more before copying
+    // it. So the log is copied without SQLite's syncs, the file synced here, and only then is the log emptied.
+    // Anything unusual (a reader holding frames back, a failure) leaves the rest to SQLite's own synced checkpoint.
+    const auto keepLog = [&](const std::string& why) {
+        // The log may count as copied, so the close would delete it: kept instead, the next open copies it again.
+        int keep = 1;
+        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+        Log::Platform(LogLevel::Warning,
+                      "SQLite could not move the write-ahead log into " + m_path.string() + ": " + why);
+        moved = false;
+        return true;
+    };
+    try {
+        RunInternal("PRAGMA synchronous=OFF");
+    } catch (const SqliteError&) {
+        return false;
+    }
+    int logFrames = 0;
+    int copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc != SQLITE_OK || copied != logFrames) {
+        try {
+            RunInternal("PRAGMA synchronous=FULL");
+        } catch (const SqliteError& error) {
+            return keepLog(error.what());
+        }
+        return false;
+    }
+    if (logFrames > 0) {
+        sqlite3_file* file = nullptr;
+        rc = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+        if (rc == SQLITE_OK && (file == nullptr || file->pMethods == nullptr)) {
+            rc = SQLITE_IOERR_FSYNC;
+        }
+        if (rc == SQLITE_OK) {
+            rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+        }
+        if (rc != SQLITE_OK) {
+            return keepLog(sqlite3_errstr(rc));
+        }
+        ForgetImage();  // the copied image is synced with the file
+    }
+    // Nothing is left to copy, so this only empties the log.
+    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+        moved = false;
+        Log::Platform(LogLevel::Warning, "SQLite could not move the write-ahead log into " + m_path.string() + ": " +
+                                             sqlite3_errmsg(m_db));
+    }
+    return true;
 }
 
 sqlite3* SqliteDatabase::Handle() {
@@ -353,7 +429,9 @@ void SqliteDatabase::BeforeFirstStep(const CachedStatement& cached, bool interna
         }
     }
     if (m_depth == 0) {
+        RequireImageSynced();
         m_freshImage = false;  // a write outside a transaction commits by itself
+        m_logSynced = m_logSynced && m_commitsSynced;
     }
 }
 
@@ -413,21 +491,32 @@ bool SqliteDatabase::AllComplete(const std::vector<const SqliteTableShape*>& tab
     // A stored table and its columns as SQLite already holds them after reading the schema, looked up without a
     // query per table. Anything unusual (a view, a virtual or generated column, a failure) is left to the full
     // check, which then gives the answer and the error it always gave.
+    enum class Stored : std::uint8_t { Ours, Plain, MayHide };
     try {
-        std::vector<std::pair<std::string, bool>> stored;
+        std::vector<std::pair<std::string, Stored>> stored;
         {
             Use use(*this, "SELECT name, sql FROM sqlite_schema WHERE type IN ('table', 'view')", true);
             while (use.Step()) {
-                const bool hides = MayHideColumns(use.Statement().ColumnText(1));
-                stored.emplace_back(use.Statement().ColumnText(0), hides);
+                const std::string_view name = use.Statement().ColumnText(0);
+                const std::string_view sql = use.Statement().ColumnText(1);
+                const auto shape = std::find_if(tables.begin(), tables.end(), [&](const SqliteTableShape* table) {
+                    return EqualsIgnoreCase(name, table->Name());
+                });
+                const Stored kind = shape != tables.end() && IsOwnStatement(sql, (*shape)->CreateSql()) ? Stored::Ours
+                                    : MayHideColumns(sql) ? Stored::MayHide
+                                                          : Stored::Plain;
+                stored.emplace_back(name, kind);
             }
         }
         for (const SqliteTableShape* table : tables) {
             const auto found = std::find_if(stored.begin(), stored.end(), [&](const auto& entry) {
                 return EqualsIgnoreCase(entry.first, table->Name());
             });
-            if (found == stored.end() || found->second) {
+            if (found == stored.end() || found->second == Stored::MayHide) {
                 return false;
+            }
+            if (found->second == Stored::Ours) {
+                continue;  // made by our own statement: every column is there
             }
             for (const auto& column : table->ColumnShapes()) {
                 if (IsRowIdName(column.name) ||
@@ -564,12 +653,15 @@ void SqliteDatabase::Commit() {
         throw SqliteError(SQLITE_IOERR, sqlite3_errstr(SQLITE_IOERR));
     }
     try {
+        RequireImageSynced();
         RunInternal("COMMIT");
     } catch (const SqliteError&) {
         // A commit that did not happen leaves nothing half-open behind it.
         RollbackConnection();
         throw;
     }
+    // A synced commit syncs the whole log, the unsynced commits before it included.
+    m_logSynced = m_commitsSynced;
     m_freshImage = false;
 }
 
@@ -578,9 +670,35 @@ void SqliteDatabase::SetCommitsSynced(bool synced) {
         throw SqliteError(SQLITE_MISUSE, "commit syncing cannot change inside a transaction: " + m_path.string());
     }
     RunInternal(synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+    m_commitsSynced = synced;
     // An unsynced commit starts no checkpoint: one would copy the log into the file without a sync, and a later
     // commit could then write over the log before the file is on disk. The next synced commit checkpoints instead.
     sqlite3_wal_autocheckpoint(m_db, synced ? kAutoCheckpointPages : 0);
+}
+
+bool SqliteDatabase::SyncImage() noexcept {
+    if (m_unsyncedImage < 0) {
+        return true;
+    }
+    if (::fsync(m_unsyncedImage) != 0) {
+        return false;
+    }
+    ForgetImage();
+    return true;
+}
+
+void SqliteDatabase::RequireImageSynced() {
+    // A synced commit lands in the log only; the copied file under it has to be on disk first.
+    if (m_commitsSynced && !SyncImage()) {
+        throw SqliteError(SQLITE_IOERR_FSYNC, "the new save could not be synced to disk: " + m_path.string());
+    }
+}
+
+void SqliteDatabase::ForgetImage() noexcept {
+    if (m_unsyncedImage >= 0) {
+        ::close(m_unsyncedImage);
+        m_unsyncedImage = -1;
+    }
 }
 
 void SqliteDatabase::Rollback() noexcept {

@@ -258,6 +258,14 @@ class SqliteDatabase {
     sqlite3* Handle();
     // Closes a connection that never finished opening.
     void Abandon() noexcept;
+    // Syncs the copied image to disk, once; false when the sync failed.
+    bool SyncImage() noexcept;
+    // Before a synced commit: the image under it synced, or SqliteError.
+    void RequireImageSynced();
+    void ForgetImage() noexcept;
+    // The close's checkpoint when every commit in the log is on disk: true when done (`moved` false, logged, when the
+    // log stays), false when SQLite's own checkpoint has to run.
+    bool CheckpointSyncedLog(bool& moved) noexcept;
 
     std::filesystem::path m_path;
     sqlite3* m_db = nullptr;
@@ -266,6 +274,11 @@ class SqliteDatabase {
     int m_depth = 0;
     bool m_rolledBack = false;
     bool m_freshImage = false;
+    bool m_commitsSynced = true;
+    // Whether the log's last commit was synced (and with it every commit before it); unknown, so false, at the open.
+    bool m_logSynced = false;
+    // The file of a copied image not yet synced to disk, or -1.
+    int m_unsyncedImage = -1;
     std::vector<WriteFault> m_writeFaults;
     int m_commitFaults = 0;
     // Tables made or completed by this connection, sparing a later CreateTable another look at the schema.

@@ -155,7 +155,8 @@ class SyncCount {
 
 // The load commits without a sync, on a first start as on a later one: it holds nothing the player made (first rows,
 // the header probe), which the next start writes again if a power loss takes it. Every commit after it, whether the
-// load worked or not, is synced, and the close's checkpoint syncs the log and the file.
+// load worked or not, is synced, and the close's checkpoint syncs the log (unless its last commit was synced) and the
+// file.
 TEST_F(SaveLoad, TheLoadCommitsWithoutASyncAndTheCommitsAfterItAreSynced) {
     LoadTables();
     SyncCount syncs;
@@ -181,8 +182,9 @@ TEST_F(SaveLoad, TheLoadCommitsWithoutASyncAndTheCommitsAfterItAreSynced) {
     EXPECT_EQ(Synchronous(), 2);
     ASSERT_TRUE(LocalDBRelicManager::Instance().AddRelic(4));
     EXPECT_EQ(syncs.Take(), 1);
+    // The log's last commit was synced, so the close syncs only the file it copies the log into.
     ASSERT_TRUE(LocalDatabase::Close());
-    EXPECT_EQ(syncs.Take(), 2);
+    EXPECT_EQ(syncs.Take(), 1);
     RawDb raw(DbFile());
     EXPECT_EQ(raw.One("SELECT count(*) FROM DBTablePlayerInfo"), "1");
     EXPECT_EQ(raw.One("SELECT RELIC_COUNT FROM DBTableRelicInfo WHERE RELIC_ID = 4"), "1");
