@@ -16,6 +16,7 @@
 #include "gamedata/cloudsave/GoogleCloudManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/DataTableManager.h"
+#include "platform/animation/AnimationClip.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSystem.h"
@@ -25,6 +26,8 @@
 #include "platform/input/SdlInput.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/render/SpriteAtlas.h"
@@ -39,6 +42,7 @@
 #include "platform/services/LocalGameServices.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/widgets/DebugButtons.h"
+#include "platform/widgets/Font.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Advertise/ReviewManager.h"
 #include "shell/Explore/PromotionExploreManager.h"
@@ -216,13 +220,19 @@ bool GameSession::Boot() {
     fen::SetBattleLayerMatrix(fen::PhysicsSystem::Install(*m_engine));
     fen::InputSystem::Install(*m_engine);
     fen::AnimationSystem::Install(*m_engine);
-    fen::WidgetSystem::Install(*m_engine);
+    // The font's face is opened beside the boot, at the size of the title's first label.
+    fen::WidgetSystem::Install(*m_engine).GetFont().OpenAhead(32);
     // With every kind and what templates name registered, what every start loads and is slow to read: the logos, the
     // title's and the loading screen's layouts, the title's music, the table texts, the lobby's atlases, its screen,
     // the king (every lobby has him), the hero marker and the lobby's music are read beside the first frames instead
     // of when they are asked for (with the meshes, materials, images and clips they name).
     for (const char* texture : {"Texture/LOGO_KOR", "Texture/LOGO_ENG"}) {
         resources.Prefetch<fen::Texture>(texture);
+    }
+    // What the main scene's logos are drawn with: no template names them.
+    resources.Prefetch<fen::MeshAsset>("Mesh/Quad");
+    for (const char* material : {"Material/Logo/LOGO_KOR", "Material/Logo/LOGO_ENG"}) {
+        resources.Prefetch<fen::MaterialAsset>(material);
     }
     for (const char* layout :
          {"UI/Main/UIInit", "UI/Prefab/UILoadingGame", "UI/Prefab/UI_FOG/UIFog", "Sound/BGM/SceneInit"}) {
@@ -241,6 +251,15 @@ bool GameSession::Boot() {
     for (const char* layout :
          {"UI/Main/UIInGame", "Character/Hero/Hero_01_King", "Effect/CheckpointBlue", "Sound/BGM/SceneLobby"}) {
         resources.Prefetch<fen::Template>(layout);
+    }
+    // And what the lobby loads by name from code: the king's move line, the soldiers' steps, the shield icon and the
+    // clips of the hero slots and the fog.
+    resources.Prefetch<fen::MaterialAsset>("Material/MoveLineMaterial");
+    for (const char* layout : {"Sound/Battle/Walk_INFANTRY", "Effect/PowerupIconShield"}) {
+        resources.Prefetch<fen::Template>(layout);
+    }
+    for (const char* clip : {"Animation/UI/UIFogIn", "Animation/UI/UIHeroSlotShow", "Animation/UI/UIHeroSlotHide"}) {
+        resources.Prefetch<fen::AnimationClipAsset>(clip);
     }
     fen::DebugButtons::Install(*m_engine);
     RegisterGameComponents();

@@ -108,6 +108,9 @@ fen::Routine MapManager::LoadMap() {
             mapTemplate = fen::Resources::Load<fen::Template>(kMapFolder + strMapName);
             if (!mapTemplate) {
                 problem = "map template missing : " + std::string(kMapFolder) + strMapName;
+            } else {
+                // Read while the navigation scene loads, behind the map's own meshes and materials.
+                PrefetchTileMaterials();
             }
         }
         if (problem.empty()) {
@@ -141,6 +144,18 @@ void MapManager::PrefetchMap() const {
     const std::string strMapName = GetUserMap();
     if (fen::Resources* resources = fen::Resources::Get(); resources != nullptr && !strMapName.empty()) {
         resources->Prefetch<fen::Template>(kMapFolder + strMapName);
+    }
+}
+
+void MapManager::PrefetchTileMaterials() {
+    fen::Resources* resources = fen::Resources::Get();
+    if (resources == nullptr) {
+        return;
+    }
+    resources->Prefetch<fen::MaterialAsset>(kTileBaseMaterial);
+    const int count = TableHeroManager::Instance().GetHeroTotalCount();
+    for (int n = 1; n <= count; ++n) {
+        resources->Prefetch<fen::MaterialAsset>(kTileMilitaryMaterial + std::to_string(n));
     }
 }
 

@@ -99,6 +99,8 @@ class MapManager : public Singleton<MapManager> {
     fen::Routine LoadNavMeshScene(std::string strSceneName);
     // Why the map cannot be built from this name before its scene loads; "" when it can so far.
     static std::string CheckMap(const std::string& strMapName);
+    // Reads SetTile's materials ahead: no template names them.
+    static void PrefetchTileMaterials();
     void BuildMap(const fen::Template& mapTemplate, const std::string& strMapName);
     void SetBuilding();
     void SetTile();

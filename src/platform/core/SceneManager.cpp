@@ -75,6 +75,9 @@ void SceneManager::LoadScene(int buildIndex) {
         return;
     }
     m_requests.push_back({RequestKind::Load, index, nullptr, 0});
+    if (m_source) {
+        m_source->ReadAhead(m_buildList[static_cast<std::size_t>(index)]);
+    }
 }
 
 void SceneManager::LoadScene(std::string_view name) {
@@ -91,6 +94,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     }
     auto operation = std::make_shared<AsyncOperation>();
     m_requests.push_back({RequestKind::LoadAsync, index, operation, 0});
+    if (m_source) {
+        m_source->ReadAhead(m_buildList[static_cast<std::size_t>(index)]);
+    }
     return operation;
 }
 

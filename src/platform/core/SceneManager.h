@@ -41,6 +41,8 @@ class SceneSource {
     // Makes the scene's objects in the engine (they join the scene being loaded, and wake once this returns);
     // false when the scene cannot be read (logged by the source).
     virtual bool BuildScene(const std::string& name, Engine& engine) = 0;
+    // A scene asked for that is built at a later frame end: the source may begin reading it meanwhile.
+    virtual void ReadAhead(const std::string& name) { (void)name; }
 };
 
 class SceneManager {

@@ -314,6 +314,18 @@ void Resources::OnShutdown() {
     }
 }
 
+// Under no asset kind's type, so no load takes it.
+bool Resources::RunAhead(const std::string& key, std::function<void()> work) {
+    return m_readAhead.Add({key, std::type_index(typeid(void))}, [work = std::move(work)] {
+        work();
+        return Loader();
+    });
+}
+
+bool Resources::Await(const std::string& key) {
+    return m_readAhead.Take({key, std::type_index(typeid(void))}).has_value();
+}
+
 void Resources::OnUnloadUnusedAssets() {
     const std::lock_guard lock(m_mutex);
     ForgetSpellings();

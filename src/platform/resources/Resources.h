@@ -97,6 +97,13 @@ class Resources : public EngineModule {
         NameInTemplates(std::move(component), std::move(field), std::type_index(typeid(T)));
     }
 
+    // Work for a caller that keeps what it reads itself (nothing is cached): queued to run on a read-ahead thread
+    // and finished by Await. False, and nothing queued, when the key has work not yet awaited.
+    bool RunAhead(const std::string& key, std::function<void()> work);
+    // True when work was queued under the key: it has then run (waited for, or run here when no thread had begun it).
+    // An exception the work threw is thrown here.
+    bool Await(const std::string& key);
+
     // Waits until every file queued to be read ahead has been read.
     void FinishReadAhead() { m_readAhead.WaitIdle(); }
 

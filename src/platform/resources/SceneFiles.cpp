@@ -47,34 +47,81 @@ std::vector<std::string> SceneFiles::BuildList() {
         }
         names.push_back(name.get<std::string>());
     }
+    // The scenes are small and the first ones are needed within a few frames, before the read-ahead threads would
+    // reach them behind the boot's larger files.
+    for (const std::string& name : names) {
+        ReadAhead(name);
+    }
     return names;
+}
+
+// A scene's file read and checked, or the line that says why it cannot be built.
+struct SceneFiles::Read {
+    std::string path;
+    nlohmann::json scene;
+    std::string error;
+};
+
+void SceneFiles::ReadScene(const Resources& resources, const std::string& name, Read& out) {
+    out.path = "Scenes/" + name;
+    const std::string& path = out.path;
+    auto file = resources.FindFile(path, {".json"});
+    if (!file) {
+        out.error = "Scene file not found: " + path + ".json";
+        return;
+    }
+    if (std::string error; !ReadJsonFile(*file, out.scene, error)) {
+        out.error = "Scene " + path + " " + error + " (" + file->string() + ")";
+        return;
+    }
+    if (!out.scene.is_object()) {
+        out.error = "Scene " + path + " is not a JSON object (" + file->string() + ")";
+        return;
+    }
+    auto roots = out.scene.find("roots");
+    if (roots == out.scene.end() || !roots->is_array()) {
+        out.error = "Scene " + path + " has no \"roots\" list";
+        return;
+    }
+    for (const auto& root : *roots) {
+        if (std::string problem = Template::Check(root); !problem.empty()) {
+            out.error = "Scene " + path + " is not valid: " + problem;
+            return;
+        }
+    }
+}
+
+void SceneFiles::ReadAhead(const std::string& name) {
+    if (m_ahead.contains(name)) {
+        return;
+    }
+    auto read = std::make_shared<Read>();
+    const Resources& resources = m_resources;
+    if (m_resources.RunAhead("Scenes/" + name, [&resources, name, read] { ReadScene(resources, name, *read); })) {
+        m_ahead.emplace(name, std::move(read));
+    }
 }
 
 bool SceneFiles::BuildScene(const std::string& name, Engine& engine) {
     m_lastError.clear();
-    std::string path = "Scenes/" + name;
-    auto file = m_resources.FindFile(path, {".json"});
-    if (!file) {
-        return FailScene("Scene file not found: " + path + ".json");
-    }
-    nlohmann::json scene;
-    if (std::string error; !ReadJsonFile(*file, scene, error)) {
-        return FailScene("Scene " + path + " " + error + " (" + file->string() + ")");
-    }
-    if (!scene.is_object()) {
-        return FailScene("Scene " + path + " is not a JSON object (" + file->string() + ")");
-    }
-    auto roots = scene.find("roots");
-    if (roots == scene.end() || !roots->is_array()) {
-        return FailScene("Scene " + path + " has no \"roots\" list");
-    }
-    for (const auto& root : *roots) {
-        if (std::string problem = Template::Check(root); !problem.empty()) {
-            return FailScene("Scene " + path + " is not valid: " + problem);
+    std::shared_ptr<Read> read;
+    if (auto ahead = m_ahead.find(name); ahead != m_ahead.end()) {
+        read = std::move(ahead->second);
+        m_ahead.erase(ahead);
+        if (!m_resources.Await("Scenes/" + name)) {
+            // The read-ahead queue ended before its work began.
+            read.reset();
         }
     }
-    for (const auto& root : *roots) {
-        BuildNode(engine, root, nullptr, path);
+    if (!read) {
+        read = std::make_shared<Read>();
+        ReadScene(m_resources, name, *read);
+    }
+    if (!read->error.empty()) {
+        return FailScene(std::move(read->error));
+    }
+    for (const auto& root : read->scene.at("roots")) {
+        BuildNode(engine, root, nullptr, read->path);
     }
     return true;
 }

@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "platform/core/Log.h"
 
@@ -208,10 +210,59 @@ const std::shared_ptr<Texture>& GlyphAtlas::GetTexture() {
     return m_texture;
 }
 
+namespace {
+
+// SDL2_ttf counts its starts in a plain global, and FreeType wants faces made and ended one at a time on the library
+// they share; a face opened ahead does both on another thread.
+std::mutex& FaceMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
+
+Font::Opening::Opening() = default;
+
+// The face and the start move with the opening: only one closes them.
+Font::Opening::Opening(Opening&& other) noexcept
+    : initialised(std::exchange(other.initialised, false)),
+      mapped(std::move(other.mapped)),
+      face(std::exchange(other.face, nullptr)),
+      size(other.size),
+      error(std::move(other.error)) {}
+
+Font::Opening& Font::Opening::operator=(Opening&& other) noexcept {
+    if (this != &other) {
+        Opening old(std::move(*this));
+        initialised = std::exchange(other.initialised, false);
+        mapped = std::move(other.mapped);
+        face = std::exchange(other.face, nullptr);
+        size = other.size;
+        error = std::move(other.error);
+    }
+    return *this;
+}
+
+Font::Opening::~Opening() {
+    if (face != nullptr || initialised) {
+        const std::lock_guard lock(FaceMutex());
+        if (face != nullptr) {
+            TTF_CloseFont(face);
+        }
+        if (initialised) {
+            TTF_Quit();
+        }
+    }
+}
+
 Font::Font(std::filesystem::path file, bool drawsGlyphs)
     : m_file(std::move(file)), m_drawsGlyphs(drawsGlyphs), m_atlas(drawsGlyphs) {}
 
 Font::~Font() {
+    if (m_opener.joinable()) {
+        m_opener.join();
+    }
+    const std::lock_guard lock(FaceMutex());
     if (m_face != nullptr) {
         TTF_CloseFont(m_face);
     }
@@ -220,30 +271,76 @@ Font::~Font() {
     }
 }
 
-bool Font::Open(int pixelSize) {
-    m_tried = true;
-    if (m_file.empty()) {
-        Log::Platform(LogLevel::Error, "Font " + std::string(FontSettings::kFileName) + " was not found below " +
-                                           FontSettings::kFolder +
-                                           "; labels measure with fixed metrics and show no text");
-        return false;
+Font::Opening Font::OpenFile(const std::filesystem::path& file, int pixelSize) {
+    Opening out;
+    out.size = pixelSize;
+    if (file.empty()) {
+        out.error = "Font " + std::string(FontSettings::kFileName) + " was not found below " + FontSettings::kFolder +
+                    "; labels measure with fixed metrics and show no text";
+        return out;
     }
+    // Mapped first: the face reads its tables from the page cache without holding the lock for it.
+    std::unique_ptr<MappedFile> mapped = MappedFile::Open(file);
+    const std::lock_guard lock(FaceMutex());
     if (TTF_Init() != 0) {
-        Log::Platform(LogLevel::Error, std::string("Font: SDL2_ttf could not start (") + TTF_GetError() +
-                                           "); labels measure with fixed metrics and show no text");
-        return false;
+        out.error = std::string("Font: SDL2_ttf could not start (") + TTF_GetError() +
+                    "); labels measure with fixed metrics and show no text";
+        return out;
     }
-    m_initialised = true;
-    m_mapped = MappedFile::Open(m_file);
-    m_face = OpenFace(pixelSize);
-    if (m_face == nullptr) {
-        Log::Platform(LogLevel::Error, "Font " + m_file.string() + " could not be opened (" + TTF_GetError() +
-                                           "); labels measure with fixed metrics and show no text");
-        return false;
+    out.initialised = true;
+    out.mapped = std::move(mapped);
+    SDL_RWops* source = nullptr;
+    if (out.mapped && out.mapped->Size() <= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        source = SDL_RWFromConstMem(out.mapped->Data(), static_cast<int>(out.mapped->Size()));
     }
-    m_faceSize = pixelSize;
+    // Unmapped, the file is read through SDL, which also gives the reason when it cannot be.
+    out.face =
+        source != nullptr ? TTF_OpenFontRW(source, 1, pixelSize) : TTF_OpenFont(file.string().c_str(), pixelSize);
+    if (out.face == nullptr) {
+        out.error = "Font " + file.string() + " could not be opened (" + TTF_GetError() +
+                    "); labels measure with fixed metrics and show no text";
+    }
+    return out;
+}
+
+void Font::OpenAhead(int pixelSize) {
+    if (m_tried || m_opener.joinable() || m_file.empty()) {
+        return;
+    }
+    pixelSize = std::clamp(pixelSize, FontSettings::kMinSize, FontSettings::kMaxSize * 4);
+    try {
+        m_opener = std::thread([this, pixelSize] {
+            m_ahead = OpenFile(m_file, pixelSize);
+            // SDL keeps this thread's error text until told; it was copied.
+            SDL_TLSCleanup();
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the first use opens it.
+    }
+}
+
+void Font::Take(Opening opened) {
+    m_tried = true;
+    m_initialised = opened.initialised;
+    opened.initialised = false;
+    m_mapped = std::move(opened.mapped);
+    if (!opened.error.empty()) {
+        Log::Platform(LogLevel::Error, opened.error);
+        return;
+    }
+    m_face = opened.face;
+    opened.face = nullptr;
+    m_faceSize = opened.size;
     m_loaded = true;
-    return true;
+}
+
+void Font::Open(int pixelSize) {
+    if (m_opener.joinable()) {
+        m_opener.join();
+        Take(std::move(m_ahead));
+        return;
+    }
+    Take(OpenFile(m_file, pixelSize));
 }
 
 bool Font::Loaded() {
@@ -274,16 +371,6 @@ TTF_Font* Font::Face(int pixelSize) {
         m_faceSize = pixelSize;
     }
     return m_face;
-}
-
-TTF_Font* Font::OpenFace(int pixelSize) {
-    if (m_mapped && m_mapped->Size() <= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        if (SDL_RWops* source = SDL_RWFromConstMem(m_mapped->Data(), static_cast<int>(m_mapped->Size()))) {
-            return TTF_OpenFontRW(source, 1, pixelSize);
-        }
-    }
-    // Unmapped, the file is read through SDL, which also gives the reason when it cannot be.
-    return TTF_OpenFont(m_file.string().c_str(), pixelSize);
 }
 
 const GlyphMetrics& Font::Metrics(int size) {

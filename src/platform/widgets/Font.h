@@ -4,7 +4,8 @@
 // the window's scale into a GlyphAtlas. A font file that cannot be opened is one error line; labels then measure
 // with fixed fallback metrics and draw no glyphs. The file is opened once, as one face whose pixel size is switched
 // to the size each call needs: opening the face again for every size cost far more than a switch, and gives the
-// same glyphs and metrics.
+// same glyphs and metrics. The face may be opened ahead on a thread of its own; it is then used only here, once the
+// first use has waited for that thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -96,6 +98,9 @@ class Font {
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
+    // Starts opening the file at pixelSize on a thread of its own, so that the first use only takes the face (waiting
+    // for it if need be). What went wrong is logged at the first use, as when it opens there. Only before any use.
+    void OpenAhead(int pixelSize);
     // True when the file opened (tried once, at the first use).
     bool Loaded();
     // The layout metrics at a design size (clamped to the allowed sizes).
@@ -108,13 +113,29 @@ class Font {
   private:
     class SizeMetrics;
     class MappedFile;
+    // A face opened, or why it could not be; touches nothing of the font, so it may be made on any thread.
+    struct Opening {
+        bool initialised = false;
+        std::unique_ptr<MappedFile> mapped;
+        _TTF_Font* face = nullptr;
+        int size = 0;
+        std::string error;  // the line to log; empty when the face opened
+        Opening();
+        Opening(Opening&&) noexcept;
+        Opening& operator=(Opening&&) noexcept;
+        ~Opening();
+    };
+    static Opening OpenFile(const std::filesystem::path& file, int pixelSize);
     // The face set to a pixel size; null without a font or when that size cannot be set.
     _TTF_Font* Face(int pixelSize);
-    _TTF_Font* OpenFace(int pixelSize);
-    bool Open(int pixelSize);
+    void Open(int pixelSize);
+    void Take(Opening opened);
 
     std::filesystem::path m_file;
     bool m_drawsGlyphs;
+    // Opening the face ahead; joined at the first use or at the end.
+    std::thread m_opener;
+    Opening m_ahead;
     // The file's bytes for the face, so reading it is no system call; null when it could not be mapped.
     std::unique_ptr<MappedFile> m_mapped;
     bool m_tried = false;

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/AsyncOperation.h"
 #include "platform/core/Log.h"
 #include "platform/resources/ComponentRegistry.h"
 #include "platform/resources/Resources.h"
@@ -127,6 +131,64 @@ TEST_F(SceneFilesTest, EveryFailureIsToldToTheHandlerWithTheFile) {
         EXPECT_EQ(engine.ObjectCount(), 0u) << c.scene;
     }
     EXPECT_NE(told[0].find((h.AssetsDir() / "Scenes" / "Torn.json").string()), std::string::npos) << told[0];
+}
+
+// Every listed scene is read on a read-ahead thread when the list is read, and again when it is asked for with
+// LoadSceneAsync after it was built; a build of what was read ahead gives the objects, lines and failures of a build
+// that reads the file itself (a second LoadScene outside a frame).
+TEST_F(SceneFilesTest, AScenesReadAheadBuildsAndFailsAsOneReadAtItsBuild) {
+    h.WriteAsset("Scenes/BuildSettings.json",
+                 R"({"scenes": ["Logo", "Main", "SceneEmpty", "Gone", "Broken", "Torn", "Kept"]})");
+    h.WriteAsset("Scenes/Broken.json", R"({"name": "Broken", "roots": [{"name": "A"}, {"nome": "B"}]})");
+    h.WriteAsset("Scenes/Torn.json", R"({"name": "Torn", "roots": [)");
+    h.WriteAsset("Scenes/Kept.json",
+                 R"({"name": "Kept", "roots": [{"name": "First", "components": [{"type": "Waker"}]}]})");
+    Engine& engine = h.Start();
+    SceneManager& scenes = engine.GetScenes();
+    struct Outcome {
+        std::vector<std::string> lines;
+        std::string lastError;
+        std::vector<std::string> objects;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto load = [this, &scenes](const char* scene, bool async) {
+        ScopedLogCapture capture;
+        if (async) {
+            std::shared_ptr<AsyncOperation> operation = scenes.LoadSceneAsync(scene);
+            for (int frame = 0; operation != nullptr && frame < 5 && !operation->IsDone(); ++frame) {
+                h.Step();
+            }
+            EXPECT_TRUE(operation != nullptr && operation->IsDone());
+        } else {
+            scenes.LoadScene(scene);
+        }
+        Outcome out{capture->Texts(), Resources::Get()->Scenes().LastError(), {}};
+        for (GameObject* root : scenes.GetRootGameObjects(scenes.GetActiveScene())) {
+            out.objects.push_back(root->Name() + "/" + std::to_string(root->GetTransform().ChildCount()));
+        }
+        return out;
+    };
+    for (const char* scene : {"Logo", "Main", "Gone", "Broken", "Torn"}) {
+        SCOPED_TRACE(scene);
+        const Outcome readAhead = load(scene, false);
+        const Outcome readHere = load(scene, false);
+        scenes.LoadScene("SceneEmpty");
+        const Outcome askedAhead = load(scene, true);
+        EXPECT_EQ(readAhead, readHere);
+        EXPECT_EQ(askedAhead, readHere);
+    }
+    // What was read ahead is what gets built, though the file changed or went since.
+    Resources::Get()->FinishReadAhead();
+    h.WriteAsset("Scenes/Kept.json", R"({"name": "Kept", "roots": [{"name": "Again"}]})");
+    scenes.LoadScene("Kept");
+    EXPECT_NE(GameObject::Find("First"), nullptr);
+    std::shared_ptr<AsyncOperation> operation = scenes.LoadSceneAsync("Kept");
+    Resources::Get()->FinishReadAhead();
+    std::filesystem::remove(h.AssetsDir() / "Scenes" / "Kept.json");
+    h.Step(3);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(Resources::Get()->Scenes().LastError(), "");
+    EXPECT_NE(GameObject::Find("Again"), nullptr);
 }
 
 TEST(SceneFilesListTest, AMissingOrUnreadableBuildListGivesNoScenesAndItsReason) {

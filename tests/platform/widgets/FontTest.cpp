@@ -1,6 +1,7 @@
 // The font against SDL2_ttf used the plain way, a face opened at each size: every character of the shipped texts at
 // every size the layouts use gives the same metrics and the same glyph pixels, in any order of sizes; and a font that
-// draws nothing gives every glyph the quad and atlas place a drawing one gives it.
+// draws nothing gives every glyph the quad and atlas place a drawing one gives it; and a font opened ahead on its own
+// thread measures, draws and fails as one opened at its first use.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/TextLayout.h"
@@ -265,6 +267,98 @@ TEST(FontTest, AFontThatDrawsNothingPlacesEveryGlyphAsADrawingOneDoes) {
     EXPECT_EQ(data.height, GlyphAtlas::kSize);
     EXPECT_TRUE(data.pixels.empty());
     EXPECT_FALSE(drawing.Atlas().GetTexture()->Data()->pixels.empty());
+}
+
+// What a font gives for a few characters at two sizes and two scales, and what it logged on the way.
+struct FontUse {
+    bool loaded = false;
+    std::vector<float> metrics;
+    std::vector<std::optional<GlyphImage>> glyphs;
+    std::vector<std::uint8_t> atlas;
+    std::vector<std::string> lines;
+};
+
+FontUse Use(Font& font) {
+    auto sink = std::make_shared<CaptureSink>();
+    Log::AddSink(sink);
+    FontUse use;
+    // A Latin pair with kerning, Hangul, a digit and a character the font lacks.
+    const std::vector<char32_t> text{U'A', U'V', U'\uD55C', U'7', U'\U0001F600'};
+    for (int size : {24, 30}) {
+        const GlyphMetrics& metrics = font.Metrics(size);
+        use.metrics.push_back(metrics.LineHeight());
+        char32_t previous = 0;
+        for (char32_t code : text) {
+            const char32_t resolved = metrics.Resolve(code);
+            use.metrics.push_back(static_cast<float>(resolved));
+            use.metrics.push_back(metrics.Advance(resolved));
+            use.metrics.push_back(previous != 0 ? metrics.Kerning(previous, resolved) : 0.0f);
+            previous = resolved;
+            for (float scale : {1.0f, 1.5f}) {
+                use.glyphs.push_back(font.Glyph(resolved, size, scale));
+            }
+        }
+    }
+    use.loaded = font.Loaded();
+    use.atlas = font.Atlas().Alpha();
+    Log::RemoveSink(sink);
+    use.lines = sink->Texts();
+    return use;
+}
+
+bool SameGlyph(const std::optional<GlyphImage>& a, const std::optional<GlyphImage>& b) {
+    if (a.has_value() != b.has_value()) {
+        return false;
+    }
+    return !a || (a->offset == b->offset && a->size == b->size && a->uvMin == b->uvMin && a->uvMax == b->uvMax);
+}
+
+TEST(FontTest, AFontOpenedAheadMeasuresDrawsAndFailsAsOneOpenedAtItsFirstUse) {
+    ASSERT_FALSE(FindDefaultFontFile().empty()) << "the game's font is not installed";
+    TempDir dir;
+    WriteFile(dir / "NotAFont.ttf", std::string(4096, 'x'));
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        int aheadSize;  // the pixel size opened ahead at; 0 for none
+    };
+    const std::vector<Case> cases = {
+        {"the font, ahead at its first size", FindDefaultFontFile(), 24},
+        {"the font, ahead at another size", FindDefaultFontFile(), 32},
+        {"the font, ahead at a size out of range", FindDefaultFontFile(), 100000},
+        {"a missing file", dir / "NoSuchFont.ttf", 24},
+        {"a file that is no font", dir / "NotAFont.ttf", 24},
+        {"no file found", std::filesystem::path(), 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Font plain(c.file, true);
+        const FontUse expected = Use(plain);
+        Font ahead(c.file, true);
+        auto sink = std::make_shared<CaptureSink>();
+        Log::AddSink(sink);
+        ahead.OpenAhead(c.aheadSize);
+        Log::RemoveSink(sink);
+        EXPECT_TRUE(sink->Records().empty());
+        const FontUse got = Use(ahead);
+        EXPECT_EQ(got.loaded, expected.loaded);
+        EXPECT_EQ(got.lines, expected.lines);
+        EXPECT_EQ(got.metrics, expected.metrics);
+        ASSERT_EQ(got.glyphs.size(), expected.glyphs.size());
+        for (std::size_t i = 0; i < got.glyphs.size(); ++i) {
+            EXPECT_TRUE(SameGlyph(got.glyphs[i], expected.glyphs[i])) << i;
+        }
+        EXPECT_EQ(got.atlas, expected.atlas);
+    }
+    // A font opened ahead and never used logs nothing and lets its face go.
+    auto sink = std::make_shared<CaptureSink>();
+    Log::AddSink(sink);
+    for (const std::filesystem::path& file : {FindDefaultFontFile(), dir / "NotAFont.ttf"}) {
+        Font unused(file, true);
+        unused.OpenAhead(24);
+    }
+    Log::RemoveSink(sink);
+    EXPECT_TRUE(sink->Records().empty());
 }
 
 }  // namespace
