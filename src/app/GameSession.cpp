@@ -162,6 +162,8 @@ bool GameSession::Boot() {
         return RefuseBoot("Cannot make the data folder " + m_options.dataDir.string() + ": " + error.message() +
                           ". Nothing was written; give --data-dir a folder the game can make and write.");
     }
+    // The save is opened and its schema read beside the boot; the start-up's LoadLocalDB step takes it.
+    LocalDatabase::OpenAhead(m_options.dataDir);
     std::shared_ptr<InputScript> script;
     if (!m_options.scriptFile.empty()) {
         std::string scriptError;

@@ -110,17 +110,12 @@ bool LocalDBInfoManager::LoadLocalDBInfo() {
 bool LocalDBInfoManager::LoadLocalDB(const std::filesystem::path& folder, fen::SqliteDatabase::Access access) {
     const std::filesystem::path file = folder / LocalDatabase::kFileName;
     // The file and the companions SQLite makes beside it; only those this call made are removed on refusal.
-    const std::string companions[] = {"", "-wal", "-shm", "-journal"};
-    bool there[std::size(companions)] = {};
-    std::error_code ec;
-    for (std::size_t i = 0; i < std::size(companions); ++i) {
-        there[i] = std::filesystem::exists(file.string() + companions[i], ec);
-    }
-    const bool existed = there[0];
+    LocalDatabase::Present there{};
+    there.fill(true);  // until the open says, nothing counts as made by it
     std::string reason;
     int code = 0;
     try {
-        LocalDatabase::Open(folder, LocalDatabase::kFileName, access);
+        LocalDatabase::Open(folder, LocalDatabase::kFileName, access, &there);
         if (LoadLocalDBInfo()) {
             return true;
         }
@@ -133,10 +128,12 @@ bool LocalDBInfoManager::LoadLocalDB(const std::filesystem::path& folder, fen::S
         reason = error.what();
     }
     LocalDatabase::Close();
+    const bool existed = there[0];
     // Nothing was committed, so what this start made holds nothing: a file that was there before is never touched.
-    for (std::size_t i = 0; i < std::size(companions); ++i) {
+    std::error_code ec;
+    for (std::size_t i = 0; i < there.size(); ++i) {
         if (!there[i]) {
-            std::filesystem::remove(file.string() + companions[i], ec);
+            std::filesystem::remove(file.string() + std::string(LocalDatabase::kCompanions[i]), ec);
         }
     }
     // SQLite's open failure already ends with the file's name.

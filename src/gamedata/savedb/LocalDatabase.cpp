@@ -1,6 +1,13 @@
 #include "gamedata/savedb/LocalDatabase.h"
 
+#include <exception>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 #include "gamedata/savedb/DBTables.h"
+#include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 
 // Embedded at build time from assets/Save/EmptySave.db.
@@ -22,12 +29,113 @@ std::unique_ptr<fen::SqliteDatabase>& Slot() {
     return *slot;
 }
 
+// The save being opened on its own thread; only that thread touches it until it is joined.
+struct AheadOpen {
+    std::filesystem::path folder;
+    LocalDatabase::Present before{};
+    std::unique_ptr<fen::SqliteDatabase> db;
+    std::exception_ptr error;
+    std::vector<std::string> warnings;
+    std::thread thread;
+};
+
+void Discard(AheadOpen& ahead) {
+    if (ahead.thread.joinable()) {
+        ahead.thread.join();
+    }
+    // The step that would have used it never ran: nothing of it is left.
+    const std::string file = (ahead.folder / LocalDatabase::kFileName).string();
+    std::error_code ec;
+    if (ahead.db) {
+        const bool copied = ahead.db->IsFreshImage();
+        ahead.db->Discard();
+        ahead.db.reset();
+        if (copied && ahead.before[0]) {
+            std::filesystem::resize_file(file, 0, ec);  // the empty file the new save's copy was laid over
+        }
+    }
+    for (std::size_t i = 0; i < LocalDatabase::kCompanions.size(); ++i) {
+        if (!ahead.before[i]) {
+            std::filesystem::remove(file + std::string(LocalDatabase::kCompanions[i]), ec);
+        }
+    }
+}
+
+std::unique_ptr<AheadOpen>& AheadSlot() {
+    static auto* slot = [] {
+        auto* made = new std::unique_ptr<AheadOpen>();
+        fen::ProcessState::RegisterReset("LocalDatabaseAhead", [made] {
+            if (*made) {
+                Discard(**made);
+                made->reset();
+            }
+        });
+        return made;
+    }();
+    return *slot;
+}
+
 }  // namespace
 
+LocalDatabase::Present LocalDatabase::FilesPresent(const std::filesystem::path& file) {
+    Present there{};
+    std::error_code ec;
+    for (std::size_t i = 0; i < kCompanions.size(); ++i) {
+        there[i] = std::filesystem::exists(file.string() + std::string(kCompanions[i]), ec);
+    }
+    return there;
+}
+
+void LocalDatabase::OpenAhead(const std::filesystem::path& folder) {
+    auto& slot = AheadSlot();
+    if (slot || Current() != nullptr) {
+        return;
+    }
+    auto ahead = std::make_unique<AheadOpen>();
+    ahead->folder = folder;
+    AheadOpen* open = ahead.get();
+    try {
+        ahead->thread = std::thread([open] {
+            open->before = FilesPresent(open->folder / kFileName);
+            try {
+                open->db = std::make_unique<fen::SqliteDatabase>(
+                    open->folder, kFileName, fen::SqliteDatabase::Access::ReadWrite, EmptyImage(), &open->warnings);
+                open->db->ReadSchema();
+            } catch (...) {
+                open->error = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread: the open happens at its step
+    }
+    slot = std::move(ahead);
+}
+
 fen::SqliteDatabase& LocalDatabase::Open(const std::filesystem::path& folder, std::string_view fileName,
-                                         fen::SqliteDatabase::Access access) {
+                                         fen::SqliteDatabase::Access access, Present* before) {
+    std::unique_ptr<AheadOpen> ahead = std::move(AheadSlot());
+    if (ahead) {
+        ahead->thread.join();
+        if (ahead->folder != folder || fileName != kFileName || access != fen::SqliteDatabase::Access::ReadWrite) {
+            Discard(*ahead);
+            ahead.reset();
+        }
+    }
+    if (before != nullptr) {
+        *before = ahead ? ahead->before : FilesPresent(folder / fileName);
+    }
     Close();
-    Slot() = std::make_unique<fen::SqliteDatabase>(folder, fileName, access, EmptyImage());
+    if (ahead) {
+        for (const std::string& warning : ahead->warnings) {
+            fen::Log::Platform(fen::LogLevel::Warning, warning);
+        }
+        if (ahead->error) {
+            std::rethrow_exception(ahead->error);
+        }
+        Slot() = std::move(ahead->db);
+    } else {
+        Slot() = std::make_unique<fen::SqliteDatabase>(folder, fileName, access, EmptyImage());
+    }
     ++g_generation;
     return *Slot();
 }
@@ -47,6 +155,10 @@ fen::SqliteDatabase* LocalDatabase::Current() {
 }
 
 bool LocalDatabase::Close() {
+    if (auto& ahead = AheadSlot()) {
+        Discard(*ahead);
+        ahead.reset();
+    }
     auto& slot = Slot();
     if (!slot) {
         return true;

@@ -156,7 +156,7 @@ struct SqliteDatabase::CachedStatement {
 };
 
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& folder, std::string_view fileName, Access access,
-                               std::string_view newFileImage)
+                               std::string_view newFileImage, std::vector<std::string>* heldWarnings)
     : m_path(folder / fileName) {
     int flags = SQLITE_OPEN_READONLY;
     std::error_code ec;
@@ -204,7 +204,12 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& folder, std::string_
             }
         }
         if (!EqualsIgnoreCase(mode, "wal")) {
-            Log::Platform(LogLevel::Warning, "SQLite journal mode " + mode + " (no WAL) for " + m_path.string());
+            std::string warning = "SQLite journal mode " + mode + " (no WAL) for " + m_path.string();
+            if (heldWarnings != nullptr) {
+                heldWarnings->push_back(std::move(warning));
+            } else {
+                Log::Platform(LogLevel::Warning, warning);
+            }
         }
         RunInternal("PRAGMA synchronous=FULL");
     } catch (...) {
@@ -218,6 +223,28 @@ void SqliteDatabase::Abandon() noexcept {
     m_statements.clear();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+}
+
+void SqliteDatabase::Discard() noexcept {
+    if (m_db == nullptr) {
+        return;
+    }
+    while (m_depth > 0) {
+        Rollback();
+    }
+    // The last connection's close would move the log into the file.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Abandon();
+}
+
+void SqliteDatabase::ReadSchema() noexcept {
+    if (m_db == nullptr) {
+        return;
+    }
+    // Preparing any statement that names a table reads the schema; the statement itself is never run.
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v3(m_db, "SELECT 1 FROM sqlite_schema", -1, 0, &statement, nullptr);
+    sqlite3_finalize(statement);
 }
 
 SqliteDatabase::~SqliteDatabase() {

@@ -60,9 +60,10 @@ class SqliteDatabase {
     // Opens the database file `fileName` in `folder`; throws SqliteError naming the file. With ReadWrite, a file
     // that is missing or empty (and no write-ahead log beside it) starts as a copy of `newFileImage` when one is
     // given: a ready database file, so a new file costs no table creation. When the copy cannot be made the file
-    // is made as without an image.
+    // is made as without an image. With `heldWarnings`, the warnings the open would log are kept there instead, in
+    // order, for the caller to log where the open is taken (an open on another thread).
     SqliteDatabase(const std::filesystem::path& folder, std::string_view fileName, Access access = Access::ReadWrite,
-                   std::string_view newFileImage = {});
+                   std::string_view newFileImage = {}, std::vector<std::string>* heldWarnings = nullptr);
     // Closes the connection as Close does.
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
@@ -75,6 +76,11 @@ class SqliteDatabase {
     // moved; the commits are still safe in it. Later operations throw; closing again does nothing.
     bool Close() noexcept;
     bool IsOpen() const { return m_db != nullptr; }
+    // Closes the connection without writing anything: no checkpoint, no sync, the log left as it is. For a
+    // connection opened ahead that is never used.
+    void Discard() noexcept;
+    // Reads the stored schema now, so the first statement need not. A failure is left for that statement to meet.
+    void ReadSchema() noexcept;
 
     // Creates Row's table when missing, else adds each of its columns the table lacks (matched by name, with its
     // declaration and default, so stored rows read the default). Never drops, renames or retypes. Atomic.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <utility>
 
 #include "SaveFixture.h"
@@ -284,6 +285,104 @@ TEST_F(SaveLoad, ASaveThatCannotBeUsedIsRefusedAndLeftAlone) {
             EXPECT_EQ(ReadFile(file), before);
         }
         EXPECT_FALSE(Exists(file.string() + "-wal"));
+    }
+}
+
+// Every entry of the folder with its bytes; a folder reads as "<folder>".
+std::map<std::string, std::string> Entries(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        entries[entry.path().filename().string()] = entry.is_directory() ? "<folder>" : ReadFile(entry.path());
+    }
+    return entries;
+}
+
+struct AheadCase {
+    const char* name;
+    void (*prepare)(const std::filesystem::path& file);
+};
+
+const AheadCase kAheadCases[] = {
+    {"no save", [](const std::filesystem::path&) {}},
+    {"a save", MakeSave},
+    {"an empty file", [](const std::filesystem::path& file) { WriteFile(file, ""); }},
+    {"garbage bytes", [](const std::filesystem::path& file) { WriteFile(file, std::string(5000, 'x')); }},
+    {"damaged pages",
+     [](const std::filesystem::path& file) {
+         MakeSave(file);
+         std::string bytes = ReadFile(file);
+         for (std::size_t i = 100; i < bytes.size(); i += 7) {
+             bytes[i] = static_cast<char>(0xA5);
+         }
+         WriteFile(file, bytes);
+     }},
+    {"a folder in the file's place",
+     [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
+};
+
+TEST_F(SaveLoad, ASaveOpenedAheadLoadsOrIsRefusedAsOneOpenedAtItsStep) {
+    LoadTables();
+    for (const AheadCase& c : kAheadCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::filesystem::path data = dir / "data";
+        struct Outcome {
+            bool loaded = false;
+            std::string error;
+            std::vector<std::string> log;
+            std::map<std::string, std::string> entries;
+        };
+        const auto load = [&](bool ahead) {
+            std::filesystem::remove_all(data);
+            std::filesystem::create_directory(data);
+            c.prepare(data / std::string(LocalDatabase::kFileName));
+            Outcome outcome;
+            ScopedLogCapture capture;
+            if (ahead) {
+                LocalDatabase::OpenAhead(data);
+            }
+            outcome.loaded = LocalDBInfoManager::Instance().LoadLocalDB(data);
+            outcome.error = LocalDBInfoManager::Instance().LastError();
+            outcome.log = capture->Texts();
+            LocalDatabase::Close();
+            outcome.entries = Entries(data);
+            return outcome;
+        };
+        const Outcome atStep = load(false);
+        const Outcome ahead = load(true);
+        EXPECT_EQ(ahead.loaded, atStep.loaded);
+        EXPECT_EQ(ahead.error, atStep.error);
+        EXPECT_EQ(ahead.log, atStep.log);
+        if (atStep.loaded) {
+            // A loaded save holds a new start's own rows: only the same files are compared.
+            ASSERT_EQ(ahead.entries.size(), atStep.entries.size());
+            for (const auto& [name, bytes] : atStep.entries) {
+                EXPECT_TRUE(ahead.entries.contains(name)) << name;
+            }
+        } else {
+            EXPECT_EQ(ahead.entries, atStep.entries);
+        }
+    }
+}
+
+TEST_F(SaveLoad, ASaveOpenedAheadButNeverTakenIsClosedWithoutWriting) {
+    LoadTables();
+    for (const AheadCase& c : kAheadCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        c.prepare(dir / std::string(LocalDatabase::kFileName));
+        const auto before = Entries(dir.Path());
+        LocalDatabase::OpenAhead(dir.Path());
+        EXPECT_TRUE(LocalDatabase::Close());
+        EXPECT_EQ(Entries(dir.Path()), before);
+
+        // A load of another folder leaves it as well.
+        TempDir other;
+        LocalDatabase::OpenAhead(dir.Path());
+        EXPECT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(other.Path()));
+        EXPECT_EQ(LocalDatabase::Current()->Path(), other / std::string(LocalDatabase::kFileName));
+        EXPECT_TRUE(LocalDatabase::Close());
+        EXPECT_EQ(Entries(dir.Path()), before);
     }
 }
 
