@@ -199,8 +199,12 @@ struct AssetIndexWalk {
         }
     }
     ~AssetIndexWalk() {
-        // Helpers still walking read the root's folder.
-        WaitHelpers();
+        // Helpers still walking read the root's folder; what they threw is dropped with the walk.
+        for (std::future<void>& helper : helpers) {
+            if (helper.valid()) {
+                helper.wait();
+            }
+        }
         if (rootFd >= 0) {
             ::close(rootFd);
         }
