@@ -18,6 +18,7 @@
 #include "gamedata/tables/DataTableManager.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/AnimationSystem.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -152,6 +153,11 @@ bool GameSession::Boot() {
         m_consoleSink = std::make_shared<ConsoleLog>();
         fen::Log::AddSink(m_consoleSink);
     }
+    // The assets folder is walked beside the boot's first steps, which need no asset.
+    fen::AssetIndexAhead indexAhead;
+    if (!m_options.assetsDir.empty()) {
+        indexAhead = fen::AssetIndexAhead::Start(m_options.assetsDir);
+    }
     std::error_code error;
     std::filesystem::create_directories(m_options.dataDir, error);
     const bool made = !error && std::filesystem::is_directory(m_options.dataDir, error);
@@ -214,7 +220,7 @@ bool GameSession::Boot() {
     app.SetDataPath(m_options.dataDir);
     app.SetVersion(FEN_VERSION);
 
-    fen::Resources& resources = fen::Resources::Install(*m_engine);
+    fen::Resources& resources = fen::Resources::Install(*m_engine, std::move(indexAhead));
     fen::AudioSystem::Install(*m_engine);
     fen::RenderSystem::Install(*m_engine);
     fen::NavigationSystem::Install(*m_engine);
@@ -224,6 +230,8 @@ bool GameSession::Boot() {
     fen::AnimationSystem::Install(*m_engine);
     // The font's face is opened beside the boot, at the size of the title's first label.
     fen::WidgetSystem::Install(*m_engine).GetFont().OpenAhead(32);
+    // Nothing above logs or looks an asset up, so the index's lines and the scene list's come as if walked at Install.
+    resources.AwaitIndex();
     // With every kind and what templates name registered, what every start loads and is slow to read: the logos, the
     // title's and the loading screen's layouts, the title's music, the table texts, the lobby's atlases, its screen,
     // the king (every lobby has him), the hero marker and the lobby's music are read beside the first frames instead
@@ -236,6 +244,8 @@ bool GameSession::Boot() {
     for (const char* material : {"Material/Logo/LOGO_KOR", "Material/Logo/LOGO_ENG"}) {
         resources.Prefetch<fen::MaterialAsset>(material);
     }
+    // The title's music plays with the logos: its clip is not left to wait behind the files its layout comes after.
+    resources.Prefetch<fen::AudioClip>("Sound/BGM/SceneInit");
     for (const char* layout :
          {"UI/Main/UIInit", "UI/Prefab/UILoadingGame", "UI/Prefab/UI_FOG/UIFog", "Sound/BGM/SceneInit"}) {
         resources.Prefetch<fen::Template>(layout);

@@ -144,29 +144,6 @@ void Walk(int root, Subtree& subtree) {
     subtree.failed = fd < 0 || !WalkFolder(fd, path, subtree.files);
 }
 
-// Each subtree is walked by exactly one thread; all have finished when this returns.
-void WalkAll(int root, std::vector<Subtree>& subtrees) {
-    std::atomic<std::size_t> next{0};
-    auto walk = [root, &subtrees, &next] {
-        for (std::size_t i = next++; i < subtrees.size(); i = next++) {
-            Walk(root, subtrees[i]);
-        }
-    };
-    std::vector<std::future<void>> helpers;
-    const std::size_t wanted = std::min(kWalkers, subtrees.size());
-    for (std::size_t i = 1; i < wanted; ++i) {
-        try {
-            helpers.push_back(std::async(std::launch::async, walk));
-        } catch (const std::system_error&) {
-            break;  // no thread to spare: fewer walkers
-        }
-    }
-    walk();
-    for (std::future<void>& helper : helpers) {
-        helper.get();
-    }
-}
-
 }  // namespace
 
 std::string AssetIndex::NormalisePath(std::string_view path) {
@@ -194,35 +171,127 @@ std::string AssetIndex::NormalisePath(std::string_view path) {
     return out;
 }
 
-AssetIndex AssetIndex::Build(const std::filesystem::path& root) {
-    AssetIndex index;
-    std::error_code error;
-    if (!std::filesystem::is_directory(root, error)) {
-        Log::Platform(LogLevel::Error, "Assets folder not found: " + root.string());
-        return index;
-    }
-    // The folders below the root are walked on a few threads at once, since the walk is mostly waiting on the
-    // system; the files are then taken in the order one walk of the root would meet them.
-    const std::string& rootText = root.native();
-    const int rootFd = ::open(rootText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// One walk of the root: its entries listed by the starting thread, its folders walked by helper threads and by
+// whoever finishes it, each folder by exactly one of them.
+struct AssetIndexWalk {
+    std::string rootText;
+    bool found = false;
+    int rootFd = -1;
     std::vector<TopEntry> entries;
     std::vector<Subtree> subtrees;
-    if (rootFd >= 0) {
-        entries = ListRoot(rootFd, rootText);
-        for (const TopEntry& entry : entries) {
-            if (entry.folder) {
-                subtrees.push_back({entry.path, {}, false});
+    std::atomic<std::size_t> next{0};
+    std::vector<std::future<void>> helpers;
+
+    explicit AssetIndexWalk(const std::filesystem::path& root) : rootText(root.native()) {
+        std::error_code error;
+        found = std::filesystem::is_directory(root, error);
+        if (!found) {
+            return;
+        }
+        rootFd = ::open(rootText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (rootFd >= 0) {
+            entries = ListRoot(rootFd, rootText);
+            for (const TopEntry& entry : entries) {
+                if (entry.folder) {
+                    subtrees.push_back({entry.path, {}, false});
+                }
             }
         }
-        WalkAll(rootFd, subtrees);
-        ::close(rootFd);
     }
+    ~AssetIndexWalk() {
+        // Helpers still walking read the root's folder; what they threw is dropped with the walk.
+        for (std::future<void>& helper : helpers) {
+            if (helper.valid()) {
+                helper.wait();
+            }
+        }
+        if (rootFd >= 0) {
+            ::close(rootFd);
+        }
+    }
+    AssetIndexWalk(const AssetIndexWalk&) = delete;
+    AssetIndexWalk& operator=(const AssetIndexWalk&) = delete;
 
+    void WalkSome() {
+        for (std::size_t i = next++; i < subtrees.size(); i = next++) {
+            Walk(rootFd, subtrees[i]);
+        }
+    }
+    void StartHelpers(std::size_t count) {
+        const std::size_t wanted = std::min(count, subtrees.size());
+        for (std::size_t i = 0; i < wanted; ++i) {
+            try {
+                helpers.push_back(std::async(std::launch::async, [this] { WalkSome(); }));
+            } catch (const std::system_error&) {
+                break;  // no thread to spare: fewer walkers
+            }
+        }
+    }
+    void WaitHelpers() {
+        for (std::future<void>& helper : helpers) {
+            if (helper.valid()) {
+                helper.get();
+            }
+        }
+    }
+    // Walks what no helper has begun, waits for the helpers, and indexes the files.
+    AssetIndex Finish(std::vector<std::string>& lines) {
+        WalkSome();
+        WaitHelpers();
+        return AssetIndex::Index(*this, lines);
+    }
+};
+
+AssetIndex AssetIndex::Build(const std::filesystem::path& root) {
+    std::vector<std::string> lines;
+    AssetIndex index = Build(root, lines);
+    for (const std::string& line : lines) {
+        Log::Platform(LogLevel::Error, line);
+    }
+    return index;
+}
+
+AssetIndex AssetIndex::Build(const std::filesystem::path& root, std::vector<std::string>& lines) {
+    // The folders below the root are walked on a few threads at once, since the walk is mostly waiting on the
+    // system; the files are then taken in the order one walk of the root would meet them.
+    AssetIndexWalk walk(root);
+    walk.StartHelpers(kWalkers - 1);
+    return walk.Finish(lines);
+}
+
+AssetIndexAhead AssetIndexAhead::Start(const std::filesystem::path& root) {
+    AssetIndexAhead ahead;
+    ahead.m_state = std::make_shared<State>();
+    ahead.m_state->walk = std::make_unique<AssetIndexWalk>(root);
+    // All the walkers but the one that finishes it.
+    ahead.m_state->walk->StartHelpers(kWalkers - 1);
+    ahead.m_root = root;
+    return ahead;
+}
+
+AssetIndexAhead::State::~State() = default;
+
+void AssetIndexAhead::Finish() const {
+    std::call_once(m_state->once, [this] {
+        m_state->index = m_state->walk->Finish(m_state->lines);
+        m_state->walk.reset();
+    });
+}
+
+AssetIndex AssetIndex::Index(AssetIndexWalk& walk, std::vector<std::string>& lines) {
+    AssetIndex index;
+    if (!walk.found) {
+        lines.push_back("Assets folder not found: " + walk.rootText);
+        return index;
+    }
+    const std::string& rootText = walk.rootText;
+    std::vector<TopEntry>& entries = walk.entries;
+    std::vector<Subtree>& subtrees = walk.subtrees;
     // Every walked path is the root, a separator, then the relative path.
     const std::size_t cut = rootText.size() + (rootText.ends_with('/') ? 0 : 1);
     index.m_paths.reserve(256);
     // Takes the walked path over.
-    auto add = [&index, cut](std::string& file) {
+    auto add = [&index, &lines, cut](std::string& file) {
         const std::string_view relative = std::string_view(file).substr(cut);
         // The extension as std::filesystem sees it: from the last dot of the name, unless the name begins there.
         const std::size_t slash = relative.rfind('/');
@@ -244,8 +313,8 @@ AssetIndex AssetIndex::Build(const std::filesystem::path& root) {
         // Two spellings of one path: the first in sorted order is kept, whichever the walk met first.
         const std::string_view kept = std::string_view(same->file).substr(cut);
         const bool replaces = relative < kept;
-        Log::Platform(LogLevel::Error, "Asset paths differ only in case: " + std::string(replaces ? relative : kept) +
-                                           " and " + std::string(replaces ? kept : relative) + "; using the first");
+        lines.push_back("Asset paths differ only in case: " + std::string(replaces ? relative : kept) + " and " +
+                        std::string(replaces ? kept : relative) + "; using the first");
         if (replaces) {
             same->file = std::move(file);
         }

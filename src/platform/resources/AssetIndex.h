@@ -6,6 +6,8 @@
 // Two files whose paths differ only in case are logged; the first in sorted order is kept.
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,11 +16,15 @@
 
 namespace fen {
 
+struct AssetIndexWalk;
+
 class AssetIndex {
   public:
     AssetIndex() = default;
     // Walks the folder; a missing folder is logged and gives an empty index.
     static AssetIndex Build(const std::filesystem::path& root);
+    // The same walk, with the lines it would log held in `lines` (in order) instead.
+    static AssetIndex Build(const std::filesystem::path& root, std::vector<std::string>& lines);
 
     // The file of a resource path (any case, "\\" or "/") with the first of the extensions it has (lower case,
     // with the dot); none when missing.
@@ -29,6 +35,10 @@ class AssetIndex {
     static std::string NormalisePath(std::string_view path);
 
   private:
+    friend struct AssetIndexWalk;
+    // The walked files in walk order.
+    static AssetIndex Index(AssetIndexWalk& walk, std::vector<std::string>& lines);
+
     struct IndexedFile {
         std::string extension;  // lower case, with the dot
         std::string file;
@@ -36,6 +46,42 @@ class AssetIndex {
 
     std::unordered_map<std::string, std::vector<IndexedFile>> m_paths;
     std::size_t m_files = 0;
+};
+
+// The index walked by helper threads while its caller gets on with work that needs no asset; the caller (or the
+// first thread to need it) walks what they have not begun. The walk's lines are held for the caller to log where a
+// walk of its own would have logged them.
+class AssetIndexAhead {
+  public:
+    AssetIndexAhead() = default;
+    // Lists the root here and starts the helpers (none when no thread can be had: the walk is then all Finish's).
+    static AssetIndexAhead Start(const std::filesystem::path& root);
+
+    bool Started() const { return m_state != nullptr; }
+    const std::filesystem::path& Root() const { return m_root; }
+    // Finishes the walk the first time; the same index from any thread, as long as this lives.
+    const AssetIndex& Index() const {
+        Finish();
+        return m_state->index;
+    }
+    // The walk's lines, each an error.
+    const std::vector<std::string>& Lines() const {
+        Finish();
+        return m_state->lines;
+    }
+
+  private:
+    struct State {
+        std::unique_ptr<AssetIndexWalk> walk;
+        std::once_flag once;
+        AssetIndex index;
+        std::vector<std::string> lines;
+        ~State();
+    };
+    void Finish() const;
+
+    std::filesystem::path m_root;
+    std::shared_ptr<State> m_state;
 };
 
 }  // namespace fen

@@ -105,13 +105,30 @@ void NameAssets(const nlohmann::json& node, const std::vector<std::pair<std::str
 }  // namespace
 
 Resources& Resources::Install(Engine& engine) {
+    return Install(engine, AssetIndexAhead());
+}
+
+Resources& Resources::Install(Engine& engine, AssetIndexAhead ahead) {
     if (Resources* existing = engine.FindModule<Resources>()) {
         return *existing;
     }
-    Resources& resources = engine.AddModule(std::unique_ptr<Resources>(new Resources(engine)));
+    Resources& resources = engine.AddModule(std::unique_ptr<Resources>(new Resources(engine, std::move(ahead))));
     resources.m_scenes = std::make_shared<SceneFiles>(resources);
-    engine.GetScenes().SetSource(resources.m_scenes);
+    // The scene list is looked up in the index, so with a walk still going it is read once the walk is waited for.
+    if (!resources.m_indexAhead.Started()) {
+        engine.GetScenes().SetSource(resources.m_scenes);
+    }
     return resources;
+}
+
+void Resources::AwaitIndex() const {
+    if (!m_indexAhead.Started() || m_indexAwaited.exchange(true)) {
+        return;
+    }
+    for (const std::string& line : m_indexAhead.Lines()) {
+        Log::Platform(LogLevel::Error, line);
+    }
+    m_engine.GetScenes().SetSource(m_scenes);
 }
 
 Resources* Resources::Get() {
@@ -159,12 +176,18 @@ Resources::Loader Resources::PrepareTemplate(const std::filesystem::path& file, 
     };
 }
 
-Resources::Resources(Engine& engine) : m_root(engine.AssetsRoot()) {
+Resources::Resources(Engine& engine, AssetIndexAhead ahead)
+    : m_root(engine.AssetsRoot()), m_engine(engine), m_loadingThread(std::this_thread::get_id()) {
     RegisterKind<TextAsset>("TextAsset", {".txt"}, Resources::Preparer(PrepareText));
     RegisterKind<Template>("Template", {".json"}, [this](const std::filesystem::path& file, AssetNames& names) {
         return PrepareTemplate(file, names);
     });
-    if (!m_root.empty()) {
+    if (m_root.empty()) {
+        return;
+    }
+    if (ahead.Started() && ahead.Root() == m_root) {
+        m_indexAhead = std::move(ahead);
+    } else {
         m_index = AssetIndex::Build(m_root);
     }
 }
@@ -191,7 +214,14 @@ void Resources::NameInTemplates(std::string component, std::string field, std::t
 
 std::optional<std::filesystem::path> Resources::FindFile(std::string_view path,
                                                          const std::vector<std::string>& extensions) const {
-    return m_index.Find(path, extensions);
+    if (!m_indexAhead.Started()) {
+        return m_index.Find(path, extensions);
+    }
+    // Another thread only waits: the walk's lines are the loading thread's to log.
+    if (!m_indexAwaited.load(std::memory_order_acquire) && std::this_thread::get_id() == m_loadingThread) {
+        AwaitIndex();
+    }
+    return m_indexAhead.Index().Find(path, extensions);
 }
 
 std::shared_ptr<const Asset> Resources::LoadKind(std::type_index type, std::string_view path) {
@@ -285,6 +315,7 @@ Resources::~Resources() {
     m_readAhead.Stop();
     m_cache.clear();
     m_index = AssetIndex();
+    m_indexAhead = AssetIndexAhead();
     if (m_release.joinable()) {
         m_release.join();
     }

@@ -12,6 +12,7 @@
 // those are prefetched as soon as the file is read, on the worker thread, and for a template also when it was read at
 // its load, since it is loaded to be built and its assets then load one after another.
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -61,6 +62,9 @@ class Resources : public EngineModule {
 
     // Indexes engine.AssetsRoot() and adds the module to the engine (once; a second call gives the first).
     static Resources& Install(Engine& engine);
+    // The same with the root's index walked ahead (used when it walked engine.AssetsRoot()): the index and the scene
+    // list are then only waited for at the first look-up, or at AwaitIndex, which logs what the walk found.
+    static Resources& Install(Engine& engine, AssetIndexAhead ahead);
     // The current engine's resources; null when none was installed.
     static Resources* Get();
 
@@ -103,6 +107,10 @@ class Resources : public EngineModule {
     // True when work was queued under the key: it has then run (waited for, or run here when no thread had begun it).
     // An exception the work threw is thrown here.
     bool Await(const std::string& key);
+
+    // On the loading thread: waits for an index walked ahead, logs the walk's lines and reads the scene list, as
+    // Install does without a walk ahead; once. The loading thread's first look-up calls it.
+    void AwaitIndex() const;
 
     // Waits until every file queued to be read ahead has been read.
     void FinishReadAhead() { m_readAhead.WaitIdle(); }
@@ -147,7 +155,7 @@ class Resources : public EngineModule {
         std::type_index type;
     };
     using TemplateNames = std::vector<TemplateName>;
-    explicit Resources(Engine& engine);
+    Resources(Engine& engine, AssetIndexAhead ahead);
     Loader PrepareTemplate(const std::filesystem::path& file, AssetNames& names) const;
     void NameInTemplates(std::string component, std::string field, std::type_index type);
     void PrefetchNames(const AssetNames& names);
@@ -159,7 +167,12 @@ class Resources : public EngineModule {
     void ForgetSpellings();
 
     std::filesystem::path m_root;
+    Engine& m_engine;
     AssetIndex m_index;
+    // Used instead of m_index when it was walked ahead; its lines are logged by the loading thread.
+    AssetIndexAhead m_indexAhead;
+    std::thread::id m_loadingThread;
+    mutable std::atomic<bool> m_indexAwaited{false};
     // The loading thread changes the kinds, the cache and the template names under the mutex; the read-ahead threads
     // read them under it, to prefetch what a file names.
     mutable std::mutex m_mutex;

@@ -111,6 +111,59 @@ TEST(ResourcesTest, FilesDifferingOnlyInCaseAreAnErrorAtStart) {
     EXPECT_EQ(Resources::Load<TextAsset>("tables/item")->Text(), "upper");
 }
 
+// An index walked ahead of the install finds the same files, and its lines and the scene list's come in the same
+// order, only when it is first waited for.
+TEST(ResourcesTest, AnIndexWalkedAheadLogsAndReadsTheSceneListWhenAwaited) {
+    struct Case {
+        const char* what;
+        bool scenes = true;  // a well-formed build list
+        bool missing = false;
+    };
+    const Case cases[] = {
+        {"case clashes in several folders"}, {"a build list that is no JSON", false}, {"no folder", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineHarness h;
+        for (const char* file : {"Tables/item.txt", "Tables/Item.txt", "UI/a/B.json", "UI/A/b.json", "Top.txt",
+                                 "Top.TXT", "Sound/x.ogg", "Sound/X.ogg"}) {
+            h.WriteAsset(file, file);
+        }
+        h.WriteAsset("Scenes/BuildSettings.json", c.scenes ? R"({"scenes": ["Logo", "Main"]})" : "{");
+        const std::filesystem::path root = c.missing ? h.AssetsDir() / "gone" : h.AssetsDir();
+        std::vector<std::string> walked;
+        std::vector<int> counts;
+        for (bool ahead : {false, true}) {
+            EngineOptions options;
+            options.headless = true;
+            options.assetsRoot = root;
+            options.dataDir = h.DataDir();
+            ScopedLogCapture capture;
+            Engine engine(std::move(options));
+            Resources& resources =
+                ahead ? Resources::Install(engine, AssetIndexAhead::Start(root)) : Resources::Install(engine);
+            if (ahead) {
+                EXPECT_TRUE(capture->Texts().empty());
+                EXPECT_EQ(engine.GetScenes().SceneCountInBuildSettings(), 0);
+                resources.AwaitIndex();
+                resources.AwaitIndex();  // once
+            }
+            std::vector<std::string> lines = capture->Texts();
+            lines.push_back(resources.FindFile("tables/ITEM", {".txt"}).value_or("none").string());
+            lines.push_back(resources.FindFile("ui/a/b", {".json"}).value_or("none").string());
+            lines.push_back(resources.FindFile("top", {".txt"}).value_or("none").string());
+            if (ahead) {
+                EXPECT_EQ(lines, walked);
+            } else {
+                walked = lines;
+            }
+            counts.push_back(engine.GetScenes().SceneCountInBuildSettings());
+        }
+        EXPECT_EQ(counts[0], counts[1]);
+        EXPECT_EQ(counts[0], c.scenes && !c.missing ? 2 : 0);
+        EXPECT_GE(walked.size(), c.missing ? 4U : 7U);
+    }
+}
+
 class Clip : public Asset {
   public:
     Clip(std::string path, std::string kind) : Asset(std::move(path)), format(std::move(kind)) {}
