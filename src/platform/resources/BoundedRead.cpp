@@ -1,45 +1,60 @@
 #include "platform/resources/BoundedRead.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <system_error>
 
 namespace fen {
 
 std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, std::size_t maxBytes,
                                            std::string& error) {
-    auto reason = [] { return std::error_code(errno, std::generic_category()).message(); };
-    std::error_code status;
-    if (std::filesystem::is_directory(file, status)) {
-        error = "cannot be read: " + std::make_error_code(std::errc::is_a_directory).message();
+    auto reason = [](int code) { return std::error_code(code, std::generic_category()).message(); };
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot be read: " + reason(errno);
         return std::nullopt;
     }
-    errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be read: " + reason();
+    struct stat status {};
+    const bool known = ::fstat(fd, &status) == 0;
+    if (known && S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        error = "cannot be read: " + reason(EISDIR);
         return std::nullopt;
     }
-    std::string bytes;
-    // A regular file's size is known up front; other sources are read in steps up to one byte past the limit.
-    const std::uintmax_t size = std::filesystem::file_size(file, status);
+    // A regular file's size is known up front, so it is one read; other sources are read in steps up to one byte
+    // past the limit.
     constexpr std::size_t kStep = 64 * 1024;
-    std::size_t capacity = status ? kStep : static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes)) + 1;
+    const bool sized = known && S_ISREG(status.st_mode);
+    std::size_t capacity = sized ? static_cast<std::size_t>(std::min<std::uintmax_t>(
+                                       static_cast<std::uintmax_t>(status.st_size), maxBytes)) +
+                                       1
+                                 : kStep;
+    std::string bytes;
     while (bytes.size() <= maxBytes) {
         const std::size_t at = bytes.size();
         bytes.resize(std::min(at + capacity, maxBytes + 1));
-        in.read(bytes.data() + at, static_cast<std::streamsize>(bytes.size() - at));
-        bytes.resize(at + static_cast<std::size_t>(in.gcount()));
-        if (in.bad()) {
-            error = "cannot be read: " + reason();
+        const ::ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0) {
+            const int code = errno;
+            bytes.resize(at);
+            if (code == EINTR) {
+                continue;
+            }
+            ::close(fd);
+            error = "cannot be read: " + reason(code);
             return std::nullopt;
         }
-        if (!in) {
+        bytes.resize(at + static_cast<std::size_t>(n));
+        if (n == 0) {
             break;  // the end of the file
         }
         capacity = kStep;
     }
+    ::close(fd);
     if (bytes.size() > maxBytes) {
         error = maxBytes >= (std::size_t{1} << 20) && maxBytes % (std::size_t{1} << 20) == 0
                     ? "is larger than " + std::to_string(maxBytes >> 20) + " MiB"

@@ -1,52 +1,29 @@
 #include "platform/resources/Resources.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <set>
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/resources/BoundedRead.h"
 #include "platform/resources/JsonFile.h"
 #include "platform/resources/SceneFiles.h"
 
 namespace fen {
 namespace {
 
-// One read into a buffer of the file's size; a file that grew since its size was taken is read to its end.
+// A text larger than this is refused rather than read into memory whole.
+constexpr std::size_t kMaxTextBytes = std::size_t{64} << 20;
+
 bool ReadBytes(const std::filesystem::path& file, std::string& out) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    std::string error;
+    std::optional<std::string> bytes = ReadFileBounded(file, kMaxTextBytes, error);
+    if (!bytes) {
         return false;
     }
-    struct stat status {};
-    const bool sized = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    out.resize(sized ? static_cast<std::size_t>(status.st_size) : 0);
-    std::size_t got = 0;
-    bool read = true;
-    for (;;) {
-        char more[4096];
-        const bool full = got == out.size();
-        const ::ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            read = n == 0;
-            break;
-        }
-        if (full) {
-            out.append(more, static_cast<std::size_t>(n));
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    out.resize(got);
-    return read;
+    out = std::move(*bytes);
+    return true;
 }
 
 // Reading a text is all of its load, so it may run on a worker thread.
