@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "support/TempDir.h"
 
 namespace fen {
@@ -29,6 +31,32 @@ TEST(LogTest, FileSinkStampsEachLine) {
     Log::RemoveSink(sink);
     Log::Information("not written");
     EXPECT_EQ(test::ReadFile(dir / "log.txt"), "3\tWARN\tcareful\n");
+}
+
+TEST(LogTest, ThreadCaptureHoldsOnlyThatThreadsLinesUntilItEnds) {
+    ScopedLogCapture capture;
+    std::vector<LogRecord> held;
+    std::thread worker([&] {
+        ThreadLogCapture hold(held);
+        Log::Warning("from the worker");
+        {
+            std::vector<LogRecord> inner;
+            ThreadLogCapture nested(inner);
+            Log::Information("nested");
+            EXPECT_EQ(inner.size(), 1u);
+        }
+        Log::Error("after the nested one");
+    });
+    Log::Information("from the owner");
+    worker.join();
+    Log::Information("after the worker");
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].text, "from the worker");
+    EXPECT_EQ(held[1].level, LogLevel::Error);
+    EXPECT_FALSE(capture->Has("from the worker"));
+    EXPECT_FALSE(capture->Has("nested"));
+    EXPECT_TRUE(capture->Has("from the owner"));
+    EXPECT_TRUE(capture->Has("after the worker"));
 }
 
 }  // namespace
