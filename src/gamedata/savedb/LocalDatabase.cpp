@@ -61,6 +61,21 @@ void Discard(AheadOpen& ahead) {
     }
 }
 
+// The save's nine tables, named once for every look at them all.
+template <class... Rows>
+struct Tables {
+    static void Create(fen::SqliteDatabase& db) { db.CreateTables<Rows...>(); }
+    // What every start's load asks of the save before it reads a row, done while the boot goes on: the tables'
+    // check, and their reads prepared.
+    static void PrepareTheLoad(fen::SqliteDatabase& db) {
+        db.NoteCompleteTables<Rows...>();
+        db.PrepareAhead({("SELECT * FROM " + Rows::Describe().Name())...});
+    }
+};
+using SaveTables =
+    Tables<DBTablePlayerInfo, DBTableSoldierInfo, DBTableHeroInfo, DBTableStageInfo, DBTableStagePageRewardInfo,
+           DBTableRelicInfo, DBTableUserMapInfo, DBTableHonorInfo, DBTableKingBuffInfo>;
+
 std::unique_ptr<AheadOpen>& AheadSlot() {
     static auto* slot = [] {
         auto* made = new std::unique_ptr<AheadOpen>();
@@ -101,6 +116,7 @@ void LocalDatabase::OpenAhead(const std::filesystem::path& folder) {
                 open->db = std::make_unique<fen::SqliteDatabase>(
                     open->folder, kFileName, fen::SqliteDatabase::Access::ReadWrite, EmptyImage(), &open->warnings);
                 open->db->ReadSchema();
+                SaveTables::PrepareTheLoad(*open->db);
             } catch (...) {
                 open->error = std::current_exception();
             }
@@ -141,9 +157,7 @@ fen::SqliteDatabase& LocalDatabase::Open(const std::filesystem::path& folder, st
 }
 
 void LocalDatabase::CreateTables(fen::SqliteDatabase& db) {
-    db.CreateTables<DBTablePlayerInfo, DBTableSoldierInfo, DBTableHeroInfo, DBTableStageInfo,
-                    DBTableStagePageRewardInfo, DBTableRelicInfo, DBTableUserMapInfo, DBTableHonorInfo,
-                    DBTableKingBuffInfo>();
+    SaveTables::Create(db);
 }
 
 std::string_view LocalDatabase::EmptyImage() {

@@ -247,6 +247,52 @@ void SqliteDatabase::ReadSchema() noexcept {
     sqlite3_finalize(statement);
 }
 
+std::string SqliteDatabase::HeaderWriteSql() {
+    std::int64_t version = 0;
+    {
+        Use use(*this, "PRAGMA user_version", true);
+        if (use.Step()) {
+            version = use.Statement().ColumnInt64(0);
+        }
+    }
+    // The version is only read and written back, but SQLite writes the header page for it all the same.
+    return "PRAGMA user_version = " + std::to_string(version);
+}
+
+void SqliteDatabase::PrepareAhead(const std::vector<std::string>& statements) noexcept {
+    // Not the sync settings: SQLite applies those while preparing them, and prepares them again at every run.
+    std::vector<std::string> all{"BEGIN", "COMMIT"};
+    try {
+        all.push_back(HeaderWriteSql());
+    } catch (const std::exception&) {
+        // WriteHeader meets it.
+    }
+    all.insert(all.end(), statements.begin(), statements.end());
+    for (const std::string& sql : all) {
+        try {
+            Prepare(sql);
+        } catch (const std::exception&) {
+            // Met again, and reported, where the statement runs.
+        }
+    }
+}
+
+void SqliteDatabase::NoteCompleteTablesOf(std::initializer_list<const SqliteTableShape*> tables) noexcept {
+    if (m_db == nullptr || m_depth > 0) {
+        return;
+    }
+    try {
+        std::vector<const SqliteTableShape*> pending(tables);
+        if (AllComplete(pending)) {
+            for (const SqliteTableShape* table : pending) {
+                m_completeTables.push_back(table->Name());
+            }
+        }
+    } catch (const std::exception&) {
+        // CreateTables looks for itself.
+    }
+}
+
 SqliteDatabase::~SqliteDatabase() {
     Close();
 }
@@ -392,6 +438,7 @@ SqliteDatabase::CachedStatement& SqliteDatabase::Prepare(std::string_view sql) {
     }
     auto& entry = m_statements[std::string(sql)];
     entry = std::move(cached);
+    ++m_preparedCount;
     return *entry;
 }
 
@@ -643,15 +690,7 @@ void SqliteDatabase::CreateTablesOf(std::initializer_list<const SqliteTableShape
 }
 
 void SqliteDatabase::WriteHeader() {
-    std::int64_t version = 0;
-    {
-        Use use(*this, "PRAGMA user_version", true);
-        if (use.Step()) {
-            version = use.Statement().ColumnInt64(0);
-        }
-    }
-    // The version is only read and written back, but SQLite writes the header page for it all the same.
-    Execute("PRAGMA user_version = " + std::to_string(version));
+    Execute(HeaderWriteSql());
 }
 
 void SqliteDatabase::BeginTransaction() {

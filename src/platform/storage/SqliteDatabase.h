@@ -81,6 +81,17 @@ class SqliteDatabase {
     void Discard() noexcept;
     // Reads the stored schema now, so the first statement need not. A failure is left for that statement to meet.
     void ReadSchema() noexcept;
+    // Work a connection opened ahead can do before its first use, changing nothing stored: each statement (and the
+    // transactions' and WriteHeader's own) prepared and kept for when it runs (one that fails is
+    // left to fail there), and the tables found stored with every column remembered, so that CreateTables need not
+    // look again. Never throws.
+    void PrepareAhead(const std::vector<std::string>& statements) noexcept;
+    template <SqliteRow... Rows>
+    void NoteCompleteTables() noexcept {
+        NoteCompleteTablesOf({&Rows::Describe()...});
+    }
+    // Statements prepared since the open (not those found already prepared).
+    std::size_t PreparedCount() const { return m_preparedCount; }
 
     // Creates Row's table when missing, else adds each of its columns the table lacks (matched by name, with its
     // declaration and default, so stored rows read the default). Never drops, renames or retypes. Atomic.
@@ -250,6 +261,7 @@ class SqliteDatabase {
     };
 
     void CreateTablesOf(std::initializer_list<const SqliteTableShape*> tables);
+    void NoteCompleteTablesOf(std::initializer_list<const SqliteTableShape*> tables) noexcept;
     // True when every table is stored with every column, as a plain table; false when that needs the full check.
     bool AllComplete(const std::vector<const SqliteTableShape*>& tables);
     // Prepares the first statement of `sql`, the tables it writes collected; `tail` gets the rest of the text.
@@ -260,6 +272,8 @@ class SqliteDatabase {
     void BeforeFirstStep(const CachedStatement& cached, bool internal);
     [[noreturn]] void ThrowLastError(int rc);
     void RunInternal(std::string_view sql);
+    // The statement that writes the header back: the stored user version, read now, set again.
+    std::string HeaderWriteSql();
     void RollbackConnection() noexcept;
     sqlite3* Handle();
     // Closes a connection that never finished opening.
@@ -289,6 +303,7 @@ class SqliteDatabase {
     int m_commitFaults = 0;
     // Tables made or completed by this connection, sparing a later CreateTable another look at the schema.
     std::vector<std::string> m_completeTables;
+    std::size_t m_preparedCount = 0;
     // The statement being prepared, for the authorizer.
     CachedStatement* m_preparing = nullptr;
 };

@@ -318,6 +318,13 @@ const AheadCase kAheadCases[] = {
      }},
     {"a folder in the file's place",
      [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
+    {"an older save: a column and a table missing",
+     [](const std::filesystem::path& file) {
+         MakeSave(file);
+         RawDb raw(file);
+         raw.Exec("ALTER TABLE DBTableHeroInfo DROP COLUMN IS_EMPLOYED");
+         raw.Exec("DROP TABLE DBTableKingBuffInfo");
+     }},
 };
 
 TEST_F(SaveLoad, ASaveOpenedAheadLoadsOrIsRefusedAsOneOpenedAtItsStep) {
@@ -363,6 +370,18 @@ TEST_F(SaveLoad, ASaveOpenedAheadLoadsOrIsRefusedAsOneOpenedAtItsStep) {
             EXPECT_EQ(ahead.entries, atStep.entries);
         }
     }
+}
+
+TEST_F(SaveLoad, ASaveOpenedAheadHasEveryStatementOfItsLoadPrepared) {
+    LoadTables();
+    MakeSave(DbFile());
+    LocalDatabase::OpenAhead(m_dir.Path());
+    LocalDatabase::Open(m_dir.Path());
+    const std::size_t prepared = Db().PreparedCount();
+    ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDBInfo());
+    // Only the sync setting, which SQLite prepares again at every run anyway.
+    EXPECT_EQ(Db().PreparedCount(), prepared + 1);
+    EXPECT_TRUE(LocalDatabase::Close());
 }
 
 TEST_F(SaveLoad, ASaveOpenedAheadButNeverTakenIsClosedWithoutWriting) {
