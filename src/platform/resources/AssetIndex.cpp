@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <future>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -180,7 +181,11 @@ struct AssetIndexWalk {
     std::vector<TopEntry> entries;
     std::vector<Subtree> subtrees;
     std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> walked{0};
     std::vector<std::future<void>> helpers;
+    // Made by whoever walks the last folder, so that a walk finished by the helpers is indexed on theirs too.
+    std::optional<AssetIndex> index;
+    std::vector<std::string> lines;
 
     explicit AssetIndexWalk(const std::filesystem::path& root) : rootText(root.native()) {
         std::error_code error;
@@ -215,6 +220,9 @@ struct AssetIndexWalk {
     void WalkSome() {
         for (std::size_t i = next++; i < subtrees.size(); i = next++) {
             Walk(rootFd, subtrees[i]);
+            if (++walked == subtrees.size()) {
+                index = AssetIndex::Index(*this, lines);
+            }
         }
     }
     void StartHelpers(std::size_t count) {
@@ -234,11 +242,15 @@ struct AssetIndexWalk {
             }
         }
     }
-    // Walks what no helper has begun, waits for the helpers, and indexes the files.
-    AssetIndex Finish(std::vector<std::string>& lines) {
+    // Walks what no helper has begun, waits for the helpers, and takes the index of the files.
+    AssetIndex Finish(std::vector<std::string>& into) {
         WalkSome();
         WaitHelpers();
-        return AssetIndex::Index(*this, lines);
+        if (!index) {
+            index = AssetIndex::Index(*this, lines);  // no folder to walk
+        }
+        into.insert(into.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+        return std::move(*index);
     }
 };
 
