@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 namespace fen {
 namespace {
@@ -18,6 +19,8 @@ LogState& State() {
     static LogState* state = new LogState();
     return *state;
 }
+
+thread_local std::vector<LogRecord>* t_capture = nullptr;
 
 }  // namespace
 
@@ -36,6 +39,10 @@ const char* LogLevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
     LogRecord record{level, state.frame.load(std::memory_order_relaxed), std::string(text)};
+    if (t_capture != nullptr) {
+        t_capture->push_back(std::move(record));
+        return;
+    }
     std::vector<std::shared_ptr<LogSink>> sinks;
     {
         std::lock_guard lock(state.mutex);
@@ -142,6 +149,12 @@ void ConsoleSink::Write(const LogRecord& record) {
     } else {
         std::fprintf(stderr, "%s\n", record.text.c_str());
     }
+}
+
+ThreadLogCapture::ThreadLogCapture(std::vector<LogRecord>& into) : m_previous(std::exchange(t_capture, &into)) {}
+
+ThreadLogCapture::~ThreadLogCapture() {
+    t_capture = m_previous;
 }
 
 ScopedLogCapture::ScopedLogCapture() : m_sink(std::make_shared<CaptureSink>()) {

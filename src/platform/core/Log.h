@@ -46,6 +46,19 @@ class Log {
     static std::int64_t Frame();
 };
 
+// While alive, the lines this thread writes are kept in `into` instead of reaching the sinks: work done off its
+// owner's thread keeps its lines for the owner to write, in their place.
+class ThreadLogCapture {
+  public:
+    explicit ThreadLogCapture(std::vector<LogRecord>& into);
+    ~ThreadLogCapture();
+    ThreadLogCapture(const ThreadLogCapture&) = delete;
+    ThreadLogCapture& operator=(const ThreadLogCapture&) = delete;
+
+  private:
+    std::vector<LogRecord>* m_previous;
+};
+
 // Keeps every line in memory; tests read it.
 class CaptureSink : public LogSink {
   public:
