@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <filesystem>
-#include <map>
 #include <system_error>
 #include <thread>
 
@@ -140,6 +138,8 @@ struct ParseAheadRun {
     // The defines' formation spots when the parse began; 0 when there were no defines to read them from.
     int soldierSpots = 0;
     std::atomic<bool> stop{false};
+    // Set once the thread made every table's loader.
+    bool ready = false;
     std::vector<AheadTable> tables;
     std::thread thread;
 };
@@ -175,14 +175,21 @@ void DataTableManager::ParseAhead(TextSource read) {
     if (DefineManager::HasInstance()) {
         run->soldierSpots = std::max(DefineManager::Instance().MILITARY_SOLDIER_MAX, 0);
     }
-    for (auto& loader : MakeLoaders()) {
-        AheadTable& table = run->tables.emplace_back();
-        table.readsDefines = dynamic_cast<const TableEnemyMilitary*>(loader.get()) != nullptr;
-        table.loader = std::move(loader);
-    }
     ParseAheadRun* ahead = run.get();
     try {
         ahead->thread = std::thread([ahead] {
+            // The loaders are made here too: the step takes them all, or parses every table itself.
+            try {
+                for (auto& loader : MakeLoaders()) {
+                    AheadTable& table = ahead->tables.emplace_back();
+                    table.readsDefines = dynamic_cast<const TableEnemyMilitary*>(loader.get()) != nullptr;
+                    table.loader = std::move(loader);
+                }
+            } catch (...) {
+                ahead->tables.clear();
+                return;
+            }
+            ahead->ready = true;
             TableEnemyMilitary::SetThreadSoldierSpots(ahead->soldierSpots);
             TsLibs::TsDataReader reader;
             for (AheadTable& table : ahead->tables) {
@@ -229,20 +236,13 @@ void DataTableManager::ParseAhead(TextSource read) {
 }
 
 void DataTableManager::ParseAhead(const fen::Resources& resources) {
-    // Found here, so the thread needs nothing of the engine.
-    std::map<std::string, std::filesystem::path, std::less<>> files;
-    for (const std::string& path : ResourcePaths()) {
-        if (auto file = resources.FindFile(path, {".txt"})) {
-            files.emplace(path, std::move(*file));
-        }
-    }
-    ParseAhead([files = std::move(files)](const std::string& path) -> SourceText {
-        const auto file = files.find(path);
-        if (file == files.end()) {
+    ParseAhead([&resources](const std::string& path) -> SourceText {
+        const auto file = resources.FindFile(path, {".txt"});
+        if (!file) {
             return std::nullopt;
         }
         std::string error;
-        return fen::ReadFileBounded(file->second, kMostBytesAhead, error);
+        return fen::ReadFileBounded(*file, kMostBytesAhead, error);
     });
 }
 
@@ -257,6 +257,9 @@ bool DataTableManager::LoadTableParsedAhead() {
     }
     if (run->thread.joinable()) {
         run->thread.join();
+    }
+    if (!run->ready) {
+        return LoadTable();
     }
     // A military parsed ahead read the spots it was given, which must be the defines' now.
     const bool spotsAsAhead = run->soldierSpots != 0 && DefineManager::HasInstance() &&

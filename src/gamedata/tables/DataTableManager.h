@@ -59,8 +59,9 @@ class DataTableManager : public Singleton<DataTableManager> {
     // logged, kept in LastError(), and the result is false.
     bool LoadTable();
     // Start-up: the tables are parsed in order on a thread of their own while the boot goes on, each into a
-    // manager of its own with the lines it writes kept. `read` gives a text on that thread; the texts are found
-    // through `resources` here. Any parse ahead not yet taken is dropped first.
+    // manager of its own with the lines it writes kept. `read` gives a text on that thread; or the texts are the
+    // files of `resources`, found on that thread (so the parse ahead must be taken or dropped before they end).
+    // Any parse ahead not yet taken is dropped first.
     static void ParseAhead(TextSource read);
     static void ParseAhead(const fen::Resources& resources);
     // LoadTable for start-up: takes the parse ahead (waiting for it), then in table order reads each text as
