@@ -26,7 +26,6 @@ class TableSystemConstant : public NrTableBase {
 
 class SystemConstantTableManager : public Singleton<SystemConstantTableManager> {
     friend class Singleton<SystemConstantTableManager>;
-    friend class NrTableBase;
     SystemConstantTableManager() = default;
 
   public:
