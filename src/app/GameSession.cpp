@@ -13,6 +13,7 @@
 #include "battle/BattleShellServices.h"
 #include "battle/BattleTrace.h"
 #include "framework/CoTask/CoTask.h"
+#include "gamedata/Define/DefineManager.h"
 #include "gamedata/cloudsave/GoogleCloudManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/DataTableManager.h"
@@ -99,6 +100,7 @@ GameSession::GameSession(GameOptions options) : m_options(std::move(options)) {
 }
 
 GameSession::~GameSession() {
+    DataTableManager::DropParseAhead();
     if (m_engine) {
         m_engine->Shutdown();
         m_engine.reset();
@@ -232,6 +234,10 @@ bool GameSession::Boot() {
     fen::WidgetSystem::Install(*m_engine).GetFont().OpenAhead(32);
     // Nothing above logs or looks an asset up, so the index's lines and the scene list's come as if walked at Install.
     resources.AwaitIndex();
+    // The tables are parsed beside the rest of the boot and the logo's frames, the LoadTable step takes them; the
+    // defines are made first, for the militaries' rows read them.
+    DefineManager::Instance();
+    DataTableManager::ParseAhead(resources);
     // With every kind and what templates name registered, what every start loads and is slow to read: the logos, the
     // title's and the loading screen's layouts, the title's music, the table texts, the lobby's atlases, its screen,
     // the king (every lobby has him), the hero marker and the lobby's music are read beside the first frames instead

@@ -11,6 +11,8 @@
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDBUserMapManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
+#include "gamedata/tables/TableEnemyMilitaryManager.h"
+#include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TextTableManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
@@ -401,6 +403,16 @@ TEST_F(StartUpTest, AMissingTableEndsStartUpWithTheTableNamed) {
     EXPECT_NE(session->FatalError().find("Table_Shop"), std::string::npos) << session->FatalError();
     EXPECT_TRUE(capture->Contains("ERROR, The game cannot start : LoadTable: "));
     EXPECT_EQ(capture->FrameOf("NORMAL, StageInit LoadUI()"), -1);  // nothing runs behind the failed step
+}
+
+// The tables are parsed from the boot on; a session that ends before its LoadTable step leaves none of them.
+TEST_F(StartUpTest, ASessionEndedBeforeItsTablesLoadLeavesNoTable) {
+    Boot();
+    session.reset();
+    EXPECT_FALSE(TextTableManager::HasInstance());
+    EXPECT_FALSE(TableHeroManager::HasInstance());
+    EXPECT_FALSE(TableEnemyMilitaryManager::HasInstance());
+    EXPECT_FALSE(capture->Contains("DataTableManager"));
 }
 
 TEST_F(StartUpTest, KoreanDeviceShowsTheKoreanLogo) {

@@ -1,5 +1,12 @@
 #include "gamedata/tables/DataTableManager.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "gamedata/Define/DefineManager.h"
 #include "gamedata/tables/SystemConstantTableManager.h"
 #include "gamedata/tables/TableBuffKingManager.h"
 #include "gamedata/tables/TableBuffManager.h"
@@ -16,6 +23,8 @@
 #include "gamedata/tables/TableTutorialManager.h"
 #include "gamedata/tables/TextTableManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/resources/BoundedRead.h"
 #include "platform/resources/Resources.h"
 
 namespace {
@@ -79,12 +88,214 @@ bool DataTableManager::LoadTable() {
             if (!LoadTableData(loader.get(), reader)) {
                 fen::Log::Error("ERROR, DataTableManager, LoadTable(), File : " + loader->FilePath());
             }
-        } catch (const TableLoadError& error) {
-            m_strLastError = loader->TableName() + " (" + loader->FilePath() + ")" +
-                             (error.Line() > 0 ? ", line " + std::to_string(error.Line()) : std::string()) + ": " +
-                             error.Reason();
-        } catch (const std::exception& error) {
-            m_strLastError = loader->TableName() + " (" + loader->FilePath() + "): " + error.what();
+        } catch (...) {
+            if (!KeepError(*loader)) {
+                throw;
+            }
+        }
+        if (!m_strLastError.empty()) {
+            fen::Log::Error("ERROR, DataTableManager, LoadTable(), " + m_strLastError);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DataTableManager::KeepError(const NrTableBase& loader) {
+    try {
+        throw;
+    } catch (const TableLoadError& error) {
+        m_strLastError = loader.TableName() + " (" + loader.FilePath() + ")" +
+                         (error.Line() > 0 ? ", line " + std::to_string(error.Line()) : std::string()) + ": " +
+                         error.Reason();
+    } catch (const std::exception& error) {
+        m_strLastError = loader.TableName() + " (" + loader.FilePath() + "): " + error.what();
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A larger text is left for the step to read: the engine refuses it too.
+constexpr std::size_t kMostBytesAhead = std::size_t{64} << 20;
+
+// One table parsed ahead: the text its parse read, the lines the parse wrote and how it ended.
+struct AheadTable {
+    std::unique_ptr<NrTableBase> loader;
+    std::shared_ptr<const std::string> bytes;
+    std::vector<fen::LogRecord> lines;
+    bool readsDefines = false;
+    bool parsed = false;
+    bool loaded = false;
+    std::exception_ptr error;
+};
+
+// The parse ahead; its thread alone touches the tables until it is joined.
+struct ParseAheadRun {
+    DataTableManager::TextSource read;
+    // The defines' formation spots when the parse began; 0 when there were no defines to read them from.
+    int soldierSpots = 0;
+    std::atomic<bool> stop{false};
+    // Set once the thread made every table's loader.
+    bool ready = false;
+    std::vector<AheadTable> tables;
+    std::thread thread;
+};
+
+void Drop(std::unique_ptr<ParseAheadRun>& run) {
+    if (!run) {
+        return;
+    }
+    run->stop = true;
+    if (run->thread.joinable()) {
+        run->thread.join();
+    }
+    // The staged managers go with their loaders.
+    run.reset();
+}
+
+std::unique_ptr<ParseAheadRun>& AheadSlot() {
+    static auto* slot = [] {
+        auto* made = new std::unique_ptr<ParseAheadRun>();
+        fen::ProcessState::RegisterReset("DataTableParseAhead", [made] { Drop(*made); });
+        return made;
+    }();
+    return *slot;
+}
+
+}  // namespace
+
+void DataTableManager::ParseAhead(TextSource read) {
+    auto& slot = AheadSlot();
+    Drop(slot);
+    auto run = std::make_unique<ParseAheadRun>();
+    run->read = std::move(read);
+    if (DefineManager::HasInstance()) {
+        run->soldierSpots = std::max(DefineManager::Instance().MILITARY_SOLDIER_MAX, 0);
+    }
+    ParseAheadRun* ahead = run.get();
+    try {
+        ahead->thread = std::thread([ahead] {
+            // The loaders are made here too: the step takes them all, or parses every table itself.
+            try {
+                for (auto& loader : MakeLoaders()) {
+                    AheadTable& table = ahead->tables.emplace_back();
+                    table.readsDefines = dynamic_cast<const TableEnemyMilitary*>(loader.get()) != nullptr;
+                    table.loader = std::move(loader);
+                }
+            } catch (...) {
+                ahead->tables.clear();
+                return;
+            }
+            ahead->ready = true;
+            TableEnemyMilitary::SetThreadSoldierSpots(ahead->soldierSpots);
+            TsLibs::TsDataReader reader;
+            for (AheadTable& table : ahead->tables) {
+                if (ahead->stop.load(std::memory_order_relaxed)) {
+                    return;
+                }
+                NrTableBase& loader = *table.loader;
+                if (!loader.CanStage() || (table.readsDefines && ahead->soldierSpots == 0)) {
+                    continue;
+                }
+                SourceText text;
+                {
+                    // The step reads the text again, with its own lines.
+                    std::vector<fen::LogRecord> unused;
+                    const fen::ThreadLogCapture capture(unused);
+                    try {
+                        text = ahead->read(loader.ResourcePath());
+                    } catch (...) {
+                        continue;
+                    }
+                }
+                if (!text) {
+                    continue;
+                }
+                const fen::ThreadLogCapture capture(table.lines);
+                loader.SetStaging(true);
+                try {
+                    table.loaded = ParseText(&loader, text, reader);
+                } catch (...) {
+                    table.error = std::current_exception();
+                }
+                loader.SetStaging(false);
+                table.bytes = text.Bytes();
+                table.parsed = true;
+                if (table.error) {
+                    return;  // the load stops at it
+                }
+            }
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread to spare: the step parses every table itself
+    }
+    slot = std::move(run);
+}
+
+void DataTableManager::ParseAhead(const fen::Resources& resources) {
+    ParseAhead([&resources](const std::string& path) -> SourceText {
+        const auto file = resources.FindFile(path, {".txt"});
+        if (!file) {
+            return std::nullopt;
+        }
+        std::string error;
+        return fen::ReadFileBounded(*file, kMostBytesAhead, error);
+    });
+}
+
+void DataTableManager::DropParseAhead() {
+    Drop(AheadSlot());
+}
+
+bool DataTableManager::LoadTableParsedAhead() {
+    std::unique_ptr<ParseAheadRun> run = std::move(AheadSlot());
+    if (!run) {
+        return LoadTable();
+    }
+    if (run->thread.joinable()) {
+        run->thread.join();
+    }
+    if (!run->ready) {
+        return LoadTable();
+    }
+    // A military parsed ahead read the spots it was given, which must be the defines' now.
+    const bool spotsAsAhead = run->soldierSpots != 0 && DefineManager::HasInstance() &&
+                              DefineManager::Instance().MILITARY_SOLDIER_MAX == run->soldierSpots;
+    m_strLastError.clear();
+    TsLibs::TsDataReader reader;
+    for (AheadTable& table : run->tables) {
+        NrTableBase& loader = *table.loader;
+        try {
+            const std::string resource = loader.ResourcePath();
+            const SourceText text = LoadText(resource);
+            if (!text) {
+                throw TableLoadError("the resource " + resource + " is missing");
+            }
+            const bool sameText = table.parsed && (table.bytes == text.Bytes() || *table.bytes == *text);
+            bool loaded = false;
+            if (sameText && (!table.readsDefines || spotsAsAhead) && !loader.StagedManagerExists()) {
+                for (const fen::LogRecord& line : table.lines) {
+                    fen::Log::Write(line.level, line.text);
+                }
+                loader.CommitStaged();
+                if (table.error) {
+                    std::rethrow_exception(table.error);
+                }
+                loaded = table.loaded;
+            } else {
+                loader.DropStaged();
+                loaded = ParseText(&loader, text, reader);
+            }
+            if (!loaded) {
+                fen::Log::Error("ERROR, DataTableManager, LoadTable(), File : " + loader.FilePath());
+            }
+        } catch (...) {
+            if (!KeepError(loader)) {
+                throw;
+            }
         }
         if (!m_strLastError.empty()) {
             fen::Log::Error("ERROR, DataTableManager, LoadTable(), " + m_strLastError);
@@ -104,14 +315,17 @@ bool DataTableManager::LoadTableData(NrTableBase* dataTable, TsLibs::TsDataReade
         fen::Log::Error("ERROR, TableDataLoad, LoadTableData(), dataTable is Null ");
         return false;
     }
-    ReaderGuard guard{reader};
-    reader.UseMD5 = false;
-
     const std::string resource = dataTable->ResourcePath();
     const SourceText text = LoadText(resource);
     if (!text) {
         throw TableLoadError("the resource " + resource + " is missing");
     }
+    return ParseText(dataTable, text, reader);
+}
+
+bool DataTableManager::ParseText(NrTableBase* dataTable, const SourceText& text, TsLibs::TsDataReader& reader) {
+    ReaderGuard guard{reader};
+    reader.UseMD5 = false;
     if (!reader.LoadFromResources(text.Bytes())) {
         fen::Log::Error("failed : " + dataTable->FilePath());
         return false;

@@ -5,9 +5,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/Singleton.h"
 #include "gamedata/tables/NrTableBase.h"
+
+namespace fen {
+class Resources;
+}
 
 class DataTableManager : public Singleton<DataTableManager> {
     friend class Singleton<DataTableManager>;
@@ -53,6 +58,19 @@ class DataTableManager : public Singleton<DataTableManager> {
     // malformed list number, repeated two-level key) stops the load: the error naming table, line and reason is
     // logged, kept in LastError(), and the result is false.
     bool LoadTable();
+    // Start-up: the tables are parsed in order on a thread of their own while the boot goes on, each into a
+    // manager of its own with the lines it writes kept. `read` gives a text on that thread; or the texts are the
+    // files of `resources`, found on that thread (so the parse ahead must be taken or dropped before they end).
+    // Any parse ahead not yet taken is dropped first.
+    static void ParseAhead(TextSource read);
+    static void ParseAhead(const fen::Resources& resources);
+    // LoadTable for start-up: takes the parse ahead (waiting for it), then in table order reads each text as
+    // LoadTable does; a table parsed ahead from the same text, into a manager the process does not have yet, gets
+    // its lines written and its manager put in place, any other is parsed here. The log, the managers and the
+    // result are those of LoadTable. Without a parse ahead it is LoadTable.
+    bool LoadTableParsedAhead();
+    // Ends a parse ahead not taken: its thread is joined and nothing it made is left.
+    static void DropParseAhead();
     // Loads one table; true when its text was read and its "[Table]" section found. Raises TableLoadError.
     bool LoadTableData(NrTableBase* dataTable);
 
@@ -65,6 +83,11 @@ class DataTableManager : public Singleton<DataTableManager> {
   private:
     // Loads one table through `reader`, which is disposed of afterwards and may be used again.
     bool LoadTableData(NrTableBase* dataTable, TsLibs::TsDataReader& reader);
+    // The part of a load after its text is read.
+    static bool ParseText(NrTableBase* dataTable, const SourceText& text, TsLibs::TsDataReader& reader);
+    // Logs and keeps the error that stops the load of `loader`, while it is being handled; false when the
+    // exception is not one that does.
+    bool KeepError(const NrTableBase& loader);
 
     SourceText LoadText(const std::string& resourcePath) const;
 

@@ -19,6 +19,12 @@ bool NrTableBase::ReadFrom(TsLibs::TsDataReader& dr) {
 
 void NrTableBase::Finish() {}
 
+void NrTableBase::CommitStaged() {
+    if (m_staged) {
+        m_commit(m_staged.release());
+    }
+}
+
 bool NrTableBase::ParseDataFromNDT(TsLibs::TsDataReader&) {
     return false;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "datafile/ts/TsDataReader.h"
 #include "gamedata/tables/NrTableData.h"
@@ -38,7 +39,41 @@ class NrTableBase : public TsLibs::TsDataReader::IRowBindee, public TsLibs::TsDa
     // "GameData/" + name + ".txt", lower-cased.
     static std::string MakeFilePath(const std::string& strFileName);
 
+    // While staging, the parse fills a manager made apart from the process's one and never looks at the
+    // process's one, so it may run off the main thread. On the main thread, CommitStaged then puts it in the
+    // process's place, as the parse would have made it there; that is only right while the process has none.
+    void SetStaging(bool staging) { m_staging = staging; }
+    // False for a loader whose rows reach process-wide state by themselves: it is parsed on the main thread only.
+    virtual bool CanStage() const { return true; }
+    // On the main thread: whether the process already has the manager a staged parse filled (a parse in place
+    // would have added to it).
+    bool StagedManagerExists() const { return m_staged && m_exists(); }
+    // On the main thread: the staged manager, if one was made, becomes the process's one.
+    void CommitStaged();
+    // Forgets the staged manager and what it holds.
+    void DropStaged() { m_staged.reset(); }
+
   protected:
+    // The manager the parse fills: the process's one, or the staged one while staging.
+    template <class M>
+    M& Manager() {
+        if (!m_staging) {
+            return M::Instance();
+        }
+        if (!m_staged) {
+            m_staged = Staged(new M(), [](void* made) { delete static_cast<M*>(made); });
+            m_exists = [] { return M::HasInstance(); };
+            m_commit = [](void* made) {
+                // Made and registered here as a parse on this thread makes it, then replaced by the staged one.
+                M::Instance();
+                auto*& instance = M::SingletonAllocator::ms_kInstance;
+                delete instance;
+                instance = static_cast<M*>(made);
+            };
+        }
+        return *static_cast<M*>(m_staged.get());
+    }
+
     // Walks the data rows: each becomes a new RowT through SetData and goes to `store` unless its key cell
     // failed. A TableLoadError from a row gets the row's line.
     template <class RowT, class Store>
@@ -71,6 +106,12 @@ class NrTableBase : public TsLibs::TsDataReader::IRowBindee, public TsLibs::TsDa
   private:
     void RejectKeyless(TsLibs::TsDataReader& dr) const;
 
+    using Staged = std::unique_ptr<void, void (*)(void*)>;
+
     std::string m_strTableName;
     std::string m_strFilePath;
+    bool m_staging = false;
+    Staged m_staged{nullptr, [](void*) {}};
+    bool (*m_exists)() = nullptr;
+    void (*m_commit)(void*) = nullptr;
 };

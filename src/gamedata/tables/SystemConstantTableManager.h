@@ -20,6 +20,8 @@ class TableSystemConstant : public NrTableBase {
   public:
     using NrTableBase::NrTableBase;
     bool ParseDataFromNDT(TsLibs::TsDataReader& dr) override;
+    // Each row stores straight into the process's constants.
+    bool CanStage() const override { return false; }
 };
 
 class SystemConstantTableManager : public Singleton<SystemConstantTableManager> {

@@ -26,7 +26,7 @@ float TableBuffKingData::GetBuffValue() const {
 }
 
 bool TableBuffKing::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    ParseRows<TableBuffKingData>(dr, [](auto data) { TableBuffKingManager::Instance().SetData(std::move(data)); });
+    ParseRows<TableBuffKingData>(dr, [this](auto data) { Manager<TableBuffKingManager>().SetData(std::move(data)); });
     return true;
 }
 

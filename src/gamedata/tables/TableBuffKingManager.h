@@ -35,6 +35,7 @@ class TableBuffKing : public NrTableBase {
 
 class TableBuffKingManager : public Singleton<TableBuffKingManager> {
     friend class Singleton<TableBuffKingManager>;
+    friend class NrTableBase;
     TableBuffKingManager() = default;
 
   public:

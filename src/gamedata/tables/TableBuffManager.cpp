@@ -16,7 +16,7 @@ void TableBuffData::SetBuffSort(RowCells& cells) {
 }
 
 bool TableBuff::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    ParseRows<TableBuffData>(dr, [](auto data) { TableBuffManager::Instance().SetData(std::move(data)); });
+    ParseRows<TableBuffData>(dr, [this](auto data) { Manager<TableBuffManager>().SetData(std::move(data)); });
     return true;
 }
 

@@ -29,6 +29,7 @@ class TableBuff : public NrTableBase {
 
 class TableBuffManager : public Singleton<TableBuffManager> {
     friend class Singleton<TableBuffManager>;
+    friend class NrTableBase;
     TableBuffManager() = default;
 
   public:

@@ -8,13 +8,27 @@ void EnemyMilitaryData::SetData(const Row& row) {
     ReadKey(cells, i64MilitaryID);
     cells.Read(strComment);
     cells.Read(i64CommanderID);
-    const int count = DefineManager::Instance().MILITARY_SOLDIER_MAX;
+    const int count = TableEnemyMilitary::SoldierSpots();
     i64ArrSolID.assign(static_cast<std::size_t>(count), 0);
     cells.ReadAll(i64ArrSolID.data(), count);
 }
 
+namespace {
+
+thread_local int t_soldierSpots = 0;
+
+}  // namespace
+
+int TableEnemyMilitary::SoldierSpots() {
+    return t_soldierSpots != 0 ? t_soldierSpots : DefineManager::Instance().MILITARY_SOLDIER_MAX;
+}
+
+void TableEnemyMilitary::SetThreadSoldierSpots(int spots) {
+    t_soldierSpots = spots;
+}
+
 bool TableEnemyMilitary::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    TableEnemyMilitaryManager& manager = TableEnemyMilitaryManager::Instance();
+    TableEnemyMilitaryManager& manager = Manager<TableEnemyMilitaryManager>();
     manager.ReserveRows(dr.Rows().size());
     ParseRows<EnemyMilitaryData>(dr, [&manager](auto data) { manager.SetData(std::move(data)); });
     return true;

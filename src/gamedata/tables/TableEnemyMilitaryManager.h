@@ -26,10 +26,17 @@ class TableEnemyMilitary : public NrTableBase {
   public:
     using NrTableBase::NrTableBase;
     bool ParseDataFromNDT(TsLibs::TsDataReader& dr) override;
+
+    // The formation spots a row reads: the defines' count, or the count this thread was given, so that a parse
+    // off the main thread never looks at (or makes) the defines.
+    static int SoldierSpots();
+    // Gives this thread's parses the count; 0 takes the defines' again.
+    static void SetThreadSoldierSpots(int spots);
 };
 
 class TableEnemyMilitaryManager : public Singleton<TableEnemyMilitaryManager> {
     friend class Singleton<TableEnemyMilitaryManager>;
+    friend class NrTableBase;
     TableEnemyMilitaryManager() = default;
 
   public:

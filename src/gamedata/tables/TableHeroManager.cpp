@@ -59,7 +59,7 @@ SOUND_EFFECT_SORT TableHeroData::SetSoundSort(RowCells& cells) {
 }
 
 bool TableHero::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    ParseRows<TableHeroData>(dr, [](auto data) { TableHeroManager::Instance().SetData(std::move(data)); });
+    ParseRows<TableHeroData>(dr, [this](auto data) { Manager<TableHeroManager>().SetData(std::move(data)); });
     return true;
 }
 

@@ -62,6 +62,7 @@ class TableHero : public NrTableBase {
 
 class TableHeroManager : public Singleton<TableHeroManager> {
     friend class Singleton<TableHeroManager>;
+    friend class NrTableBase;
     TableHeroManager() = default;
 
   public:

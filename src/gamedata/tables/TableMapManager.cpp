@@ -22,7 +22,7 @@ void TableMapData::SetBuff(RowCells& cells) {
 }
 
 bool TableMap::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    ParseRows<TableMapData>(dr, [](auto data) { TableMapManager::Instance().SetData(std::move(data)); });
+    ParseRows<TableMapData>(dr, [this](auto data) { Manager<TableMapManager>().SetData(std::move(data)); });
     return true;
 }
 

@@ -34,6 +34,7 @@ class TableMap : public NrTableBase {
 
 class TableMapManager : public Singleton<TableMapManager> {
     friend class Singleton<TableMapManager>;
+    friend class NrTableBase;
     TableMapManager() = default;
 
   public:

@@ -28,7 +28,7 @@ void TableRelicData::SetRelicGrade(RowCells& cells) {
 }
 
 bool TableRelic::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    ParseRows<TableRelicData>(dr, [](auto data) { TableRelicManager::Instance().SetData(std::move(data)); });
+    ParseRows<TableRelicData>(dr, [this](auto data) { Manager<TableRelicManager>().SetData(std::move(data)); });
     return true;
 }
 

@@ -53,6 +53,7 @@ struct std::hash<RelicKey> {
 
 class TableRelicManager : public Singleton<TableRelicManager> {
     friend class Singleton<TableRelicManager>;
+    friend class NrTableBase;
     TableRelicManager() = default;
 
   public:

@@ -23,7 +23,7 @@ void TableShopData::SetShopType(RowCells& cells) {
 }
 
 bool TableShop::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    ParseRows<TableShopData>(dr, [](auto data) { TableShopManager::Instance().SetData(std::move(data)); });
+    ParseRows<TableShopData>(dr, [this](auto data) { Manager<TableShopManager>().SetData(std::move(data)); });
     return true;
 }
 

@@ -40,6 +40,7 @@ class TableShop : public NrTableBase {
 
 class TableShopManager : public Singleton<TableShopManager> {
     friend class Singleton<TableShopManager>;
+    friend class NrTableBase;
     TableShopManager() = default;
 
   public:

@@ -36,7 +36,7 @@ SOUND_EFFECT_SORT TableSoldierEnemyData::SetSoundSort(RowCells& cells) {
 }
 
 bool TableSoldierEnemy::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    TableSoldierEnemyManager& manager = TableSoldierEnemyManager::Instance();
+    TableSoldierEnemyManager& manager = Manager<TableSoldierEnemyManager>();
     manager.ReserveRows(dr.Rows().size());
     ParseRows<TableSoldierEnemyData>(dr, [&manager](auto data) { manager.SetData(std::move(data)); });
     return true;

@@ -47,6 +47,7 @@ class TableSoldierEnemy : public NrTableBase {
 
 class TableSoldierEnemyManager : public Singleton<TableSoldierEnemyManager> {
     friend class Singleton<TableSoldierEnemyManager>;
+    friend class NrTableBase;
     TableSoldierEnemyManager() = default;
 
   public:

@@ -41,7 +41,7 @@ SOUND_EFFECT_SORT TableSoldierData::SetSoundSort(RowCells& cells) {
 }
 
 bool TableSoldier::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    ParseRows<TableSoldierData>(dr, [](auto data) { TableSoldierManager::Instance().SetData(std::move(data)); });
+    ParseRows<TableSoldierData>(dr, [this](auto data) { Manager<TableSoldierManager>().SetData(std::move(data)); });
     return true;
 }
 

@@ -53,6 +53,7 @@ class TableSoldier : public NrTableBase {
 
 class TableSoldierManager : public Singleton<TableSoldierManager> {
     friend class Singleton<TableSoldierManager>;
+    friend class NrTableBase;
     TableSoldierManager() = default;
 
   public:

@@ -15,7 +15,7 @@ void TableStageRewardData::SetData(const Row& row) {
 }
 
 bool TableStageReward::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    TableStageRewardManager& manager = TableStageRewardManager::Instance();
+    TableStageRewardManager& manager = Manager<TableStageRewardManager>();
     manager.ReserveRows(dr.Rows().size());
     ParseRows<TableStageRewardData>(dr, [&manager](auto data) { manager.SetData(std::move(data)); });
     return true;

@@ -31,6 +31,7 @@ class TableStageReward : public NrTableBase {
 
 class TableStageRewardManager : public Singleton<TableStageRewardManager> {
     friend class Singleton<TableStageRewardManager>;
+    friend class NrTableBase;
     TableStageRewardManager() = default;
 
   public:

@@ -15,7 +15,7 @@ void StageSpawnData::SetData(const Row& row) {
 }
 
 bool TableStageSpawn::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    TableStageSpawnManager& manager = TableStageSpawnManager::Instance();
+    TableStageSpawnManager& manager = Manager<TableStageSpawnManager>();
     manager.ReserveRows(dr.Rows().size());
     ParseRows<StageSpawnData>(dr, [&manager](auto data) { manager.SetData(std::move(data)); });
     return true;

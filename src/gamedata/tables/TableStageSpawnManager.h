@@ -31,6 +31,7 @@ class TableStageSpawn : public NrTableBase {
 
 class TableStageSpawnManager : public Singleton<TableStageSpawnManager> {
     friend class Singleton<TableStageSpawnManager>;
+    friend class NrTableBase;
     TableStageSpawnManager() = default;
 
   public:

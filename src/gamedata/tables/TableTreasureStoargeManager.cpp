@@ -11,8 +11,8 @@ void TreasureStoargeData::SetData(const Row& row) {
 }
 
 bool TableTreasureStoarge::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    ParseRows<TreasureStoargeData>(dr,
-                                   [](auto data) { TableTreasureStoargeManager::Instance().SetData(std::move(data)); });
+    ParseRows<TreasureStoargeData>(
+        dr, [this](auto data) { Manager<TableTreasureStoargeManager>().SetData(std::move(data)); });
     return true;
 }
 

@@ -26,6 +26,7 @@ class TableTreasureStoarge : public NrTableBase {
 
 class TableTreasureStoargeManager : public Singleton<TableTreasureStoargeManager> {
     friend class Singleton<TableTreasureStoargeManager>;
+    friend class NrTableBase;
     TableTreasureStoargeManager() = default;
 
   public:

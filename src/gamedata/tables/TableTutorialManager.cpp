@@ -14,7 +14,7 @@ void TableTutorialData::SetData(const Row& row) {
 }
 
 bool TableTutorial::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    ParseRows<TableTutorialData>(dr, [](auto data) { TableTutorialManager::Instance().SetData(std::move(data)); });
+    ParseRows<TableTutorialData>(dr, [this](auto data) { Manager<TableTutorialManager>().SetData(std::move(data)); });
     return true;
 }
 

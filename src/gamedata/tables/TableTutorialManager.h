@@ -30,6 +30,7 @@ class TableTutorial : public NrTableBase {
 
 class TableTutorialManager : public Singleton<TableTutorialManager> {
     friend class Singleton<TableTutorialManager>;
+    friend class NrTableBase;
     TableTutorialManager() = default;
 
   public:

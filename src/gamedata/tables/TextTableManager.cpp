@@ -87,7 +87,7 @@ void TextData::SetData(const Row& row) {
 }
 
 bool TableText::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
-    TextTableManager& manager = TextTableManager::Instance();
+    TextTableManager& manager = Manager<TextTableManager>();
     manager.ReserveRows(dr.Rows().size());
     ParseRows<TextData>(dr, [&manager](auto data) { manager.SetData(std::move(data)); });
     return true;

@@ -26,6 +26,7 @@ class TableText : public NrTableBase {
 
 class TextTableManager : public Singleton<TextTableManager> {
     friend class Singleton<TextTableManager>;
+    friend class NrTableBase;
     TextTableManager() = default;
 
   public:

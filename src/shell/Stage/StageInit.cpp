@@ -52,7 +52,7 @@ fen::Routine StageInit::LoadTable() {
     fen::Log::Information("NORMAL, LoadTable() Start");
     LanguageManager::Instance().Init();
     // The game cannot run without its tables: the failure ends start-up with the table, line and reason.
-    if (!DataTableManager::Instance().LoadTable()) {
+    if (!DataTableManager::Instance().LoadTableParsedAhead()) {
         throw std::runtime_error(DataTableManager::Instance().LastError());
     }
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "TableFixture.h"
+#include "gamedata/Define/DefineManager.h"
 #include "gamedata/tables/SystemConstantTableManager.h"
 #include "gamedata/tables/TableBuffKingManager.h"
 #include "gamedata/tables/TableBuffManager.h"
@@ -125,6 +128,193 @@ TEST_F(TableFramework, TableWithoutSectionLogsOnceAndLoadingGoesOn) {
     EXPECT_EQ(capture->Records()[0].text, "ERROR, DataTableManager, LoadTable(), File : gamedata/table_soldier.txt");
     EXPECT_EQ(TableSoldierManager::Instance().Rows().Count(), 0u);
     EXPECT_NE(TableHeroManager::Instance().GetHeroData(1, 1), nullptr);
+}
+
+// What a load leaves: its result, error, every line with its level and frame, each manager's rows (-1 for a
+// manager never made) and the formation spots of the military the tables hold.
+struct LoadOutcome {
+    bool loaded = false;
+    std::string error;
+    std::vector<std::string> lines;
+    std::vector<long> rows;
+    long militarySpots = -1;
+    bool operator==(const LoadOutcome&) const = default;
+};
+
+template <class M>
+long RowsOf() {
+    return M::HasInstance() ? static_cast<long>(M::Instance().Rows().Count()) : -1;
+}
+
+LoadOutcome TakeOutcome(bool loaded, const CaptureSink& sink) {
+    LoadOutcome outcome{loaded, DataTableManager::Instance().LastError(), {}, {}};
+    for (const LogRecord& record : sink.Records()) {
+        outcome.lines.push_back(std::to_string(record.frame) + " " + LogLevelName(record.level) + " " + record.text);
+    }
+    outcome.rows = {RowsOf<TextTableManager>(),         SystemConstantTableManager::HasInstance() ? 1L : -1L,
+                    RowsOf<TableSoldierManager>(),      RowsOf<TableHeroManager>(),
+                    RowsOf<TableSoldierEnemyManager>(), RowsOf<TableEnemyMilitaryManager>(),
+                    RowsOf<TableStageSpawnManager>(),   RowsOf<TableShopManager>(),
+                    RowsOf<TableStageRewardManager>(),  RowsOf<TableTreasureStoargeManager>(),
+                    RowsOf<TableRelicManager>(),        RowsOf<TableBuffManager>(),
+                    RowsOf<TableMapManager>(),          RowsOf<TableTutorialManager>(),
+                    RowsOf<TableBuffKingManager>()};
+    if (TableEnemyMilitaryManager::HasInstance()) {
+        if (const EnemyMilitaryData* military = TableEnemyMilitaryManager::Instance().Rows().FindRow(5001)) {
+            outcome.militarySpots = static_cast<long>(military->i64ArrSolID.size());
+        }
+    }
+    return outcome;
+}
+
+// The start-up's load of the tables parsed ahead must leave what the load in order leaves: the same lines in the
+// same order and frame, the same first failure, and the same managers, on good tables, on each way a table fails
+// or logs, and on each change between the parse ahead and the load that the parse ahead could not see.
+TEST_F(TableFramework, LoadOfTablesParsedAheadLeavesWhatTheLoadInOrderLeaves) {
+    struct Case {
+        std::string name;
+        std::function<void()> change;
+        // Run after the parse ahead began (and before the load in order), with the parse ahead still going.
+        std::function<void()> between = [] {};
+        // A manager filled before the load, which the load then adds to.
+        bool heroesBefore = false;
+        bool definesBefore = true;
+    };
+    const std::string badHero = RowWith(HeroCells("2", "1", "HERO"), {{4, "Hero"}});
+    const auto fillHeroes = [this] {
+        ASSERT_TRUE(Load<TableHero>("Table_Hero", TableFile({RowWith(HeroCells("1", "1", "KING"), {}),
+                                                             RowWith(HeroCells("7", "1", "HERO"), {})})));
+    };
+    const Case cases[] = {
+        {"good tables", [] {}},
+        {"short rows log their cells in several tables",
+         [this] {
+             SetTable("Table_Tutorial", TableFile({Line({"4", "King"}), Line({"5", "Queen"})}));
+             SetTable("Table_Text", TableFile({Line({"1", "a", "b"}), Line({"2"})}));
+             SetTable("Table_Buff_King", TableFile({Line({"1", "1"})}));
+         }},
+        {"repeated keys and keyless rows",
+         [this] {
+             SetTable("Table_Text", TableFile({Line({"1", "a", "b"}), Line({"1", "c", "d"}), Line({"x", "e", "f"})}));
+             SetTable("Table_Map", TableFile({RowWith(MapCells("1"), {}), RowWith(MapCells("1"), {})}));
+         }},
+        {"a table without its section", [this] { SetTable("Table_Soldier", "// no section here\n3\tName\n"); }},
+        {"a missing resource after logging tables",
+         [this] {
+             SetTable("Table_Text", TableFile({Line({"2"})}));
+             m_texts.erase("gamedata/table_shop");
+             SetTable("Table_Buff_King", TableFile({Line({"1", "1"})}));
+         }},
+        {"the first of two failing tables",
+         [&, this] {
+             SetTable("Table_Hero", TableFile({badHero}));
+             SetTable("Table_Relic", TableFile({RowWith(RelicCells("1", "1"), {{6, "LEGEND"}})}));
+         }},
+        {"a failing constant before failing rows",
+         [this] {
+             SetTable("Table_SystemConstant", TableFile({Line({"A", "a"}), Line({"B", "b"}), Line({"C", "c"}),
+                                                         Line({"D", "d"}), Line({"E", "two"})}));
+             SetTable("Table_Tutorial", TableFile({Line({"4", "King"})}));
+         }},
+        {"a failing row after good rows",
+         [this] {
+             SetTable("Table_Buff_King",
+                      TableFile({RowWith(KingBuffCells("1", "1"), {}), RowWith(KingBuffCells("1", "2"), {}),
+                                 RowWith(KingBuffCells("1", "2"), {})}));
+         }},
+        {"a manager filled before", [] {}, [] {}, true},
+        {"a manager filled before, a later failure",
+         [this] {
+             SetTable("Table_Map", TableFile({RowWith(MapCells("1"), {{3, "1|inf"}})}));
+         },
+         [] {}, true},
+        {"a manager filled after the parse ahead began", [] {},
+         [&, this] {
+             fillHeroes();
+             SetAllTables(*this, [this](const std::string& name, const std::string& text) { SetTable(name, text); });
+         }},
+        {"texts changed after the parse ahead began", [] {},
+         [&, this] {
+             SetTable("Table_Hero", TableFile({badHero}));
+             SetTable("Table_Text", TableFile({Line({"1", "a", "b"}), Line({"2"})}));
+         }},
+        {"a text gone after the parse ahead began", [] {}, [this] { m_texts.erase("gamedata/table_relic"); }},
+        {"a text come after the parse ahead began", [this] { m_texts.erase("gamedata/table_soldier"); },
+         [this] { SetTable("Table_Soldier", TableFile({RowWith(SoldierCells("3"), {})})); }},
+        {"the defines' spots changed after the parse ahead began", [] {},
+         [] { DefineManager::Instance().MILITARY_SOLDIER_MAX = 5; }},
+        {"no defines when the parse ahead began", [] {}, [] {}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadOutcome outcomes[2];
+        for (int ahead = 0; ahead < 2; ++ahead) {
+            ProcessState::ResetAll();
+            SetUp();
+            SetAllTables(*this, [this](const std::string& name, const std::string& text) { SetTable(name, text); });
+            c.change();
+            if (c.definesBefore) {
+                DefineManager::Instance();
+            }
+            if (c.heroesBefore) {
+                fillHeroes();
+                SetAllTables(*this, [this](const std::string& name, const std::string& text) { SetTable(name, text); });
+                c.change();
+            }
+            Log::SetFrame(7);
+            if (ahead == 1) {
+                // The texts as they are now, read on the parse's own thread.
+                DataTableManager::ParseAhead([texts = m_texts](const std::string& path) -> std::optional<std::string> {
+                    auto it = texts.find(path);
+                    return it == texts.end() ? std::nullopt : std::optional<std::string>(it->second);
+                });
+            }
+            c.between();
+            Log::SetFrame(41);
+            ScopedLogCapture capture;
+            const bool loaded = ahead == 0 ? DataTableManager::Instance().LoadTable()
+                                           : DataTableManager::Instance().LoadTableParsedAhead();
+            outcomes[ahead] = TakeOutcome(loaded, capture.Sink());
+            Log::SetFrame(0);
+        }
+        EXPECT_EQ(outcomes[0].loaded, outcomes[1].loaded);
+        EXPECT_EQ(outcomes[0].error, outcomes[1].error);
+        EXPECT_EQ(outcomes[0].lines, outcomes[1].lines);
+        EXPECT_EQ(outcomes[0].rows, outcomes[1].rows);
+        EXPECT_EQ(outcomes[0].militarySpots, outcomes[1].militarySpots);
+    }
+}
+
+// A parse ahead that no load takes (the session ended first) leaves nothing: no manager, no line, no thread; a
+// load after it is the load in order.
+TEST_F(TableFramework, ParseAheadNotTakenLeavesNothing) {
+    const std::function<void()> ends[] = {[] { DataTableManager::DropParseAhead(); }, [] { ProcessState::ResetAll(); }};
+    for (const auto& end : ends) {
+        ProcessState::ResetAll();
+        SetUp();
+        SetAllTables(*this, [this](const std::string& name, const std::string& text) { SetTable(name, text); });
+        SetTable("Table_Text", TableFile({Line({"1", "a", "b"}), Line({"2"})}));
+        DefineManager::Instance();
+        ScopedLogCapture capture;
+        DataTableManager::ParseAhead([texts = m_texts](const std::string& path) -> std::optional<std::string> {
+            auto it = texts.find(path);
+            return it == texts.end() ? std::nullopt : std::optional<std::string>(it->second);
+        });
+        end();
+        EXPECT_TRUE(capture->Records().empty());
+        EXPECT_FALSE(TextTableManager::HasInstance());
+        EXPECT_FALSE(TableHeroManager::HasInstance());
+        EXPECT_FALSE(TableBuffKingManager::HasInstance());
+
+        SetUp();
+        SetTable("Table_Hero", TableFile({RowWith(HeroCells("9", "1", "HERO"), {})}));
+        EXPECT_TRUE(DataTableManager::Instance().LoadTableParsedAhead());
+        // The short text row's two missing cells, once: the lines of the parse ahead are gone.
+        const std::vector<std::string> lines(
+            2, "Error, SetRowDataToInfoData(), row.GetColumn Fail. dataIdx : LINE_DATA:\t2");
+        EXPECT_EQ(capture->Texts(), lines);
+        EXPECT_NE(TableHeroManager::Instance().GetHeroData(9, 1), nullptr);
+    }
 }
 
 TEST(TableResources, WithoutASourceTablesComeFromTheEngineResources) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -33,30 +35,34 @@ TEST(LogTest, FileSinkStampsEachLine) {
     EXPECT_EQ(test::ReadFile(dir / "log.txt"), "3\tWARN\tcareful\n");
 }
 
-TEST(LogTest, ThreadCaptureHoldsOnlyThatThreadsLinesUntilItEnds) {
-    ScopedLogCapture capture;
-    std::vector<LogRecord> held;
-    std::thread worker([&] {
-        ThreadLogCapture hold(held);
-        Log::Warning("from the worker");
+// A thread's capture keeps that thread's lines from the sinks, in order; a capture inside it gives the outer one
+// back when it ends, and lines of other threads still reach the sinks.
+TEST(LogTest, ThreadCaptureKeepsOnlyThatThreadsLines) {
+    ScopedLogCapture sinks;
+    std::vector<LogRecord> outer;
+    std::vector<LogRecord> inner;
+    {
+        const ThreadLogCapture capture(outer);
+        Log::Information("first");
         {
-            std::vector<LogRecord> inner;
-            ThreadLogCapture nested(inner);
-            Log::Information("nested");
-            EXPECT_EQ(inner.size(), 1u);
+            const ThreadLogCapture nested(inner);
+            Log::Warning("nested");
         }
-        Log::Error("after the nested one");
-    });
-    Log::Information("from the owner");
-    worker.join();
-    Log::Information("after the worker");
-    ASSERT_EQ(held.size(), 2u);
-    EXPECT_EQ(held[0].text, "from the worker");
-    EXPECT_EQ(held[1].level, LogLevel::Error);
-    EXPECT_FALSE(capture->Has("from the worker"));
-    EXPECT_FALSE(capture->Has("nested"));
-    EXPECT_TRUE(capture->Has("from the owner"));
-    EXPECT_TRUE(capture->Has("after the worker"));
+        std::thread([] { Log::Information("other thread"); }).join();
+        Log::Error("last");
+    }
+    Log::Information("after");
+    const auto texts = [](const std::vector<LogRecord>& records) {
+        std::vector<std::string> out;
+        for (const LogRecord& record : records) {
+            out.push_back(record.text);
+        }
+        return out;
+    };
+    EXPECT_EQ(texts(outer), (std::vector<std::string>{"first", "last"}));
+    EXPECT_EQ(texts(inner), std::vector<std::string>{"nested"});
+    EXPECT_EQ(outer[1].level, LogLevel::Error);
+    EXPECT_EQ(sinks->Texts(), (std::vector<std::string>{"other thread", "after"}));
 }
 
 }  // namespace
