@@ -48,19 +48,6 @@ class ReadAhead {
         return true;
     }
 
-    // Starts every thread now, for an owner that knows work is coming soon: the first work then meets a thread
-    // already waiting for it.
-    void StartAll() {
-        const std::lock_guard lock(m_mutex);
-        while (!m_stopping && m_threads.size() < m_threadCount) {
-            const std::size_t before = m_threads.size();
-            StartThreads();
-            if (m_threads.size() == before) {
-                return;  // no thread to spare
-            }
-        }
-    }
-
     bool Has(const Key& key) const {
         const std::lock_guard lock(m_mutex);
         return m_jobs.contains(key);

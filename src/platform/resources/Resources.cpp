@@ -162,8 +162,6 @@ Resources::Resources(Engine& engine, AssetIndexAhead ahead)
     if (m_root.empty()) {
         return;
     }
-    // The boot queues its first reads as soon as the index is there: the threads are ready by then.
-    m_readAhead.StartAll();
     if (ahead.Started() && ahead.Root() == m_root) {
         m_indexAhead = std::move(ahead);
     } else {
