@@ -13,6 +13,7 @@
 #include <limits>
 #include <mutex>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -219,6 +220,10 @@ std::mutex& FaceMutex() {
     return mutex;
 }
 
+// The printable ASCII, measured ahead.
+constexpr char32_t kFirstAscii = 0x20;
+constexpr char32_t kEndAscii = 0x7F;
+
 }  // namespace
 
 Font::Opening::Opening() = default;
@@ -229,7 +234,8 @@ Font::Opening::Opening(Opening&& other) noexcept
       mapped(std::move(other.mapped)),
       face(std::exchange(other.face, nullptr)),
       size(other.size),
-      error(std::move(other.error)) {}
+      error(std::move(other.error)),
+      asciiSizes(std::move(other.asciiSizes)) {}
 
 Font::Opening& Font::Opening::operator=(Opening&& other) noexcept {
     if (this != &other) {
@@ -239,6 +245,7 @@ Font::Opening& Font::Opening::operator=(Opening&& other) noexcept {
         face = std::exchange(other.face, nullptr);
         size = other.size;
         error = std::move(other.error);
+        asciiSizes = std::move(other.asciiSizes);
     }
     return *this;
 }
@@ -311,6 +318,21 @@ void Font::OpenAhead(int pixelSize) {
     try {
         m_opener = std::thread([this, pixelSize] {
             m_ahead = OpenFile(m_file, pixelSize);
+            // The printable ASCII measured here, beside the boot: SDL2_ttf keeps each glyph's metrics for the first
+            // labels' layout, and undrawn glyphs take their room from the sizes kept.
+            if (m_ahead.face != nullptr) {
+                for (char32_t code = kFirstAscii; code < kEndAscii; ++code) {
+                    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+                    TTF_GlyphMetrics32(m_ahead.face, code, &minX, &maxX, &minY, &maxY, &advance);
+                    if (!m_drawsGlyphs) {
+                        const char text[2] = {static_cast<char>(code), '\0'};
+                        int width = 0;
+                        int height = 0;
+                        const bool measured = TTF_SizeUTF8(m_ahead.face, text, &width, &height) == 0;
+                        m_ahead.asciiSizes.emplace_back(measured ? width : -1, measured ? height : -1);
+                    }
+                }
+            }
             // SDL keeps this thread's error text until told; it was copied.
             SDL_TLSCleanup();
         });
@@ -331,6 +353,8 @@ void Font::Take(Opening opened) {
     m_face = opened.face;
     opened.face = nullptr;
     m_faceSize = opened.size;
+    m_asciiSizes = std::move(opened.asciiSizes);
+    m_asciiSize = opened.size;
     m_loaded = true;
 }
 
@@ -423,8 +447,14 @@ std::optional<GlyphImage> Font::Glyph(char32_t code, int size, float scale) {
         // so the glyph takes the same room without being drawn.
         int width = 0;
         int height = 0;
-        const std::optional<std::string> text = Utf8Of(code);
-        if (text && TTF_SizeUTF8(face, text->c_str(), &width, &height) == 0 && width > 0) {
+        bool measured = false;
+        if (pixelSize == m_asciiSize && code >= kFirstAscii && code < kEndAscii && !m_asciiSizes.empty()) {
+            std::tie(width, height) = m_asciiSizes[code - kFirstAscii];
+            measured = width >= 0;
+        } else if (const std::optional<std::string> text = Utf8Of(code)) {
+            measured = TTF_SizeUTF8(face, text->c_str(), &width, &height) == 0;
+        }
+        if (measured && width > 0) {
             image = m_atlas.Place(width, height, scale, {0.0f, 0.0f}, nullptr);
         }
     } else if (face != nullptr) {

@@ -120,6 +120,9 @@ class Font {
         _TTF_Font* face = nullptr;
         int size = 0;
         std::string error;  // the line to log; empty when the face opened
+        // Each printable ASCII character's one-character text size at `size` ({-1, -1} when it could not be
+        // measured), as an undrawn glyph takes it; empty unless measured ahead.
+        std::vector<std::pair<int, int>> asciiSizes;
         Opening();
         Opening(Opening&&) noexcept;
         Opening& operator=(Opening&&) noexcept;
@@ -142,7 +145,10 @@ class Font {
     bool m_loaded = false;
     bool m_initialised = false;
     _TTF_Font* m_face = nullptr;
-    int m_faceSize = 0;           // the pixel size the face is set to; 0 when unknown
+    int m_faceSize = 0;  // the pixel size the face is set to; 0 when unknown
+    // What the face opened ahead measured, at its opening size.
+    std::vector<std::pair<int, int>> m_asciiSizes;
+    int m_asciiSize = 0;
     std::vector<int> m_badSizes;  // sizes the face refused
     std::map<int, std::unique_ptr<SizeMetrics>> m_metrics;
     struct GlyphKey {

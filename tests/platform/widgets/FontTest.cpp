@@ -330,25 +330,28 @@ TEST(FontTest, AFontOpenedAheadMeasuresDrawsAndFailsAsOneOpenedAtItsFirstUse) {
         {"a file that is no font", dir / "NotAFont.ttf", 24},
         {"no file found", std::filesystem::path(), 24},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Font plain(c.file, true);
-        const FontUse expected = Use(plain);
-        Font ahead(c.file, true);
-        auto sink = std::make_shared<CaptureSink>();
-        Log::AddSink(sink);
-        ahead.OpenAhead(c.aheadSize);
-        Log::RemoveSink(sink);
-        EXPECT_TRUE(sink->Records().empty());
-        const FontUse got = Use(ahead);
-        EXPECT_EQ(got.loaded, expected.loaded);
-        EXPECT_EQ(got.lines, expected.lines);
-        EXPECT_EQ(got.metrics, expected.metrics);
-        ASSERT_EQ(got.glyphs.size(), expected.glyphs.size());
-        for (std::size_t i = 0; i < got.glyphs.size(); ++i) {
-            EXPECT_TRUE(SameGlyph(got.glyphs[i], expected.glyphs[i])) << i;
+    // Drawn, as in the window, and undrawn, as headless, where the glyphs take the room measured ahead.
+    for (const bool draws : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (draws ? ", drawn" : ", undrawn"));
+            Font plain(c.file, draws);
+            const FontUse expected = Use(plain);
+            Font ahead(c.file, draws);
+            auto sink = std::make_shared<CaptureSink>();
+            Log::AddSink(sink);
+            ahead.OpenAhead(c.aheadSize);
+            Log::RemoveSink(sink);
+            EXPECT_TRUE(sink->Records().empty());
+            const FontUse got = Use(ahead);
+            EXPECT_EQ(got.loaded, expected.loaded);
+            EXPECT_EQ(got.lines, expected.lines);
+            EXPECT_EQ(got.metrics, expected.metrics);
+            ASSERT_EQ(got.glyphs.size(), expected.glyphs.size());
+            for (std::size_t i = 0; i < got.glyphs.size(); ++i) {
+                EXPECT_TRUE(SameGlyph(got.glyphs[i], expected.glyphs[i])) << i;
+            }
+            EXPECT_EQ(got.atlas, expected.atlas);
         }
-        EXPECT_EQ(got.atlas, expected.atlas);
     }
     // A font opened ahead and never used logs nothing and lets its face go.
     auto sink = std::make_shared<CaptureSink>();
