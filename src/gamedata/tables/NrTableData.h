@@ -373,9 +373,15 @@ class RowCells {
                 ++m_index;
                 m_at = cellEnd + 1;
                 // Most cells are a few digits: their size is known from the TABs, so only the digits are checked.
+                // Four digits (an id) and one (an empty spot) are the usual sizes.
                 const auto size = static_cast<std::size_t>(cellEnd - at);
                 std::uint64_t digits = 0;
-                if (size - 1 < 8 && m_readable - at >= 8 && DataFile::ParseDigitsOfSize8(at, size, &digits)) {
+                const auto first = static_cast<unsigned>(static_cast<unsigned char>(at[0])) - '0';
+                if (size == 4 && DataFile::ParseFourDigits(at, &digits)) {
+                    fields[done] = static_cast<std::int64_t>(digits);
+                } else if (size == 1 && first <= 9) {
+                    fields[done] = static_cast<std::int64_t>(first);
+                } else if (size - 1 < 8 && m_readable - at >= 8 && DataFile::ParseDigitsOfSize8(at, size, &digits)) {
                     fields[done] = static_cast<std::int64_t>(digits);
                 } else if (DataFile::ParseShortIntegerAt(at, m_end, m_readable, &fields[done]) != cellEnd) {
                     ByColumn(m_row, column, fields[done]);
