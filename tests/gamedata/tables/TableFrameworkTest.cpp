@@ -420,6 +420,38 @@ TEST(TableCellRead, ARunOfIntegersReadsAsOneByOne) {
     }
 }
 
+// A list cell gives its pieces as numbers whatever shape it has; a piece that is no number refuses the cell.
+TEST(TableCellRead, ListCellsReadPieceByPiece) {
+    struct Case {
+        const char* cell;
+        std::vector<std::int32_t> values;  // empty: the cell is refused
+    };
+    const Case cases[] = {
+        {"3|101|201", {3, 101, 201}},
+        {"7", {7}},
+        {"007|0", {7, 0}},
+        {"123456789", {123456789}},
+        {"1234567890|2147483647", {1234567890, 2147483647}},
+        {"-5|3", {-5, 3}},
+        {" 4|5 ", {4, 5}},
+        {"1|2|3|4|5|6|7|8|9|10", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"2147483648", {}},
+        {"4||5", {}},
+        {"|4", {}},
+        {"4|", {}},
+        {"", {}},
+        {"4|x", {}},
+        {"4&5", {}},
+    };
+    for (const Case& c : cases) {
+        if (c.values.empty()) {
+            EXPECT_THROW(NrTableData::IntListFromCell(c.cell, 3), TableLoadError) << c.cell;
+        } else {
+            EXPECT_EQ(NrTableData::IntListFromCell(c.cell, 3), c.values) << c.cell;
+        }
+    }
+}
+
 // Rows of different sizes made and freed in turn never share room: each keeps what was written into it, and a
 // room freed by one row serves a later row of its size.
 TEST(TableRowRoom, RowsOfMixedSizesKeepTheirOwnFields) {
