@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -449,6 +450,38 @@ TEST(TableCellRead, ListCellsReadPieceByPiece) {
         } else {
             EXPECT_EQ(NrTableData::IntListFromCell(c.cell, 3), c.values) << c.cell;
         }
+    }
+}
+
+// A text with breaks is the same whether it goes into a table load's store or is held by the field itself.
+TEST(TableCellRead, BreaksAreMadeTheSameInAStoreAndWithout) {
+    struct Case {
+        std::string_view text;
+        std::string_view made;
+    };
+    const Case cases[] = {
+        {"\\n", "\n"},
+        {"a\\nb", "a\nb"},
+        {"a\\\\nb", "a\\\nb"},
+        {"x\\n\\ny\\", "x\n\ny\\"},
+        {"\\nn\\x\\n", "\nn\\x\n"},
+        {"a long text of more than thirty-two bytes\\nand a second line after it",
+         "a long text of more than thirty-two bytes\nand a second line after it"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t first = c.text.find("\\n");
+        RowText held;
+        held.SetWithBreaks(c.text, first);
+        EXPECT_EQ(held.View(), c.made) << c.text;
+        EXPECT_EQ(held.c_str()[held.size()], '\0') << c.text;
+        RowTextArena store;
+        const RowTextArena::Scope scope(&store);
+        RowText kept;
+        kept.SetWithBreaks(c.text, first);
+        EXPECT_EQ(kept.View(), c.made) << c.text;
+        EXPECT_EQ(kept.c_str()[kept.size()], '\0') << c.text;
+        const RowText copy(kept);
+        EXPECT_EQ(copy.View(), c.made) << c.text;
     }
 }
 
