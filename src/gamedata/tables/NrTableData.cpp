@@ -242,6 +242,45 @@ std::string Quoted(std::string_view text) {
     return value;
 }
 
+// The usual buff cell, pairs of plain numbers "id|value" joined by "&", read in one pass into `buffs` (a repeated id
+// keeps its first value): false for anything else, and with `once` for an id twice, which the piece by piece read
+// then decides.
+bool ReadPlainBuffs(std::string_view text, bool once, BuffDic& buffs) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (true) {
+        std::uint32_t id = 0;
+        unsigned digits = 0;
+        for (unsigned digit = 0;
+             at < end && (digit = static_cast<unsigned>(static_cast<unsigned char>(*at)) - '0') <= 9; ++at) {
+            if (++digits > static_cast<unsigned>(std::numeric_limits<std::int32_t>::digits10)) {
+                return false;
+            }
+            id = id * 10 + digit;
+        }
+        if (digits == 0 || at == end || *at != '|') {
+            return false;
+        }
+        const char* const valueStart = ++at;
+        while (at < end && *at != '&' && *at != '|') {
+            ++at;
+        }
+        float value = 0.0f;
+        if ((at < end && *at == '|') ||
+            !DataFile::ParseShortReal(std::string_view(valueStart, static_cast<std::size_t>(at - valueStart)),
+                                      &value)) {
+            return false;
+        }
+        if (!buffs.TryAdd(static_cast<std::int32_t>(id), value) && once) {
+            return false;
+        }
+        if (at == end) {
+            return true;
+        }
+        ++at;  // the "&" before the next pair
+    }
+}
+
 }  // namespace
 
 void NrTableData::SetData(const Row&, int) {}
@@ -345,9 +384,10 @@ BuffDic NrTableData::BuffListLenientFromCell(std::string_view cell, int dataIdx)
         cell.remove_suffix(1);
     }
     BuffDic buffs;
-    if (cell.empty()) {
+    if (cell.empty() || ReadPlainBuffs(cell, false, buffs)) {
         return buffs;
     }
+    buffs = BuffDic();
     buffs.Reserve(PieceCount(cell, '&'));
     ForEachPiece(cell, '&', [&](std::string_view piece) {
         std::string_view idText;
@@ -369,6 +409,10 @@ BuffDic NrTableData::ReadBuffListStrict(const Row& row, int dataIdx) {
 
 BuffDic NrTableData::BuffListStrictFromCell(std::string_view text, int dataIdx) {
     BuffDic buffs;
+    if (ReadPlainBuffs(text, true, buffs)) {
+        return buffs;
+    }
+    buffs = BuffDic();
     buffs.Reserve(PieceCount(text, '&'));
     ForEachPiece(text, '&', [&](std::string_view piece) {
         std::string_view idText;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "TableFixture.h"
@@ -449,6 +450,57 @@ TEST(TableCellRead, ListCellsReadPieceByPiece) {
             EXPECT_THROW(NrTableData::IntListFromCell(c.cell, 3), TableLoadError) << c.cell;
         } else {
             EXPECT_EQ(NrTableData::IntListFromCell(c.cell, 3), c.values) << c.cell;
+        }
+    }
+}
+
+// A buff cell gives its pairs in order whatever shape it has: the lenient read skips what is no pair and keeps an
+// id's first value, the strict one refuses both; a part that is no number refuses the cell under either rule.
+TEST(TableCellRead, BuffCellsReadPairByPair) {
+    using Pairs = std::vector<std::pair<std::int32_t, float>>;
+    struct Case {
+        const char* cell;
+        bool lenientRefuses;
+        Pairs lenient;
+        bool strictRefuses;
+        Pairs strict;
+    };
+    const Case cases[] = {
+        {"28|1", false, {{28, 1.0f}}, false, {{28, 1.0f}}},
+        {"1|2&3|4.5", false, {{1, 2.0f}, {3, 4.5f}}, false, {{1, 2.0f}, {3, 4.5f}}},
+        {"007|0.25", false, {{7, 0.25f}}, false, {{7, 0.25f}}},
+        {"1|2&3|4&5|6&7|8&9|10",
+         false,
+         {{1, 2.0f}, {3, 4.0f}, {5, 6.0f}, {7, 8.0f}, {9, 10.0f}},
+         false,
+         {{1, 2.0f}, {3, 4.0f}, {5, 6.0f}, {7, 8.0f}, {9, 10.0f}}},
+        {"1|2&1|3", false, {{1, 2.0f}}, true, {}},
+        {"\"1|2\"", false, {{1, 2.0f}}, true, {}},
+        {"1|2&", false, {{1, 2.0f}}, true, {}},
+        {"&1|2", false, {{1, 2.0f}}, true, {}},
+        {"1", false, {}, true, {}},
+        {"", false, {}, true, {}},
+        {"1|2|7", false, {{1, 2.0f}}, false, {{1, 2.0f}}},
+        {"-1|2", false, {{-1, 2.0f}}, false, {{-1, 2.0f}}},
+        {"1|-2", false, {{1, -2.0f}}, false, {{1, -2.0f}}},
+        {"1| 2", false, {{1, 2.0f}}, false, {{1, 2.0f}}},
+        {"1234567890|1", false, {{1234567890, 1.0f}}, false, {{1234567890, 1.0f}}},
+        {"1|1e3", false, {{1, 1000.0f}}, false, {{1, 1000.0f}}},
+        {"x|1", true, {}, true, {}},
+        {"1|x", true, {}, true, {}},
+        {"1|", true, {}, true, {}},
+    };
+    const auto pairs = [](const BuffDic& buffs) { return Pairs(buffs.begin(), buffs.end()); };
+    for (const Case& c : cases) {
+        if (c.lenientRefuses) {
+            EXPECT_THROW(NrTableData::BuffListLenientFromCell(c.cell, 2), TableLoadError) << c.cell;
+        } else {
+            EXPECT_EQ(pairs(NrTableData::BuffListLenientFromCell(c.cell, 2)), c.lenient) << c.cell;
+        }
+        if (c.strictRefuses) {
+            EXPECT_THROW(NrTableData::BuffListStrictFromCell(c.cell, 2), TableLoadError) << c.cell;
+        } else {
+            EXPECT_EQ(pairs(NrTableData::BuffListStrictFromCell(c.cell, 2)), c.strict) << c.cell;
         }
     }
 }
