@@ -109,6 +109,15 @@ TEST(CellConversionTest, InLineReadsTakeWhatTheViewReadsTake) {
                                  " 7",
                                  "7 ",
                                  "007",
+                                 "1201",
+                                 "0000",
+                                 "9999",
+                                 "12a4",
+                                 ":999",
+                                 "/000",
+                                 "999:",
+                                 "-123",
+                                 "1 23",
                                  "1234567",
                                  "12345678",
                                  "123456789",
@@ -186,6 +195,13 @@ TEST(CellConversionTest, InLineReadsTakeWhatTheViewReadsTake) {
                     EXPECT_EQ(DataFile::ParseDigitsOfSize8(at, text.size(), &digits), plain) << label;
                     if (plain) {
                         EXPECT_EQ(static_cast<std::int64_t>(digits), int64) << label;
+                    }
+                    if (text.size() == 4) {
+                        std::uint64_t four = 0;
+                        EXPECT_EQ(DataFile::ParseFourDigits(at, &four), plain) << label;
+                        if (plain) {
+                            EXPECT_EQ(static_cast<std::int64_t>(four), int64) << label;
+                        }
                     }
                 }
             }

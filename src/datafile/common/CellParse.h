@@ -119,6 +119,21 @@ inline bool ParseDigitsOfSize8(const char* at, std::size_t size, std::uint64_t* 
     return true;
 }
 
+// The number four decimal digits at `at` make; false when one of the four bytes is not a digit. The common size of
+// an id cell, taken in half the steps of the eight-byte read.
+inline bool ParseFourDigits(const char* at, std::uint64_t* value) {
+    std::uint32_t bytes = 0;
+    std::memcpy(&bytes, at, sizeof bytes);
+    const std::uint32_t digits = bytes - 0x30303030U;
+    if ((((digits + 0x76767676U) | digits) & 0x80808080U) != 0) {
+        return false;
+    }
+    // Pairs first (the first byte is the highest digit), then the two pairs.
+    const std::uint32_t pairs = digits * 10 + (digits >> 8);
+    *value = (pairs & 0xFFU) * 100 + ((pairs >> 16) & 0xFFU);
+    return true;
+}
+
 // The two reads above for a cell that begins at `at` in a line ending at `end`, where the cell ends at the first TAB
 // or at `end`. Bytes up to `readable` may be read, which must lie past `end`: the byte at `end` must be neither a
 // digit nor a point (a line end, or the NUL after a string). They give the cell's end (its TAB, or `end`) when the

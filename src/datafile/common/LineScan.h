@@ -139,6 +139,17 @@ inline bool SkipCleanRun(std::string_view text, const char*& at) {
 // character on, or empty (at the line's end) when ParseLine gives one empty cell.
 inline LineKind TrimLine(std::string_view* line) {
     const std::string_view whole = *line;
+    if (!whole.empty()) {
+        // The usual line starts with none of the bytes looked at below: a data line as it stands.
+        constexpr std::uint64_t kLowStops = (std::uint64_t{1} << '\0') | (std::uint64_t{1} << '\t') |
+                                            (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '#') |
+                                            (std::uint64_t{1} << '/') | (std::uint64_t{1} << ';') |
+                                            (std::uint64_t{1} << '<');
+        const auto lead = static_cast<unsigned char>(whole[0]);
+        if (lead >= 64 ? lead != '[' && lead != 0xEF : ((kLowStops >> lead) & 1U) == 0) {
+            return LineKind::LINE_DATA;
+        }
+    }
     std::size_t first = 0;
     while (first < whole.size()) {
         if (whole[first] == ' ') {
@@ -206,13 +217,14 @@ template <class Handle>
 bool CutCleanLines(std::string_view text, Handle&& handle) {
     const char* const end = text.data() + text.size();
     const char* lineStart = text.data();
-    const auto endLine = [&](const char* lineEnd) {
+    const auto endLine = [&](const char* lineEnd) __attribute__((always_inline)) {
         std::string_view line(lineStart, static_cast<std::size_t>(lineEnd - lineStart));
         const LineKind kind = scan_detail::TrimLine(&line);
         handle(line, kind);
     };
-    // The line ends of the bytes at `block` whose bits are set.
-    const auto cutBlock = [&](const char* block, std::uint64_t ends) {
+    // The line ends of the bytes at `block` whose bits are set. Both steps are kept inline: as calls of their own,
+    // the walk's state went through memory at every line.
+    const auto cutBlock = [&](const char* block, std::uint64_t ends) __attribute__((always_inline)) {
         for (; ends != 0; ends &= ends - 1) {
             const char* at = block + __builtin_ctzll(ends);
             if (at < lineStart) {

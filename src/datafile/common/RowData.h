@@ -279,31 +279,26 @@ class RowStore {
         }
     }
 
+    // Inline, and from two pointers: a load makes a row for every line.
     template <class... Args>
     RowT* Make(Args&&... args) {
-        if (m_blocks.empty() || m_blocks[m_current].used == m_blocks[m_current].capacity) {
-            if (!m_blocks.empty() && m_current + 1 < m_blocks.size()) {
-                ++m_current;  // a block kept from an earlier load
-            } else {
-                // Small files stay small; large ones settle at a block of 1024 rows.
-                const std::size_t capacity =
-                    m_blocks.empty() ? 64 : std::min<std::size_t>(m_blocks.back().capacity * 2, 1024);
-                m_blocks.push_back(Block{std::allocator<RowT>().allocate(capacity), 0, capacity});
-                m_current = m_blocks.size() - 1;
-            }
+        if (m_next == m_end) {
+            NextBlock();
         }
-        Block& block = m_blocks[m_current];
-        RowT* row = ::new (static_cast<void*>(block.rows + block.used)) RowT(std::forward<Args>(args)...);
-        ++block.used;
+        RowT* row = ::new (static_cast<void*>(m_next)) RowT(std::forward<Args>(args)...);
+        ++m_next;
         return row;
     }
     // Destroys every row.
     void Clear() {
+        KeepCount();
         for (Block& block : m_blocks) {
             std::destroy_n(block.rows, block.used);
             block.used = 0;
         }
         m_current = 0;
+        m_next = m_blocks.empty() ? nullptr : m_blocks.front().rows;
+        m_end = m_blocks.empty() ? nullptr : m_blocks.front().rows + m_blocks.front().capacity;
     }
 
   private:
@@ -312,9 +307,36 @@ class RowStore {
         std::size_t used;
         std::size_t capacity;
     };
+    // The rows made in the block being filled go into its count.
+    void KeepCount() {
+        if (m_next != nullptr) {
+            m_blocks[m_current].used = static_cast<std::size_t>(m_next - m_blocks[m_current].rows);
+        }
+    }
+    // Moves on to a block with room: one kept from an earlier load, else a new one. Without a block yet, both
+    // pointers are null.
+    [[gnu::noinline]] void NextBlock() {
+        KeepCount();
+        if (m_next != nullptr && m_current + 1 < m_blocks.size()) {
+            ++m_current;  // a block kept from an earlier load
+        } else {
+            // Small files stay small; large ones settle at a block of 1024 rows.
+            const std::size_t capacity =
+                m_blocks.empty() ? 64 : std::min<std::size_t>(m_blocks.back().capacity * 2, 1024);
+            m_blocks.push_back(Block{std::allocator<RowT>().allocate(capacity), 0, capacity});
+            m_current = m_blocks.size() - 1;
+        }
+        Block& block = m_blocks[m_current];
+        m_next = block.rows + block.used;
+        m_end = block.rows + block.capacity;
+    }
+
     std::vector<Block> m_blocks;
     // The block being filled; those after it are empty.
     std::size_t m_current = 0;
+    // The next row's room and the end of the block being filled; null before the first block.
+    RowT* m_next = nullptr;
+    RowT* m_end = nullptr;
 };
 
 }  // namespace DataFile

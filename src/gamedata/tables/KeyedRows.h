@@ -56,6 +56,7 @@ class KeyedRows {
 
   private:
     static constexpr std::size_t kNone = ~std::size_t{0};
+    static constexpr std::size_t kFirstEntries = 8;
 
     // An open-addressed index into the entries (entry + 1, 0 for a free slot), at most half full: one allocation
     // for the whole table instead of a node per row.
@@ -84,7 +85,7 @@ class KeyedRows {
         while (m_slots[slot] != 0) {
             slot = (slot + 1) & (m_slots.size() - 1);
         }
-        m_slots[slot] = index + 1;
+        m_slots[slot] = static_cast<std::uint32_t>(index + 1);
     }
     // The value held under `key`, or `make()` added under it (`*added` true) when the key is new: one walk of the
     // slots either way, and no value made for a key already there.
@@ -104,11 +105,18 @@ class KeyedRows {
             }
         }
         m_entries.emplace_back(key, make());
-        m_slots[slot] = m_entries.size();
+        m_slots[slot] = static_cast<std::uint32_t>(m_entries.size());
         *added = true;
         return m_entries.back().second;
     }
-    void Grow() { Rehash(m_slots.empty() ? 16 : m_slots.size() * 2); }
+    void Grow() {
+        if (m_slots.empty() && m_entries.capacity() < kFirstEntries) {
+            // Most keyed lists of a table (a hero's levels, a king buff's) hold a handful: room for them at once
+            // instead of growing one by one.
+            m_entries.reserve(kFirstEntries);
+        }
+        Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
+    }
     void Rehash(std::size_t slots) {
         m_slots.assign(slots, 0);
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
@@ -117,7 +125,8 @@ class KeyedRows {
     }
 
     std::vector<std::pair<K, V>> m_entries;
-    std::vector<std::size_t> m_slots;
+    // Entry numbers fit in 32 bits: half the room to clear and walk of a full-width index.
+    std::vector<std::uint32_t> m_slots;
 };
 
 // Rows owned by the manager, by key.

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -13,23 +14,6 @@
 
 #include "datafile/common/CellParse.h"
 #include "platform/core/Log.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define FEN_ROWS_POISONED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FEN_ROWS_POISONED 1
-#endif
-#endif
-#ifdef FEN_ROWS_POISONED
-#include <sanitizer/asan_interface.h>
-// Room not held by a live row stays poisoned, so the address checker still sees a freed row being read.
-#define FEN_POISON_ROOM(at, size) ASAN_POISON_MEMORY_REGION(at, size)
-#define FEN_UNPOISON_ROOM(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
-#else
-#define FEN_POISON_ROOM(at, size) ((void)(at), (void)(size))
-#define FEN_UNPOISON_ROOM(at, size) ((void)(at), (void)(size))
-#endif
 
 namespace {
 
@@ -172,12 +156,7 @@ RowPools& Pools() {
     return *pools;
 }
 
-// The stock lent to this thread's run of rows, if any: rows of its size come from it without the lock.
-struct ThreadRun {
-    std::size_t size = 0;
-    RowPools::Stock stock;
-};
-thread_local ThreadRun t_run;
+static_assert(kRowAlign == alignof(std::max_align_t));
 
 template <class T>
 bool ReadCell(const NrTableData::Row& row, int dataIdx, T& infoData) {
@@ -241,20 +220,65 @@ std::string Quoted(std::string_view text) {
     return "\"" + NrTableData::CutForLog(text) + "\"";
 }
 
-std::int32_t ParseId(std::string_view text, int dataIdx) {
+// The refusal of a buff part ("id" or "value") that is not a number; apart, so the reads stay small.
+[[noreturn, gnu::noinline]] void ThrowBuffPart(const char* part, std::string_view text, int dataIdx) {
+    throw TableLoadError("column " + std::to_string(dataIdx) + ": buff " + part + " " + Quoted(text) +
+                         " is not a number");
+}
+
+[[gnu::always_inline]] inline std::int32_t ParseId(std::string_view text, int dataIdx) {
     std::int32_t id = 0;
     if (!DataFile::ParseShortInteger(text, &id) && !DataFile::ParseInteger(text, &id)) {
-        throw TableLoadError("column " + std::to_string(dataIdx) + ": buff id " + Quoted(text) + " is not a number");
+        ThrowBuffPart("id", text, dataIdx);
     }
     return id;
 }
 
-float ParseValue(std::string_view text, int dataIdx) {
+[[gnu::always_inline]] inline float ParseValue(std::string_view text, int dataIdx) {
     float value = 0.0f;
     if (!DataFile::ParseShortReal(text, &value) && !DataFile::ParseReal(text, &value)) {
-        throw TableLoadError("column " + std::to_string(dataIdx) + ": buff value " + Quoted(text) + " is not a number");
+        ThrowBuffPart("value", text, dataIdx);
     }
     return value;
+}
+
+// The usual buff cell, pairs of plain numbers "id|value" joined by "&", read in one pass into `buffs` (a repeated id
+// keeps its first value): false for anything else, and with `once` for an id twice, which the piece by piece read
+// then decides.
+bool ReadPlainBuffs(std::string_view text, bool once, BuffDic& buffs) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (true) {
+        std::uint32_t id = 0;
+        unsigned digits = 0;
+        for (unsigned digit = 0;
+             at < end && (digit = static_cast<unsigned>(static_cast<unsigned char>(*at)) - '0') <= 9; ++at) {
+            if (++digits > static_cast<unsigned>(std::numeric_limits<std::int32_t>::digits10)) {
+                return false;
+            }
+            id = id * 10 + digit;
+        }
+        if (digits == 0 || at == end || *at != '|') {
+            return false;
+        }
+        const char* const valueStart = ++at;
+        while (at < end && *at != '&' && *at != '|') {
+            ++at;
+        }
+        float value = 0.0f;
+        if ((at < end && *at == '|') ||
+            !DataFile::ParseShortReal(std::string_view(valueStart, static_cast<std::size_t>(at - valueStart)),
+                                      &value)) {
+            return false;
+        }
+        if (!buffs.TryAdd(static_cast<std::int32_t>(id), value) && once) {
+            return false;
+        }
+        if (at == end) {
+            return true;
+        }
+        ++at;  // the "&" before the next pair
+    }
 }
 
 }  // namespace
@@ -272,33 +296,39 @@ std::string NrTableData::CutForLog(std::string_view text, std::size_t limit) {
     return std::string(text.substr(0, cut)) + "... [" + std::to_string(text.size() - cut) + " bytes cut]";
 }
 
-void* NrTableData::operator new(std::size_t size) {
+void* NrTableData::NewRow(std::size_t size) {
     if (size > kLargestPooled) {
         return ::operator new(size);
     }
-    if (t_run.size == size) {
-        if (!RowPools::HoldsRow(t_run.stock, size)) {
-            t_run.stock = Pools().Lend(size);
+    RunRoom& room = t_runRoom;
+    if (room.size == size) {
+        RowPools::Stock stock{static_cast<RowPools::FreeRow*>(room.freed), room.next, room.left};
+        if (!RowPools::HoldsRow(stock, size)) {
+            stock = Pools().Lend(size);
         }
-        return RowPools::Carve(t_run.stock, size);
+        void* const row = RowPools::Carve(stock, size);
+        room.freed = stock.freed;
+        room.next = stock.next;
+        room.left = stock.left;
+        return row;
     }
     return Pools().Take(size);
 }
 
 NrTableData::RowRun::RowRun(std::size_t size)
-    : m_previousSize(t_run.size),
-      m_previousFreed(t_run.stock.freed),
-      m_previousNext(t_run.stock.next),
-      m_previousLeft(t_run.stock.left) {
-    t_run = ThreadRun{size <= kLargestPooled ? size : 0, RowPools::Stock{}};
+    : m_previousSize(t_runRoom.size),
+      m_previousFreed(t_runRoom.freed),
+      m_previousNext(t_runRoom.next),
+      m_previousLeft(t_runRoom.left) {
+    t_runRoom = RunRoom{size <= kLargestPooled ? size : 0, nullptr, nullptr, 0};
 }
 
 NrTableData::RowRun::~RowRun() {
-    if (t_run.size != 0) {
-        Pools().TakeBack(t_run.size, t_run.stock);
+    if (t_runRoom.size != 0) {
+        Pools().TakeBack(t_runRoom.size, RowPools::Stock{static_cast<RowPools::FreeRow*>(t_runRoom.freed),
+                                                         t_runRoom.next, t_runRoom.left});
     }
-    t_run = ThreadRun{m_previousSize, RowPools::Stock{static_cast<RowPools::FreeRow*>(m_previousFreed), m_previousNext,
-                                                      m_previousLeft}};
+    t_runRoom = RunRoom{m_previousSize, m_previousFreed, m_previousNext, m_previousLeft};
 }
 
 void NrTableData::operator delete(void* row, std::size_t size) noexcept {
@@ -354,9 +384,10 @@ BuffDic NrTableData::BuffListLenientFromCell(std::string_view cell, int dataIdx)
         cell.remove_suffix(1);
     }
     BuffDic buffs;
-    if (cell.empty()) {
+    if (cell.empty() || ReadPlainBuffs(cell, false, buffs)) {
         return buffs;
     }
+    buffs = BuffDic();
     buffs.Reserve(PieceCount(cell, '&'));
     ForEachPiece(cell, '&', [&](std::string_view piece) {
         std::string_view idText;
@@ -378,6 +409,10 @@ BuffDic NrTableData::ReadBuffListStrict(const Row& row, int dataIdx) {
 
 BuffDic NrTableData::BuffListStrictFromCell(std::string_view text, int dataIdx) {
     BuffDic buffs;
+    if (ReadPlainBuffs(text, true, buffs)) {
+        return buffs;
+    }
+    buffs = BuffDic();
     buffs.Reserve(PieceCount(text, '&'));
     ForEachPiece(text, '&', [&](std::string_view piece) {
         std::string_view idText;
@@ -410,8 +445,44 @@ NrTableData::IntList NrTableData::ReadIntList(const Row& row, int dataIdx) {
     return IntListFromCell(CellText(row, dataIdx, copy), dataIdx);
 }
 
+namespace {
+
+// The usual list cell, plain digits joined by bars, read in one pass: false for anything else (a sign, a space, an
+// empty piece, more digits than a piece's read takes), which the piece by piece read then decides.
+bool ReadPlainIntList(std::string_view text, NrTableData::IntList& values) {
+    std::uint32_t value = 0;
+    unsigned digits = 0;
+    for (const char c : text) {
+        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+        if (digit <= 9) {
+            if (++digits > static_cast<unsigned>(std::numeric_limits<std::int32_t>::digits10)) {
+                return false;
+            }
+            value = value * 10 + digit;
+            continue;
+        }
+        if (c != '|' || digits == 0) {
+            return false;
+        }
+        values.push_back(static_cast<std::int32_t>(value));
+        value = 0;
+        digits = 0;
+    }
+    if (digits == 0) {
+        return false;
+    }
+    values.push_back(static_cast<std::int32_t>(value));
+    return true;
+}
+
+}  // namespace
+
 NrTableData::IntList NrTableData::IntListFromCell(std::string_view text, int dataIdx) {
     IntList values;
+    if (ReadPlainIntList(text, values)) {
+        return values;
+    }
+    values.clear();
     std::size_t start = 0;
     for (std::size_t at = 0;; ++at) {
         if (at < text.size() && text[at] != '|') {

@@ -21,6 +21,24 @@
 #include "gamedata/tables/RowText.h"
 #include "gamedata/tables/TableLoadError.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define FEN_ROWS_POISONED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FEN_ROWS_POISONED 1
+#endif
+#endif
+#ifdef FEN_ROWS_POISONED
+#include <sanitizer/asan_interface.h>
+// Room of the row pools not held by a live row stays poisoned, so the address checker still sees a freed row being
+// read.
+#define FEN_POISON_ROOM(at, size) ASAN_POISON_MEMORY_REGION(at, size)
+#define FEN_UNPOISON_ROOM(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
+#else
+#define FEN_POISON_ROOM(at, size) ((void)(at), (void)(size))
+#define FEN_UNPOISON_ROOM(at, size) ((void)(at), (void)(size))
+#endif
+
 class RowCells;
 
 class NrTableData {
@@ -37,7 +55,30 @@ class NrTableData {
     // Rows come from pools of blocks that never move, one pool a row size: a table load makes thousands of them,
     // and the general heap costs several times as much for each. A freed row's room goes to the next row of its
     // size.
-    static void* operator new(std::size_t size);
+    // A row made in a run comes from the run's room in a few instructions here, without a call: a freed row
+    // first (a later load in the process makes its rows from those the one before gave back), then fresh room.
+    // Anything else (an empty room, no run) takes the longer way.
+    static void* operator new(std::size_t size) {
+        RunRoom& room = t_runRoom;
+        if (room.size == size && size != 0) {
+            if (room.freed != nullptr) {
+                void* const row = room.freed;
+                FEN_UNPOISON_ROOM(row, size);
+                // A freed row begins with the link to the next one.
+                std::memcpy(&room.freed, row, sizeof room.freed);
+                return row;
+            }
+            const std::size_t rounded = (size + kRunAlign - 1) / kRunAlign * kRunAlign;
+            if (room.left >= rounded) {
+                void* const row = room.next;
+                FEN_UNPOISON_ROOM(row, size);
+                room.next += rounded;
+                room.left -= rounded;
+                return row;
+            }
+        }
+        return NewRow(size);
+    }
     static void operator delete(void* row, std::size_t size) noexcept;
 
     // While one lives, rows of `size` bytes made on this thread come from room taken from their pool a block at a
@@ -57,6 +98,20 @@ class NrTableData {
         std::size_t m_previousLeft;
     };
 
+  private:
+    // The room lent to this thread's run of rows: the row size it serves (0 for none), the freed rows and the
+    // unused room from `next` on.
+    struct RunRoom {
+        std::size_t size;
+        void* freed;
+        std::byte* next;
+        std::size_t left;
+    };
+    static constexpr std::size_t kRunAlign = alignof(std::max_align_t);
+    static inline thread_local constinit RunRoom t_runRoom{};
+    [[gnu::noinline]] static void* NewRow(std::size_t size);
+
+  public:
     // Fills the row's fields from a data row.
     virtual void SetData(const Row& row) = 0;
     // Fills a row that is keyed by its position; the base does nothing.
@@ -373,9 +428,15 @@ class RowCells {
                 ++m_index;
                 m_at = cellEnd + 1;
                 // Most cells are a few digits: their size is known from the TABs, so only the digits are checked.
+                // Four digits (an id) and one (an empty spot) are the usual sizes.
                 const auto size = static_cast<std::size_t>(cellEnd - at);
                 std::uint64_t digits = 0;
-                if (size - 1 < 8 && m_readable - at >= 8 && DataFile::ParseDigitsOfSize8(at, size, &digits)) {
+                const auto first = static_cast<unsigned>(static_cast<unsigned char>(at[0])) - '0';
+                if (size == 4 && DataFile::ParseFourDigits(at, &digits)) {
+                    fields[done] = static_cast<std::int64_t>(digits);
+                } else if (size == 1 && first <= 9) {
+                    fields[done] = static_cast<std::int64_t>(first);
+                } else if (size - 1 < 8 && m_readable - at >= 8 && DataFile::ParseDigitsOfSize8(at, size, &digits)) {
                     fields[done] = static_cast<std::int64_t>(digits);
                 } else if (DataFile::ParseShortIntegerAt(at, m_end, m_readable, &fields[done]) != cellEnd) {
                     ByColumn(m_row, column, fields[done]);

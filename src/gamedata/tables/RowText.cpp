@@ -20,12 +20,56 @@ void RowTextArena::AddBlock(std::size_t need) {
     m_lastBlock = size;
 }
 
+std::string_view RowTextArena::KeepWithBreaks(std::string_view text, std::size_t first) {
+    // The text only gets shorter, so its own size is room enough.
+    const std::size_t need = text.size() + 1;
+    if (m_left < need) {
+        AddBlock(need);
+    }
+    char* const at = m_next;
+    std::memcpy(at, text.data(), first);
+    std::size_t out = first;
+    std::size_t in = first;
+    while (in < text.size()) {
+        if (text[in] == '\\' && in + 1 < text.size() && text[in + 1] == 'n') {
+            at[out++] = '\n';
+            in += 2;
+            continue;
+        }
+        // On to the next backslash, a run at a time.
+        std::size_t next = text.find('\\', in + 1);
+        if (next == std::string_view::npos) {
+            next = text.size();
+        }
+        std::memcpy(at + out, text.data() + in, next - in);
+        out += next - in;
+        in = next;
+    }
+    at[out] = '\0';
+    m_next += out + 1;
+    m_left -= out + 1;
+    return std::string_view(at, out);
+}
+
 RowTextArena::Scope::Scope(RowTextArena* arena) : m_previous(s_current) {
     s_current = arena;
 }
 
 RowTextArena::Scope::~Scope() {
     s_current = m_previous;
+}
+
+void RowText::SetWithBreaks(std::string_view text, std::size_t first) {
+    RowTextArena* arena = RowTextArena::Current();
+    if (arena == nullptr) {
+        RowTextArena own;
+        Own(own.KeepWithBreaks(text, first));
+        return;
+    }
+    const std::string_view kept = arena->KeepWithBreaks(text, first);
+    Release();
+    m_data = kept.data();
+    m_size = kept.size();
 }
 
 RowText::RowText(RowText&& other) noexcept {

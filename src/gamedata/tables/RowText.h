@@ -34,6 +34,10 @@ class RowTextArena {
         return std::string_view(at, text.size());
     }
 
+    // A lasting copy of `text` with each backslash-n pair made a line break, read left to right; `first` is where
+    // the first pair stands. Its data is followed by a NUL.
+    std::string_view KeepWithBreaks(std::string_view text, std::size_t first);
+
     // The store the row fields filled on this thread are kept in; null outside a table load.
     static RowTextArena* Current() { return s_current; }
 
@@ -119,6 +123,10 @@ class RowText {
         m_data = kept.data();
         m_size = kept.size();
     }
+
+    // Set(text) with each backslash-n pair of `text` made a line break; `first` is where the first pair stands.
+    // Written straight into the current table load's store when there is one.
+    void SetWithBreaks(std::string_view text, std::size_t first);
 
     std::string_view View() const { return std::string_view(m_data, m_size & kSizeMask); }
     operator std::string_view() const { return View(); }

@@ -34,15 +34,13 @@ void ReplaceLineBreaks(std::string& text) {
 
 // The cell's text with each backslash-n pair made a line break, from a text without escapes.
 void SetWithBreaks(std::string_view plain, RowText& field) {
-    // Breaks are made in a scratch text that keeps its room from row to row.
-    if (plain.find("\\n") == std::string_view::npos) {
+    const std::size_t first = plain.find("\\n");
+    if (first == std::string_view::npos) {
         field.Set(plain);
         return;
     }
-    thread_local std::string scratch;
-    scratch.assign(plain);
-    ReplaceLineBreaks(scratch);
-    field.Set(scratch);
+    // The breaks are made as the text is copied into the row's store.
+    field.SetWithBreaks(plain, first);
 }
 
 // The same through the string read, for a cell that holds escapes or is missing.

@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "TableFixture.h"
@@ -567,6 +569,7 @@ TEST(TableCellRead, ARunOfIntegersReadsAsOneByOne) {
          "1234567", "1234567", "1234567", "9"},
         {"0", "x", "", "-5", "123456789012", "1.5", "-", "+3", " 4", "5 ", "9223372036854775807", "{\\t}", "7"},
         {"x", "12345678", "123456789", "00", "0001", "-0", "99999999", "1234567a", "7", "", "a1", "88888888", "5", "6"},
+        {"1201", "0", "12a4", "-123", "1 23", ":999", "/000", "999:", "9", ":", "/", "0000", "1", "9999"},
         {"1", "2", "3"},
         {"1"},
         {"a very long first cell that takes more than sixty-four bytes of the line on its own", "1", "2", "3"},
@@ -606,6 +609,121 @@ TEST(TableCellRead, ARunOfIntegersReadsAsOneByOne) {
             EXPECT_EQ(atOnce.Index(), oneByOne.Index()) << line;
             EXPECT_EQ(atOnceLog, capture->Texts()) << line;
         }
+    }
+}
+
+// A list cell gives its pieces as numbers whatever shape it has; a piece that is no number refuses the cell.
+TEST(TableCellRead, ListCellsReadPieceByPiece) {
+    struct Case {
+        const char* cell;
+        std::vector<std::int32_t> values;  // empty: the cell is refused
+    };
+    const Case cases[] = {
+        {"3|101|201", {3, 101, 201}},
+        {"7", {7}},
+        {"007|0", {7, 0}},
+        {"123456789", {123456789}},
+        {"1234567890|2147483647", {1234567890, 2147483647}},
+        {"-5|3", {-5, 3}},
+        {" 4|5 ", {4, 5}},
+        {"1|2|3|4|5|6|7|8|9|10", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"2147483648", {}},
+        {"4||5", {}},
+        {"|4", {}},
+        {"4|", {}},
+        {"", {}},
+        {"4|x", {}},
+        {"4&5", {}},
+    };
+    for (const Case& c : cases) {
+        if (c.values.empty()) {
+            EXPECT_THROW(NrTableData::IntListFromCell(c.cell, 3), TableLoadError) << c.cell;
+        } else {
+            EXPECT_EQ(NrTableData::IntListFromCell(c.cell, 3), c.values) << c.cell;
+        }
+    }
+}
+
+// A buff cell gives its pairs in order whatever shape it has: the lenient read skips what is no pair and keeps an
+// id's first value, the strict one refuses both; a part that is no number refuses the cell under either rule.
+TEST(TableCellRead, BuffCellsReadPairByPair) {
+    using Pairs = std::vector<std::pair<std::int32_t, float>>;
+    struct Case {
+        const char* cell;
+        bool lenientRefuses;
+        Pairs lenient;
+        bool strictRefuses;
+        Pairs strict;
+    };
+    const Case cases[] = {
+        {"28|1", false, {{28, 1.0f}}, false, {{28, 1.0f}}},
+        {"1|2&3|4.5", false, {{1, 2.0f}, {3, 4.5f}}, false, {{1, 2.0f}, {3, 4.5f}}},
+        {"007|0.25", false, {{7, 0.25f}}, false, {{7, 0.25f}}},
+        {"1|2&3|4&5|6&7|8&9|10",
+         false,
+         {{1, 2.0f}, {3, 4.0f}, {5, 6.0f}, {7, 8.0f}, {9, 10.0f}},
+         false,
+         {{1, 2.0f}, {3, 4.0f}, {5, 6.0f}, {7, 8.0f}, {9, 10.0f}}},
+        {"1|2&1|3", false, {{1, 2.0f}}, true, {}},
+        {"\"1|2\"", false, {{1, 2.0f}}, true, {}},
+        {"1|2&", false, {{1, 2.0f}}, true, {}},
+        {"&1|2", false, {{1, 2.0f}}, true, {}},
+        {"1", false, {}, true, {}},
+        {"", false, {}, true, {}},
+        {"1|2|7", false, {{1, 2.0f}}, false, {{1, 2.0f}}},
+        {"-1|2", false, {{-1, 2.0f}}, false, {{-1, 2.0f}}},
+        {"1|-2", false, {{1, -2.0f}}, false, {{1, -2.0f}}},
+        {"1| 2", false, {{1, 2.0f}}, false, {{1, 2.0f}}},
+        {"1234567890|1", false, {{1234567890, 1.0f}}, false, {{1234567890, 1.0f}}},
+        {"1|1e3", false, {{1, 1000.0f}}, false, {{1, 1000.0f}}},
+        {"x|1", true, {}, true, {}},
+        {"1|x", true, {}, true, {}},
+        {"1|", true, {}, true, {}},
+    };
+    const auto pairs = [](const BuffDic& buffs) { return Pairs(buffs.begin(), buffs.end()); };
+    for (const Case& c : cases) {
+        if (c.lenientRefuses) {
+            EXPECT_THROW(NrTableData::BuffListLenientFromCell(c.cell, 2), TableLoadError) << c.cell;
+        } else {
+            EXPECT_EQ(pairs(NrTableData::BuffListLenientFromCell(c.cell, 2)), c.lenient) << c.cell;
+        }
+        if (c.strictRefuses) {
+            EXPECT_THROW(NrTableData::BuffListStrictFromCell(c.cell, 2), TableLoadError) << c.cell;
+        } else {
+            EXPECT_EQ(pairs(NrTableData::BuffListStrictFromCell(c.cell, 2)), c.strict) << c.cell;
+        }
+    }
+}
+
+// A text with breaks is the same whether it goes into a table load's store or is held by the field itself.
+TEST(TableCellRead, BreaksAreMadeTheSameInAStoreAndWithout) {
+    struct Case {
+        std::string_view text;
+        std::string_view made;
+    };
+    const Case cases[] = {
+        {"\\n", "\n"},
+        {"a\\nb", "a\nb"},
+        {"a\\\\nb", "a\\\nb"},
+        {"x\\n\\ny\\", "x\n\ny\\"},
+        {"\\nn\\x\\n", "\nn\\x\n"},
+        {"a long text of more than thirty-two bytes\\nand a second line after it",
+         "a long text of more than thirty-two bytes\nand a second line after it"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t first = c.text.find("\\n");
+        RowText held;
+        held.SetWithBreaks(c.text, first);
+        EXPECT_EQ(held.View(), c.made) << c.text;
+        EXPECT_EQ(held.c_str()[held.size()], '\0') << c.text;
+        RowTextArena store;
+        const RowTextArena::Scope scope(&store);
+        RowText kept;
+        kept.SetWithBreaks(c.text, first);
+        EXPECT_EQ(kept.View(), c.made) << c.text;
+        EXPECT_EQ(kept.c_str()[kept.size()], '\0') << c.text;
+        const RowText copy(kept);
+        EXPECT_EQ(copy.View(), c.made) << c.text;
     }
 }
 
