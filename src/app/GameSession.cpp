@@ -225,6 +225,11 @@ bool GameSession::Boot() {
     fen::Resources& resources = fen::Resources::Install(*m_engine, std::move(indexAhead));
     fen::AudioSystem::Install(*m_engine);
     fen::RenderSystem::Install(*m_engine);
+    // The logos are the first thing the main scene draws and the slowest images to decode: they are read while the
+    // index is still being walked, by their own spelling, and used if the index finds those very files.
+    for (const char* texture : {"Texture/LOGO_KOR", "Texture/LOGO_ENG"}) {
+        resources.PrefetchAsSpelled<fen::Texture>(texture);
+    }
     fen::NavigationSystem::Install(*m_engine);
     // The battle's sensors meet only the other side, from the first scene on.
     fen::SetBattleLayerMatrix(fen::PhysicsSystem::Install(*m_engine));

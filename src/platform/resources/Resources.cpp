@@ -218,6 +218,16 @@ std::shared_ptr<const Asset> Resources::LoadKind(std::type_index type, std::stri
         return cached->second;
     }
     std::optional<std::filesystem::path> file = FindFile(path, kind->second.extensions);
+    if (!m_readAsSpelled.empty()) {
+        // A file read as spelled that is not the one the index finds is not this asset.
+        const std::lock_guard lock(m_mutex);
+        if (auto read = m_readAsSpelled.find({key, type}); read != m_readAsSpelled.end()) {
+            if (!file || read->second != *file) {
+                m_readAhead.Forget({key, type});
+            }
+            m_readAsSpelled.erase(read);
+        }
+    }
     if (!file) {
         Log::Platform(LogLevel::Warning, "Resource not found: " + std::string(path) + " (" + kind->second.name + ")");
         return nullptr;
@@ -272,12 +282,33 @@ void Resources::Prefetch(std::type_index type, std::string_view path) {
     if (m_cache.contains(key)) {
         return;
     }
-    m_readAhead.Add(key, [this, prepare = std::move(prepare), file = std::move(*file)] {
+    QueueRead(key, prepare, std::move(*file));
+}
+
+bool Resources::QueueRead(const Key& key, const Preparer& prepare, std::filesystem::path file) {
+    return m_readAhead.Add(key, [this, prepare, file = std::move(file)] {
         AssetNames names;
         Loader rest = prepare(file, names);
         PrefetchNames(names);
         return rest;
     });
+}
+
+void Resources::PrefetchAsSpelled(std::type_index type, std::string_view path) {
+    if (m_root.empty()) {
+        return;
+    }
+    Key key{AssetIndex::NormalisePath(path), type};
+    const std::lock_guard lock(m_mutex);
+    auto kind = m_kinds.find(type);
+    if (kind == m_kinds.end() || !kind->second.prepare || kind->second.extensions.empty() || m_cache.contains(key) ||
+        m_readAhead.Has(key)) {
+        return;
+    }
+    std::filesystem::path file = m_root / (std::string(path) + kind->second.extensions.front());
+    if (QueueRead(key, kind->second.prepare, file)) {
+        m_readAsSpelled[key] = std::move(file);
+    }
 }
 
 void Resources::PrefetchNames(const AssetNames& names) {

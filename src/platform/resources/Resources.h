@@ -94,6 +94,14 @@ class Resources : public EngineModule {
         Prefetch(std::type_index(typeid(T)), path);
     }
 
+    // Prefetch before the index is there, for what is needed at once after it: the file the path names as spelled
+    // (with the kind's first extension) is read, and its first load uses what was read only when the index finds
+    // that very file; otherwise the load reads the file the index finds, as without it.
+    template <class T>
+    void PrefetchAsSpelled(std::string_view path) {
+        PrefetchAsSpelled(std::type_index(typeid(T)), path);
+    }
+
     // Makes a template's component of the type name the asset at field (a path, or a list of paths) as one of kind T,
     // so that it is read ahead with the template.
     template <class T>
@@ -163,6 +171,9 @@ class Resources : public EngineModule {
                       Preparer prepare);
     std::shared_ptr<const Asset> LoadKind(std::type_index type, std::string_view path);
     void Prefetch(std::type_index type, std::string_view path);
+    void PrefetchAsSpelled(std::type_index type, std::string_view path);
+    // Queues the kind's read of the file under the key; false when the key is queued already.
+    bool QueueRead(const Key& key, const Preparer& prepare, std::filesystem::path file);
     // Before entries leave the cache.
     void ForgetSpellings();
 
@@ -180,6 +191,8 @@ class Resources : public EngineModule {
     Cache m_cache;
     std::shared_ptr<const TemplateNames> m_templateNames = std::make_shared<TemplateNames>();
     std::shared_ptr<SceneFiles> m_scenes;
+    // The files read ahead as spelled, by key, until their first load checks them against the index; loading thread.
+    std::map<Key, std::filesystem::path> m_readAsSpelled;
     // Frees the templates dropped at the shutdown; joined when the module ends.
     std::thread m_release;
     // The first halves of prefetched loads not yet finished by a load, read on three threads; last, so its threads

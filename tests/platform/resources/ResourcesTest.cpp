@@ -100,6 +100,44 @@ TEST(ResourcesTest, TextsReadAheadLoadAsTheOthers) {
     }
 }
 
+// A file read ahead by its spelling, before the index is there, loads as one prefetched when the index finds that very
+// file, and is left unused otherwise.
+TEST(ResourcesTest, AFileReadAsSpelledIsUsedOnlyWhenTheIndexFindsIt) {
+    struct Case {
+        const char* what;
+        const char* file;   // as written in the assets
+        const char* asked;  // as read ahead and loaded
+        bool loads = true;
+    };
+    const Case cases[] = {
+        {"the spelling of the file", "Logo/Mark.txt", "Logo/Mark"},
+        {"another case of it", "Logo/Mark.txt", "logo/MARK"},
+        {"no such file", "Logo/Other.txt", "Logo/Mark", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineHarness h;
+        h.WriteAsset(c.file, "mark");
+        h.Start();
+        Resources& resources = *Resources::Get();
+        ScopedLogCapture capture;
+        resources.PrefetchAsSpelled<TextAsset>(c.asked);
+        resources.PrefetchAsSpelled<TextAsset>(c.asked);  // queued already
+        resources.FinishReadAhead();
+        EXPECT_TRUE(capture->Texts().empty());
+        auto loaded = Resources::Load<TextAsset>(c.asked);
+        ASSERT_EQ(loaded != nullptr, c.loads);
+        if (c.loads) {
+            EXPECT_EQ(loaded->Bytes(), "mark");
+            EXPECT_EQ(loaded->Path(), c.asked);
+            EXPECT_TRUE(capture->Texts().empty());
+        } else {
+            EXPECT_THAT(capture->Texts(),
+                        ::testing::ElementsAre("PLATFORM, Resource not found: Logo/Mark (TextAsset)"));
+        }
+    }
+}
+
 TEST(ResourcesTest, FilesDifferingOnlyInCaseAreAnErrorAtStart) {
     ScopedLogCapture capture;
     EngineHarness h;
