@@ -243,13 +243,10 @@ bool GameSession::Boot() {
     // defines are made first, for the militaries' rows read them.
     DefineManager::Instance();
     DataTableManager::ParseAhead(resources);
-    // With every kind and what templates name registered, what every start loads and is slow to read: the logos, the
-    // title's and the loading screen's layouts, the title's music, the table texts, the lobby's atlases, its screen,
-    // the king (every lobby has him), the hero marker and the lobby's music are read beside the first frames instead
-    // of when they are asked for (with the meshes, materials, images and clips they name).
-    for (const char* texture : {"Texture/LOGO_KOR", "Texture/LOGO_ENG"}) {
-        resources.Prefetch<fen::Texture>(texture);
-    }
+    // With every kind and what templates name registered, what every start loads and is slow to read: the logos' mesh
+    // and materials, the title's and the loading screen's layouts, the title's music, the table texts, the lobby's
+    // atlases, its screen, the king (every lobby has him), the hero marker and the lobby's music are read beside the
+    // first frames instead of when they are asked for (with the meshes, materials, images and clips they name).
     // What the main scene's logos are drawn with: no template names them.
     resources.Prefetch<fen::MeshAsset>("Mesh/Quad");
     for (const char* material : {"Material/Logo/LOGO_KOR", "Material/Logo/LOGO_ENG"}) {

@@ -7,31 +7,6 @@
 
 namespace {
 
-void ReplaceLineBreaks(std::string& text) {
-    std::size_t in = text.find("\\n");
-    if (in == std::string::npos) {
-        return;
-    }
-    // In place: the text only gets shorter. What stands before the first pair stays; after it, the text moves down
-    // a run at a time, from one backslash to the next.
-    std::size_t out = in;
-    while (in < text.size()) {
-        if (text[in] == '\\' && in + 1 < text.size() && text[in + 1] == 'n') {
-            text[out++] = '\n';
-            in += 2;
-            continue;
-        }
-        std::size_t next = text.find('\\', in + 1);
-        if (next == std::string::npos) {
-            next = text.size();
-        }
-        std::memmove(text.data() + out, text.data() + in, next - in);
-        out += next - in;
-        in = next;
-    }
-    text.resize(out);
-}
-
 // The cell's text with each backslash-n pair made a line break, from a text without escapes.
 void SetWithBreaks(std::string_view plain, RowText& field) {
     const std::size_t first = plain.find("\\n");
@@ -46,10 +21,8 @@ void SetWithBreaks(std::string_view plain, RowText& field) {
 // The same through the string read, for a cell that holds escapes or is missing.
 void ReadTextFully(const NrTableData::Row& row, int dataIdx, RowText& field) {
     NrTableData::SetRowDataToInfoData(row, dataIdx, field);
-    if (field.View().find("\\n") != std::string_view::npos) {
-        std::string text(field.View());
-        ReplaceLineBreaks(text);
-        field.Set(text);
+    if (const std::size_t first = field.View().find("\\n"); first != std::string_view::npos) {
+        field.SetWithBreaks(field.View(), first);
     }
 }
 

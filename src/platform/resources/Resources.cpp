@@ -218,15 +218,12 @@ std::shared_ptr<const Asset> Resources::LoadKind(std::type_index type, std::stri
         return cached->second;
     }
     std::optional<std::filesystem::path> file = FindFile(path, kind->second.extensions);
-    if (!m_readAsSpelled.empty()) {
-        // A file read as spelled that is not the one the index finds is not this asset.
-        const std::lock_guard lock(m_mutex);
-        if (auto read = m_readAsSpelled.find({key, type}); read != m_readAsSpelled.end()) {
-            if (!file || read->second != *file) {
-                m_readAhead.Forget({key, type});
-            }
-            m_readAsSpelled.erase(read);
+    // A file read as spelled that is not the one the index finds is not this asset.
+    if (auto read = m_readAsSpelled.find({key, type}); read != m_readAsSpelled.end()) {
+        if (!file || read->second != *file) {
+            m_readAhead.Forget({key, type});
         }
+        m_readAsSpelled.erase(read);
     }
     if (!file) {
         Log::Platform(LogLevel::Warning, "Resource not found: " + std::string(path) + " (" + kind->second.name + ")");

@@ -282,12 +282,7 @@ void SqliteDatabase::NoteCompleteTablesOf(std::initializer_list<const SqliteTabl
         return;
     }
     try {
-        std::vector<const SqliteTableShape*> pending(tables);
-        if (AllComplete(pending)) {
-            for (const SqliteTableShape* table : pending) {
-                m_completeTables.push_back(table->Name());
-            }
-        }
+        AllComplete(std::vector<const SqliteTableShape*>(tables));
     } catch (const std::exception&) {
         // CreateTables looks for itself.
     }
@@ -600,6 +595,9 @@ bool SqliteDatabase::AllComplete(const std::vector<const SqliteTableShape*>& tab
                 }
             }
         }
+        for (const SqliteTableShape* table : tables) {
+            m_completeTables.push_back(table->Name());
+        }
         return true;
     } catch (const SqliteError&) {
         return false;
@@ -621,9 +619,6 @@ void SqliteDatabase::CreateTablesOf(std::initializer_list<const SqliteTableShape
         return;
     }
     if (AllComplete(pending)) {
-        for (const SqliteTableShape* table : pending) {
-            m_completeTables.push_back(table->Name());
-        }
         if (m_depth == 0) {
             m_freshImage = false;  // as the full check's own commit does
         }

@@ -262,7 +262,8 @@ class SqliteDatabase {
 
     void CreateTablesOf(std::initializer_list<const SqliteTableShape*> tables);
     void NoteCompleteTablesOf(std::initializer_list<const SqliteTableShape*> tables) noexcept;
-    // True when every table is stored with every column, as a plain table; false when that needs the full check.
+    // True, and the tables remembered as complete, when every table is stored with every column, as a plain table;
+    // false when that needs the full check.
     bool AllComplete(const std::vector<const SqliteTableShape*>& tables);
     // Prepares the first statement of `sql`, the tables it writes collected; `tail` gets the rest of the text.
     std::unique_ptr<CachedStatement> PrepareFirst(std::string_view sql, unsigned flags, std::string_view& tail);

@@ -224,6 +224,22 @@ std::mutex& FaceMutex() {
 constexpr char32_t kFirstAscii = 0x20;
 constexpr char32_t kEndAscii = 0x7F;
 
+// Loads each printable ASCII glyph's metrics, which SDL2_ttf keeps for the first labels' layout; with `sizes`, also
+// the room each takes undrawn, as its one-character text measures ({-1, -1} when it cannot be measured).
+void MeasureAscii(TTF_Font* face, std::vector<std::pair<int, int>>* sizes) {
+    for (char32_t code = kFirstAscii; code < kEndAscii; ++code) {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        TTF_GlyphMetrics32(face, code, &minX, &maxX, &minY, &maxY, &advance);
+        if (sizes != nullptr) {
+            const char text[2] = {static_cast<char>(code), '\0'};
+            int width = 0;
+            int height = 0;
+            const bool measured = TTF_SizeUTF8(face, text, &width, &height) == 0;
+            sizes->emplace_back(measured ? width : -1, measured ? height : -1);
+        }
+    }
+}
+
 }  // namespace
 
 Font::Opening::Opening() = default;
@@ -318,20 +334,9 @@ void Font::OpenAhead(int pixelSize) {
     try {
         m_opener = std::thread([this, pixelSize] {
             m_ahead = OpenFile(m_file, pixelSize);
-            // The printable ASCII measured here, beside the boot: SDL2_ttf keeps each glyph's metrics for the first
-            // labels' layout, and undrawn glyphs take their room from the sizes kept.
+            // Measured here, beside the boot, rather than at the first labels.
             if (m_ahead.face != nullptr) {
-                for (char32_t code = kFirstAscii; code < kEndAscii; ++code) {
-                    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-                    TTF_GlyphMetrics32(m_ahead.face, code, &minX, &maxX, &minY, &maxY, &advance);
-                    if (!m_drawsGlyphs) {
-                        const char text[2] = {static_cast<char>(code), '\0'};
-                        int width = 0;
-                        int height = 0;
-                        const bool measured = TTF_SizeUTF8(m_ahead.face, text, &width, &height) == 0;
-                        m_ahead.asciiSizes.emplace_back(measured ? width : -1, measured ? height : -1);
-                    }
-                }
+                MeasureAscii(m_ahead.face, m_drawsGlyphs ? nullptr : &m_ahead.asciiSizes);
             }
             // SDL keeps this thread's error text until told; it was copied.
             SDL_TLSCleanup();
