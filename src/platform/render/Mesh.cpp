@@ -2,11 +2,14 @@
 
 #include <tiny_gltf.h>
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -42,6 +45,127 @@ bool NoRead(std::vector<unsigned char>*, std::string* error, const std::string&,
 }
 bool NoWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
     return false;
+}
+
+std::uint32_t ReadLittleEndian32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 4; i-- > 0;) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+// A field that must be a count of bytes or an index: absent gives the default, anything but a whole number from 0
+// gives none.
+std::optional<std::uint64_t> Count(const nlohmann::json& object, const char* key, std::uint64_t absent) {
+    auto it = object.find(key);
+    if (it == object.end()) {
+        return absent;
+    }
+    if (!it->is_number_unsigned() && !(it->is_number_integer() && it->get<std::int64_t>() >= 0)) {
+        return std::nullopt;
+    }
+    return it->get<std::uint64_t>();
+}
+
+// The GLB container and the buffer and view ranges its JSON gives, checked against the bytes held before the library
+// reads any of them: the library leaves the BIN chunk's own 8-byte header out of its check, so a chunk running up to
+// 8 bytes past the end would be read past it. Accessors are checked against their views before any of their bytes
+// is read (AccessorBytes). Empty when everything lies inside; header faults begin with "not a binary glTF file".
+std::string GlbLayoutProblem(std::string_view bytes) {
+    constexpr std::uint64_t kHeader = 12;
+    constexpr std::uint64_t kChunkHeader = 8;
+    constexpr std::uint32_t kJson = 0x4E4F534A;
+    constexpr std::uint32_t kBin = 0x004E4942;
+    if (bytes.size() < kHeader + kChunkHeader) {
+        return "not a binary glTF file (" + std::to_string(bytes.size()) + " bytes, shorter than its headers)";
+    }
+    if (bytes.substr(0, 4) != "glTF") {
+        return "not a binary glTF file (no glTF mark)";
+    }
+    if (const std::uint32_t version = ReadLittleEndian32(bytes, 4); version != 2) {
+        return "not a binary glTF file (version " + std::to_string(version) + ", not 2)";
+    }
+    const std::uint64_t length = ReadLittleEndian32(bytes, 8);
+    if (length > bytes.size()) {
+        return "not a binary glTF file (its header gives " + std::to_string(length) + " bytes, the file holds " +
+               std::to_string(bytes.size()) + ")";
+    }
+    const std::uint64_t jsonLength = ReadLittleEndian32(bytes, 12);
+    if (ReadLittleEndian32(bytes, 16) != kJson) {
+        return "not a binary glTF file (its first chunk is not JSON)";
+    }
+    const std::uint64_t jsonEnd = kHeader + kChunkHeader + jsonLength;
+    if (jsonEnd > length) {
+        return "not a binary glTF file (its JSON chunk runs past the end of the file)";
+    }
+    std::optional<std::uint64_t> binLength;
+    if (jsonEnd < length) {
+        if (length - jsonEnd < kChunkHeader) {
+            return "not a binary glTF file (its BIN chunk's header runs past the end of the file)";
+        }
+        if (ReadLittleEndian32(bytes, jsonEnd + 4) != kBin) {
+            return "not a binary glTF file (its second chunk is not BIN)";
+        }
+        binLength = ReadLittleEndian32(bytes, jsonEnd);
+        if (*binLength > length - jsonEnd - kChunkHeader) {
+            return "not a binary glTF file (its BIN chunk of " + std::to_string(*binLength) + " bytes runs " +
+                   std::to_string(*binLength - (length - jsonEnd - kChunkHeader)) + " past the end of the file)";
+        }
+    }
+    const nlohmann::json document =
+        nlohmann::json::parse(bytes.substr(kHeader + kChunkHeader, jsonLength), nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        return "its JSON chunk is not a JSON object";
+    }
+    std::vector<std::uint64_t> bufferSizes;
+    if (auto buffers = document.find("buffers"); buffers != document.end() && buffers->is_array()) {
+        for (const nlohmann::json& buffer : *buffers) {
+            const std::string which = "buffer " + std::to_string(bufferSizes.size());
+            const std::optional<std::uint64_t> size =
+                buffer.is_object() ? Count(buffer, "byteLength", 0) : std::nullopt;
+            if (!size) {
+                return which + " has no byte length";
+            }
+            // The file's own buffer is the BIN chunk; others are data the library decodes to their stated length.
+            if (bufferSizes.empty() && !buffer.contains("uri") && *size > binLength.value_or(0)) {
+                return which + " of " + std::to_string(*size) + " bytes is longer than the BIN chunk's " +
+                       std::to_string(binLength.value_or(0));
+            }
+            bufferSizes.push_back(*size);
+        }
+    }
+    if (auto views = document.find("bufferViews"); views != document.end() && views->is_array()) {
+        std::size_t index = 0;
+        for (const nlohmann::json& view : *views) {
+            const std::string which = "buffer view " + std::to_string(index++);
+            if (!view.is_object()) {
+                return which + " is not an object";
+            }
+            const auto buffer = Count(view, "buffer", std::numeric_limits<std::uint64_t>::max());
+            const auto offset = Count(view, "byteOffset", 0);
+            const auto size = Count(view, "byteLength", std::numeric_limits<std::uint64_t>::max());
+            if (!buffer || *buffer >= bufferSizes.size()) {
+                return which + " names no buffer";
+            }
+            if (!offset || !size || *offset > bufferSizes[*buffer] || *size > bufferSizes[*buffer] - *offset) {
+                return which + " runs past its buffer";
+            }
+        }
+    }
+    return {};
+}
+
+// The library's message on one line: it ends some of its lines with a newline, which would split a log line.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    const auto end = text.find_last_not_of(' ');
+    text.erase(end == std::string::npos ? 0 : end + 1);
+    return text;
 }
 
 // The bytes of an accessor as count elements of elementSize, checked against its view and buffer.
@@ -353,6 +477,10 @@ std::optional<MeshData> ReadGlb(std::string_view bytes, std::string& error) {
         error = "file too large";
         return std::nullopt;
     }
+    if (std::string problem = GlbLayoutProblem(bytes); !problem.empty()) {
+        error = std::move(problem);
+        return std::nullopt;
+    }
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(NoImage, nullptr);
     loader.SetFsCallbacks({NoFileExists, NoExpand, NoRead, NoWrite, nullptr});
@@ -369,7 +497,8 @@ std::optional<MeshData> ReadGlb(std::string_view bytes, std::string& error) {
         refusal = thrown.what();
     }
     if (!loaded) {
-        error = "not a binary glTF file (" + (refusal.empty() ? std::string("refused") : refusal) + ")";
+        error = "refused by the glTF reader (" + (refusal.empty() ? std::string("no reason given") : OneLine(refusal)) +
+                ")";
         return std::nullopt;
     }
     if (model.meshes.empty()) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/render/AssetFile.h"
@@ -21,6 +22,31 @@ std::atomic<std::uint64_t> g_nextTextureId{1};
 
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
+// The PNG reader takes memory for the length an image data chunk claims before it reads the chunk, so a file of a
+// few bytes claiming gigabytes would take gigabytes: every chunk up to the image's end must lie inside the file.
+std::string PngChunkProblem(std::string_view bytes) {
+    std::size_t at = sizeof(kPngSignature);
+    while (bytes.size() - at >= 8) {
+        std::uint64_t length = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            length = (length << 8) | static_cast<unsigned char>(bytes[at + i]);
+        }
+        std::string type(bytes.substr(at + 4, 4));
+        for (char& c : type) {
+            c = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? c : '?';
+        }
+        const std::size_t rest = bytes.size() - at - 8;
+        if (length > rest || rest - length < 4) {  // the data and its checksum
+            return "its " + type + " chunk of " + std::to_string(length) + " bytes runs past the end of the file";
+        }
+        if (type == "IEND") {
+            break;
+        }
+        at += 8 + static_cast<std::size_t>(length) + 4;
+    }
+    return {};
+}
+
 }  // namespace
 
 Texture::Texture(std::string path, TextureData data)
@@ -33,6 +59,10 @@ std::optional<TextureData> Texture::DecodePng(std::string_view bytes, std::strin
     }
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         error = "file too large";
+        return std::nullopt;
+    }
+    if (std::string problem = PngChunkProblem(bytes); !problem.empty()) {
+        error = std::move(problem);
         return std::nullopt;
     }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());

@@ -107,8 +107,18 @@ TEST(AssetReaderTest, DamagedGlbFilesAreRefused) {
          "wrong type"});
     cases.push_back(
         {"accessor longer than its view", {.damage = [](tinygltf::Model& m) { m.accessors[0].count = 1000; }}, ""});
-    cases.push_back(
-        {"view past its buffer", {.damage = [](tinygltf::Model& m) { m.bufferViews[1].byteOffset = 4000; }}, ""});
+    cases.push_back({"view past its buffer",
+                     {.damage = [](tinygltf::Model& m) { m.bufferViews[1].byteOffset = 4000; }},
+                     "buffer view 1 runs past its buffer"});
+    cases.push_back({"view naming no buffer",
+                     {.damage = [](tinygltf::Model& m) { m.bufferViews[0].buffer = 3; }},
+                     "buffer view 0 names no buffer"});
+    cases.push_back({"buffer longer than the file's binary chunk",
+                     {.damage = [](tinygltf::Model& m) { m.buffers[0].data.resize(8); }},
+                     "buffer view 0 runs past its buffer"});
+    cases.push_back({"accessor of an unknown component type",
+                     {.damage = [](tinygltf::Model& m) { m.accessors[0].componentType = 1; }},
+                     "refused by the glTF reader ("});
     cases.push_back({"no mesh", {.damage = [](tinygltf::Model& m) { m.meshes.clear(); }}, "no mesh"});
     cases.push_back({"lines, not triangles",
                      {.damage = [](tinygltf::Model& m) { m.meshes[0].primitives[0].mode = TINYGLTF_MODE_LINE; }},
@@ -126,17 +136,48 @@ TEST(AssetReaderTest, DamagedGlbFilesAreRefused) {
     }
 }
 
-TEST(AssetReaderTest, AFileThatMakesTheLibraryThrowIsRefused) {
+// A file of the render fuzz targets' seeds (fuzz/render/...).
+std::string CorpusFile(const std::string& name) {
     const char* source = std::getenv("FEN_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::ifstream in(std::filesystem::path(source) / "fuzz/render/corpus_mesh/crash_tinygltf_throws.glb",
-                     std::ios::binary);
+    EXPECT_NE(source, nullptr);
+    std::ifstream in(std::filesystem::path(source != nullptr ? source : ".") / "fuzz/render" / name, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    ASSERT_FALSE(bytes.str().empty());
+    EXPECT_FALSE(bytes.str().empty()) << name;
+    return bytes.str();
+}
+
+std::string CorpusMesh(const std::string& name) {
+    return CorpusFile("corpus_mesh/" + name);
+}
+
+// Inputs the mesh fuzz target found, and a triangle whose indices lie past the file's end, which the library alone
+// accepted: each is refused with one line that names the fault.
+TEST(AssetReaderTest, FilesThatLedTheLibraryAstrayAreRefusedOnOneLine) {
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"crash_tinygltf_throws.glb", "refused by the glTF reader ("},
+        {"crash_bin_chunk_past_end.glb",
+         "not a binary glTF file (its BIN chunk of 68 bytes runs 8 past the end of the file)"},
+        {"bin_chunk_past_end_triangle.glb",
+         "not a binary glTF file (its BIN chunk of 52 bytes runs 8 past the end of the file)"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ReadGlb(CorpusMesh(c.file), error)) << c.file;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << " gave " << error;
+        EXPECT_EQ(error.find_first_of("\r\n"), std::string::npos) << c.file << " gave " << error;
+    }
+    // Its chunk told to end at the file's end, the buffer the JSON gives is longer than the chunk.
+    std::string mended = CorpusMesh("bin_chunk_past_end_triangle.glb");
+    std::uint32_t json = 0;
+    std::memcpy(&json, mended.data() + 12, sizeof(json));
+    mended[20 + json] = 44;
     std::string error;
-    EXPECT_FALSE(ReadGlb(bytes.str(), error));
-    EXPECT_NE(error.find("not a binary glTF file"), std::string::npos) << error;
+    EXPECT_FALSE(ReadGlb(mended, error));
+    EXPECT_NE(error.find("buffer 0 of 52 bytes is longer than the BIN chunk's 44"), std::string::npos) << error;
 }
 
 TEST(AssetReaderTest, MoreThanAMillionVerticesAreRefused) {
@@ -184,7 +225,11 @@ TEST(AssetReaderTest, PngDecodesBottomRowFirstAndBadOnesAreRefused) {
     };
     const Case cases[] = {
         {"not a PNG", "GIF89a.....", "not a PNG"},
-        {"cut short", png.substr(0, 30), "refused by the PNG reader"},
+        {"cut short", png.substr(0, 30), "its IHDR chunk of 13 bytes runs past the end of the file"},
+        {"an image data chunk claiming a gigabyte, as the fuzz target found",
+         CorpusFile("corpus_texture/crash_chunk_length_gigabytes.png"),
+         "its IDAT chunk of 1229209940 bytes runs past the end of the file"},
+        {"no image data", png.substr(0, 33) + png.substr(png.size() - 12), "refused by the PNG reader"},
         {"too wide", MakePng(4097, 1), "outside 1 to 4096"},
     };
     for (const Case& c : cases) {
@@ -235,6 +280,7 @@ TEST(AssetReaderTest, AssetsLoadThroughResourcesAndBadOnesLogTheFile) {
     RenderHarness h;
     h.WriteAsset("Models/Quad.glb", MakeGlb({}));
     h.WriteAsset("Models/Broken.glb", MakeGlb({.indices = {0, 1, 7}, .damage = {}}));
+    h.WriteAsset("Models/Overrun.glb", CorpusMesh("bin_chunk_past_end_triangle.glb"));
     h.WriteAsset("Textures/Icon.png", MakePng(64, 32));
     h.WriteAsset("UI/Common.atlas",
                  R"({"texture": "Textures/Icon", "sprites": [{"name": "A", "rect": [0, 0, 64, 32]}]})");
@@ -248,6 +294,7 @@ TEST(AssetReaderTest, AssetsLoadThroughResourcesAndBadOnesLogTheFile) {
     EXPECT_EQ(mesh.get(), LoadMesh("models/quad").get());
     EXPECT_EQ(mesh->GetBounds().center, glm::vec3(0.5f, 0.5f, 0.0f));
     EXPECT_FALSE(LoadMesh("Models/Broken"));
+    EXPECT_FALSE(LoadMesh("Models/Overrun"));
     std::shared_ptr<const SpriteAtlas> atlas = Resources::Load<SpriteAtlas>("UI/Common");
     ASSERT_TRUE(atlas);
     EXPECT_EQ(atlas->GetTexture()->Width(), 64);
@@ -257,6 +304,9 @@ TEST(AssetReaderTest, AssetsLoadThroughResourcesAndBadOnesLogTheFile) {
     Log::RemoveSink(sink);
     EXPECT_TRUE(sink->Contains("PLATFORM, Mesh "));
     EXPECT_TRUE(sink->Contains("Broken.glb refused: an index is beyond the vertex count"));
+    EXPECT_TRUE(
+        sink->Contains("Overrun.glb refused: not a binary glTF file (its BIN chunk of 52 bytes runs 8 past "
+                       "the end of the file)"));
     EXPECT_TRUE(sink->Contains("TooBig.atlas refused: sprite \"A\" leaves its 64 x 32 texture"));
 }
 
