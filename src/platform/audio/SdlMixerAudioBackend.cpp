@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/resources/BoundedRead.h"
 
 namespace fen {
 
@@ -41,7 +44,78 @@ bool OpenDriver(const std::string& driver) {
     return ok;
 }
 
+// A sound file larger than this is not decoded whole.
+constexpr std::size_t kMaxSoundFileBytes = std::size_t{64} << 20;
+
+void WriteU32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+}
+
+std::uint32_t ReadU32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    }
+    return value;
+}
+
+// SDL's WAV reader takes memory for the length the RIFF header and each chunk claim before it reads them, so a
+// damaged length of gigabytes would take gigabytes for a file of a few bytes. The copy it reads claims no more than
+// the file holds; the clip reader already counts a file cut short as what it holds.
+std::string WithLengthsInsideTheFile(std::string_view bytes) {
+    std::string out(bytes);
+    if (out.size() < 12 || out.compare(0, 4, "RIFF") != 0 || out.compare(8, 4, "WAVE") != 0) {
+        return out;
+    }
+    const auto held = static_cast<std::uint32_t>(std::min<std::size_t>(out.size() - 8, 0xFFFFFFFFu));
+    if (ReadU32(out, 4) > held) {
+        WriteU32(out, 4, held);
+    }
+    std::size_t at = 12;
+    while (out.size() - at >= 8) {
+        const std::uint64_t length = ReadU32(out, at + 4);
+        const std::size_t present = out.size() - at - 8;
+        if (length > present) {
+            WriteU32(out, at + 4, static_cast<std::uint32_t>(present));
+            break;
+        }
+        at += 8 + static_cast<std::size_t>(length) + static_cast<std::size_t>(length & 1);
+        if (at > out.size()) {
+            break;
+        }
+    }
+    return out;
+}
+
+// The whole sound in the device's format; the source is closed. Null, with the reason, when the mixer refuses it.
+std::shared_ptr<const PcmSamples> DecodeFrom(SDL_RWops* source, std::string& error) {
+    // Closed here: the mixer leaves a source it was told to close open when it cannot tell the file's kind.
+    Mix_Chunk* chunk = source != nullptr ? Mix_LoadWAV_RW(source, 0) : nullptr;
+    if (source != nullptr) {
+        SDL_RWclose(source);
+    }
+    if (chunk == nullptr) {
+        error = Mix_GetError();
+        return nullptr;
+    }
+    auto samples = std::make_shared<PcmSamples>(chunk->alen / sizeof(std::int16_t));
+    std::memcpy(samples->data(), chunk->abuf, samples->size() * sizeof(std::int16_t));
+    Mix_FreeChunk(chunk);
+    return samples;
+}
+
 }  // namespace
+
+std::shared_ptr<const PcmSamples> SdlMixerAudioBackend::DecodeBytes(std::string_view bytes, std::string& error) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        error = "file too large";
+        return nullptr;
+    }
+    const std::string bounded = WithLengthsInsideTheFile(bytes);
+    return DecodeFrom(SDL_RWFromConstMem(bounded.data(), static_cast<int>(bounded.size())), error);
+}
 
 std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open(const char* driver) {
     if (g_open) {
@@ -120,14 +194,13 @@ std::shared_ptr<const PcmSamples> SdlMixerAudioBackend::Decode(const std::shared
     if (auto it = m_decoded.find(clip.get()); it != m_decoded.end() && !it->second.clip.expired()) {
         return it->second.pcm;
     }
+    std::string error;
     std::shared_ptr<const PcmSamples> pcm;
-    if (Mix_Chunk* chunk = Mix_LoadWAV(clip->File().string().c_str())) {
-        auto samples = std::make_shared<PcmSamples>(chunk->alen / sizeof(std::int16_t));
-        std::memcpy(samples->data(), chunk->abuf, samples->size() * sizeof(std::int16_t));
-        Mix_FreeChunk(chunk);
-        pcm = std::move(samples);
-    } else {
-        Log::Platform(LogLevel::Warning, "Sound " + clip->Path() + " could not be decoded: " + Mix_GetError());
+    if (std::optional<std::string> bytes = ReadFileBounded(clip->File(), kMaxSoundFileBytes, error)) {
+        pcm = DecodeBytes(*bytes, error);
+    }
+    if (!pcm) {
+        Log::Platform(LogLevel::Warning, "Sound " + clip->Path() + " could not be decoded: " + error);
     }
     m_decoded.insert_or_assign(clip.get(), Decoded{clip, pcm});
     return pcm;

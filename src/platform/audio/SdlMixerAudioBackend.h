@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/VoiceMixer.h"
@@ -32,6 +33,9 @@ class SdlMixerAudioBackend : public AudioBackend {
     // The SDL driver in use ("pulseaudio", "alsa", "dummy", ...).
     const std::string& DriverName() const { return m_driver; }
     const VoiceMixer& Mixer() const { return m_mixer; }
+    // A sound file's bytes decoded in the device's format as a clip is; null, with the mixer's reason in error, when
+    // they cannot be. Only while a back end is open.
+    static std::shared_ptr<const PcmSamples> DecodeBytes(std::string_view bytes, std::string& error);
 
   private:
     struct Decoded {

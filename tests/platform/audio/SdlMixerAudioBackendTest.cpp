@@ -137,5 +137,42 @@ TEST(SdlMixerAudioBackendTest, ShippedClipsDecodeAndBrokenOnesPlaySilently) {
     EXPECT_TRUE(sources[2]->IsPlaying());  // the game's clock goes on regardless
 }
 
+// A length in the header larger than the file, up to gigabytes, decodes what the file holds, as the clip reader
+// counts it, instead of taking memory for what the header claims.
+TEST(SdlMixerAudioBackendTest, LengthsPastTheEndOfAWavDecodeWhatTheFileHolds) {
+    std::unique_ptr<SdlMixerAudioBackend> device = SdlMixerAudioBackend::Open("dummy");
+    if (!device) {
+        GTEST_SKIP() << "SDL's dummy sound driver is not available";
+    }
+    WavShape shape;
+    shape.sampleRate = SdlMixerAudioBackend::kFrequency;
+    shape.frames = 441;
+    const std::string whole = MakeWav(shape);
+    std::string error;
+    const auto expected = SdlMixerAudioBackend::DecodeBytes(whole, error);
+    ASSERT_TRUE(expected) << error;
+    const std::size_t dataLengthAt = whole.size() - 882 - 4;  // the data chunk's length, before its 882 bytes
+    auto withLength = [&](std::size_t at, std::uint32_t length) {
+        std::string bytes = whole;
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xFF);
+        }
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a data chunk claiming 3.5 GiB", withLength(dataLengthAt, 0xE0000000u)},
+        {"a RIFF header claiming 4 GiB", withLength(4, 0xFFFFFFF0u)},
+        {"both", withLength(4, 0xFFFFFFF0u).replace(dataLengthAt, 4, "\xff\xff\xff\x7f")},
+    };
+    for (const auto& c : cases) {
+        const auto pcm = SdlMixerAudioBackend::DecodeBytes(c.bytes, error);
+        ASSERT_TRUE(pcm) << c.what << ": " << error;
+        EXPECT_EQ(*pcm, *expected) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace fen::test
