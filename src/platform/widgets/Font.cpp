@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -34,6 +35,71 @@ std::filesystem::path FindDefaultFontFile() {
     }
     return {};
 }
+
+namespace {
+
+std::uint32_t ReadBigEndian(const unsigned char* at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) {
+        value = (value << 8) | at[i];
+    }
+    return value;
+}
+
+// What keeps a font file from being read whole: a table its directory lists that ends past the file's end (as in a
+// truncated file, whose face still opens and then has no glyph to show). Empty when every table is there; a font
+// collection, whose directory is elsewhere, is left to the face's own checks.
+std::string FontTablesProblem(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    constexpr std::size_t kHeader = 12;
+    constexpr std::size_t kRecord = 16;
+    if (size < kHeader) {
+        return "the file is shorter than a font's header";
+    }
+    if (ReadBigEndian(bytes, 4) == 0x74746366) {  // "ttcf"
+        return {};
+    }
+    const std::size_t tables = ReadBigEndian(bytes + 4, 2);
+    if (tables == 0 || size - kHeader < tables * kRecord) {
+        return "its table directory is cut short";
+    }
+    for (std::size_t i = 0; i < tables; ++i) {
+        const unsigned char* record = bytes + kHeader + i * kRecord;
+        const std::uint64_t end = std::uint64_t{ReadBigEndian(record + 8, 4)} + ReadBigEndian(record + 12, 4);
+        if (end > size) {
+            return "table " + std::string(reinterpret_cast<const char*>(record), 4) + " ends at byte " +
+                   std::to_string(end) + " of " + std::to_string(size);
+        }
+    }
+    return {};
+}
+
+// A glyph of the face that cannot be read (damaged outline tables), or probes that all lack an outline (glyph
+// offsets past their table give empty glyphs); empty when the probes read and show.
+std::string FontGlyphProblem(TTF_Font* face) {
+    int provided = 0;
+    int inked = 0;
+    for (char32_t code : {U'A', U'0', U'\uAC00'}) {
+        if (TTF_GlyphIsProvided32(face, code) == 0) {
+            continue;
+        }
+        ++provided;
+        int minX = 0;
+        int maxX = 0;
+        int minY = 0;
+        int maxY = 0;
+        int advance = 0;
+        if (TTF_GlyphMetrics32(face, code, &minX, &maxX, &minY, &maxY, &advance) != 0) {
+            char name[16];
+            std::snprintf(name, sizeof(name), "U+%04X", static_cast<unsigned>(code));
+            return "glyph " + std::string(name) + " cannot be read: " + TTF_GetError();
+        }
+        inked += maxX > minX && maxY > minY ? 1 : 0;
+    }
+    return provided > 0 && inked == 0 ? "its glyphs have no outlines" : std::string();
+}
+
+}  // namespace
 
 // Metrics at one design size; without a font, the fixed fallback. The font's face is set to this size only when a
 // value is not known yet.
@@ -298,16 +364,14 @@ Font::Opening Font::OpenFile(const std::filesystem::path& file, int pixelSize) {
     Opening out;
     out.size = pixelSize;
     if (file.empty()) {
-        out.error = "Font " + std::string(FontSettings::kFileName) + " was not found below " + FontSettings::kFolder +
-                    "; labels measure with fixed metrics and show no text";
+        out.error = "Font " + std::string(FontSettings::kFileName) + " was not found below " + FontSettings::kFolder;
         return out;
     }
     // Mapped first: the face reads its tables from the page cache without holding the lock for it.
     std::unique_ptr<MappedFile> mapped = MappedFile::Open(file);
     const std::lock_guard lock(FaceMutex());
     if (TTF_Init() != 0) {
-        out.error = std::string("Font: SDL2_ttf could not start (") + TTF_GetError() +
-                    "); labels measure with fixed metrics and show no text";
+        out.error = std::string("Font: SDL2_ttf could not start (") + TTF_GetError() + ")";
         return out;
     }
     out.initialised = true;
@@ -320,8 +384,17 @@ Font::Opening Font::OpenFile(const std::filesystem::path& file, int pixelSize) {
     out.face =
         source != nullptr ? TTF_OpenFontRW(source, 1, pixelSize) : TTF_OpenFont(file.string().c_str(), pixelSize);
     if (out.face == nullptr) {
-        out.error = "Font " + file.string() + " could not be opened (" + TTF_GetError() +
-                    "); labels measure with fixed metrics and show no text";
+        out.error = "Font " + file.string() + " could not be opened (" + TTF_GetError() + ")";
+        return out;
+    }
+    std::string problem = out.mapped ? FontTablesProblem(out.mapped->Data(), out.mapped->Size()) : std::string();
+    if (problem.empty()) {
+        problem = FontGlyphProblem(out.face);
+    }
+    if (!problem.empty()) {
+        TTF_CloseFont(out.face);
+        out.face = nullptr;
+        out.error = "Font " + file.string() + " cannot be read whole (" + problem + ")";
     }
     return out;
 }
@@ -352,7 +425,10 @@ void Font::Take(Opening opened) {
     opened.initialised = false;
     m_mapped = std::move(opened.mapped);
     if (!opened.error.empty()) {
-        Log::Platform(LogLevel::Error, opened.error);
+        Log::Platform(LogLevel::Error, opened.error + "; labels measure with fixed metrics and show no text");
+        if (m_onFailure) {
+            m_onFailure(opened.error);
+        }
         return;
     }
     m_face = opened.face;

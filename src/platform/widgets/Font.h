@@ -1,11 +1,11 @@
 #pragma once
 // Font: the game's one text face through SDL2_ttf. Layout reads the metrics at the design size (a label's font size
 // in design units), so a label measures the same headless and in any window; glyphs for drawing are rasterised at
-// the window's scale into a GlyphAtlas. A font file that cannot be opened is one error line; labels then measure
-// with fixed fallback metrics and draw no glyphs. The file is opened once, as one face whose pixel size is switched
-// to the size each call needs: opening the face again for every size cost far more than a switch, and gives the
-// same glyphs and metrics. The face may be opened ahead on a thread of its own; it is then used only here, once the
-// first use has waited for that thread.
+// the window's scale into a GlyphAtlas. A font file that cannot be opened or read whole (a table past its end, a
+// glyph that does not load) is one error line; labels then measure with fixed fallback metrics and draw no glyphs.
+// The file is opened once, as one face whose pixel size is switched to the size each call needs: opening the face
+// again for every size cost far more than a switch, and gives the same glyphs and metrics. The face may be opened
+// ahead on a thread of its own; it is then used only here, once the first use has waited for that thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -109,6 +109,9 @@ class Font {
     // a font. Its texture coordinates are valid while the atlas keeps its generation.
     std::optional<GlyphImage> Glyph(char32_t code, int size, float scale);
     GlyphAtlas& Atlas() { return m_atlas; }
+    // Called once, at the first use, with the file and the reason when the font cannot be used (after its line is
+    // logged): a window without text cannot be played. None by default.
+    void SetFailureHandler(std::function<void(const std::string& why)> handler) { m_onFailure = std::move(handler); }
 
   private:
     class SizeMetrics;
@@ -119,7 +122,7 @@ class Font {
         std::unique_ptr<MappedFile> mapped;
         _TTF_Font* face = nullptr;
         int size = 0;
-        std::string error;  // the line to log; empty when the face opened
+        std::string error;  // the file and why it cannot be used; empty when the face opened
         // Each printable ASCII character's one-character text size at `size` ({-1, -1} when it could not be
         // measured), as an undrawn glyph takes it; empty unless measured ahead.
         std::vector<std::pair<int, int>> asciiSizes;
@@ -159,6 +162,7 @@ class Font {
     };
     std::map<GlyphKey, std::optional<GlyphImage>> m_glyphs;
     GlyphAtlas m_atlas;
+    std::function<void(const std::string&)> m_onFailure;
 };
 
 }  // namespace fen

@@ -364,5 +364,77 @@ TEST(FontTest, AFontOpenedAheadMeasuresDrawsAndFailsAsOneOpenedAtItsFirstUse) {
     EXPECT_TRUE(sink->Records().empty());
 }
 
+// The byte range of a table of a TrueType file, from its directory.
+std::pair<std::size_t, std::size_t> TableRange(const std::string& font, const char* tag) {
+    auto at = [&](std::size_t offset, int bytes) {
+        std::size_t value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            value = (value << 8) | static_cast<unsigned char>(font[offset + static_cast<std::size_t>(i)]);
+        }
+        return value;
+    };
+    for (std::size_t i = 0; i < at(4, 2); ++i) {
+        const std::size_t record = 12 + 16 * i;
+        if (font.compare(record, 4, tag) == 0) {
+            return {at(record + 8, 4), at(record + 12, 4)};
+        }
+    }
+    return {0, 0};
+}
+
+TEST(FontTest, AFontThatCannotBeReadWholeIsOneErrorLineAndMeasuresWithTheFallback) {
+    ASSERT_FALSE(FindDefaultFontFile().empty()) << "the game's font is not installed";
+    const std::string whole = ReadFile(FindDefaultFontFile());
+    auto damaged = [&](const char* tag, char fill) {
+        std::string bytes = whole;
+        const auto [offset, length] = TableRange(whole, tag);
+        EXPECT_GT(length, 0u) << tag;
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), length, fill);
+        return bytes;
+    };
+    TempDir dir;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"cut to a tenth", whole.substr(0, whole.size() / 10), "ends at byte"},
+        {"glyph outlines overwritten", damaged("glyf", '\xff'), "cannot be read"},
+        {"glyph offsets overwritten", damaged("loca", '\xff'), "have no outlines"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = dir / "Damaged.ttf";
+        WriteFile(file, c.bytes);
+        for (const bool ahead : {false, true}) {
+            Font font(file, false);
+            std::vector<std::string> told;
+            font.SetFailureHandler([&](const std::string& why) { told.push_back(why); });
+            ScopedLogCapture capture;
+            if (ahead) {
+                font.OpenAhead(24);
+            }
+            EXPECT_FALSE(font.Loaded());
+            EXPECT_EQ(font.Metrics(20).Advance(U'A'), 20 * FontSettings::kFallbackAdvance);
+            EXPECT_FALSE(font.Glyph(U'A', 20, 1.0f));
+            ASSERT_EQ(capture->Records().size(), 1u);
+            const std::string& line = capture->Records()[0].text;
+            EXPECT_EQ(capture->Records()[0].level, LogLevel::Error);
+            EXPECT_NE(line.find("PLATFORM, Font " + file.string() + " cannot be read whole ("), std::string::npos)
+                << line;
+            EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+            EXPECT_NE(line.find("labels measure with fixed metrics and show no text"), std::string::npos) << line;
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(line.find(told[0]), std::string::npos) << told[0];
+        }
+    }
+    // The whole font opens and tells nothing.
+    Font font(FindDefaultFontFile(), false);
+    bool told = false;
+    font.SetFailureHandler([&](const std::string&) { told = true; });
+    EXPECT_TRUE(font.Loaded());
+    EXPECT_FALSE(told);
+}
+
 }  // namespace
 }  // namespace fen::test
