@@ -236,7 +236,16 @@ bool GameSession::Boot() {
     fen::InputSystem::Install(*m_engine);
     fen::AnimationSystem::Install(*m_engine);
     // The font's face is opened beside the boot, at the size of the title's first label.
-    fen::WidgetSystem::Install(*m_engine).GetFont().OpenAhead(32);
+    fen::Font& font = fen::WidgetSystem::Install(*m_engine).GetFont();
+    if (m_window) {
+        // Headless runs measure with the fixed metrics; a window without text cannot be played.
+        font.SetFailureHandler([this](const std::string& why) {
+            ReportFatal(why +
+                        ". Nothing was changed; install the font again (Debian's fonts-nanum) so that text can "
+                        "show.");
+        });
+    }
+    font.OpenAhead(32);
     // Nothing above logs or looks an asset up, so the index's lines and the scene list's come as if walked at Install.
     resources.AwaitIndex();
     // The tables are parsed beside the rest of the boot and the logo's frames, the LoadTable step takes them; the
@@ -343,6 +352,10 @@ bool GameSession::Boot() {
     // built leaves a session that never starts, so it ends the game like a failed vital step.
     const std::string repair = ". The game's files were not changed; reinstall them or give --assets a good copy.";
     resources.Scenes().SetFailureHandler([this, repair](const std::string& why) { ReportFatal(why + repair); });
+    // The title, the HUD, the loading popups and the fog: without one the game cannot go on, as without a scene.
+    resources.SetVital({"UI/Main/UIInit", "UI/Main/UIInGame", "UI/Prefab/UILoading", "UI/Prefab/UILoading_Black",
+                        "UI/Prefab/UI_FOG/UIFog"},
+                       [this, repair](const std::string& why) { ReportFatal(why + repair); });
     if (fen::SceneManager::Get().SceneCountInBuildSettings() < 2) {
         const std::string& why = resources.Scenes().LastError();
         ReportFatal(

@@ -153,6 +153,11 @@ TEST(StartUpE2ETest, BadOptionsExitOneWithTheParsersMessage) {
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.arguments << "\n" << outcome.err;
         EXPECT_EQ(outcome.out, "") << c.arguments;
     }
+    // An empty folder name would quietly mean the default folder.
+    const Outcome empty = RunExecutable(dir, "--headless --data-dir ''");
+    EXPECT_EQ(empty.exitCode, 1) << empty.err;
+    EXPECT_NE(empty.err.find("--data-dir: a folder name is needed, not an empty one"), std::string::npos) << empty.err;
+    EXPECT_NE(empty.err.find("Run with --help for more information."), std::string::npos) << empty.err;
     EXPECT_EQ(RunExecutable(dir, "--help").exitCode, 0);
 }
 
@@ -161,6 +166,7 @@ TEST(StartUpE2ETest, SessionsThatCannotStartSayWhyOnStandardErrorAndInTheLog) {
     fen::test::WriteFile(dir / "file", "a regular file");
     fen::test::WriteFile(dir / "bad.txt", "# a typo\n12 jump\n");
     fen::test::WriteFile(dir / "drag.txt", "12 tap 1 1\n# a point short\n20 drag 100 100 300 5\n");
+    fen::test::WriteFile(dir / "far.txt", "12 tap 1 1\n+-5 back\n");
     const std::string common = "--headless --frames 70 --assets " + Quoted(fen::test::SourceAssetsDir());
     const struct {
         const char* what;
@@ -173,6 +179,11 @@ TEST(StartUpE2ETest, SessionsThatCannotStartSayWhyOnStandardErrorAndInTheLog) {
         {"a script with an unknown event",
          "--data-dir " + Quoted(dir / "data") + " --script " + Quoted(dir / "bad.txt"),
          "Input script: " + (dir / "bad.txt").string() + ": script line 2: unknown event \"jump\"", true},
+        {"a script with a frame out of range",
+         "--data-dir " + Quoted(dir / "data") + " --script " + Quoted(dir / "far.txt"),
+         "Input script: " + (dir / "far.txt").string() +
+             ": script line 2: \"+-5\" is outside +0 to +9223372036854775794",
+         true},
         {"a script with a drag that lacks a number",
          "--data-dir " + Quoted(dir / "data") + " --script " + Quoted(dir / "drag.txt"),
          "Input script: " + (dir / "drag.txt").string() +
@@ -244,3 +255,58 @@ TEST(StartUpE2ETest, ScenesThatCannotStartTheGameExitTwoNamingTheFile) {
 }
 
 }  // namespace
+
+TEST(StartUpE2ETest, LayoutsTheGameCannotGoOnWithoutExitTwoNamingTheFile) {
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) {
+        deep += R"({"name": "n", "children": [)";
+    }
+    for (int i = 0; i < 20000; ++i) {
+        deep += "]}";
+    }
+    const struct {
+        const char* what;
+        const char* file;
+        std::string content;  // empty: removed
+        bool lobby;           // the title's start is pressed
+        const char* message;  // empty: the run goes on and ends well
+        const char* names;    // as named in the message
+    } cases[] = {
+        {"a title nested past its bound", "UI/Main/UIInit.json", R"({"name": "UIInit", "children": [)" + deep + "]}",
+         false, "Template UI/Main/UIInit nests deeper than", "UI/Main/UIInit.json"},
+        {"a HUD that is not JSON", "UI/Main/UIInGame.json", "{\"name\": ", true,
+         "Template UI/Main/UIInGame is not valid JSON", "UI/Main/UIInGame.json"},
+        {"a fog out of form", "UI/Prefab/UI_FOG/UIFog.json", R"({"name": 5})", true,
+         "Template UI/Prefab/UI_FOG/UIFog is not valid: the root has no \"name\" text", "UI/Prefab/UI_FOG/UIFog.json"},
+        {"no fog", "UI/Prefab/UI_FOG/UIFog.json", "", true, "Resource not found: UI/Prefab/UI_FOG/UIFog (Template)",
+         "UI/Prefab/UI_FOG/UIFog"},
+        {"a settings box that is not JSON", "UI/Prefab/UI_SETTING/UISetting.json", "{", true, "", ""},
+    };
+    for (const auto& c : cases) {
+        fen::test::TempDir dir;
+        const auto assets = CopyAssets(dir);
+        if (c.content.empty()) {
+            std::filesystem::remove(assets / c.file);
+        } else {
+            fen::test::WriteFile(assets / c.file, c.content);
+        }
+        fen::test::WriteFile(dir / "script.txt", c.lobby ? "60 press BtnGameStart\n" : "");
+        const Outcome outcome = RunExecutable(
+            dir, "--headless --frames 200 --data-dir " + Quoted(dir / "data") + " --assets " + Quoted(assets) +
+                     " --log " + Quoted(dir / "game.log") + " --script " + Quoted(dir / "script.txt"));
+        const std::string log = fen::test::ReadFile(dir / "game.log");
+        if (std::string(c.message).empty()) {
+            // Not a layout the game needs: logged, and only that screen does not open.
+            EXPECT_EQ(outcome.exitCode, 0) << c.what << "\n" << outcome.err;
+            EXPECT_EQ(log.find("The game cannot start"), std::string::npos) << c.what;
+            continue;
+        }
+        EXPECT_EQ(outcome.exitCode, 2) << c.what << "\n" << outcome.err;
+        EXPECT_NE(outcome.err.find(std::string("FenBulwark cannot start: ") + c.message), std::string::npos)
+            << c.what << "\n"
+            << outcome.err;
+        EXPECT_NE(outcome.err.find(c.names), std::string::npos) << c.what << "\n" << outcome.err;
+        EXPECT_NE(outcome.err.find("reinstall"), std::string::npos) << outcome.err;
+        EXPECT_NE(log.find(std::string("ERROR, The game cannot start : ") + c.message), std::string::npos) << c.what;
+    }
+}

@@ -141,8 +141,9 @@ Resources::Loader Resources::PrepareTemplate(const std::filesystem::path& file, 
         }
     }
     if (!problem.empty()) {
-        return [problem](const std::filesystem::path&, const std::string& path) -> std::shared_ptr<Asset> {
-            Log::Platform(LogLevel::Error, "Template " + path + " is not valid: " + problem);
+        return [problem](const std::filesystem::path& source, const std::string& path) -> std::shared_ptr<Asset> {
+            Log::Platform(LogLevel::Error,
+                          "Template " + path + " is not valid: " + problem + " (" + source.string() + ")");
             return nullptr;
         };
     }
@@ -201,7 +202,49 @@ std::optional<std::filesystem::path> Resources::FindFile(std::string_view path,
     return m_indexAhead.Index().Find(path, extensions);
 }
 
+namespace {
+
+// The reason a vital asset did not load: the first error logged while it loaded, else the first warning (a missing
+// file is a warning).
+class FirstProblem : public LogSink {
+  public:
+    void Write(const LogRecord& record) override {
+        std::string& line = record.level == LogLevel::Error ? m_error : m_warning;
+        if (record.level != LogLevel::Information && line.empty()) {
+            constexpr std::string_view kMark = "PLATFORM, ";
+            line = std::string_view(record.text).starts_with(kMark) ? record.text.substr(kMark.size()) : record.text;
+        }
+    }
+    const std::string& Line() const { return m_error.empty() ? m_warning : m_error; }
+
+  private:
+    std::string m_error;
+    std::string m_warning;
+};
+
+}  // namespace
+
+void Resources::SetVital(const std::vector<std::string>& paths, std::function<void(const std::string& why)> onFailure) {
+    m_vital = paths;
+    m_onVitalFailure = std::move(onFailure);
+}
+
 std::shared_ptr<const Asset> Resources::LoadKind(std::type_index type, std::string_view path) {
+    // Spelled as the game loads them: a few comparisons, not a normalised path, on every load.
+    if (!m_onVitalFailure || std::find(m_vital.begin(), m_vital.end(), path) == m_vital.end()) {
+        return LoadKindAs(type, path);
+    }
+    auto watch = std::make_shared<FirstProblem>();
+    Log::AddSink(watch);
+    std::shared_ptr<const Asset> asset = LoadKindAs(type, path);
+    Log::RemoveSink(watch);
+    if (!asset) {
+        m_onVitalFailure(watch->Line().empty() ? std::string(path) + " could not be loaded" : watch->Line());
+    }
+    return asset;
+}
+
+std::shared_ptr<const Asset> Resources::LoadKindAs(std::type_index type, std::string_view path) {
     auto kind = m_kinds.find(type);
     if (kind == m_kinds.end()) {
         Log::Platform(LogLevel::Error, "No asset kind is registered to load " + std::string(path));

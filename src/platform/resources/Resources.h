@@ -127,8 +127,17 @@ class Resources : public EngineModule {
     std::optional<std::filesystem::path> FindFile(std::string_view path,
                                                   const std::vector<std::string>& extensions) const;
     const std::filesystem::path& Root() const { return m_root; }
+    // Assets loaded and kept.
+    std::size_t CachedCount() const {
+        const std::lock_guard lock(m_mutex);
+        return m_cache.size();
+    }
     // The scene source installed with the module.
     SceneFiles& Scenes() { return *m_scenes; }
+    // Marks assets the game cannot go on without (spelled as they are loaded): each load of one that is missing or
+    // refused calls onFailure with the line that was logged for it (without its "PLATFORM, " mark). Other assets
+    // fail as before.
+    void SetVital(const std::vector<std::string>& paths, std::function<void(const std::string& why)> onFailure);
 
     ~Resources() override;
     Resources(const Resources&) = delete;
@@ -170,6 +179,7 @@ class Resources : public EngineModule {
     void RegisterKind(std::type_index type, std::string name, std::vector<std::string> extensions, Loader loader,
                       Preparer prepare);
     std::shared_ptr<const Asset> LoadKind(std::type_index type, std::string_view path);
+    std::shared_ptr<const Asset> LoadKindAs(std::type_index type, std::string_view path);
     void Prefetch(std::type_index type, std::string_view path);
     void PrefetchAsSpelled(std::type_index type, std::string_view path);
     // Queues the kind's read of the file under the key; false when the key is queued already.
@@ -191,6 +201,8 @@ class Resources : public EngineModule {
     Cache m_cache;
     std::shared_ptr<const TemplateNames> m_templateNames = std::make_shared<TemplateNames>();
     std::shared_ptr<SceneFiles> m_scenes;
+    std::vector<std::string> m_vital;  // as spelled
+    std::function<void(const std::string&)> m_onVitalFailure;
     // The files read ahead as spelled, by key, until their first load checks them against the index; loading thread.
     std::map<Key, std::filesystem::path> m_readAsSpelled;
     // Frees the templates dropped at the shutdown; joined when the module ends.
