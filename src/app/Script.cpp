@@ -54,6 +54,14 @@ bool ReadNumbers(std::istringstream& words, std::span<float> out) {
     return true;
 }
 
+// Digits, with a minus sign or none: a number, perhaps too large for any frame.
+bool IsWholeNumber(std::string_view text) {
+    if (text.starts_with('-')) {
+        text.remove_prefix(1);
+    }
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool AtEnd(std::istringstream& words) {
     std::string rest;
     return !(words >> rest);
@@ -170,19 +178,30 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         }
         const std::string where = "script line " + std::to_string(number) + ": ";
         Line entry;
+        // The last frame a line may name: a tap's release goes into the frame after, which must exist.
+        constexpr std::int64_t kLastUsable = kLast - 1;
         std::optional<std::int64_t> frame;
         if (frameText.starts_with('+')) {
-            const auto after = fen::TryParseInt64(std::string_view(frameText).substr(1));
-            if (after && *after >= 0 && frameText.size() > 1 && frameText[1] != '+' && frameText[1] != '-' &&
-                previous <= kLast - *after) {
+            const std::string_view count = std::string_view(frameText).substr(1);
+            const auto after = fen::TryParseInt64(count);
+            const std::int64_t least = previous < 1 ? 1 - previous : 0;
+            if (after && *after >= least && *after <= kLastUsable - previous && !count.starts_with('+')) {
                 entry.after = *after;
                 frame = previous + *after;
+            } else if (IsWholeNumber(count)) {
+                error = where + "\"" + frameText + "\" is outside +" + std::to_string(least) + " to +" +
+                        std::to_string(kLastUsable - previous);
+                return std::nullopt;
             }
-        } else if ((frame = fen::TryParseInt64(frameText))) {
+        } else if (IsWholeNumber(frameText)) {
+            frame = fen::TryParseInt64(frameText);
+            if (!frame || *frame < 1 || *frame > kLastUsable) {
+                error = where + "frame " + frameText + " is outside 1 to " + std::to_string(kLastUsable);
+                return std::nullopt;
+            }
             entry.at = frame;
         }
-        // A tap's release goes into the frame after, which must exist.
-        if (!frame || *frame < 1 || *frame == kLast || !(words >> kind)) {
+        if (!frame || !(words >> kind)) {
             error = where + "expected \"<frame> <event>\"";
             return std::nullopt;
         }

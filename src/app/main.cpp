@@ -56,7 +56,13 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless, "Run without a window (the default when no display exists)");
     cli.add_option("--frames", options.frames, "Stop after N frames (0: run until the game quits)")
         ->check(CLI::Validator(CheckFrameCount, "N"));
-    cli.add_option("--data-dir", dataDir, "Folder for preferences, the save and the saved games");
+    cli.add_option("--data-dir", dataDir, "Folder for preferences, the save and the saved games")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                // An empty name would quietly mean the default folder.
+                return text.empty() ? std::string("a folder name is needed, not an empty one") : std::string();
+            },
+            "DIR"));
     cli.add_option("--assets", assetsDir, "Folder of the game's resources")->check(CLI::ExistingDirectory);
     cli.add_option("--country", options.country, "Two-letter country the device reports (e.g. KR)");
     cli.add_option("--log", logFile, "Write every log line with its frame number to FILE");

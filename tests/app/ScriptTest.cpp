@@ -54,6 +54,35 @@ TEST(ScriptTest, UnreadableLinesAreRefusedWithTheirLine) {
     EXPECT_EQ(script->Count(), 4u);
 }
 
+TEST(ScriptTest, FramesOutOfRangeAreRefusedWithTheRangeTheLineAccepts) {
+    const std::string last = "9223372036854775806";
+    const struct {
+        const char* lines;  // the second line is the one refused
+        std::string error;
+    } cases[] = {
+        {"# first\n9223372036854775807 back", "frame 9223372036854775807 is outside 1 to " + last},
+        {"# first\n99999999999999999999 back", "frame 99999999999999999999 is outside 1 to " + last},
+        {"# first\n-3 tap 1 1", "frame -3 is outside 1 to " + last},
+        {"# first\n0 back", "frame 0 is outside 1 to " + last},
+        {"# first\n+0 back", "\"+0\" is outside +1 to +" + last},
+        {"10 back\n+-5 back", "\"+-5\" is outside +0 to +9223372036854775796"},
+        {"10 back\n+9223372036854775797 back", "\"+9223372036854775797\" is outside +0 to +9223372036854775796"},
+        {"10 back\n+99999999999999999999 back", "\"+99999999999999999999\" is outside +0 to +9223372036854775796"},
+        // Not numbers at all: the line is not in the form.
+        {"# first\nx back", "expected \"<frame> <event>\""},
+        {"# first\n++1 back", "expected \"<frame> <event>\""},
+        {"# first\n+ back", "expected \"<frame> <event>\""},
+        {"# first\n5", "expected \"<frame> <event>\""},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(std::string(c.lines) + "\n", error).has_value()) << c.lines;
+        EXPECT_EQ(error, "script line 2: " + c.error) << c.lines;
+    }
+    std::string error;
+    EXPECT_TRUE(InputScript::Parse("10 back\n+9223372036854775796 back\n", error).has_value()) << error;
+}
+
 TEST(ScriptTest, EveryTapBeginsWhateverTheOrderOfItsLines) {
     for (const char* text : {"10 tap 1 1\n11 tap 5 5\n", "11 tap 5 5\n10 tap 1 1\n"}) {
         std::string error;
