@@ -29,6 +29,8 @@ BattleMilitary_Enemy* EnemyMilitaryManager::GetMilitary(std::int64_t i64Military
 void EnemyMilitaryManager::CreateEnemyMilitary(std::int64_t i64MilitaryID, glm::vec3 v3SpawnPos) {
     if (m_MilitaryInfoDic.ContainsKey(i64MilitaryID)) {
         fen::Log::Error("ERROR MilitaryID Already Exist : " + std::to_string(i64MilitaryID));
+        // The ship still landed, with no one: every ship has its landed line.
+        BattleTrace::ShipLanded(i64MilitaryID, 0);
         return;
     }
     m_MilitaryInfoDic.Set(i64MilitaryID, std::make_unique<BattleMilitary_Enemy>(i64MilitaryID));

@@ -145,13 +145,17 @@ TEST(LandingTest, TroopRowsThatCannotLandInFullLandWhatTheyCan) {
         std::int64_t secondTroop;  // the second ship's troop
         std::size_t secondMembers;
         const char* error;
+        const char* landed;  // the second ship's trace line: every ship has one
     };
     const Case cases[] = {
-        {"the same troop twice", 41, 3, "ERROR MilitaryID Already Exist : 41"},
-        {"twelve empty spots", 42, 1, nullptr},
-        {"no troop row", 43, 0, "ERROR, MilitaryData is null : 43"},
-        {"a soldier kind without a row", 44, 3, "ERROR, CreateBattleChar() SoldierEnemyData is null : 999"},
-        {"a commander kind without a row", 45, 0, "ERROR, CreateBattleChar() SoldierEnemyData is null : 998"},
+        {"the same troop twice", 41, 3, "ERROR MilitaryID Already Exist : 41",
+         "TRACE, ship landed, troop 41, members 0"},
+        {"twelve empty spots", 42, 1, nullptr, "TRACE, ship landed, troop 42, members 1"},
+        {"no troop row", 43, 0, "ERROR, MilitaryData is null : 43", "TRACE, ship landed, troop 43, members 0"},
+        {"a soldier kind without a row", 44, 3, "ERROR, CreateBattleChar() SoldierEnemyData is null : 999",
+         "TRACE, ship landed, troop 44, members 3"},
+        {"a commander kind without a row", 45, 0, "ERROR, CreateBattleChar() SoldierEnemyData is null : 998",
+         "TRACE, ship landed, troop 45, members 0"},
     };
     for (const Case& c : cases) {
         WaveField field({.routes = 2, .extraLength = 0.0f});
@@ -166,8 +170,11 @@ TEST(LandingTest, TroopRowsThatCannotLandInFullLandWhatTheyCan) {
         TableEnemyMilitaryManager::Instance().SetData(std::move(mixed));
         AddSpawnRow(1, 0.0f, 41);
         AddSpawnRow(1, 0.0f, c.secondTroop);
+        BattleTrace::SetEnabled(true);
         field.StartWave(1);
         field.Step(150);
+        EXPECT_EQ(field.Log()->Count("TRACE, ship landed, "), 2u) << c.what;
+        EXPECT_TRUE(field.Log()->Has(c.landed)) << c.what;
         ASSERT_EQ(WaveField::ShipsAtSea(), 0u) << c.what;
         const std::size_t expectedDic = c.secondTroop == 41 ? 1u : 2u;
         EXPECT_EQ(EnemyMilitaryManager::Instance().Militaries().Count(), expectedDic) << c.what;
