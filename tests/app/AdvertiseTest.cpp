@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -161,7 +163,7 @@ TEST_F(AdvertiseTest, AFailedLoadIsAskedForAgainOnlyByTheNextShowRequest) {
     // The banner, the interstitial and the video all fail at start.
     Boot([](fen::LocalAdverts& service) { service.FailNextLoads(3, "No fill"); });
     EXPECT_TRUE(capture->Has("NORMAL, HandleRewardBasedVideoFailedToLoad event received with message : No fill"));
-    EXPECT_TRUE(capture->Has("NORMAL, HandleFailedToReceiveAd event received with message : No fill"));
+    EXPECT_TRUE(capture->Has("NORMAL, HandleInterstitialFailedToLoad event received with message : No fill"));
     EXPECT_FALSE(Wrapper().IsRequestRewardAD());
     const std::size_t loads = capture->Count(kVideoLoad);
     session->RunFrames(10);
@@ -273,3 +275,25 @@ TEST_F(AdvertiseTest, TheReviewBoxOpensOnceAfterStage18InAQuietLobbyFrame) {
 }
 
 }  // namespace
+
+TEST_F(AdvertiseTest, EveryInterstitialHandlerNamesItsAdvertKindAndEvent) {
+    Boot();
+    AdmobManager& admob = Wrapper();
+    const struct {
+        std::function<void()> event;
+        const char* line;
+    } cases[] = {
+        {[&] { admob.HandleOnAdLoaded(); }, "NORMAL, HandleInterstitialLoaded event received"},
+        {[&] { admob.HandleOnAdFailedToLoad("No fill"); },
+         "NORMAL, HandleInterstitialFailedToLoad event received with message : No fill"},
+        {[&] { admob.HandleOnAdOpened(); }, "NORMAL, HandleInterstitialOpened event received"},
+        {[&] { admob.HandleOnAdClosed(); }, "NORMAL, HandleInterstitialClosed event received"},
+        {[&] { admob.HandleOnAdLeavingApplication(); }, "NORMAL, HandleInterstitialLeftApplication event received"},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = capture->Count(c.line);
+        c.event();
+        EXPECT_EQ(capture->Count(c.line), before + 1) << c.line;
+    }
+    EXPECT_FALSE(capture->Contains("HandleAd"));
+}

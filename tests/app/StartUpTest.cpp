@@ -189,7 +189,7 @@ TEST_F(StartUpTest, TheAdvertObjectIsMadeOnceAndAsksForEveryAdvertWhenItWakes) {
 
     for (const char* line :
          {"AdmobManager Init 1", "AdmobManager Init 2", "AdmobManager Init 3", "AdmobManager Init 4",
-          "NORMAL, HandleAdLoaded event received", "NORMAL, HandleRewardBasedVideoLoaded event received"}) {
+          "NORMAL, HandleInterstitialLoaded event received", "NORMAL, HandleRewardBasedVideoLoaded event received"}) {
         EXPECT_EQ(capture->Count(line), 1u) << line;
     }
     EXPECT_TRUE(existing.ShowRewardAd([] {}));

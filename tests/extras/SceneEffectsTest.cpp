@@ -1,6 +1,7 @@
 #include "extras/effects/SceneEffects.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -411,6 +412,32 @@ TEST_F(SceneEffects, DefaultsAreTheTuningValues) {
     EXPECT_EQ(changer.Timer, 2.0f);
     EXPECT_FALSE(changer.opacity || changer.PlusAndMinus);
     EXPECT_TRUE(AnimationClipWra().AnimList.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneEffects, AnEffectWithoutWhatItDrivesSaysSoOnce) {
+    const struct {
+        const char* line;
+        std::function<void(GameObject&)> add;
+    } cases[] = {
+        {"ERROR, WaveGen, no mesh", [](GameObject& o) { o.AddComponent<WaveGen>(); }},
+        {"ERROR, WaveGen, no mesh",
+         [](GameObject& o) {
+             o.AddComponent<fen::MeshRenderer>();  // a renderer without its mesh
+             o.AddComponent<WaveGen>();
+         }},
+        {"ERROR, ProjectorMaterialChanger, no projector",
+         [](GameObject& o) { o.AddComponent<ProjectorMaterialChanger>(); }},
+    };
+    for (const auto& c : cases) {
+        fen::ScopedLogCapture capture;
+        c.add(Make("Holder"));
+        Step(5);
+        EXPECT_EQ(capture->Count(c.line), 1u) << c.line;
+    }
 }
 
 }  // namespace

@@ -181,6 +181,10 @@ void TestMaterial::Awake() {
     AddButton({0, 0, 100, 100}, "Test", [this] {
         auto* renderer = GetComponentInChildren<fen::MeshRenderer>();
         if (renderer == nullptr) {
+            if (!m_toldNoRenderer) {
+                m_toldNoRenderer = true;
+                fen::Log::Error("ERROR, TestMaterial, no renderer");
+            }
             return;
         }
         if (const std::shared_ptr<fen::Material> material = renderer->GetMaterial()) {

@@ -85,6 +85,9 @@ class TestMaterial : public DevTestBehaviour {
 
   protected:
     void Awake() override;
+
+  private:
+    bool m_toldNoRenderer = false;
 };
 
 class TestOnTriggerStay : public fen::Component {

@@ -51,6 +51,10 @@ void WaveGen::ReadFields(const nlohmann::json& fields) {
 void WaveGen::Update() {
     auto* renderer = GetComponent<fen::MeshRenderer>();
     if (renderer == nullptr || !renderer->GetMesh()) {
+        if (!m_toldNoMesh) {
+            m_toldNoMesh = true;
+            fen::Log::Error("ERROR, WaveGen, no mesh");
+        }
         return;
     }
     if (!m_ownMesh) {
@@ -228,6 +232,7 @@ void ProjectorMaterialChanger::Start() {
     TimerMinus = Timer / 10.0f * 9.0f;
     auto* projector = GetComponent<fen::Projector>();
     if (projector == nullptr) {
+        fen::Log::Error("ERROR, ProjectorMaterialChanger, no projector");
         return;
     }
     if (const std::shared_ptr<fen::Material>& shared = projector->SharedMaterial();

@@ -39,6 +39,7 @@ class WaveGen : public fen::Component {
 
   private:
     bool m_ownMesh = false;
+    bool m_toldNoMesh = false;
 };
 
 // One entry of a clip sequence: a clip of the player by name, and an effect to copy while it plays.

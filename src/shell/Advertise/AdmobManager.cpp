@@ -210,28 +210,28 @@ void AdmobManager::HandleRewardBasedVideoLeftApplication() {
 }
 
 void AdmobManager::HandleOnAdLoaded() {
-    fen::Log::Information("NORMAL, HandleAdLoaded event received");
+    fen::Log::Information("NORMAL, HandleInterstitialLoaded event received");
     m_bRequestInterstitialAD = false;
 }
 
 void AdmobManager::HandleOnAdFailedToLoad(const std::string& message) {
-    fen::Log::Information("NORMAL, HandleFailedToReceiveAd event received with message : " + message);
+    fen::Log::Information("NORMAL, HandleInterstitialFailedToLoad event received with message : " + message);
     m_bRequestInterstitialAD = false;
 }
 
 void AdmobManager::HandleOnAdOpened() {
-    fen::Log::Information("NORMAL, HandleAdOpened event received");
+    fen::Log::Information("NORMAL, HandleInterstitialOpened event received");
     StartOnRoot(StopSound().Named("StopSound"));
 }
 
 void AdmobManager::HandleOnAdClosed() {
-    fen::Log::Information("NORMAL, HandleAdClosed event received");
+    fen::Log::Information("NORMAL, HandleInterstitialClosed event received");
     RequestInterstitial();
     StartOnRoot(ReplaySound().Named("ReplaySound"));
 }
 
 void AdmobManager::HandleOnAdLeavingApplication() {
-    fen::Log::Information("NORMAL, HandleAdLeftApplication event received");
+    fen::Log::Information("NORMAL, HandleInterstitialLeftApplication event received");
     if (!m_InterstitialAd) {
         return;
     }

@@ -162,6 +162,11 @@ UIShop* UIShop::Taking(const fen::Component& part) {
 }
 
 void UIShop::Show(UI_SHOP_TAP tab) {
+    if (const int index = static_cast<int>(tab); index < 0 || index >= kTabCount) {
+        // Hiding every tab for it would leave an empty shop.
+        fen::Log::Error("ERROR, UIShop, Show(), no tab " + std::to_string(index));
+        return;
+    }
     DisableAllTab();
     EnableTab(static_cast<int>(tab));
 }
@@ -224,6 +229,10 @@ void UIShop_Gold::Awake() {
 
 void UIShop_Gold::InitDataList() {
     const std::vector<const TableShopData*> rows = TableShopManager::Instance().GetShopDataList(SHOP_TYPE::GOLD);
+    if (rows.empty()) {
+        fen::Log::Error("ERROR, InitDataList(), dataList is null");
+        return;
+    }
     InitGrid(m_Grid, rows, kGoldRowLayout);
 }
 
@@ -239,6 +248,10 @@ void UIShop_Gem::Awake() {
 
 void UIShop_Gem::InitDataList() {
     const std::vector<const TableShopData*> rows = TableShopManager::Instance().GetShopDataList(SHOP_TYPE::GEM);
+    if (rows.empty()) {
+        fen::Log::Error("ERROR, InitDataList(), dataList is null");
+        return;
+    }
     InitGrid(m_Grid, rows, kGemRowLayout);
 }
 

@@ -98,6 +98,10 @@ void UIShop_Hero::Awake() {
 
 void UIShop_Hero::InitHeroDataList() {
     const std::vector<const TableHeroData*> heroes = TableHeroManager::Instance().GetHeroDataList();
+    if (heroes.empty()) {
+        fen::Log::Error("ERROR, InitHeroDataList(), heroDataList is null");
+        return;
+    }
     auto list = std::make_shared<ScrollGrid::GridDataList>();
     for (const TableHeroData* hero : heroes) {
         list->emplace_back(hero);
@@ -260,6 +264,13 @@ void UIShop_HeroItem::UpdateHeroBtnInfo() {
         SetShown(button, false);
     }
     const DBTableHeroInfo* saved = SavedHero(hero);
+    if (saved == nullptr && m_bShownEmployed) {
+        // The row showed this hero employed and its saved row has gone since.
+        m_bShownEmployed = false;
+        fen::Log::Error("ERROR, UpdateHeroBtnInfo(), dbHeroInfo is null");
+        return;
+    }
+    m_bShownEmployed = saved != nullptr && saved->IS_EMPLOYED;
     if (saved != nullptr && saved->IS_EMPLOYED) {
         if (UIShop_Hero::SELECTED_HERO_UI_POS_IDX() >= 0 && saved->HERO_UI_POS_IDX < 0) {
             SetShown(m_btnHeroItem[PUT_ON], true);

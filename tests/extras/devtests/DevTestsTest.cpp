@@ -249,6 +249,14 @@ TEST_F(DevTests, MaterialButtonClearsTheAlphaOfTheFirstMeshRendererBelow) {
     EXPECT_EQ(shared->Color(), glm::vec4(0.2f, 0.4f, 0.6f, 0.8f)) << "its own copy, not the shared material";
 }
 
+TEST_F(DevTests, MaterialButtonWithoutARendererSaysSoOnce) {
+    Place<TestMaterial>();
+    Step();
+    EXPECT_EQ(Press("Test"), 1);
+    EXPECT_EQ(Press("Test"), 1);
+    EXPECT_EQ(Logged("ERROR, TestMaterial, no renderer"), 1);
+}
+
 TEST_F(DevTests, ParabolaFliesToTheTargetAndKeepsGoingPastIt) {
     auto& tester = Place<TestParabola>();
     GameObject& goal = engine->CreateObject("Goal");

@@ -838,5 +838,36 @@ TEST_F(ShopTest, TheTutorialArrowFollowsTheFirstGoldRowAndTheFirstHeroUntilTheir
     }
 }
 
+TEST_F(ShopTest, ATabOutsideTheFourIsRefusedAndTheShownTabStays) {
+    ui::UIShop* shop = OpenShop(UI_SHOP_TAP::TAP_GEM);
+    ASSERT_NE(shop, nullptr);
+    for (const int tab : {-1, 4, 99}) {
+        capture->Clear();
+        shop->Show(static_cast<UI_SHOP_TAP>(tab));
+        EXPECT_TRUE(capture->Has("ERROR, UIShop, Show(), no tab " + std::to_string(tab))) << tab;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(ShownAt(*shop, std::string("ROOT/START_POS/") + kTabs[k] + "/ROOT"), k == 1) << tab << " " << k;
+        }
+    }
+}
+
+TEST_F(ShopTest, AnEmployedHeroWhoseSavedRowWentShowsNoButtonAndSaysSo) {
+    Hire(2, 0);
+    ui::UIShop* shop = OpenShop(UI_SHOP_TAP::TAP_HERO);
+    ASSERT_NE(shop, nullptr);
+    ui::UIShop_HeroItem* row = BindHeroRow(*shop, 2);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(ButtonsOf(*row), "BtnPutOff");
+    ASSERT_TRUE(LocalDBHeroManager::Instance().DeleteTableData());
+    capture->Clear();
+    row->UpdateHeroBtnInfo();
+    EXPECT_EQ(capture->Count("ERROR, UpdateHeroBtnInfo(), dbHeroInfo is null"), 1u);
+    EXPECT_EQ(ButtonsOf(*row), "");
+    // Told once: from then on the row shows the hero as one never employed.
+    row->UpdateHeroBtnInfo();
+    EXPECT_EQ(capture->Count("ERROR, UpdateHeroBtnInfo(), dbHeroInfo is null"), 1u);
+    EXPECT_EQ(ButtonsOf(*row), "BtnBuy");
+}
+
 }  // namespace
 }  // namespace fen::test
