@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "app/ScriptStage.h"
 #include "battle/BattleShellServices.h"
 #include "battle/ai/AIProcessor.h"
 #include "battle/ai/DefenderProcessor.h"
@@ -55,6 +59,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Random.h"
 #include "shell/Services/BattleServices.h"
+#include "shell/Stage/StageChangeManager.h"
 #include "support/BenchSupport.h"
 
 namespace {
@@ -413,6 +418,17 @@ void BM_TargetSearchFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TargetSearchFrame)->Unit(benchmark::kMicrosecond);
 
+// The preferences of a device that has seen the story and the tutorial.
+void MarkStoryAndTutorialPlayed() {
+    PlayerLocalInfoManager& local = PlayerLocalInfoManager::Instance();
+    for (int scene = 1; scene <= static_cast<int>(SCENARIO_SORT::WAVE_CLEAR_150); ++scene) {
+        local.SetScenarioPlayed(scene);
+    }
+    for (int step = 1; step < static_cast<int>(SCENARIO_TUTORIAL_SORT::MAX); ++step) {
+        local.SetScenarioTutorialPlayed(step);
+    }
+}
+
 // Seeded stage 1 from a fresh save, the king alone against the landed troop, as the end-to-end test plays it: the
 // battle's frames (start to victory) as game seconds per wall second (goal at least 200), beside the same session's
 // frames after the victory on the same map, popup open (ratio: a battle frame over an after-battle frame).
@@ -440,13 +456,7 @@ void BM_StageOneRun(benchmark::State& state) {
             return;
         }
         // A device that has seen the story and the tutorial: the battle-start step would freeze the battle.
-        PlayerLocalInfoManager& local = PlayerLocalInfoManager::Instance();
-        for (int scene = 1; scene <= static_cast<int>(SCENARIO_SORT::WAVE_CLEAR_150); ++scene) {
-            local.SetScenarioPlayed(scene);
-        }
-        for (int step = 1; step < static_cast<int>(SCENARIO_TUTORIAL_SORT::MAX); ++step) {
-            local.SetScenarioTutorialPlayed(step);
-        }
+        MarkStoryAndTutorialPlayed();
         const BattleUtilManager& util = BattleUtilManager::Instance();
         int frame = 0;
         while (frame < kMaxFrames && util.STAGE_STATE() != STAGE_STATE::STAGE_ING && !session->Failed()) {
@@ -483,5 +493,95 @@ void BM_StageOneRun(benchmark::State& state) {
         after.count() > 0 ? (battleSeconds / static_cast<double>(battleFrames)) / (Seconds(after) / afterFrames) : 0.0;
 }
 BENCHMARK(BM_StageOneRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The process's resident memory in MiB after the allocator gave back what it could.
+double ResidentMb() {
+    ::malloc_trim(0);
+    long pages = 0;
+    long resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Runs frames until done() holds, at most `most`; whether it came to hold.
+bool RunUntil(GameSession& session, const std::function<bool()>& done, int most) {
+    for (int i = 0; i < most && !session.Failed(); ++i) {
+        if (done()) {
+            return true;
+        }
+        session.RunFrames(1);
+    }
+    return done();
+}
+
+// Stage 1 from the settled lobby: started as the stage list starts it, its first ship given time to land, won, and
+// its victory confirmed back to the settled lobby.
+bool PlayStageOne(GameSession& session) {
+    constexpr int kLongest = 600;
+    constexpr int kFightFrames = 60;
+    const BattleUtilManager& util = BattleUtilManager::Instance();
+    if (!RunUntil(session, IsLobbyReadyForStage, kLongest) || !StartScriptStage(1)) {
+        return false;
+    }
+    if (!RunUntil(
+            session,
+            [&] {
+                return util.STAGE_STATE() == STAGE_STATE::STAGE_ING && !StageChangeManager::Instance().IsChanging();
+            },
+            kLongest)) {
+        return false;
+    }
+    session.RunFrames(kFightFrames);
+    BattleUtilManager::Instance().OnStageEnd(STAGE_RESULT::VICTORY);
+    session.RunFrames(1);
+    StageChangeManager::Instance().OnStageEnd();
+    return RunUntil(session, IsLobbyReadyForStage, kLongest);
+}
+
+// 1,000 stage-1 battles in one session, as a player replaying the stage would: the resident memory's growth from
+// battle 200 (caches warm) to battle 1,000 (goal at most 2 MiB), beside the resident memory at battle 200 (ratio:
+// growth over that).
+void BM_BattleRepeatedMemory(benchmark::State& state) {
+    constexpr int kWarm = 200;
+    constexpr int kBattles = 1000;
+    double growth = 0.0;
+    double warm = 0.0;
+    for (auto _ : state) {
+        fen::bench::BenchFolder folder;
+        fen::ProcessState::ResetAll();
+        fen::Log::ClearSinks();
+        GameOptions options;
+        options.dataDir = folder.Path() / "data";
+        options.assetsDir = fen::bench::SourceAssetsDir();
+        options.country = "US";
+        options.seed = 7;
+        auto session = std::make_unique<GameSession>(std::move(options));
+        if (!session->Boot()) {
+            state.SkipWithError("the session did not boot");
+            return;
+        }
+        MarkStoryAndTutorialPlayed();
+        session->RunFrames(60);
+        StageChangeManager::Instance().OnGameStart();
+        for (int battle = 1; battle <= kBattles; ++battle) {
+            if (!PlayStageOne(*session)) {
+                state.SkipWithError(("battle " + std::to_string(battle) + " did not come back to the lobby").c_str());
+                return;
+            }
+            if (battle == kWarm) {
+                warm = ResidentMb();
+            }
+        }
+        growth = ResidentMb() - warm;
+        state.PauseTiming();
+        session.reset();
+        fen::ProcessState::ResetAll();
+        state.ResumeTiming();
+    }
+    state.counters["rss_mb_at_200"] = warm;
+    state.counters["rss_growth_mb"] = growth;
+    state.counters["ratio"] = warm > 0.0 ? growth / warm : 0.0;
+}
+BENCHMARK(BM_BattleRepeatedMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -226,6 +226,11 @@ std::size_t Engine::ObjectCount() const {
                                                   [](const auto& object) { return object && object->IsAlive(); }));
 }
 
+std::size_t Engine::ComponentCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(m_components.begin(), m_components.end(), [](const Component* c) { return c != nullptr; }));
+}
+
 Component& Engine::Attach(GameObject& object, std::unique_ptr<Component> component) {
     Component& c = *component;
     c.m_object = &object;

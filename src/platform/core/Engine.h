@@ -144,6 +144,9 @@ class Engine {
     GameObject* Find(std::string_view nameOrPath) const;
     // Objects not yet removed.
     std::size_t ObjectCount() const;
+    // Components not yet removed, and frame hooks registered: with ObjectCount, what a leak would show.
+    std::size_t ComponentCount() const;
+    std::size_t HookCount() const { return m_hooks.size(); }
 
     // Marks the object (with its descendants) for removal at the end of this frame, or at the end of the first
     // frame whose game time is at or past now + seconds. Null and repeated calls do nothing.

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/JsonFields.h"
+#include "platform/render/Registry.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/runtime/Format.h"
 
@@ -51,7 +52,7 @@ Camera* Camera::Main() {
 
 void Camera::Awake() {
     if (RenderSystem* system = RenderSystem::Find(GetEngine())) {
-        system->m_cameras.emplace_back(this);
+        Enlist(system->m_cameras, this);
     }
 }
 

@@ -3,13 +3,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/render/JsonFields.h"
+#include "platform/render/Registry.h"
 #include "platform/render/RenderSystem.h"
 
 namespace fen {
 
 void Light::Awake() {
     if (RenderSystem* system = RenderSystem::Find(GetEngine())) {
-        system->m_lights.emplace_back(this);
+        Enlist(system->m_lights, this);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/JsonFields.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Registry.h"
 #include "platform/render/RenderSystem.h"
 
 namespace fen {
@@ -49,9 +50,9 @@ std::shared_ptr<Material> MakeInstance(const std::shared_ptr<Material>& material
 
 void Renderer::Awake() {
     if (RenderSystem* system = RenderSystem::Find(GetEngine())) {
-        system->m_renderers.emplace_back(this);
+        Enlist(system->m_renderers, this);
         if (auto* particles = dynamic_cast<ParticleSystem*>(this)) {
-            system->m_particles.emplace_back(particles);
+            Enlist(system->m_particles, particles);
         }
     }
 }
@@ -171,7 +172,7 @@ void LineRenderer::ReadFields(const nlohmann::json& fields) {
 
 void Projector::Awake() {
     if (RenderSystem* system = RenderSystem::Find(GetEngine())) {
-        system->m_projectors.emplace_back(this);
+        Enlist(system->m_projectors, this);
     }
 }
 

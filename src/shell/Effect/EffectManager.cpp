@@ -70,7 +70,10 @@ fen::GameObject* EffectManager::LoadEffect(EFFECT_SORT effectSort) {
         return nullptr;
     }
     effect->GetTransform().SetParent(&m_EffectPoolRoot->GetTransform(), true);
-    m_EffectPoolDic[path].emplace_back(effect);
+    auto& effects = m_EffectPoolDic[path];
+    // Effects a scene load took away would otherwise pile up, battle after battle.
+    std::erase_if(effects, [](const fen::Ref<fen::GameObject>& pooled) { return !pooled; });
+    effects.emplace_back(effect);
     return effect;
 }
 
@@ -112,4 +115,12 @@ void EffectManager::ClearEffectPool() {
         list.clear();
     }
     m_EffectPoolDic.clear();
+}
+
+std::size_t EffectManager::PooledCount() const {
+    std::size_t count = 0;
+    for (const auto& [path, effects] : m_EffectPoolDic) {
+        count += effects.size();
+    }
+    return count;
 }

@@ -26,6 +26,8 @@ class EffectManager : public Singleton<EffectManager> {
     void Cache(EFFECT_SORT effectSort);
     // Destroys every pooled effect object and empties the pool; the root stays with its scene.
     void Clear();
+    // Pooled effects, gone ones included.
+    std::size_t PooledCount() const;
     // A new object of the sort under the pool root (made when missing), added to the pool; null without a template.
     fen::GameObject* LoadEffect(EFFECT_SORT effectSort);
 

@@ -12,7 +12,10 @@ void ObjectPoolManager::PreloadObj(const std::string& strPath) {
         return;
     }
     copy->SetActive(false);
-    m_ObjPoolDic[strPath].emplace_back(copy);
+    auto& copies = m_ObjPoolDic[strPath];
+    // Copies a scene load took away would otherwise pile up, battle after battle.
+    std::erase_if(copies, [](const fen::Ref<fen::GameObject>& pooled) { return !pooled; });
+    copies.emplace_back(copy);
 }
 
 fen::GameObject* ObjectPoolManager::GetObj(const std::string& strPath) {
@@ -33,4 +36,12 @@ fen::GameObject* ObjectPoolManager::GetObj(const std::string& strPath) {
 
 void ObjectPoolManager::Clear() {
     m_ObjPoolDic.clear();
+}
+
+std::size_t ObjectPoolManager::PooledCount() const {
+    std::size_t count = 0;
+    for (const auto& [path, copies] : m_ObjPoolDic) {
+        count += copies.size();
+    }
+    return count;
 }

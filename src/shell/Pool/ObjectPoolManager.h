@@ -24,6 +24,8 @@ class ObjectPoolManager : public Singleton<ObjectPoolManager> {
     fen::GameObject* GetObj(const std::string& strPath);
     // Forgets every pooled copy without destroying it.
     void Clear();
+    // Pooled entries, gone copies included.
+    std::size_t PooledCount() const;
 
   private:
     std::map<std::string, std::deque<fen::Ref<fen::GameObject>>> m_ObjPoolDic;
