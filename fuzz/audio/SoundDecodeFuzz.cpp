@@ -1,6 +1,6 @@
-// Decodes arbitrary bytes whole, as the window's sound back end decodes a clip on its first play (SDL's dummy
-// driver, so no device is needed). A sound it decodes is whole device frames; one it refuses must say why.
-// Seeds: fuzz/audio/corpus.
+// Decodes arbitrary bytes that the clip reader takes whole, as the window's sound back end decodes a clip on its
+// first play (SDL's dummy driver, so no device is needed). A sound it decodes is whole device frames; one it refuses
+// must say why. Seeds: fuzz/audio/corpus.
 
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/SdlMixerAudioBackend.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,9 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!backend) {
         std::abort();
     }
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::string error;
-    const auto pcm =
-        fen::SdlMixerAudioBackend::DecodeBytes(std::string_view(reinterpret_cast<const char*>(data), size), error);
+    // Only files the clip reader took reach the back end (the mixer would try every other kind it knows).
+    if (!fen::AudioClip::ReadWav(bytes, error) && !fen::AudioClip::ReadOggVorbis(bytes, error)) {
+        return 0;
+    }
+    error.clear();
+    const auto pcm = fen::SdlMixerAudioBackend::DecodeBytes(bytes, error);
     if (!pcm) {
         if (error.empty()) {
             std::abort();

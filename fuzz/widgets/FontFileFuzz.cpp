@@ -1,6 +1,7 @@
-// Opens arbitrary bytes as the game's font through SDL2_ttf and measures and draws a line with it, as a label does
-// (every size the layouts can ask for clamps into a few faces here). A font it opens lays the line out with finite
-// sizes; one it refuses falls back to the fixed metrics. Seeds: fuzz/widgets/corpus_font (tools/fontgen).
+// Opens arbitrary bytes as the game's font through SDL2_ttf and measures a line and places its glyphs, as a headless
+// label does (the outlines are loaded, not rasterised: a megabyte atlas per input would fill the sanitizer's
+// quarantine). A font it opens lays the line out with finite sizes; one it refuses falls back to the fixed metrics.
+// Seeds: fuzz/widgets/corpus_font (tools/fontgen).
 
 #include <unistd.h>
 
@@ -34,18 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     fen::Log::ClearSinks();
-    fen::Font font(file, true);
+    fen::Font font(file, false);
     const bool loaded = font.Loaded();
     static const std::vector<fen::MarkedChar> line = fen::ParseMarkup("A0 \xea\xb0\x80Z\n[ff0000]x\xe2\x82\xac[-]?");
-    for (const int size : {1, 17, 64}) {
-        const fen::GlyphMetrics& metrics = font.Metrics(size);
+    for (const int fontSize : {1, 17, 64}) {
+        const fen::GlyphMetrics& metrics = font.Metrics(fontSize);
         const fen::TextLayout layout = fen::LayOutText(line, metrics, {.maxWidth = 200.0f});
         if (!std::isfinite(layout.printedSize.x) || !std::isfinite(layout.printedSize.y)) {
             std::abort();
         }
         if (loaded) {
             for (const char32_t code : {U'A', U'\xac00', U'?'}) {
-                (void)font.Glyph(metrics.Resolve(code), size, 1.5f);
+                (void)font.Glyph(metrics.Resolve(code), fontSize, 1.5f);
             }
         }
     }
