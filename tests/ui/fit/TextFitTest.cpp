@@ -135,31 +135,36 @@ Source FromRows(const char* table, const Rows& (*rows)(), Each each) {
     };
 }
 
-// Heroes: every level row of every kind.
-template <class Each>
-Source FromHeroes(Each each) {
-    return [each](Lang lang, const std::string&) {
+// Tables of levels per key (heroes, king buffs): every level row of every key.
+template <class Rows, class Each>
+Source FromLevels(const char* table, const Rows& (*rows)(), Each each) {
+    return [table, rows, each](Lang lang, const std::string&) {
         Texts out;
-        for (const auto& [kind, levels] : TableHeroManager::Instance().Rows()) {
+        for (const auto& [key, levels] : rows()) {
             for (const auto& [level, row] : levels) {
-                each(out, lang, "hero " + std::to_string(kind) + " level " + std::to_string(level), *row);
+                each(out, lang, std::string(table) + " " + std::to_string(key) + " level " + std::to_string(level),
+                     *row);
             }
         }
         return out;
     };
 }
 
+const auto& HeroRows() {
+    return TableHeroManager::Instance().Rows();
+}
+const auto& KingBuffRows() {
+    return TableBuffKingManager::Instance().Rows();
+}
+
+template <class Each>
+Source FromHeroes(Each each) {
+    return FromLevels("hero", &HeroRows, each);
+}
+
 template <class Each>
 Source FromKingBuffs(Each each) {
-    return [each](Lang lang, const std::string&) {
-        Texts out;
-        for (const auto& [id, levels] : TableBuffKingManager::Instance().Rows()) {
-            for (const auto& [level, row] : levels) {
-                each(out, lang, "king buff " + std::to_string(id) + " level " + std::to_string(level), *row);
-            }
-        }
-        return out;
-    };
+    return FromLevels("king buff", &KingBuffRows, each);
 }
 
 const auto& SoldierRows() {
