@@ -8,12 +8,14 @@
 namespace fen {
 
 using std::chrono::nanoseconds;
+// In nanoseconds, so that a second divided by a frame rate keeps its fraction.
+constexpr nanoseconds kSecond = std::chrono::seconds(1);
 
 FramePacer::FramePacer(bool vsyncSet, int refreshRate, Now now, SleepUntil sleepUntil)
     : m_now(std::move(now)),
       m_sleepUntil(std::move(sleepUntil)),
       m_vsync(vsyncSet),
-      m_refreshPeriod(std::chrono::seconds(1) / (refreshRate > 0 ? refreshRate : kFallbackFrameRate)) {
+      m_refreshPeriod(kSecond / (refreshRate > 0 ? refreshRate : kFallbackFrameRate)) {
     if (!m_now) {
         m_now = [] {
             return std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
@@ -56,7 +58,7 @@ void FramePacer::EndFrame(int targetFrameRate) {
     m_lastHeld = false;
     if (rate > 0 && m_started) {
         // Frames keep their beat, one period after the last; a frame more than a period late starts a new one.
-        const nanoseconds period = std::chrono::seconds(1) / rate;
+        const nanoseconds period = kSecond / rate;
         const nanoseconds due = m_next + period;
         m_next = due + period > now ? due : now;
         if (m_next > now) {

@@ -43,8 +43,9 @@ struct SteppedClock {
     }
 };
 
-constexpr nanoseconds kAt60 = std::chrono::seconds(1) / 60;
-constexpr nanoseconds kAt30 = std::chrono::seconds(1) / 30;
+constexpr nanoseconds kSecond = std::chrono::seconds(1);
+constexpr nanoseconds kAt60 = kSecond / 60;
+constexpr nanoseconds kAt30 = kSecond / 30;
 
 TEST(FramePacerTest, HoldsFramesToTheTargetOrLeavesThemToTheSwap) {
     struct Case {
@@ -60,8 +61,7 @@ TEST(FramePacerTest, HoldsFramesToTheTargetOrLeavesThemToTheSwap) {
         {"the game's target over a working vsync", true, 60, kAt60, 30, kAt30, true},
         {"the game's target without vsync", false, 60, microseconds(2000), 30, kAt30, false},
         {"no target, vsync waits for the refresh", true, 60, kAt60, -1, kAt60, true},
-        {"no target, vsync waits for a fast display", true, 144, std::chrono::seconds(1) / 144, -1,
-         std::chrono::seconds(1) / 144, true},
+        {"no target, vsync waits for a fast display", true, 144, kSecond / 144, -1, kSecond / 144, true},
         {"no target, a heavy frame over vsync", true, 60, microseconds(40000), -1, microseconds(40000), true},
         {"no target, the swap interval not set", false, 60, microseconds(2000), -1, kAt60, false},
         {"no target, swaps sooner than the refresh", true, 60, microseconds(2000), -1, kAt60, false},
