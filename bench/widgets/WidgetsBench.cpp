@@ -144,7 +144,12 @@ void RunScreen(benchmark::State& state, bool packet) {
 void BM_HeadlessStaticScreenAgainstRebuildingEveryWidget(benchmark::State& state) {
     RunScreen(state, false);
 }
-BENCHMARK(BM_HeadlessStaticScreenAgainstRebuildingEveryWidget)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// The manual time is the static frame alone, some hundred times shorter than the iteration's other three frames,
+// so a time-driven run would take many minutes to gather its half second: the iterations are fixed instead.
+BENCHMARK(BM_HeadlessStaticScreenAgainstRebuildingEveryWidget)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(4000);
 FEN_BENCH_GOALS(BM_HeadlessStaticScreenAgainstRebuildingEveryWidget,
                 "static_over_rebuild at most 0.05; one_label_over_rebuild at most 0.10; "
                 "same_text_over_static at most 1.1");
