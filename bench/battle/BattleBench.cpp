@@ -60,6 +60,7 @@
 #include "platform/runtime/Random.h"
 #include "shell/Services/BattleServices.h"
 #include "shell/Stage/StageChangeManager.h"
+#include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
 
 namespace {
@@ -381,6 +382,7 @@ void BM_LargestBattleFrame(benchmark::State& state) {
     state.counters["enemy_hp_lost"] = static_cast<double>(after.enemyLoss - before.enemyLoss) / frames;
 }
 BENCHMARK(BM_LargestBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+FEN_BENCH_GOALS(BM_LargestBattleFrame, "battle_ms at most 2");
 
 void BM_TargetSearchFrame(benchmark::State& state) {
     BattleField field;
@@ -417,6 +419,7 @@ void BM_TargetSearchFrame(benchmark::State& state) {
     state.counters["ratio"] = loops.count() > 0 ? Seconds(indexed) / Seconds(loops) : 0.0;
 }
 BENCHMARK(BM_TargetSearchFrame)->Unit(benchmark::kMicrosecond);
+FEN_BENCH_GOALS(BM_TargetSearchFrame, "ratio at most 0.1");
 
 // The preferences of a device that has seen the story and the tutorial.
 void MarkStoryAndTutorialPlayed() {
@@ -493,6 +496,7 @@ void BM_StageOneRun(benchmark::State& state) {
         after.count() > 0 ? (battleSeconds / static_cast<double>(battleFrames)) / (Seconds(after) / afterFrames) : 0.0;
 }
 BENCHMARK(BM_StageOneRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+FEN_BENCH_GOALS(BM_StageOneRun, "game_s_per_s at least 200");
 
 // The process's resident memory in MiB after the allocator gave back what it could.
 double ResidentMb() {
@@ -583,5 +587,6 @@ void BM_BattleRepeatedMemory(benchmark::State& state) {
     state.counters["ratio"] = warm > 0.0 ? growth / warm : 0.0;
 }
 BENCHMARK(BM_BattleRepeatedMemory)->Unit(benchmark::kSecond)->Iterations(1);
+FEN_BENCH_GOALS(BM_BattleRepeatedMemory, "rss_growth_mb at most 2");
 
 }  // namespace
