@@ -35,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     fen::Log::ClearSinks();
+    // A face kept open keeps SDL2_ttf started, so each input does not start and stop the font library again.
+    static fen::Font keeper(std::filesystem::path(FEN_SOURCE_DIR) / "fuzz/widgets/corpus_font/fen_fuzz.ttf", false);
+    if (!keeper.Loaded()) {
+        std::abort();
+    }
     fen::Font font(file, false);
     const bool loaded = font.Loaded();
     static const std::vector<fen::MarkedChar> line = fen::ParseMarkup("A0 \xea\xb0\x80Z\n[ff0000]x\xe2\x82\xac[-]?");
