@@ -121,7 +121,9 @@ std::shared_ptr<const PcmSamples> DecodeFrom(SDL_RWops* source, std::string& err
         return nullptr;
     }
     auto samples = std::make_shared<PcmSamples>(chunk->alen / sizeof(std::int16_t));
-    std::memcpy(samples->data(), chunk->abuf, samples->size() * sizeof(std::int16_t));
+    if (!samples->empty()) {  // a sound of no samples may come with no buffer at all
+        std::memcpy(samples->data(), chunk->abuf, samples->size() * sizeof(std::int16_t));
+    }
     Mix_FreeChunk(chunk);
     return samples;
 }
