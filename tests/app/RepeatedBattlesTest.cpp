@@ -19,6 +19,7 @@
 #include "platform/resources/Resources.h"
 #include "shell/Effect/EffectManager.h"
 #include "shell/Pool/ObjectPoolManager.h"
+#include "shell/Services/UIManager.h"
 #include "shell/Stage/StageChangeManager.h"
 #include "support/TempDir.h"
 
@@ -84,6 +85,10 @@ class RepeatedBattlesTest : public ::testing::Test {
         session->RunFrames(1);
         StageChangeManager::Instance().OnStageEnd();
         ASSERT_TRUE(RunUntil(IsLobbyReadyForStage));
+        // The player answers what the lobby shows (every sixth return asks about adverts), and the lobby settles:
+        // the honor popup, sounds and effects of the return have ended (the honor popup within ten seconds).
+        UIManager::Instance().CloseAllPopUp();
+        session->RunFrames(330);
     }
 
     fen::test::TempDir dir;

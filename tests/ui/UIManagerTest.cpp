@@ -966,7 +966,16 @@ TEST_F(ScreenLayoutTest, TheShopHoldsItsFourTabsAndTheirRows) {
     ExpectPaths(limit->GetTransform(),
                 {{"ROOT/LBComment", Kind::Label}, {"ROOT/LBLimit", Kind::Label}, {"ROOT/SPLimit", Kind::Sprite}},
                 "locked hero");
-    ExpectNoErrors();
+    // Without tables the gold, gem and hero tabs have no lists, and say so; nothing else goes wrong.
+    std::vector<std::string> errors;
+    for (const fen::LogRecord& record : capture->Records()) {
+        if (record.level == fen::LogLevel::Error) {
+            errors.push_back(record.text);
+        }
+    }
+    EXPECT_EQ(errors, (std::vector<std::string>{"ERROR, InitDataList(), dataList is null",
+                                                "ERROR, InitDataList(), dataList is null",
+                                                "ERROR, InitHeroDataList(), heroDataList is null"}));
 }
 
 TEST_F(ScreenLayoutTest, TheMapSelectionHoldsItsListAndRows) {

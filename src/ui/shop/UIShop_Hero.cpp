@@ -264,13 +264,14 @@ void UIShop_HeroItem::UpdateHeroBtnInfo() {
         SetShown(button, false);
     }
     const DBTableHeroInfo* saved = SavedHero(hero);
-    if (saved == nullptr && m_bShownEmployed) {
+    if (saved == nullptr && m_ShownEmployed == hero) {
         // The row showed this hero employed and its saved row has gone since.
-        m_bShownEmployed = false;
+        m_ShownEmployed = nullptr;
         fen::Log::Error("ERROR, UpdateHeroBtnInfo(), dbHeroInfo is null");
         return;
     }
-    m_bShownEmployed = saved != nullptr && saved->IS_EMPLOYED;
+    // Rows are reused for other heroes as the list scrolls: the hero is remembered, not only that it was employed.
+    m_ShownEmployed = saved != nullptr && saved->IS_EMPLOYED ? hero : nullptr;
     if (saved != nullptr && saved->IS_EMPLOYED) {
         if (UIShop_Hero::SELECTED_HERO_UI_POS_IDX() >= 0 && saved->HERO_UI_POS_IDX < 0) {
             SetShown(m_btnHeroItem[PUT_ON], true);

@@ -85,8 +85,8 @@ class UIShop_HeroItem : public fen::Component, public ScrollGrid::IGridRow {
     fen::Ref<fen::GameObject> m_btnLevelUp;
     fen::Ref<fen::GameObject> m_btnExplain;
     std::array<fen::Ref<fen::GameObject>, COUNT> m_btnHeroItem;
-    // The buttons last showed an employed hero (its saved row then existed).
-    bool m_bShownEmployed = false;
+    // The hero the buttons last showed employed (its saved row then existed); null for none.
+    const TableHeroData* m_ShownEmployed = nullptr;
 
   protected:
     void Awake() override;

@@ -158,7 +158,7 @@ TEST(AssetReaderTest, FilesThatLedTheLibraryAstrayAreRefusedOnOneLine) {
         const char* file;
         const char* reason;
     } cases[] = {
-        {"crash_tinygltf_throws.glb", "refused by the glTF reader ("},
+        {"crash_tinygltf_throws.glb", "not a binary glTF file (version 2162690, not 2)"},
         {"crash_bin_chunk_past_end.glb",
          "not a binary glTF file (its BIN chunk of 68 bytes runs 8 past the end of the file)"},
         {"bin_chunk_past_end_triangle.glb",
