@@ -1,6 +1,7 @@
 #include "gamedata/tables/NrTableBase.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "datafile/ts/TsDataSection.h"
 #include "platform/core/Log.h"
@@ -19,10 +20,18 @@ bool NrTableBase::ReadFrom(TsLibs::TsDataReader& dr) {
 
 void NrTableBase::Finish() {}
 
-void NrTableBase::CommitStaged() {
-    if (m_staged) {
-        m_commit(m_staged.release());
-    }
+void NrTableBase::BeginStaging(Defines defines) {
+    m_staging = true;
+    m_defines = defines;
+    m_made = MadeManager();
+    m_filled = nullptr;
+}
+
+NrTableBase::MadeManager NrTableBase::EndStaging() {
+    m_staging = false;
+    m_defines = Defines();
+    m_filled = nullptr;
+    return std::exchange(m_made, MadeManager());
 }
 
 bool NrTableBase::ParseDataFromNDT(TsLibs::TsDataReader&) {
