@@ -55,6 +55,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Random.h"
 #include "shell/Services/BattleServices.h"
+#include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
 
 namespace {
@@ -376,6 +377,7 @@ void BM_LargestBattleFrame(benchmark::State& state) {
     state.counters["enemy_hp_lost"] = static_cast<double>(after.enemyLoss - before.enemyLoss) / frames;
 }
 BENCHMARK(BM_LargestBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+FEN_BENCH_GOALS(BM_LargestBattleFrame, "battle_ms at most 2");
 
 void BM_TargetSearchFrame(benchmark::State& state) {
     BattleField field;
@@ -412,6 +414,7 @@ void BM_TargetSearchFrame(benchmark::State& state) {
     state.counters["ratio"] = loops.count() > 0 ? Seconds(indexed) / Seconds(loops) : 0.0;
 }
 BENCHMARK(BM_TargetSearchFrame)->Unit(benchmark::kMicrosecond);
+FEN_BENCH_GOALS(BM_TargetSearchFrame, "ratio at most 0.1");
 
 // Seeded stage 1 from a fresh save, the king alone against the landed troop, as the end-to-end test plays it: the
 // battle's frames (start to victory) as game seconds per wall second (goal at least 200), beside the same session's
@@ -483,5 +486,6 @@ void BM_StageOneRun(benchmark::State& state) {
         after.count() > 0 ? (battleSeconds / static_cast<double>(battleFrames)) / (Seconds(after) / afterFrames) : 0.0;
 }
 BENCHMARK(BM_StageOneRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+FEN_BENCH_GOALS(BM_StageOneRun, "game_s_per_s at least 200");
 
 }  // namespace
