@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -77,6 +78,12 @@ constexpr std::int64_t kLastingHP = std::int64_t{1} << 40;
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // Runs the militaries' per-frame work first, as the game stage does, and a call before it.
@@ -253,6 +260,13 @@ class BattleField {
         m_engine->RunFrames(1);
         return Clock::now() - start;
     }
+    // Runs one frame; the time this thread spent on it, so that a loaded host's waits between threads are not
+    // counted in a frame of a few dozen microseconds.
+    double CpuFrameSeconds() {
+        const double start = ThreadSeconds();
+        m_engine->RunFrames(1);
+        return ThreadSeconds() - start;
+    }
 
     // One frame's searches of every unit; the answers in a fixed order.
     std::vector<const void*> Searches() {
@@ -395,17 +409,18 @@ bool TimeTheFight(BattleField& field, int frames, double& seconds) {
         field.Frame();
     }
     const BattleField::Fight before = field.Look();
-    Clock::duration spent{};
+    double spent = 0.0;
     for (int i = 0; i < frames; ++i) {
-        spent += field.Frame();
+        spent += field.CpuFrameSeconds();
     }
     const BattleField::Fight after = field.Look();
     BattleUtilManager::Instance().SetSTAGE_STATE(STAGE_STATE::NONE);
-    seconds = Seconds(spent) / frames;
+    seconds = spent / frames;
     return after.playerLoss != before.playerLoss && after.enemyLoss != before.enemyLoss && after.down == 0;
 }
 
-// One squad a side against nine, each unit's share of a frame beyond the empty map's frame, in one run:
+// One squad a side against nine, each unit's share of a frame beyond the empty map's frame (this thread's time),
+// in one run:
 // "per_unit_growth" (goal at most 1.3).
 void BM_BattleCostPerUnitGrowth(benchmark::State& state) {
     constexpr int kEmptyFrames = 300;
@@ -426,11 +441,11 @@ void BM_BattleCostPerUnitGrowth(benchmark::State& state) {
             for (int i = 0; i < 30; ++i) {
                 field.Frame();
             }
-            Clock::duration spent{};
+            double spent = 0.0;
             for (int i = 0; i < kEmptyFrames; ++i) {
-                spent += field.Frame();
+                spent += field.CpuFrameSeconds();
             }
-            empty = Seconds(spent) / kEmptyFrames;
+            empty = spent / kEmptyFrames;
         }
         {
             BattleField field(1);

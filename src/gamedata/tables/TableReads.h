@@ -7,7 +7,7 @@
 namespace TableReads {
 
 std::uint64_t Count();
-// A table load or a staged table put in the process's place.
+// A table read, a staged table put in the process's place, or a row set.
 void Note();
 
 }  // namespace TableReads
