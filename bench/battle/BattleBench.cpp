@@ -62,6 +62,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Random.h"
 #include "shell/Services/BattleServices.h"
+#include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
 
 namespace {
@@ -399,6 +400,7 @@ void BM_LargestBattleFrame(benchmark::State& state) {
     state.counters["enemy_hp_lost"] = static_cast<double>(after.enemyLoss - before.enemyLoss) / frames;
 }
 BENCHMARK(BM_LargestBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+FEN_BENCH_GOALS(BM_LargestBattleFrame, "battle_ms at most 2");
 
 // Mean seconds of frames of a fight; false when the sides did not come to blows or a unit fell, which would time
 // an idle or a thinning field.
@@ -506,6 +508,7 @@ void BM_TargetSearchFrame(benchmark::State& state) {
     state.counters["ratio"] = loops.count() > 0 ? Seconds(indexed) / Seconds(loops) : 0.0;
 }
 BENCHMARK(BM_TargetSearchFrame)->Unit(benchmark::kMicrosecond);
+FEN_BENCH_GOALS(BM_TargetSearchFrame, "ratio at most 0.1");
 
 // A seeded stage from a fresh save, as the end-to-end tests play it: the battle's frames (start to its end) as game
 // seconds per wall second, beside the same session's frames after the battle on the same map (ratio: a battle frame
@@ -619,6 +622,7 @@ void BM_StageOneRun(benchmark::State& state) {
     RunStage(state, 1, false, 3000);
 }
 BENCHMARK(BM_StageOneRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+FEN_BENCH_GOALS(BM_StageOneRun, "game_s_per_s at least 200");
 
 // Stage 150 against the full army, to its end: "game_s_per_s" (goal at least 200).
 void BM_StageOneFiftyFullArmyRun(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/ProcessState.h"
 #include "shell/Root/MainFrameWork.h"
+#include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
 
 namespace {
@@ -86,5 +87,6 @@ void BM_StartUpToTheReadyTitleBesideEmptyFrames(benchmark::State& state) {
     state.counters["ratio"] = emptyMs > 0.0 ? gameMs / emptyMs : 0.0;
 }
 BENCHMARK(BM_StartUpToTheReadyTitleBesideEmptyFrames)->Unit(benchmark::kMillisecond);
+FEN_BENCH_GOALS(BM_StartUpToTheReadyTitleBesideEmptyFrames, "work_ms at most 5");
 
 }  // namespace
