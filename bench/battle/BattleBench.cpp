@@ -472,6 +472,7 @@ void BM_BattleCostPerUnitGrowth(benchmark::State& state) {
     state.counters["per_unit_growth"] = smallShare > 0.0 ? largeShare / smallShare : 0.0;
 }
 BENCHMARK(BM_BattleCostPerUnitGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
+FEN_BENCH_GOALS(BM_BattleCostPerUnitGrowth, "per_unit_growth at most 1.3");
 
 void BM_TargetSearchFrame(benchmark::State& state) {
     BattleField field;
@@ -629,5 +630,6 @@ void BM_StageOneFiftyFullArmyRun(benchmark::State& state) {
     RunStage(state, 150, true, 40000);
 }
 BENCHMARK(BM_StageOneFiftyFullArmyRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+FEN_BENCH_GOALS(BM_StageOneFiftyFullArmyRun, "game_s_per_s at least 200");
 
 }  // namespace
