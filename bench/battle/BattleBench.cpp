@@ -87,6 +87,26 @@ double ThreadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The king (already saved) and heroes 2 up to the given count placed in the slots, each with twelve soldiers of the
+// hero's first soldier kind; false when a hero has no soldier kind.
+bool SaveArmy(int militaries) {
+    LocalDBHeroManager& heroes = LocalDBHeroManager::Instance();
+    for (int kind = 2; kind <= militaries; ++kind) {
+        heroes.InsertHeroInfo(kind, kind);
+        heroes.UpdateUIPosIdx(kind, kind - 2, true);
+    }
+    for (int kind = 1; kind <= militaries; ++kind) {
+        const TableHeroData* hero = TableHeroManager::Instance().GetHeroData(kind, 1);
+        if (hero == nullptr || hero->iMilitarySolTypeList.empty()) {
+            return false;
+        }
+        for (int i = 0; i < kSoldiers; ++i) {
+            LocalDBSoldierManager::Instance().InsertSoldierInfo(kind, hero->iMilitarySolTypeList.front(), i, i);
+        }
+    }
+    return true;
+}
+
 // Runs the militaries' per-frame work first, as the game stage does, and a call before it.
 class StageUpdate : public fen::Component {
   public:
@@ -196,24 +216,12 @@ class BattleField {
             return;
         }
 
-        // The king and heroes 2 to 9, each with twelve soldiers of the hero's first soldier kind.
-        LocalDBHeroManager& heroes = LocalDBHeroManager::Instance();
-        if (heroes.GetHeroInfo(1) == nullptr) {
-            heroes.InsertHeroInfo(1, 1);
+        if (LocalDBHeroManager::Instance().GetHeroInfo(1) == nullptr) {
+            LocalDBHeroManager::Instance().InsertHeroInfo(1, 1);
         }
-        for (int kind = 2; kind <= squads; ++kind) {
-            heroes.InsertHeroInfo(kind, kind);
-            heroes.UpdateUIPosIdx(kind, kind - 2, true);
-        }
-        for (int kind = 1; kind <= squads; ++kind) {
-            const TableHeroData* hero = TableHeroManager::Instance().GetHeroData(kind, 1);
-            if (hero == nullptr || hero->iMilitarySolTypeList.empty()) {
-                m_ok = false;
-                return;
-            }
-            for (int i = 0; i < kSoldiers; ++i) {
-                LocalDBSoldierManager::Instance().InsertSoldierInfo(kind, hero->iMilitarySolTypeList.front(), i, i);
-            }
+        if (!SaveArmy(squads)) {
+            m_ok = false;
+            return;
         }
         m_stage->before = [] { BattleServices::Instance().InitMilitary(); };
         m_engine->RunFrames(1);
@@ -558,20 +566,9 @@ void RunStage(benchmark::State& state, int stage, bool bFullArmy, int maxFrames)
             while (frame < maxFrames && !IsLobbyReadyForStage() && !session->Failed()) {
                 frame += session->RunFrames(1);
             }
-            LocalDBHeroManager& heroes = LocalDBHeroManager::Instance();
-            for (int kind = 2; kind <= kMilitaries; ++kind) {
-                heroes.InsertHeroInfo(kind, kind);
-                heroes.UpdateUIPosIdx(kind, kind - 2, true);
-            }
-            for (int kind = 1; kind <= kMilitaries; ++kind) {
-                const TableHeroData* hero = TableHeroManager::Instance().GetHeroData(kind, 1);
-                if (hero == nullptr || hero->iMilitarySolTypeList.empty()) {
-                    state.SkipWithError("a hero of the army has no soldier kind");
-                    return;
-                }
-                for (int i = 0; i < kSoldiers; ++i) {
-                    LocalDBSoldierManager::Instance().InsertSoldierInfo(kind, hero->iMilitarySolTypeList.front(), i, i);
-                }
+            if (!SaveArmy(kMilitaries)) {
+                state.SkipWithError("a hero of the army has no soldier kind");
+                return;
             }
             PlayerMilitaryManager::Instance().RefreshMilitary();
             if (!StartScriptStage(stage)) {

@@ -296,6 +296,15 @@ TEST_F(BuffTest, HitPointsAskedAgainFollowEveryChangeOfTheirSources) {
         return BuffManager::Instance().GetHPValueByBuff(1000, DEFENDER_TYPE::SOLDIER, HERO_TYPE::NONE,
                                                         DEFENDER_SORT::INFANTRY, 0);
     };
+    // Hero 3's row of a level, with its flat soldier hit points.
+    auto heroLevel = [](int level, float buff) {
+        auto row = std::make_unique<TableHeroData>();
+        row->i64Kind = 3;
+        row->i32Level = level;
+        row->sortType = DEFENDER_SORT::HERO_NAILLIA;
+        row->buffDic = List({{27, buff}});
+        TableHeroManager::Instance().SetData(std::move(row));
+    };
     EXPECT_EQ(hp(), 1001);
     EXPECT_EQ(hp(), 1001);
     const struct {
@@ -321,27 +330,13 @@ TEST_F(BuffTest, HitPointsAskedAgainFollowEveryChangeOfTheirSources) {
          },
          1017},
         {"a hero's level written into its row",
-         [] {
-             auto row = std::make_unique<TableHeroData>();
-             row->i64Kind = 3;
-             row->i32Level = 2;
-             row->sortType = DEFENDER_SORT::HERO_NAILLIA;
-             row->buffDic = List({{27, 30.0f}});
-             TableHeroManager::Instance().SetData(std::move(row));
+         [&] {
+             heroLevel(2, 30.0f);
              LocalDBHeroManager::Instance().GetHeroInfo(3)->HERO_LEVEL = 2;
          },
          1037},
         {"a level the table lacks", [] { LocalDBHeroManager::Instance().GetHeroInfo(3)->HERO_LEVEL = 3; }, 1007},
-        {"the table's row of that level",
-         [] {
-             auto row = std::make_unique<TableHeroData>();
-             row->i64Kind = 3;
-             row->i32Level = 3;
-             row->sortType = DEFENDER_SORT::HERO_NAILLIA;
-             row->buffDic = List({{27, 50.0f}});
-             TableHeroManager::Instance().SetData(std::move(row));
-         },
-         1057},
+        {"the table's row of that level", [&] { heroLevel(3, 50.0f); }, 1057},
         {"a hero taken off", [] { ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateUIPosIdx(3, -1, false)); }, 1007},
     };
     for (const auto& step : steps) {
