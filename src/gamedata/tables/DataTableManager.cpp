@@ -13,6 +13,7 @@
 #include "gamedata/tables/TableEnemyMilitaryManager.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableMapManager.h"
+#include "gamedata/tables/TableReads.h"
 #include "gamedata/tables/TableRelicManager.h"
 #include "gamedata/tables/TableShopManager.h"
 #include "gamedata/tables/TableSoldierEnemyManager.h"
@@ -278,7 +279,9 @@ bool DataTableManager::LoadTableParsedAhead() {
                 for (const fen::LogRecord& line : table.lines) {
                     fen::Log::Write(line.level, line.text);
                 }
-                table.made.Install();
+                if (table.made.Install()) {
+                    TableReads::Note();
+                }
                 if (table.error) {
                     std::rethrow_exception(table.error);
                 }
