@@ -1,28 +1,62 @@
 #include "gamedata/tables/NrTableBase.h"
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 #include "datafile/ts/TsDataSection.h"
+#include "gamedata/tables/TableReads.h"
 #include "platform/core/Log.h"
+
+namespace TableReads {
+namespace {
+
+std::atomic<std::uint64_t> g_reads{0};
+
+}  // namespace
+
+std::uint64_t Count() {
+    return g_reads.load(std::memory_order_relaxed);
+}
+
+void Note() {
+    g_reads.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace TableReads
 
 NrTableBase::NrTableBase(std::string strFileName)
     : m_strTableName(std::move(strFileName)), m_strFilePath(MakeFilePath(m_strTableName)) {}
 
 bool NrTableBase::ReadFrom(const Row& tsRow) {
+    if (!m_staging) {
+        TableReads::Note();
+    }
     ParseRowData(tsRow);
     return true;
 }
 
 bool NrTableBase::ReadFrom(TsLibs::TsDataReader& dr) {
+    if (!m_staging) {
+        TableReads::Note();
+    }
     return ParseDataFromNDT(dr);
 }
 
 void NrTableBase::Finish() {}
 
-void NrTableBase::CommitStaged() {
-    if (m_staged) {
-        m_commit(m_staged.release());
-    }
+void NrTableBase::BeginStaging(Defines defines) {
+    m_staging = true;
+    m_defines = defines;
+    m_made = MadeManager();
+    m_filled = nullptr;
+}
+
+NrTableBase::MadeManager NrTableBase::EndStaging() {
+    m_staging = false;
+    m_defines = Defines();
+    m_filled = nullptr;
+    return std::exchange(m_made, MadeManager());
 }
 
 bool NrTableBase::ParseDataFromNDT(TsLibs::TsDataReader&) {

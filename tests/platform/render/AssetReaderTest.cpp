@@ -28,38 +28,38 @@
 namespace fen::test {
 namespace {
 
-struct GlbSpec {
+struct GlbDesc {
     std::vector<glm::vec3> positions{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
     std::vector<std::uint32_t> indices{0, 1, 2, 2, 1, 3};
     std::function<void(tinygltf::Model&)> damage;
 };
 
 // A one-primitive glb written by tinygltf, damaged afterwards when asked.
-std::string MakeGlb(const GlbSpec& spec) {
+std::string MakeGlb(const GlbDesc& desc) {
     tinygltf::Model model;
     tinygltf::Buffer buffer;
-    buffer.data.resize(spec.positions.size() * 12 + spec.indices.size() * 4);
-    std::memcpy(buffer.data.data(), spec.positions.data(), spec.positions.size() * 12);
-    std::memcpy(buffer.data.data() + spec.positions.size() * 12, spec.indices.data(), spec.indices.size() * 4);
+    buffer.data.resize(desc.positions.size() * 12 + desc.indices.size() * 4);
+    std::memcpy(buffer.data.data(), desc.positions.data(), desc.positions.size() * 12);
+    std::memcpy(buffer.data.data() + desc.positions.size() * 12, desc.indices.data(), desc.indices.size() * 4);
     model.buffers.push_back(buffer);
     tinygltf::BufferView positions;
     positions.buffer = 0;
-    positions.byteLength = spec.positions.size() * 12;
+    positions.byteLength = desc.positions.size() * 12;
     tinygltf::BufferView indices;
     indices.buffer = 0;
     indices.byteOffset = positions.byteLength;
-    indices.byteLength = spec.indices.size() * 4;
+    indices.byteLength = desc.indices.size() * 4;
     model.bufferViews = {positions, indices};
     tinygltf::Accessor position;
     position.bufferView = 0;
     position.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
     position.type = TINYGLTF_TYPE_VEC3;
-    position.count = spec.positions.size();
+    position.count = desc.positions.size();
     tinygltf::Accessor index;
     index.bufferView = 1;
     index.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
     index.type = TINYGLTF_TYPE_SCALAR;
-    index.count = spec.indices.size();
+    index.count = desc.indices.size();
     model.accessors = {position, index};
     tinygltf::Primitive primitive;
     primitive.attributes["POSITION"] = 0;
@@ -69,8 +69,8 @@ std::string MakeGlb(const GlbSpec& spec) {
     mesh.primitives.push_back(primitive);
     model.meshes.push_back(mesh);
     model.asset.version = "2.0";
-    if (spec.damage) {
-        spec.damage(model);
+    if (desc.damage) {
+        desc.damage(model);
     }
     std::ostringstream out;
     tinygltf::TinyGLTF writer;
@@ -91,7 +91,7 @@ TEST(AssetReaderTest, DamagedGlbFilesAreRefused) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* what;
-        GlbSpec spec;
+        GlbDesc desc;
         const char* reason;
     };
     std::vector<Case> cases;
@@ -125,7 +125,7 @@ TEST(AssetReaderTest, DamagedGlbFilesAreRefused) {
                      "triangle list"});
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(ReadGlb(MakeGlb(c.spec), error)) << c.what;
+        EXPECT_FALSE(ReadGlb(MakeGlb(c.desc), error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << " gave " << error;
     }
@@ -181,11 +181,11 @@ TEST(AssetReaderTest, FilesThatLedTheLibraryAstrayAreRefusedOnOneLine) {
 }
 
 TEST(AssetReaderTest, MoreThanAMillionVerticesAreRefused) {
-    GlbSpec spec;
-    spec.positions.assign(Mesh::kMaxVertices + 1, glm::vec3(0.0f));
-    spec.indices = {0, 1, 2};
+    GlbDesc desc;
+    desc.positions.assign(Mesh::kMaxVertices + 1, glm::vec3(0.0f));
+    desc.indices = {0, 1, 2};
     std::string error;
-    EXPECT_FALSE(ReadGlb(MakeGlb(spec), error));
+    EXPECT_FALSE(ReadGlb(MakeGlb(desc), error));
     EXPECT_NE(error.find("million"), std::string::npos) << error;
 }
 
@@ -235,6 +235,96 @@ TEST(AssetReaderTest, PngDecodesBottomRowFirstAndBadOnesAreRefused) {
     for (const Case& c : cases) {
         EXPECT_FALSE(Texture::DecodePng(c.bytes, error)) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << " gave " << error;
+    }
+}
+
+// The chunk whose type is `type` in a PNG file: where its length field starts, or npos.
+std::size_t FindChunk(const std::string& png, const char* type) {
+    const std::size_t at = png.find(type);
+    return at == std::string::npos ? at : at - 4;
+}
+
+// Writes the right checksum of the chunk starting at `at` (its length field), as a file damaged before it was
+// written would hold.
+void FixChunkCrc(std::string& png, std::size_t at) {
+    auto u32 = [&](std::size_t i) {
+        return std::uint32_t{static_cast<unsigned char>(png[i])} << 24 |
+               std::uint32_t{static_cast<unsigned char>(png[i + 1])} << 16 |
+               std::uint32_t{static_cast<unsigned char>(png[i + 2])} << 8 | static_cast<unsigned char>(png[i + 3]);
+    };
+    const std::uint32_t length = u32(at);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = at + 4; i < at + 8 + length; ++i) {
+        crc ^= static_cast<unsigned char>(png[i]);
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc & 1) != 0 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+        }
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int k = 0; k < 4; ++k) {
+        png[at + 8 + length + static_cast<std::size_t>(k)] = static_cast<char>(crc >> (24 - 8 * k));
+    }
+}
+
+// Without the pixels the file is read only for its size and checked chunk by chunk: what is wrong there is refused
+// with the decoder's words where the decoder refuses it too; only damage inside the compressed pixels passes.
+TEST(AssetReaderTest, PngSizeIsReadAndItsChunksCheckedWithoutDecoding) {
+    const std::string png = MakePng(40, 24);
+    std::string error;
+    std::optional<TextureData> size = Texture::CheckPng(png, error);
+    ASSERT_TRUE(size) << error;
+    EXPECT_EQ(size->width, 40);
+    EXPECT_EQ(size->height, 24);
+    EXPECT_TRUE(size->pixels.empty());
+
+    const std::size_t data = FindChunk(png, "IDAT");
+    ASSERT_NE(data, std::string::npos);
+    // A checksum off by one bit, which the decoder never reads; a zlib header off by one bit under a right one.
+    std::string badChecksum = png;
+    std::size_t dataLength = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        dataLength = dataLength << 8 | static_cast<unsigned char>(png[data + k]);
+    }
+    badChecksum[data + 8 + dataLength] = static_cast<char>(badChecksum[data + 8 + dataLength] ^ 0x01);
+    std::string inflateDamage = png;
+    inflateDamage[data + 9] = static_cast<char>(inflateDamage[data + 9] ^ 0x40);
+    FixChunkCrc(inflateDamage, data);
+    std::string noEnd = png.substr(0, FindChunk(png, "IEND"));
+    std::string unknownCritical = png;
+    unknownCritical.replace(data + 4, 4, "QDAT");
+    FixChunkCrc(unknownCritical, data);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool sound;          // CheckPng passes it
+        const char* reason;  // what CheckPng says otherwise
+    };
+    const Case cases[] = {
+        {"not a PNG", "GIF89a.....", false, "not a PNG"},
+        {"cut in the header", png.substr(0, 30), false, nullptr},
+        {"cut in the pixels", png.substr(0, data + 20), false, nullptr},
+        {"no end chunk", noEnd, false, nullptr},
+        {"a critical chunk nobody knows", unknownCritical, false, nullptr},
+        {"too wide", MakePng(4097, 1), false, "outside 1 to 4096"},
+        {"a checksum that does not match", badChecksum, false, "bad chunk checksum"},
+        {"damage only inflating shows", inflateDamage, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string decodeError;
+        const bool decodes = Texture::DecodePng(c.bytes, decodeError).has_value();
+        const bool checks = Texture::CheckPng(c.bytes, error).has_value();
+        EXPECT_EQ(checks, c.sound) << c.what;
+        if (c.sound) {
+            EXPECT_FALSE(decodes) << c.what << ": the decoder should find the damage";
+            continue;
+        }
+        if (c.reason != nullptr) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << " gave " << error;
+        }
+        // Where the decoder refuses the file too, the line is the decoder's.
+        if (!decodes) {
+            EXPECT_EQ(error, decodeError) << c.what;
+        }
     }
 }
 
@@ -445,19 +535,19 @@ TEST(AssetReaderTest, PrefetchedAssetsLoadAndLogAsTheOthers) {
 TEST(AssetReaderTest, WhatAFileNamesIsReadAheadWithIt) {
     const std::string png = MakePng(4, 2);
     const std::string hero = R"({"name": "Hero", "children": [
-        {"name": "Body", "components": [{"type": "MeshRenderer", "mesh": "Parts/Cube", "materials": ["Parts/Paint"]}]},
-        {"name": "Dust", "components": [{"type": "ParticleSystem", "materials": ["Parts/Dust"]}]},
-        {"name": "Badge", "components": [{"type": "Sprite", "atlas": "Parts/Sheet"}]},
-        {"name": "Flag", "components": [{"type": "TextureQuad", "texture": "Parts/Flag"}]}]})";
+        {"name": "Body", "components": [{"type": "MeshRenderer", "mesh": "Props/Cube", "materials": ["Props/Paint"]}]},
+        {"name": "Dust", "components": [{"type": "ParticleSystem", "materials": ["Props/Dust"]}]},
+        {"name": "Badge", "components": [{"type": "Sprite", "atlas": "Props/Sheet"}]},
+        {"name": "Flag", "components": [{"type": "TextureQuad", "texture": "Props/Flag"}]}]})";
     for (const bool atOnce : {false, true}) {
         SCOPED_TRACE(atOnce ? "template read at its load" : "template read ahead");
         RenderHarness h;
         h.WriteAsset("Hero.json", hero);
-        h.WriteAsset("Parts/Cube.glb", MakeGlb({}));
-        h.WriteAsset("Parts/Paint.mat", R"({"texture": "Parts/Skin"})");
-        h.WriteAsset("Parts/Dust.mat", R"({"shader": "Particle"})");
-        h.WriteAsset("Parts/Sheet.atlas", R"({"texture": "Parts/SheetImage", "sprites": []})");
-        for (const char* image : {"Parts/Skin.png", "Parts/SheetImage.png", "Parts/Flag.png"}) {
+        h.WriteAsset("Props/Cube.glb", MakeGlb({}));
+        h.WriteAsset("Props/Paint.mat", R"({"texture": "Props/Skin"})");
+        h.WriteAsset("Props/Dust.mat", R"({"shader": "Particle"})");
+        h.WriteAsset("Props/Sheet.atlas", R"({"texture": "Props/SheetImage", "sprites": []})");
+        for (const char* image : {"Props/Skin.png", "Props/SheetImage.png", "Props/Flag.png"}) {
             h.WriteAsset(image, png);
         }
         WidgetSystem::Install(h.StartRender());
@@ -469,17 +559,17 @@ TEST(AssetReaderTest, WhatAFileNamesIsReadAheadWithIt) {
             resources.Prefetch<Template>("Hero");
         }
         resources.FinishReadAhead();
-        std::filesystem::remove_all(h.AssetsDir() / "Parts");
+        std::filesystem::remove_all(h.AssetsDir() / "Props");
         EXPECT_TRUE(Resources::Load<Template>("Hero"));
-        EXPECT_TRUE(LoadMesh("Parts/Cube"));
-        std::shared_ptr<Material> paint = LoadMaterial("Parts/Paint");
+        EXPECT_TRUE(LoadMesh("Props/Cube"));
+        std::shared_ptr<Material> paint = LoadMaterial("Props/Paint");
         ASSERT_TRUE(paint);
         EXPECT_TRUE(paint->GetTexture());
-        EXPECT_TRUE(LoadMaterial("Parts/Dust"));
-        std::shared_ptr<const SpriteAtlas> sheet = Resources::Load<SpriteAtlas>("Parts/Sheet");
+        EXPECT_TRUE(LoadMaterial("Props/Dust"));
+        std::shared_ptr<const SpriteAtlas> sheet = Resources::Load<SpriteAtlas>("Props/Sheet");
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->GetTexture()->Width(), 4);
-        EXPECT_TRUE(Resources::Load<Texture>("Parts/Flag"));
+        EXPECT_TRUE(Resources::Load<Texture>("Props/Flag"));
         EXPECT_TRUE(capture->Texts().empty()) << capture->Texts().front();
     }
 }
