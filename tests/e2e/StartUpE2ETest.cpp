@@ -57,6 +57,18 @@ std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
 }
 
+// Nodes each the only child of the one before, `levels` deep.
+std::string NestedNodes(int levels) {
+    std::string nodes;
+    for (int i = 0; i < levels; ++i) {
+        nodes += R"({"name": "n", "children": [)";
+    }
+    for (int i = 0; i < levels; ++i) {
+        nodes += "]}";
+    }
+    return nodes;
+}
+
 // The shipped assets copied, so a test can break one file.
 std::filesystem::path CopyAssets(const fen::test::TempDir& dir) {
     const auto assets = dir / "assets";
@@ -210,13 +222,7 @@ TEST(StartUpE2ETest, SessionsThatCannotStartSayWhyOnStandardErrorAndInTheLog) {
 }
 
 TEST(StartUpE2ETest, ScenesThatCannotStartTheGameExitTwoNamingTheFile) {
-    std::string deep;
-    for (int i = 0; i < 20000; ++i) {
-        deep += R"({"name": "n", "children": [)";
-    }
-    for (int i = 0; i < 20000; ++i) {
-        deep += "]}";
-    }
+    const std::string deep = NestedNodes(20000);
     const struct {
         const char* what;
         const char* file;
@@ -257,13 +263,7 @@ TEST(StartUpE2ETest, ScenesThatCannotStartTheGameExitTwoNamingTheFile) {
 }  // namespace
 
 TEST(StartUpE2ETest, LayoutsTheGameCannotGoOnWithoutExitTwoNamingTheFile) {
-    std::string deep;
-    for (int i = 0; i < 20000; ++i) {
-        deep += R"({"name": "n", "children": [)";
-    }
-    for (int i = 0; i < 20000; ++i) {
-        deep += "]}";
-    }
+    const std::string deep = NestedNodes(20000);
     const struct {
         const char* what;
         const char* file;
