@@ -598,4 +598,71 @@ void AddMaps(const Tables& tables, Output& out) {
     }
 }
 
+// What the developers' test behaviours act on, each a template "Dev/<behaviour>" that --dev-test places in the view
+// of the battle camera: an arrow with a target to fly to, a block whose colour fades, a soldier that can fall, and a
+// marker that walks where the ground is clicked (a floor of its own takes the click where no tile or building does).
+void AddDevTests(Output& out) {
+    const auto character = out.files.find("Character/Soldier/Sol_003_Militia.json");
+    if (character == out.files.end()) {
+        out.Fail("the developers' animation test needs the militia's template");
+        return;
+    }
+    out.AddMesh("Dev/Mesh/Target",
+                MeshBuilder()
+                    .Add(Cylinder(0.9f, 0.12f, 16), {0, 0.06f, 0}, {}, glm::vec3(1.0f), {0.9f, 0.9f, 0.85f, 1})
+                    .Add(Cylinder(0.55f, 0.14f, 16), {0, 0.07f, 0}, {}, glm::vec3(1.0f), {0.85f, 0.15f, 0.1f, 1})
+                    .mesh);
+    out.AddMesh("Dev/Mesh/Dart",
+                MeshBuilder()
+                    .Add(Box({0.12f, 0.12f, 1.2f}), {0, 0, 0}, {}, glm::vec3(1.0f), {0.95f, 0.9f, 0.2f, 1})
+                    .Add(Box({0.22f, 0.22f, 0.25f}), {0, 0, 0.6f}, {0, 0, 45}, glm::vec3(1.0f), {0.3f, 0.3f, 0.32f, 1})
+                    .mesh);
+    out.AddMesh("Dev/Mesh/Block", MeshBuilder().Add(Box({1.4f, 1.4f, 1.4f}), {0, 0.7f, 0}).mesh);
+    out.AddMaterial("Dev/Material/Block", "Lit", "alpha", {0.3f, 0.8f, 0.95f, 1});
+    out.AddMaterial("Dev/Material/Plain", "Lit", "opaque", {1, 1, 1, 1});
+    const auto behaviour = [](const std::string& type, Json fields = Json::object()) {
+        fields["type"] = type;
+        return fields;
+    };
+
+    Json parabola = Node("TestParabola");
+    Json dart = At("Dart", World(-7, -3, 1));
+    dart["components"] = Json::array(
+        {behaviour("TestParabola", {{"target", "Target"}}), Renderer("Dev/Mesh/Dart", {"Dev/Material/Plain"})});
+    Json target = At("Target", World(-1, -3));
+    target["components"] = Json::array({Renderer("Dev/Mesh/Target", {"Dev/Material/Plain"})});
+    parabola["children"] = Json::array({dart, target});
+    out.Add("Dev/TestParabola.json", Bytes(parabola));
+
+    Json material = At("TestMaterial", World(4, -3));
+    Json block = Node("Block");
+    block["components"] = Json::array({Renderer("Dev/Mesh/Block", {"Dev/Material/Block"})});
+    material["components"] = Json::array({behaviour("TestMaterial")});
+    material["children"] = Json::array({block});
+    out.Add("Dev/TestMaterial.json", Bytes(material));
+
+    // The militia as the battle makes it, without its agent and body: it stands where it is put, off any mesh.
+    Json ani = Json::parse(character->second.begin(), character->second.end());
+    ani["name"] = "TestAni";
+    ani["transform"] = {{"position", Vec(World(8, -3))}};
+    Json components = Json::array();
+    for (const Json& c : ani["components"]) {
+        if (c.value("type", "") == "Animator") {
+            components.push_back(c);
+        }
+    }
+    components.push_back(behaviour("TestAni"));
+    ani["components"] = components;
+    out.Add("Dev/TestAni.json", Bytes(ani));
+
+    Json touch = Node("TestTouchMove");
+    Json mover = At("Mover", World(-3, 3, 0.5f));
+    mover["components"] = Json::array({behaviour("TestTouchMove"), Renderer("Dev/Mesh/Block", {"Dev/Material/Plain"})});
+    mover["transform"]["scale"] = Vec({0.5f, 0.5f, 0.5f});
+    Json floor = At("Floor", World(0, 0, -0.05f));
+    floor["components"] = Json::array({BoxColliderOf({0, 0, 0}, {80, 0.1f, 80}, false)});
+    touch["children"] = Json::array({mover, floor});
+    out.Add("Dev/TestTouchMove.json", Bytes(touch));
+}
+
 }  // namespace fen::worldgen
