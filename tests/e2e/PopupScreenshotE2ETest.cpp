@@ -2,9 +2,9 @@
 // military, relic and king-buff tabs, the soldier catalogue and the shop drawn in the window, in English and Korean,
 // under xvfb-run with Mesa's software OpenGL: the next stage's button stands out green beside the blue cleared ones,
 // the victory shows its earned stars lit and the missing one dark, each map row shows its own button, the storage's
-// level-up goes at the last level, a finished exploration's button turns green, a rare relic's frame is green, a held
-// relic lights its owned star line, the king buffs' prices sit on their gem and gold buttons and each shop row shows
-// the button its state calls for.
+// level-up goes at the last level, a finished exploration's button turns green, a selected soldier's slot is marked
+// over its frame, a rare relic's frame is green, a held relic lights its owned star line, the king buffs' prices sit
+// on their gem and gold buttons and each shop row shows the button its state calls for.
 
 #include <gtest/gtest.h>
 
