@@ -180,6 +180,9 @@ UI_TEXTS = {
            "Check the disk and the file's permissions."),
     3093: ("저장 파일이 손상되어 더 이상 저장하지 않습니다.\n파일은 지금 상태 그대로 보존됩니다.",
            "Your progress is no longer saved: the save file is damaged.\nThe file is kept as it is."),
+    3094: ("설정 파일에 쓸 수 없어 설정이 저장되지 않고 있습니다.\n디스크와 파일 권한을 확인해 주세요.",
+           "Your settings are not being saved: the settings file cannot be written.\n"
+           "Check the disk and the file's permissions."),
 }
 
 # The guided tutorial's comment pages.

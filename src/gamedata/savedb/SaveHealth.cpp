@@ -46,11 +46,11 @@ void SaveHealth::OnWriteFailed(std::string_view what, const std::exception& erro
 }
 
 void SaveHealth::OnPreferenceFailed(std::string_view key, std::string_view reason) {
-    m_lastReason = std::string(reason);
+    m_preferenceReason = std::string(reason);
     if (m_failedPreferences.find(std::string(key)) == std::string::npos) {
         m_failedPreferences += (m_failedPreferences.empty() ? "" : ", ") + std::string(key);
     }
-    TellOnce(reason.find("No space") != std::string_view::npos ? kTextDiskFull : kTextCannotWrite);
+    TellOnce(reason.find("No space") != std::string_view::npos ? kTextDiskFull : kTextPreferences);
 }
 
 void SaveHealth::TellOnce(int contentText) {
@@ -96,8 +96,8 @@ std::string SaveHealth::UnsavedMessage() const {
         message = SaveFileName() + " did not take " + what + " (" + m_lastReason + ")";
     }
     if (!m_failedPreferences.empty()) {
-        message +=
-            (message.empty() ? "" : "; ") + std::string("the preferences ") + m_failedPreferences + " were not stored";
+        message += (message.empty() ? "" : "; ") + std::string("the preferences ") + m_failedPreferences +
+                   " were not stored (" + m_preferenceReason + ")";
     }
     return message;
 }

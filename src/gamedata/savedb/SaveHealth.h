@@ -22,6 +22,7 @@ class SaveHealth : public Singleton<SaveHealth> {
     static constexpr int kTextDiskFull = 3091;
     static constexpr int kTextCannotWrite = 3092;
     static constexpr int kTextDamaged = 3093;
+    static constexpr int kTextPreferences = 3094;
 
     // What the player is to be told (title and content text ids), taken once: the session shows it in the
     // message box at the start of the next frame, so a box that is closing as the write fails cannot take it away.
@@ -59,4 +60,5 @@ class SaveHealth : public Singleton<SaveHealth> {
     std::string m_damageReason;
     std::string m_lastReason;
     std::string m_failedPreferences;
+    std::string m_preferenceReason;
 };
