@@ -1,7 +1,7 @@
 # FenBulwark build commands. `make run` plays, `make test` checks.
 PACKAGES := build-essential cmake clang clang-format \
   libsqlite3-dev libssl-dev libglm-dev nlohmann-json3-dev librecast-dev \
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libvorbis-dev fonts-nanum \
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libasound2-dev libepoxy-dev libvorbis-dev fonts-nanum \
   libtinygltf-dev libstb-dev libgl1-mesa-dri libglx-mesa0 \
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
   xvfb xauth mono-runtime mono-mcs python3 locales
@@ -9,7 +9,7 @@ PACKAGES := build-essential cmake clang clang-format \
 LOCALES := de_DE.UTF-8 ko_KR.UTF-8
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test bench fuzz fuzz-run format build-debug build-release
+.PHONY: deps run test bench fuzz fuzz-run format format-check build-debug build-release
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -34,14 +34,20 @@ build-release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-run: build-release
+# Only the game and what it links: the benchmarks, tests and content tools build with their own commands.
+run: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target fenbulwark
 	./build/release/fenbulwark $(ARGS)
 
 test: build-debug
 	ctest --preset debug -j $(JOBS)
 
+# Every benchmark program, then each ratio beside its goal; the window benchmarks get an Xvfb display where there
+# is none.
 bench: build-release
-	@for b in build/release/bench/fen_bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@if [ -n "$$DISPLAY" ]; then python3 bench/run_all.py build/release/bench; \
+	else xvfb-run -a -s "-screen 0 1280x720x24" python3 bench/run_all.py build/release/bench; fi
 
 # Builds every libFuzzer target, then runs each for FUZZ_SECONDS on a scratch corpus seeded from the corpus
 # folder beside its source (corpus_<kind> or <kind>_corpus where one folder holds several targets; deep nesting
@@ -69,3 +75,7 @@ fuzz-run:
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails, naming the lines, when a tracked source is not formatted as .clang-format says.
+format-check:
+	@git ls-files '*.cpp' '*.h' | xargs -P $(JOBS) -n 50 clang-format --dry-run --Werror

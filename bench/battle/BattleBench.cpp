@@ -4,11 +4,17 @@
 // asked after the world changed, as every frame with moving units does. The squad index is measured against the
 // nested loops (the index switched off) in the same run, after both gave the same answers; "ratio" is index time
 // over nested-loop time (goal at most 0.1).
+//
+// The same fixture with one squad a side (26 units) and nine (234): each unit's share of a frame beyond the empty
+// map's, "per_unit_growth" the large battle's share over the small one's (goal at most 1.3). And stage 150 played
+// from the lobby against the king and eight heroes with twelve soldiers each, as game seconds per wall second
+// (goal at least 200).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +23,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "app/ScriptStage.h"
 #include "battle/BattleShellServices.h"
 #include "battle/ai/AIProcessor.h"
 #include "battle/ai/DefenderProcessor.h"
@@ -55,6 +62,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Random.h"
 #include "shell/Services/BattleServices.h"
+#include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
 
 namespace {
@@ -71,6 +79,32 @@ constexpr std::int64_t kLastingHP = std::int64_t{1} << 40;
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The king (already saved) and heroes 2 up to the given count placed in the slots, each with twelve soldiers of the
+// hero's first soldier kind; false when a hero has no soldier kind.
+bool SaveArmy(int militaries) {
+    LocalDBHeroManager& heroes = LocalDBHeroManager::Instance();
+    for (int kind = 2; kind <= militaries; ++kind) {
+        heroes.InsertHeroInfo(kind, kind);
+        heroes.UpdateUIPosIdx(kind, kind - 2, true);
+    }
+    for (int kind = 1; kind <= militaries; ++kind) {
+        const TableHeroData* hero = TableHeroManager::Instance().GetHeroData(kind, 1);
+        if (hero == nullptr || hero->iMilitarySolTypeList.empty()) {
+            return false;
+        }
+        for (int i = 0; i < kSoldiers; ++i) {
+            LocalDBSoldierManager::Instance().InsertSoldierInfo(kind, hero->iMilitarySolTypeList.front(), i, i);
+        }
+    }
+    return true;
 }
 
 // Runs the militaries' per-frame work first, as the game stage does, and a call before it.
@@ -116,12 +150,13 @@ std::string MapTemplate() {
                           node("SPAWN_POS", 0, 0, children(points))}));
 }
 
-// The largest battle on the bench map, or the same map without a unit. The units are the game's own: the shipped
-// tables, character templates (weapons, colliders, agents, animators) and nine full enemy troops of the shipped
-// troop table, landed the way a ship lands them. Only their hit points are the fixture's, so nobody falls.
+// The largest battle on the bench map (nine squads a side), a smaller one with the first squads of each side, or
+// the same map without a unit. The units are the game's own: the shipped tables, character templates (weapons,
+// colliders, agents, animators) and full enemy troops of the shipped troop table, landed the way a ship lands them.
+// Only their hit points are the fixture's, so nobody falls.
 class BattleField {
   public:
-    explicit BattleField(bool bUnits = true) {
+    explicit BattleField(int squads = kMilitaries) {
         fen::ProcessState::ResetAll();
         fen::Log::ClearSinks();
         const std::filesystem::path assets = m_folder.Path() / "assets";
@@ -177,33 +212,21 @@ class BattleField {
             m_engine->RunFrames(1);
         }
         m_ok = m_ok && MapManager::Instance().IS_MAP_LOADED();
-        if (!bUnits || !m_ok) {
+        if (squads <= 0 || !m_ok) {
             return;
         }
 
-        // The king and heroes 2 to 9, each with twelve soldiers of the hero's first soldier kind.
-        LocalDBHeroManager& heroes = LocalDBHeroManager::Instance();
-        if (heroes.GetHeroInfo(1) == nullptr) {
-            heroes.InsertHeroInfo(1, 1);
+        if (LocalDBHeroManager::Instance().GetHeroInfo(1) == nullptr) {
+            LocalDBHeroManager::Instance().InsertHeroInfo(1, 1);
         }
-        for (int kind = 2; kind <= kMilitaries; ++kind) {
-            heroes.InsertHeroInfo(kind, kind);
-            heroes.UpdateUIPosIdx(kind, kind - 2, true);
-        }
-        for (int kind = 1; kind <= kMilitaries; ++kind) {
-            const TableHeroData* hero = TableHeroManager::Instance().GetHeroData(kind, 1);
-            if (hero == nullptr || hero->iMilitarySolTypeList.empty()) {
-                m_ok = false;
-                return;
-            }
-            for (int i = 0; i < kSoldiers; ++i) {
-                LocalDBSoldierManager::Instance().InsertSoldierInfo(kind, hero->iMilitarySolTypeList.front(), i, i);
-            }
+        if (!SaveArmy(squads)) {
+            m_ok = false;
+            return;
         }
         m_stage->before = [] { BattleServices::Instance().InitMilitary(); };
         m_engine->RunFrames(1);
-        for (const std::int64_t troop : kTroops) {
-            EnemyMilitaryManager::Instance().CreateEnemyMilitary(troop, glm::vec3(0.0f, 0.0f, 20.0f));
+        for (int troop = 0; troop < squads; ++troop) {
+            EnemyMilitaryManager::Instance().CreateEnemyMilitary(kTroops[troop], glm::vec3(0.0f, 0.0f, 20.0f));
         }
         m_engine->RunFrames(1);
 
@@ -219,7 +242,8 @@ class BattleField {
                 m_enemies.push_back(unit);
             }
         }
-        m_ok = m_ok && m_players.size() == 117 && m_enemies.size() == 117;
+        const std::size_t units = static_cast<std::size_t>(squads) * (kSoldiers + 1);
+        m_ok = m_ok && m_players.size() == units && m_enemies.size() == units;
         for (std::size_t i = 0; i < m_players.size() && m_ok; ++i) {
             const float x = static_cast<float>(i % 13) - 6.0f;
             const float z = static_cast<float>(i / 13) * 0.9f + 0.5f;
@@ -238,11 +262,19 @@ class BattleField {
     }
 
     bool Ok() const { return m_ok; }
+    std::size_t Units() const { return m_players.size() + m_enemies.size(); }
     // Runs one frame; its wall time.
     Clock::duration Frame() {
         const Clock::time_point start = Clock::now();
         m_engine->RunFrames(1);
         return Clock::now() - start;
+    }
+    // Runs one frame; the time this thread spent on it, so that a loaded host's waits between threads are not
+    // counted in a frame of a few dozen microseconds.
+    double CpuFrameSeconds() {
+        const double start = ThreadSeconds();
+        m_engine->RunFrames(1);
+        return ThreadSeconds() - start;
     }
 
     // One frame's searches of every unit; the answers in a fixed order.
@@ -324,7 +356,7 @@ void BM_LargestBattleFrame(benchmark::State& state) {
     constexpr int kEmptyFrames = 300;
     double emptySeconds = 0.0;
     {
-        BattleField empty(false);
+        BattleField empty(0);
         if (!empty.Ok()) {
             state.SkipWithError("the empty map did not load");
             return;
@@ -376,6 +408,79 @@ void BM_LargestBattleFrame(benchmark::State& state) {
     state.counters["enemy_hp_lost"] = static_cast<double>(after.enemyLoss - before.enemyLoss) / frames;
 }
 BENCHMARK(BM_LargestBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+FEN_BENCH_GOALS(BM_LargestBattleFrame, "battle_ms at most 2");
+
+// Mean seconds of frames of a fight; false when the sides did not come to blows or a unit fell, which would time
+// an idle or a thinning field.
+bool TimeTheFight(BattleField& field, int frames, double& seconds) {
+    constexpr int kWarmUp = 30;
+    BattleUtilManager::Instance().SetSTAGE_STATE(STAGE_STATE::STAGE_ING);
+    for (int i = 0; i < kWarmUp; ++i) {
+        field.Frame();
+    }
+    const BattleField::Fight before = field.Look();
+    double spent = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        spent += field.CpuFrameSeconds();
+    }
+    const BattleField::Fight after = field.Look();
+    BattleUtilManager::Instance().SetSTAGE_STATE(STAGE_STATE::NONE);
+    seconds = spent / frames;
+    return after.playerLoss != before.playerLoss && after.enemyLoss != before.enemyLoss && after.down == 0;
+}
+
+// One squad a side against nine, each unit's share of a frame beyond the empty map's frame (this thread's time),
+// in one run:
+// "per_unit_growth" (goal at most 1.3).
+void BM_BattleCostPerUnitGrowth(benchmark::State& state) {
+    constexpr int kEmptyFrames = 300;
+    constexpr int kSmallFrames = 600;
+    constexpr int kLargeFrames = 200;
+    double empty = 0.0;
+    double small = 0.0;
+    double large = 0.0;
+    std::size_t smallUnits = 0;
+    std::size_t largeUnits = 0;
+    for (auto _ : state) {
+        {
+            BattleField field(0);
+            if (!field.Ok()) {
+                state.SkipWithError("the empty map did not load");
+                return;
+            }
+            for (int i = 0; i < 30; ++i) {
+                field.Frame();
+            }
+            double spent = 0.0;
+            for (int i = 0; i < kEmptyFrames; ++i) {
+                spent += field.CpuFrameSeconds();
+            }
+            empty = spent / kEmptyFrames;
+        }
+        {
+            BattleField field(1);
+            smallUnits = field.Units();
+            if (!field.Ok() || !TimeTheFight(field, kSmallFrames, small)) {
+                state.SkipWithError("the one-squad battle did not build or did not fight it out");
+                return;
+            }
+        }
+        BattleField field(kMilitaries);
+        largeUnits = field.Units();
+        if (!field.Ok() || !TimeTheFight(field, kLargeFrames, large)) {
+            state.SkipWithError("the nine-squad battle did not build or did not fight it out");
+            return;
+        }
+    }
+    const double smallShare = (small - empty) / static_cast<double>(smallUnits);
+    const double largeShare = (large - empty) / static_cast<double>(largeUnits);
+    state.counters["empty_us"] = empty * 1e6;
+    state.counters["us_per_unit_26"] = smallShare * 1e6;
+    state.counters["us_per_unit_234"] = largeShare * 1e6;
+    state.counters["per_unit_growth"] = smallShare > 0.0 ? largeShare / smallShare : 0.0;
+}
+BENCHMARK(BM_BattleCostPerUnitGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
+FEN_BENCH_GOALS(BM_BattleCostPerUnitGrowth, "per_unit_growth at most 1.3");
 
 void BM_TargetSearchFrame(benchmark::State& state) {
     BattleField field;
@@ -412,20 +517,25 @@ void BM_TargetSearchFrame(benchmark::State& state) {
     state.counters["ratio"] = loops.count() > 0 ? Seconds(indexed) / Seconds(loops) : 0.0;
 }
 BENCHMARK(BM_TargetSearchFrame)->Unit(benchmark::kMicrosecond);
+FEN_BENCH_GOALS(BM_TargetSearchFrame, "ratio at most 0.1");
 
-// Seeded stage 1 from a fresh save, the king alone against the landed troop, as the end-to-end test plays it: the
-// battle's frames (start to victory) as game seconds per wall second (goal at least 200), beside the same session's
-// frames after the victory on the same map, popup open (ratio: a battle frame over an after-battle frame).
-void BM_StageOneRun(benchmark::State& state) {
-    constexpr int kMaxFrames = 3000;
+// A seeded stage from a fresh save, as the end-to-end tests play it: the battle's frames (start to its end) as game
+// seconds per wall second, beside the same session's frames after the battle on the same map (ratio: a battle frame
+// over an after-battle frame). Without an army the script starts the stage with the king alone; with one, the king
+// and eight heroes with twelve soldiers each are placed once the lobby has settled and the stage is started then.
+void RunStage(benchmark::State& state, int stage, bool bFullArmy, int maxFrames) {
     constexpr int kAfterFrames = 150;
     constexpr double kFrameSeconds = 1.0 / 30.0;
     Clock::duration battle{};
     Clock::duration after{};
     std::int64_t battleFrames = 0;
+    std::int64_t victories = 0;
+    std::int64_t deaths = 0;
     for (auto _ : state) {
         fen::bench::BenchFolder folder;
-        WriteFile(folder.Path() / "script.txt", "60 press BtnGameStart\n61 stage 1\n");
+        WriteFile(folder.Path() / "script.txt",
+                  bFullArmy ? std::string("60 press BtnGameStart\n")
+                            : "60 press BtnGameStart\n61 stage " + std::to_string(stage) + "\n");
         fen::ProcessState::ResetAll();
         GameOptions options;
         options.dataDir = folder.Path() / "data";
@@ -447,20 +557,37 @@ void BM_StageOneRun(benchmark::State& state) {
         for (int step = 1; step < static_cast<int>(SCENARIO_TUTORIAL_SORT::MAX); ++step) {
             local.SetScenarioTutorialPlayed(step);
         }
+        // The battle's trace tells a change of behaviour from a change of speed.
+        auto trace = std::make_shared<fen::CaptureSink>();
+        fen::Log::AddSink(trace);
         const BattleUtilManager& util = BattleUtilManager::Instance();
         int frame = 0;
-        while (frame < kMaxFrames && util.STAGE_STATE() != STAGE_STATE::STAGE_ING && !session->Failed()) {
+        if (bFullArmy) {
+            while (frame < maxFrames && !IsLobbyReadyForStage() && !session->Failed()) {
+                frame += session->RunFrames(1);
+            }
+            if (!SaveArmy(kMilitaries)) {
+                state.SkipWithError("a hero of the army has no soldier kind");
+                return;
+            }
+            PlayerMilitaryManager::Instance().RefreshMilitary();
+            if (!StartScriptStage(stage)) {
+                state.SkipWithError("the lobby did not settle");
+                return;
+            }
+        }
+        while (frame < maxFrames && util.STAGE_STATE() != STAGE_STATE::STAGE_ING && !session->Failed()) {
             frame += session->RunFrames(1);
         }
         const Clock::time_point start = Clock::now();
         std::int64_t frames = 0;
-        while (frame < kMaxFrames && util.STAGE_STATE() == STAGE_STATE::STAGE_ING && !session->Failed()) {
+        while (frame < maxFrames && util.STAGE_STATE() == STAGE_STATE::STAGE_ING && !session->Failed()) {
             frame += session->RunFrames(1);
             ++frames;
         }
         const Clock::time_point end = Clock::now();
-        if (frame >= kMaxFrames || session->Failed() || frames == 0) {
-            state.SkipWithError("stage 1 was not won within the frame budget");
+        if (frame >= maxFrames || session->Failed() || frames == 0) {
+            state.SkipWithError("the battle did not end within the frame budget");
             return;
         }
         session->RunFrames(kAfterFrames);
@@ -468,6 +595,9 @@ void BM_StageOneRun(benchmark::State& state) {
         battle += end - start;
         battleFrames += frames;
         state.PauseTiming();
+        fen::Log::RemoveSink(trace);
+        victories += trace->Contains("battle end, VICTORY") ? 1 : 0;
+        deaths += static_cast<std::int64_t>(trace->Count("unit died, "));
         session.reset();
         fen::ProcessState::ResetAll();
         state.ResumeTiming();
@@ -475,6 +605,8 @@ void BM_StageOneRun(benchmark::State& state) {
     const double battleSeconds = Seconds(battle);
     const double afterFrames = static_cast<double>(kAfterFrames) * static_cast<double>(state.iterations());
     state.counters["battle_frames"] = static_cast<double>(battleFrames) / static_cast<double>(state.iterations());
+    state.counters["victories"] = static_cast<double>(victories);
+    state.counters["deaths"] = static_cast<double>(deaths) / static_cast<double>(state.iterations());
     state.counters["game_s_per_s"] =
         battleSeconds > 0.0 ? static_cast<double>(battleFrames) * kFrameSeconds / battleSeconds : 0.0;
     state.counters["battle_ms"] = battleSeconds * 1000.0 / static_cast<double>(battleFrames);
@@ -482,6 +614,19 @@ void BM_StageOneRun(benchmark::State& state) {
     state.counters["ratio"] =
         after.count() > 0 ? (battleSeconds / static_cast<double>(battleFrames)) / (Seconds(after) / afterFrames) : 0.0;
 }
+
+// Stage 1, the king alone against the landed troop, to its victory: "game_s_per_s" (goal at least 200).
+void BM_StageOneRun(benchmark::State& state) {
+    RunStage(state, 1, false, 3000);
+}
 BENCHMARK(BM_StageOneRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+FEN_BENCH_GOALS(BM_StageOneRun, "game_s_per_s at least 200");
+
+// Stage 150 against the full army, to its end: "game_s_per_s" (goal at least 200).
+void BM_StageOneFiftyFullArmyRun(benchmark::State& state) {
+    RunStage(state, 150, true, 40000);
+}
+BENCHMARK(BM_StageOneFiftyFullArmyRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+FEN_BENCH_GOALS(BM_StageOneFiftyFullArmyRun, "game_s_per_s at least 200");
 
 }  // namespace

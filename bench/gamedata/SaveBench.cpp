@@ -23,6 +23,7 @@
 #include "platform/core/ProcessState.h"
 #include "platform/runtime/Guid.h"
 #include "platform/storage/SqliteTransaction.h"
+#include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
 
 namespace {
@@ -348,6 +349,7 @@ void BM_LoadFirstStartAgainstLaterStart(benchmark::State& state) {
     ReportRatio(state, fresh, later, "first_us", "later_us");
 }
 BENCHMARK(BM_LoadFirstStartAgainstLaterStart)->UseManualTime()->Unit(benchmark::kMicrosecond);
+FEN_BENCH_GOALS(BM_LoadFirstStartAgainstLaterStart, "ratio at most 1.2");
 
 // A new save's nine tables made through the layer against the same CREATE statements run as one script through
 // the C API, each in a fresh file with the save's settings and one transaction. Their cost is SQLite's own; a first

@@ -14,6 +14,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/resources/Resources.h"
+#include "support/BenchGoals.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ void BM_HeadlessMeshRenderersAgainstEmptyComponents(benchmark::State& state) {
     RunPair(state, nullptr);
 }
 BENCHMARK(BM_HeadlessMeshRenderersAgainstEmptyComponents)->UseManualTime()->Unit(benchmark::kMicrosecond);
+FEN_BENCH_GOALS(BM_HeadlessMeshRenderersAgainstEmptyComponents, "ratio at most 1.1");
 
 void BM_PacketOfMeshRenderersAgainstEmptyComponents(benchmark::State& state) {
     RunPair(state, std::make_unique<fen::RecordingRenderBackend>());

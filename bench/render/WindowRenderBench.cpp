@@ -19,6 +19,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/resources/Resources.h"
+#include "support/BenchGoals.h"
 
 namespace {
 
@@ -125,5 +126,6 @@ void BM_WindowObjectsAgainstEmptyFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(BM_WindowObjectsAgainstEmptyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+FEN_BENCH_GOALS(BM_WindowObjectsAgainstEmptyFrame, "ratio at most 4; draw_calls at most pairs");
 
 }  // namespace

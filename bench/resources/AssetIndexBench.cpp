@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/resources/AssetIndex.h"
+#include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
 
 namespace {
@@ -49,5 +50,6 @@ void BM_AssetIndexBesideTheBareWalk(benchmark::State& state) {
         walk.count() > 0 ? static_cast<double>(index.count()) / static_cast<double>(walk.count()) : 0.0;
 }
 BENCHMARK(BM_AssetIndexBesideTheBareWalk)->Unit(benchmark::kMicrosecond);
+FEN_BENCH_GOALS(BM_AssetIndexBesideTheBareWalk, "ratio at most 1.5");
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Services/UIHooks.h"
 #include "shell/Stage/StageChangeManager.h"
+#include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
 
 namespace {
@@ -72,5 +73,6 @@ void BM_LogoToAStableLobby(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
 }
 BENCHMARK(BM_LogoToAStableLobby)->Unit(benchmark::kMillisecond)->Iterations(5);
+FEN_BENCH_GOALS(BM_LogoToAStableLobby, "game_s_per_wall_s at least 200");
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The whole start-up in process, from the logo scene to the ready title (the frame after the title's last load
 // step) on an existing save, beside an engine running the same number of empty frames in the same run. The game's
-// own start-up work is the difference (counter "work_ms"; goal at most 5 ms); "ratio" is game over empty.
+// own start-up work is the difference (counter "work_ms"; goal at most 4 ms); "ratio" is game over empty.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/ProcessState.h"
 #include "shell/Root/MainFrameWork.h"
+#include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
 
 namespace {
@@ -86,5 +87,6 @@ void BM_StartUpToTheReadyTitleBesideEmptyFrames(benchmark::State& state) {
     state.counters["ratio"] = emptyMs > 0.0 ? gameMs / emptyMs : 0.0;
 }
 BENCHMARK(BM_StartUpToTheReadyTitleBesideEmptyFrames)->Unit(benchmark::kMillisecond);
+FEN_BENCH_GOALS(BM_StartUpToTheReadyTitleBesideEmptyFrames, "work_ms at most 4");
 
 }  // namespace

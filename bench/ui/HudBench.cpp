@@ -1,5 +1,5 @@
 // A lobby frame with the HUD and eight placed heroes, against the same frame with the HUD's top object switched
-// off, in the same run and the same lobby: "hud_over_bare" is the ratio of the two (goal at most 1.2).
+// off, in the same run and the same lobby: "hud_over_bare" is the ratio of the two (goal at most 1.1).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 #include "shell/Services/UIHooks.h"
 #include "shell/Services/UIHud.h"
 #include "shell/Stage/StageChangeManager.h"
+#include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
 
 namespace {
@@ -94,5 +95,6 @@ void BM_LobbyFrameWithTheHudAgainstWithout(benchmark::State& state) {
     state.counters["hud_over_bare"] = bare > 0.0 ? withHud / bare : 0.0;
 }
 BENCHMARK(BM_LobbyFrameWithTheHudAgainstWithout)->Unit(benchmark::kMillisecond)->Iterations(50);
+FEN_BENCH_GOALS(BM_LobbyFrameWithTheHudAgainstWithout, "hud_over_bare at most 1.1");
 
 }  // namespace

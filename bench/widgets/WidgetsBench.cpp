@@ -30,6 +30,7 @@
 #include "platform/widgets/Sprite.h"
 #include "platform/widgets/UICamera.h"
 #include "platform/widgets/WidgetSystem.h"
+#include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
 
 namespace {
@@ -143,7 +144,15 @@ void RunScreen(benchmark::State& state, bool packet) {
 void BM_HeadlessStaticScreenAgainstRebuildingEveryWidget(benchmark::State& state) {
     RunScreen(state, false);
 }
-BENCHMARK(BM_HeadlessStaticScreenAgainstRebuildingEveryWidget)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// The manual time is the static frame alone, some hundred times shorter than the iteration's other three frames,
+// so a time-driven run would take many minutes to gather its half second: the iterations are fixed instead.
+BENCHMARK(BM_HeadlessStaticScreenAgainstRebuildingEveryWidget)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(4000);
+FEN_BENCH_GOALS(BM_HeadlessStaticScreenAgainstRebuildingEveryWidget,
+                "static_over_rebuild at most 0.05; one_label_over_rebuild at most 0.10; "
+                "same_text_over_static at most 1.1");
 
 void BM_PacketOfStaticScreenAgainstRebuildingEveryWidget(benchmark::State& state) {
     RunScreen(state, true);
@@ -174,5 +183,6 @@ void BM_WindowStaticScreenAgainstEmptyFrame(benchmark::State& state) {
     state.counters["panels_textures"] = kPanels * kTextures;
 }
 BENCHMARK(BM_WindowStaticScreenAgainstEmptyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+FEN_BENCH_GOALS(BM_WindowStaticScreenAgainstEmptyFrame, "ratio at most 3; draw_calls at most panels_textures");
 
 }  // namespace

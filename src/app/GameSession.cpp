@@ -3,10 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <system_error>
-#include <thread>
 
 #include "app/Script.h"
 #include "app/ScriptStage.h"
@@ -24,6 +22,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FramePacer.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
@@ -413,24 +412,20 @@ int GameSession::RunFrames(int count) {
 }
 
 int GameSession::Run() {
-    using Clock = std::chrono::steady_clock;
     int ran = 0;
-    auto next = Clock::now();
+    // A fixed-clock window stays unpaced, so a scripted run is frame-exact and quick.
+    std::optional<fen::FramePacer> pacer;
+    if (m_window && !m_options.fixedClock) {
+        pacer.emplace(m_window->VsyncSet(), m_window->RefreshRate());
+    }
     while (!Failed() && !m_engine->GetApp().QuitRequested()) {
         if (m_options.frames > 0 && ran >= m_options.frames) {
             break;
         }
         m_engine->Frame();
         ++ran;
-        const int fps = m_engine->GetApp().TargetFrameRate();
-        if (m_window && !m_options.fixedClock && fps > 0) {
-            next += std::chrono::microseconds(1'000'000 / fps);
-            const auto now = Clock::now();
-            if (next > now) {
-                std::this_thread::sleep_until(next);
-            } else {
-                next = now;
-            }
+        if (pacer) {
+            pacer->EndFrame(m_engine->GetApp().TargetFrameRate());
         }
     }
     m_engine->Shutdown();

@@ -2,12 +2,13 @@
 // military, relic and king-buff tabs, the soldier catalogue and the shop drawn in the window, in English and Korean,
 // under xvfb-run with Mesa's software OpenGL: the next stage's button stands out green beside the blue cleared ones,
 // the victory shows its earned stars lit and the missing one dark, each map row shows its own button, the storage's
-// level-up goes at the last level, a finished exploration's button turns green, a rare relic's frame is green, a held
-// relic lights its owned star line, the king buffs' prices sit on their gem and gold buttons and each shop row shows
-// the button its state calls for.
+// level-up goes at the last level, a finished exploration's button turns green, a selected soldier's slot is marked
+// over its frame, a rare relic's frame is green, a held relic lights its owned star line, the king buffs' prices sit
+// on their gem and gold buttons and each shop row shows the button its state calls for.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,27 @@ TEST(PopupScreenshot, TheStageListTheVictoryTheMapsTheStorageAndTheHeroTabsShowT
             EXPECT_LT(std::abs(grey.r - grey.b), 25) << lang;
             EXPECT_LT(std::abs(grey.r - grey.g), 25) << lang;
         }
+        // Selecting the soldier on spot 1 marks its slot: at least half of the slot frame's border pixels change
+        // by 40 or more in some channel.
+        auto selected = LoadPng(dir / ("hero_info_king_selected_" + lang + ".png"));
+        ASSERT_TRUE(selected);
+        const int left = 460, top = 377, right = 570, bottom = 473, rim = 6;
+        int border = 0;
+        int changed = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (x >= left + rim && x < right - rim && y >= top + rim && y < bottom - rim) {
+                    continue;
+                }
+                ++border;
+                const Pixel a = king->At(x, y);
+                const Pixel b = selected->At(x, y);
+                if (std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) >= 40) {
+                    ++changed;
+                }
+            }
+        }
+        EXPECT_GE(changed * 2, border) << lang << ": " << changed << " of " << border << " border pixels changed";
         const Pixel done = explorer->At(970, 445);
         EXPECT_GT(done.g, done.r + 60) << lang;
         EXPECT_GT(done.g, done.b + 60) << lang;

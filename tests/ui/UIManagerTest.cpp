@@ -197,6 +197,22 @@ TEST_F(UIManagerTest, ABoxClosedByKindRunsItsCancelOnceWhenDestroyed) {
     EXPECT_EQ(cancels, 1);
 }
 
+TEST_F(UIManagerTest, ABoxWithoutATitleHidesItsTitleBar) {
+    LoadGameInEnglish();
+    for (const auto& [title, shown] : {std::pair{-1, false}, std::pair{5, true}}) {
+        auto* box = dynamic_cast<UIMessageBox_Custom*>(registry->Open(UI_POPUP::MESSAGE_BOX, true));
+        ASSERT_NE(box, nullptr);
+        box->SetMsgBox(title, 1, 2, 3, nullptr, nullptr, MSGBOX_SORT::OK_CANCEL);
+        fen::Transform* bar = box->GetTransform().Find("ROOT/BoxTopName");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->GetGameObject().ActiveInHierarchy(), shown) << title;
+        ASSERT_NE(Box(), nullptr);
+        EXPECT_EQ(Box()->m_lbTitle->Text().empty(), !shown) << title;
+        registry->Close(UI_POPUP::MESSAGE_BOX, false);
+        Step(2);
+    }
+}
+
 TEST_F(UIManagerTest, TheFogRunsItsRoutineAndClosesOnTheClipsFrames) {
     auto* fog = dynamic_cast<UIFog*>(registry->Open(UI_POPUP::UI_FOG, true));
     ASSERT_NE(fog, nullptr);

@@ -122,10 +122,24 @@ Image White(const DrawInput& in) {
     return image;
 }
 
+// A dark rounded back for text; "alpha" in percent (82 unless given), 100 for a back nothing shows through.
 Image Toast(const DrawInput& in) {
     Image image(in.spec.width, in.spec.height);
     const double r = IntValue(in.spec, "radius", 16);
-    Fill(image, Box(0, 0, W(in), H(in), r), Color{0.05, 0.07, 0.11, 0.82});
+    const double alpha = IntValue(in.spec, "alpha", 82) / 100.0;
+    Fill(image, Box(0, 0, W(in), H(in), r), Color{0.05, 0.07, 0.11, alpha});
+    return image;
+}
+
+// A marker frame: a white rounded rim with a soft halo, clear inside, tinted by the sprite's colour.
+Image Rim(const DrawInput& in) {
+    Image image(in.spec.width, in.spec.height);
+    const double r = IntValue(in.spec, "radius", 14);
+    const double w = W(in);
+    const double h = H(in);
+    const Sdf inside = Box(9, 9, w - 9, h - 9, std::max(2.0, r - 8));
+    Fill(image, Subtract(Box(0, 0, w, h, r), inside), Color{1, 1, 1, 0.4});
+    Fill(image, Subtract(Box(2, 2, w - 2, h - 2, r - 1), Grow(inside, 1.5)), Color{1, 1, 1, 1});
     return image;
 }
 
@@ -261,6 +275,7 @@ void AddKitRecipes(std::map<std::string, Recipe>& recipes) {
     recipes["white"] = White;
     recipes["toast"] = Toast;
     recipes["glow"] = Glow;
+    recipes["rim"] = Rim;
     recipes["coin"] = Coin;
     recipes["gem"] = GemIcon;
     recipes["honor"] = Honor;

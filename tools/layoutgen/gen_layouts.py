@@ -237,7 +237,8 @@ def relic_item_layout():
         items.append(group("ITEM_" + str(k + 1), [
             button("BtnBackground", 180, 160, (0, 0), "Slot_Frame", drag=True),
             sprite("SPPortrait", "UI/Atlas/Relic", "Relic_01", 88, 88, D_PICTURE, pos=(0, 6)),
-            label("LBTitle", 170, 24, (0, -56), size=18, color=WHITE),
+            # Two lines, so a long relic name wraps instead of losing its last word.
+            label("LBTitle", 170, 40, (0, -58), size=16, color=WHITE),
             label("LBNew", 56, 22, (-54, 64), size=16, color=NEW_RED, text="NEW"),
             group("STAR", star_backs + [group("EXIST", stars)], pos=(40, 64)),
         ], pos=(-487.5 + 195 * k, 0)))
@@ -263,10 +264,13 @@ def military_slot(i, pos):
     return group(str(i), [
         button("background", 110, 96, (0, 0), "Slot_Frame"),
         label("LBTitle", 34, 20, (-36, 34), size=16, depth=D_TEXT + 2, color=TEXT_LIGHT),
-        sprite("SPSelected", COMMON, "Glow", 124, 110, D_FRAME, active=False, color=[1, 0.9, 0.4, 1]),
+        # The selection rim lies over the slot's frame, so the selected soldier shows at a glance.
+        sprite("SPSelected", COMMON, "Select_Frame", 120, 106, D_BUTTON + 1, active=False, sliced=True,
+               color=[1, 0.85, 0.3, 1]),
         group("SOL_INFO", [node("UIOwnSolBtn", [widget(96, 84, D_BUTTON + 1)] + touch(), [
-            sprite("SPPortrait", SOL_PORTRAIT, "Portrait_Sol_003", 60, 60, D_PICTURE + 1, pos=(0, 8)),
-            label("LBTitle", 100, 20, (0, -32), size=14, depth=D_TEXT + 1, color=TEXT_LIGHT),
+            # The name takes two lines under a smaller portrait: the longest names are two words or one long one.
+            sprite("SPPortrait", SOL_PORTRAIT, "Portrait_Sol_003", 52, 52, D_PICTURE + 1, pos=(0, 10)),
+            label("LBTitle", 104, 30, (0, -31), size=12, depth=D_TEXT + 1, color=TEXT_LIGHT),
         ])], active=False),
     ], pos=pos)
 
@@ -309,7 +313,7 @@ def king_buff_item_layout():
     gold = label_button("BtnLevelUp_GOLD", 160, 60, (85, 0), "Btn_Yellow", "ROOT/LBPrice", drag=True,
                         icon="Icon_Gold")
     inner = group("ROOT", [
-        group("COMMENT", [label("LBValue", 500, 28, size=20, align="Left", color=TEXT_LIGHT)], pos=(-310, 0)),
+        group("COMMENT", [label("LBValue", 500, 50, size=20, align="Left", color=TEXT_LIGHT)], pos=(-310, 0)),
         group("LEVEL_TITLE", [label("LBValue", 110, 28, size=20, color=TEXT_LIGHT)], pos=(0, 0)),
         group("BUFF_VALUE", [label("LBValue", 110, 28, size=20, color=BONUS_GREEN)], pos=(130, 0)),
         group("LEVEL_UP_BTN", [gem, gold], pos=(405, 0)),
@@ -431,8 +435,9 @@ def shop_relic_row():
 
 
 def shop_hero_row():
-    cells = grid_cells(3, 3, -255, 52, 215, 42)
-    stat_info, buff_info = stat_block(HERO_STATS, cells, 100, 55, 50, 16, explain=(cells[8], (90, 34)))
+    # The bonus column is wide enough for a five-digit bonus.
+    cells = grid_cells(3, 3, -262, 52, 220, 42)
+    stat_info, buff_info = stat_block(HERO_STATS, cells, 100, 52, 62, 16, explain=(cells[8], (90, 34)))
     buttons = [
         label_button("BtnBuy", 180, 70, (0, 0), "Btn_Green", "ROOT/LBPrice", size=22, drag=True,
                      icon="Icon_Honor"),
@@ -456,14 +461,15 @@ def shop_hero_row():
 
 def hero_explain_popup():
     comment = group("COMMENT", [
-        label("LBTitle_Military", 560, 28, (0, 75), size=22, color=GOLD_TEXT),
-        label("LBValue_Military", 560, 52, (0, 30), size=18, color=WHITE),
-        label("LBTitle_Buff", 560, 28, (0, -20), size=22, color=GOLD_TEXT),
-        label("LBValue_Buff", 560, 52, (0, -65), size=18, color=WHITE),
+        label("LBTitle_Military", 560, 28, (0, 95), size=22, color=GOLD_TEXT),
+        label("LBValue_Military", 560, 52, (0, 53), size=18, color=WHITE),
+        label("LBTitle_Buff", 560, 28, (0, 10), size=22, color=GOLD_TEXT),
+        # Three buff lines.
+        label("LBValue_Buff", 560, 66, (0, -35), size=18, color=WHITE),
     ])
     # Shown at the pressed row while the finger is held: no blocker, so the release still reaches the button.
     return node("UI_HERO_EXPLAIN", [{"type": "UIHeroExplain"}, {"type": "Panel", "depth": 0}],
-                [group("ROOT", [frame(600, 210, back="Panel_Back"), comment])])
+                [group("ROOT", [frame(600, 240, back="Panel_Back"), comment])])
 
 
 def limit_explain_popup():

@@ -100,7 +100,8 @@ def stage_wave_popup():
         label("LBReward", 120, 30, (184, 0), size=24, align="Left", color=GOLD_TEXT),
     ], (290, -282))
     return screen_popup("UIStageWave", "UIStageWave", [
-        frame(1220, 700),
+        # The whole screen: the HUD's buttons at its edges must not show beside the list.
+        frame(1280, 720),
         sprite("TITLE", COMMON, "Popup_Title", 640, 56, D_FRAME, pos=(0, 308), sliced=True),
         label("LBTitle", 600, 36, (0, 308), size=28, color=WHITE),
         button("BtnClose", 64, 64, (570, 308), "Btn_Close"),

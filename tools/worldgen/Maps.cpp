@@ -1,7 +1,13 @@
 // The maps: a template per Table_Map row with the node tree the map manager reads, its navigation scene, the tile,
 // line and ship materials and the ships. Each map is laid out in a frame that follows the game camera's start view:
 // u runs to the right of the screen and v up it (away from the camera), both on the ground, about the point the
-// camera looks at, so whatever lies within |u| < 26 and |v| < 22 is in view.
+// camera looks at, so whatever lies within |u| < 26 and |v| < 22 is in view. The battle HUD takes the left edge (the
+// hero column, u < -19), the top left and top right corners and the bottom centre (the advert banner, |u| < 12 below
+// v = -19), so the battle keeps to the rest: the sea and the ships' last stretch at the top, the landings and tiles
+// in the middle, the buildings below them with their approach points beside and in front, where no roof hides
+// them. The king starts by a tile near the centre, so the view the camera glides to for him is nearly this one, and
+// the ships land on the beach before him, within his sight: a troop that lands meets him whichever building it
+// marches on.
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +31,11 @@ constexpr glm::vec2 kViewCentre{-26.7f, -82.6f};
 const glm::vec2 kRight{std::cos(glm::radians(-145.0f)), -std::sin(glm::radians(-145.0f))};
 const glm::vec2 kUp{std::sin(glm::radians(-145.0f)), std::cos(glm::radians(-145.0f))};
 
-constexpr float kShoreV = 13.0f;
+constexpr float kShoreV = 9.5f;
+// A ship ends its route off the shore, further than the navigation's search box reaches, and lands its troop on the
+// beach; from its end back 8 units the route stays below the HUD's top row.
+constexpr float kEndV = kShoreV + 3.5f;
+constexpr float kLandV = kShoreV - 3.5f;
 
 struct Plateau {
     float u0, u1, v0, v1;  // the raised rectangle
@@ -35,6 +45,13 @@ struct Plateau {
 
 struct Site {
     float u, v;
+};
+
+// A ship route: where it ends off the shore, and its last stretch coming in aslant from the upper left (slant < 0)
+// or right, so that it keeps below the stage label and clear of the HUD's corners.
+struct RouteSpec {
+    float u;
+    float slant;  // u travelled back toward the start per unit of v
 };
 
 struct BuildingSpec {
@@ -52,7 +69,7 @@ struct MapSpec {
     std::vector<Site> rocks;
     std::vector<Site> tiles;
     std::vector<int> heroTiles;  // the tile each HERO_KIND_n stands by
-    std::vector<float> routes;   // the u of each ship route
+    std::vector<RouteSpec> routes;
     std::vector<Site> enemySpawns;
     glm::vec4 grass;
 };
@@ -87,90 +104,89 @@ std::vector<glm::vec2> Octagon(float u0, float u1, float v0, float v1, float cut
 
 std::vector<MapSpec> Maps() {
     std::vector<MapSpec> maps;
-    // A harbour town on flat ground.
+    // A harbour town on flat ground: the castle in the middle, a house and a tower to either side.
     maps.push_back({"Map_FenHarbor",
                     Octagon(-34, 34, -30, kShoreV, 7),
                     std::nullopt,
-                    {{"Castle", {0, -13}, {7, 5, 7}, "Map/Mesh/Castle"},
-                     {"Building_1", {-17, -7}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/House"},
-                     {"Building_2", {17, -7}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/Tower"}},
-                    {{-6, 10}, {7, 10.5f}},
-                    {{-9, -5},
-                     {-3, -5},
-                     {3, -5},
-                     {9, -5},
-                     {-18, 1},
-                     {-12, 1},
-                     {-6, 1},
-                     {0, 1},
-                     {6, 1},
-                     {12, 1},
-                     {18, 1},
-                     {-15, 7},
-                     {-9, 7},
-                     {-3, 7},
-                     {3, 7},
-                     {9, 7},
-                     {15, 7}},
-                    {7, 1, 2, 0, 3, 6, 8, 5, 9, 13},
-                    {-18, 0, 18},
-                    {{-12, 10}, {0, 11}, {12, 10}},
+                    {{"Castle", {0, -12.5f}, {7, 5, 7}, "Map/Mesh/Castle"},
+                     {"Building_1", {-13.5f, -8}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/House"},
+                     {"Building_2", {13.5f, -8}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/Tower"}},
+                    {{-21, 3}, {21, -13}},
+                    {{-16, 0.5f},
+                     {-11, 0.5f},
+                     {-5.5f, 0.5f},
+                     {0, 0.5f},
+                     {5.5f, 0.5f},
+                     {11, 0.5f},
+                     {16, 0.5f},
+                     {-13.5f, 5.5f},
+                     {-8.5f, 5.5f},
+                     {-3, 5.5f},
+                     {3, 5.5f},
+                     {8.5f, 5.5f},
+                     {13.5f, 5.5f},
+                     {-7.5f, -5},
+                     {7.5f, -5},
+                     {-7.5f, -10},
+                     {7.5f, -10}},
+                    {10, 3, 2, 4, 9, 1, 5, 13, 14, 8},
+                    {{-6, -1.33f}, {0, 1.33f}, {6, 1.33f}},
+                    {{-4, 8}, {5, 8}},
                     {0.36f, 0.58f, 0.27f, 1}});
     // Cliffs: a plateau on the left reached by one ramp, tiles on top of it.
     maps.push_back({"Map_GullCliffs",
                     Octagon(-36, 36, -30, kShoreV, 6),
-                    Plateau{-23, -9, -1, 9, 1.6f, -19, -13, -7},
-                    {{"Castle", {2, -13}, {7, 5, 7}, "Map/Mesh/Castle"},
-                     {"Building_1", {16, -7}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/House"},
-                     {"Building_2", {-5, -6}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/Tower"}},
-                    {{5, 10}, {20, 9.5f}},
-                    {{-20, 2},
-                     {-14, 2},
-                     {-20, 7},
-                     {-14, 7},
-                     {-3, 1},
-                     {3, 1},
-                     {9, 1},
-                     {15, 1},
-                     {21, 1},
-                     {-5, 7},
-                     {1, 7},
-                     {7, 7},
-                     {13, 7},
-                     {8, -5},
-                     {-16, -10},
-                     {22, -6}},
-                    {4, 5, 13, 6, 0, 1, 7, 10, 14, 15},
-                    {-27, 0, 14},
-                    {{-3, 10}, {12, 10}, {-16, 11}},
+                    Plateau{-20, -7.5f, -4, 7.5f, 1.6f, -19, -16, -8.5f},
+                    {{"Castle", {4, -12.5f}, {7, 5, 7}, "Map/Mesh/Castle"},
+                     {"Building_1", {17.5f, -7}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/House"},
+                     {"Building_2", {-13, -12.5f}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/Tower"}},
+                    {{22, 6}, {-23, -9}},
+                    {{-16.5f, 4},
+                     {-11, 4},
+                     {-16.5f, -0.5f},
+                     {-11, -0.5f},
+                     {-4, 5},
+                     {1, 5},
+                     {6, 5},
+                     {11, 5},
+                     {16, 5},
+                     {-4, 0},
+                     {0.5f, 0},
+                     {6, 0},
+                     {11.5f, 0},
+                     {21.5f, -1},
+                     {-4, -6},
+                     {11, -5}},
+                    {9, 10, 11, 4, 5, 0, 1, 14, 15, 12},
+                    {{-5, -1.33f}, {1, 1.33f}, {7, 1.33f}},
+                    {{-2, 8}, {12, 8}, {3, 7.5f}},
                     {0.42f, 0.55f, 0.3f, 1}});
     // A misty island: narrower, the buildings in a row.
     maps.push_back({"Map_MistIsle",
                     Octagon(-30, 30, -28, kShoreV, 9),
                     std::nullopt,
-                    {{"Castle", {-2, -14}, {7, 5, 7}, "Map/Mesh/Castle"},
-                     {"Building_1", {-15, -11}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/Tower"},
-                     {"Building_2", {12, -11}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/House"}},
-                    {{-20, 5}, {19, 4}},
-                    // The front row keeps clear of the castle's back tower, which hides what lies just behind it.
-                    {{-10, -3},
-                     {-5, -5},
-                     {4, -4},
-                     {10, -3},
-                     {-14, 1},
-                     {-8, 2},
-                     {-2, 1},
-                     {4, 2},
-                     {10, 3},
-                     {16, 0},
-                     {-11, 8},
-                     {-5, 8},
-                     {1, 7},
-                     {7, 8},
-                     {13, 8}},
-                    {1, 0, 2, 6, 5, 7, 3, 8, 4, 12},
-                    {-14, 2, 17},
-                    {{-8, 10}, {8, 10.5f}},
+                    {{"Castle", {-1, -12.5f}, {7, 5, 7}, "Map/Mesh/Castle"},
+                     {"Building_1", {-13, -10.5f}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/Tower"},
+                     {"Building_2", {12.5f, -10.5f}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/House"}},
+                    {{-21, 6}, {20, -4}},
+                    {{-12, 5},
+                     {-7, 5},
+                     {-2, 5},
+                     {3, 5},
+                     {8, 5},
+                     {13, 5},
+                     {-15, 0},
+                     {-10, 0},
+                     {-5, 0},
+                     {0, 0},
+                     {5, 0},
+                     {10, 0},
+                     {15, 0},
+                     {-7, -6},
+                     {5.5f, -6}},
+                    {8, 9, 10, 7, 11, 2, 3, 13, 14, 12},
+                    {{-6, -1.33f}, {0, -1.33f}, {6, 1.33f}},
+                    {{-8, 8}, {4, 8}},
                     {0.33f, 0.5f, 0.4f, 1}});
     return maps;
 }
@@ -222,11 +238,15 @@ Json Building(const MapSpec& map, const BuildingSpec& spec, std::vector<NavBox>&
     node["components"] = Json::array({Renderer(spec.mesh, {"Map/Material/Stone", "Map/Material/Roof"}),
                                       BoxColliderOf({0, spec.size.y / 2, 0}, spec.size, false)});
     obstacles.push_back({base + glm::vec3(0, spec.size.y / 2, 0), spec.size});
+    // The approach points stand left, right and in front of the building as the camera sees it, clear of the
+    // rectangle its walls and roof cover on screen, so no roof hides the blows struck there.
     Json points = Node("MOVE_POS");
-    const float reach = spec.size.x / 2 + 1.6f;
-    const glm::vec3 offsets[] = {{0, 0, -reach}, {reach, 0, 0}, {0, 0, reach}, {-reach, 0, 0}};
-    for (int i = 0; i < 4; ++i) {
-        points["children"].push_back(At("Pos_" + std::to_string(i + 1), offsets[i]));
+    const float screenHalf = spec.size.x / 2 * (std::abs(kRight.x) + std::abs(kRight.y));
+    const glm::vec2 offsets[] = {-(screenHalf + 1.6f) * kRight, (screenHalf + 1.6f) * kRight,
+                                 -(screenHalf + 1.0f) * kUp};
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec2 d = offsets[i];
+        points["children"].push_back(At("Pos_" + std::to_string(i + 1), {d.x, 0, d.y}));
     }
     Json fire = Fire();
     fire["transform"]["position"] = Vec({0, spec.size.y, 0});
@@ -252,10 +272,12 @@ Json Tiles(const MapSpec& map) {
 Json Routes(const MapSpec& map) {
     Json root = Node("SPAWN_SHIP_POS");
     int index = 0;
-    for (float u : map.routes) {
+    for (const RouteSpec& r : map.routes) {
         Json route = Node("Route_" + std::to_string(++index));
-        route["children"] = Json::array({At("START", World(u, 44)), At("END", World(u, kShoreV + 9)),
-                                         At("SPAWN_TILE", Ground(map, {u, kShoreV - 3.5f}))});
+        // Far enough out that a ship sails in from well beyond the view.
+        const glm::vec2 start = glm::vec2(r.u, kEndV) + 40.0f * glm::normalize(glm::vec2(r.slant, 1.0f));
+        route["children"] = Json::array({At("START", World(start.x, start.y)), At("END", World(r.u, kEndV)),
+                                         At("SPAWN_TILE", Ground(map, {r.u, kLandV}))});
         root["children"].push_back(route);
     }
     return root;

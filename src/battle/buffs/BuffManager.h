@@ -1,10 +1,12 @@
 #pragma once
 // BuffManager: a player unit's battle stats from its table stats, the buildings' buffed hit points and the extra
-// slot counts. Nothing is cached: every call reads the current save and tables. Sources always go relics, map,
-// heroes, king buffs.
+// slot counts. Every call reads the current save and tables; hit points asked again while nothing they are worked
+// out from changed (the saved relics, map, heroes and king buffs, the tables) are the answer kept from before, as
+// the HUD asks for them every frame. Sources always go relics, map, heroes, king buffs.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "battle/buffs/BuffCommonProcessor.h"
 #include "battle/buffs/BuffHeroOnlyProcessor.h"
@@ -53,4 +55,19 @@ class BuffManager : public Singleton<BuffManager> {
     std::unique_ptr<BuffMapProcessor> m_BuffMapProc;
     std::unique_ptr<BuffKingProcessor> m_BuffKingProc;
     std::unique_ptr<BuffHeroProcessor> m_BuffHeroProc;
+
+    // Compares every saved value the sources and the squad buffs read, in their order, and the tables' read count,
+    // with the kept ones, keeping the new ones; true when all were the same.
+    bool SameInputs() const;
+    struct HPAnswer {
+        std::int64_t origin;
+        DEFENDER_TYPE type;
+        HERO_TYPE heroType;
+        DEFENDER_SORT sort;
+        std::int64_t heroKind;
+        std::int64_t value;
+    };
+    // The inputs the kept answers were worked out from.
+    mutable std::vector<std::int64_t> m_keptInputs;
+    mutable std::vector<HPAnswer> m_hpAnswers;
 };

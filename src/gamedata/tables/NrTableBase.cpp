@@ -1,19 +1,44 @@
 #include "gamedata/tables/NrTableBase.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "datafile/ts/TsDataSection.h"
+#include "gamedata/tables/TableReads.h"
 #include "platform/core/Log.h"
+
+namespace TableReads {
+namespace {
+
+std::atomic<std::uint64_t> g_reads{0};
+
+}  // namespace
+
+std::uint64_t Count() {
+    return g_reads.load(std::memory_order_relaxed);
+}
+
+void Note() {
+    g_reads.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace TableReads
 
 NrTableBase::NrTableBase(std::string strFileName)
     : m_strTableName(std::move(strFileName)), m_strFilePath(MakeFilePath(m_strTableName)) {}
 
 bool NrTableBase::ReadFrom(const Row& tsRow) {
+    if (!m_staging) {
+        TableReads::Note();
+    }
     ParseRowData(tsRow);
     return true;
 }
 
 bool NrTableBase::ReadFrom(TsLibs::TsDataReader& dr) {
+    if (!m_staging) {
+        TableReads::Note();
+    }
     return ParseDataFromNDT(dr);
 }
 
@@ -21,6 +46,7 @@ void NrTableBase::Finish() {}
 
 void NrTableBase::CommitStaged() {
     if (m_staged) {
+        TableReads::Note();
         m_commit(m_staged.release());
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gamedata/GameUtil.h"
+#include "gamedata/tables/TableReads.h"
 #include "platform/core/Log.h"
 
 void TableBuffKingData::SetData(const Row& row) {
@@ -31,6 +32,7 @@ bool TableBuffKing::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
 }
 
 void TableBuffKingManager::SetData(std::unique_ptr<TableBuffKingData> data) {
+    TableReads::Note();
     if (!data) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "gamedata/tables/TableBuffManager.h"
 
+#include "gamedata/tables/TableReads.h"
 #include "platform/core/Log.h"
 
 void TableBuffData::SetData(const Row& row) {
@@ -21,6 +22,7 @@ bool TableBuff::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
 }
 
 void TableBuffManager::SetData(std::unique_ptr<TableBuffData> data) {
+    TableReads::Note();
     if (!data) {
         return;
     }

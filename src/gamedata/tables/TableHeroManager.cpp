@@ -1,6 +1,7 @@
 #include "gamedata/tables/TableHeroManager.h"
 
 #include "gamedata/GameUtil.h"
+#include "gamedata/tables/TableReads.h"
 #include "platform/core/Log.h"
 
 void TableHeroData::SetData(const Row& row) {
@@ -64,6 +65,7 @@ bool TableHero::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
 }
 
 void TableHeroManager::SetData(std::unique_ptr<TableHeroData> data) {
+    TableReads::Note();
     if (!data) {
         return;
     }

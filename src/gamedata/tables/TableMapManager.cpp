@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gamedata/tables/TableReads.h"
 #include "platform/core/Log.h"
 
 void TableMapData::SetData(const Row& row) {
@@ -27,6 +28,7 @@ bool TableMap::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
 }
 
 void TableMapManager::SetData(std::unique_ptr<TableMapData> data) {
+    TableReads::Note();
     if (!data) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gamedata/tables/TableRandom.h"
+#include "gamedata/tables/TableReads.h"
 #include "platform/core/Log.h"
 
 void TableRelicData::SetData(const Row& row) {
@@ -33,6 +34,7 @@ bool TableRelic::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
 }
 
 void TableRelicManager::SetData(std::unique_ptr<TableRelicData> data) {
+    TableReads::Note();
     if (!data) {
         return;
     }

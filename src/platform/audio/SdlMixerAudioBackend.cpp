@@ -2,8 +2,11 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +22,23 @@ bool g_open = false;
 // A voice may run this far from the game's position before it is put back: a long frame (the window caps a frame's
 // game time) would otherwise leave the sound behind or ahead for good.
 constexpr std::int64_t kMaxDriftFrames = SdlMixerAudioBackend::kFrequency / 5;
+
+// alsa-lib writes its complaints (no sound card, no such device) to standard error as SDL probes it; they belong
+// in the log beside our own line saying which output was opened. SDL loads the same libasound, so this handler is
+// the one it meets.
+void AlsaToLog(const char* file, int line, const char* function, int error, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::string message =
+        std::string("Sound library: ") + file + ":" + std::to_string(line) + ":(" + function + ") " + text;
+    if (error != 0) {
+        message += std::string(": ") + snd_strerror(error);
+    }
+    Log::Platform(LogLevel::Information, message);
+}
 
 // Opens SDL audio and the mixer on one driver ("" for SDL's own choice).
 bool OpenDriver(const std::string& driver) {
@@ -48,6 +68,7 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open(const char* dri
         Log::Platform(LogLevel::Error, "A sound output is open already");
         return nullptr;
     }
+    snd_lib_error_set_handler(&AlsaToLog);
     std::vector<std::string> drivers;
     if (driver != nullptr) {
         drivers.emplace_back(driver);
@@ -62,6 +83,7 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open(const char* dri
         }
     }
     if (!opened) {
+        snd_lib_error_set_handler(nullptr);
         return nullptr;
     }
     // Ogg support; the mixer still reads WAV without it.
@@ -85,6 +107,7 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend() {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    snd_lib_error_set_handler(nullptr);
     g_open = false;
 }
 

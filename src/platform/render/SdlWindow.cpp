@@ -60,8 +60,12 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    SDL_GL_SetSwapInterval(1);
     std::shared_ptr<SdlWindow> result(new SdlWindow());
+    result->m_vsyncSet = SDL_GL_SetSwapInterval(1) == 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window, &mode) == 0) {
+        result->m_refreshRate = mode.refresh_rate;
+    }
     result->m_window = window;
     result->m_context = context;
     result->m_renderer = std::move(renderer);

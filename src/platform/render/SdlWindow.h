@@ -32,6 +32,9 @@ class SdlWindow {
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     void* Handle() const { return m_window; }
+    // Whether the swap interval could be set to wait for the display's refresh, and that refresh (0: unknown).
+    bool VsyncSet() const { return m_vsyncSet; }
+    int RefreshRate() const { return m_refreshRate; }
     // Draw calls of the last frame drawn.
     int DrawCalls() const;
 
@@ -43,6 +46,8 @@ class SdlWindow {
     std::unique_ptr<GlRenderer> m_renderer;
     int m_width = 0;
     int m_height = 0;
+    bool m_vsyncSet = false;
+    int m_refreshRate = 0;
 };
 
 }  // namespace fen

@@ -26,30 +26,187 @@ constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1
 Texture::Texture(std::string path, TextureData data)
     : Asset(std::move(path)), m_data(std::make_shared<const TextureData>(std::move(data))), m_id(g_nextTextureId++) {}
 
-std::optional<TextureData> Texture::DecodePng(std::string_view bytes, std::string& error) {
+namespace {
+
+// The signature and the header as the reader sees them, the size within bounds; false with the reason otherwise.
+bool ReadPngHeader(std::string_view bytes, int& width, int& height, std::string& error) {
     if (bytes.size() < sizeof(kPngSignature) || std::memcmp(bytes.data(), kPngSignature, sizeof(kPngSignature)) != 0) {
         error = "not a PNG file";
-        return std::nullopt;
+        return false;
     }
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         error = "file too large";
+        return false;
+    }
+    int channels = 0;
+    // The header first: a huge image is refused before any pixel memory is taken.
+    if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
+                              &height, &channels) == 0) {
+        error = std::string("refused by the PNG reader (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > Texture::kMaxSize || height > Texture::kMaxSize) {
+        error = "size " + std::to_string(width) + " x " + std::to_string(height) + " is outside 1 to " +
+                std::to_string(Texture::kMaxSize);
+        return false;
+    }
+    return true;
+}
+
+std::uint32_t ReadBigEndian32(const unsigned char* at) {
+    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
+}
+
+// The checksum of PNG chunks (CRC-32, reflected 0xEDB88320), eight bytes a step.
+class PngCrc {
+  public:
+    PngCrc() {
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            m_table[0][n] = c;
+        }
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            for (std::size_t t = 1; t < 8; ++t) {
+                m_table[t][n] = (m_table[t - 1][n] >> 8) ^ m_table[0][m_table[t - 1][n] & 0xFF];
+            }
+        }
+    }
+    std::uint32_t Of(const unsigned char* data, std::size_t size) const {
+        std::uint32_t c = 0xFFFFFFFFu;
+        for (; size >= 8; data += 8, size -= 8) {
+            const std::uint32_t low = c ^ (std::uint32_t{data[0]} | std::uint32_t{data[1]} << 8 |
+                                           std::uint32_t{data[2]} << 16 | std::uint32_t{data[3]} << 24);
+            c = m_table[7][low & 0xFF] ^ m_table[6][(low >> 8) & 0xFF] ^ m_table[5][(low >> 16) & 0xFF] ^
+                m_table[4][low >> 24] ^ m_table[3][data[4]] ^ m_table[2][data[5]] ^ m_table[1][data[6]] ^
+                m_table[0][data[7]];
+        }
+        for (; size > 0; ++data, --size) {
+            c = m_table[0][(c ^ *data) & 0xFF] ^ (c >> 8);
+        }
+        return c ^ 0xFFFFFFFFu;
+    }
+
+  private:
+    std::uint32_t m_table[8][256] = {};
+};
+
+constexpr std::uint32_t ChunkType(const char (&name)[5]) {
+    return (std::uint32_t{static_cast<unsigned char>(name[0])} << 24) |
+           (std::uint32_t{static_cast<unsigned char>(name[1])} << 16) |
+           (std::uint32_t{static_cast<unsigned char>(name[2])} << 8) | static_cast<unsigned char>(name[3]);
+}
+
+// Walks the chunks after the signature up to the end chunk: each whole, its checksum right, the header first, the
+// palette where an indexed image needs it, the transparency chunk as the reader takes it, pixel data present, no
+// critical chunk the reader does not know. Null when sound, else what is wrong.
+const char* PngChunkFault(std::string_view bytes) {
+    static const PngCrc crc;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t at = sizeof(kPngSignature);
+    bool first = true;
+    bool seenPalette = false;
+    bool seenData = false;
+    std::uint32_t paletteEntries = 0;
+    int colorType = -1;
+    while (true) {
+        if (size - at < 12) {
+            return "cut short";
+        }
+        const std::uint32_t length = ReadBigEndian32(data + at);
+        const std::uint32_t type = ReadBigEndian32(data + at + 4);
+        if (length > 0x7FFFFFFFu || size - at - 12 < length) {
+            return "cut short";
+        }
+        if (crc.Of(data + at + 4, std::size_t{length} + 4) != ReadBigEndian32(data + at + 8 + length)) {
+            return "bad chunk checksum";
+        }
+        const unsigned char* body = data + at + 8;
+        if (first != (type == ChunkType("IHDR"))) {
+            return first ? "first chunk not the header" : "header twice";
+        }
+        first = false;
+        switch (type) {
+            case ChunkType("IHDR"):
+                if (length != 13) {
+                    return "bad header length";
+                }
+                colorType = body[9];
+                break;
+            case ChunkType("PLTE"):
+                if (length % 3 != 0 || length / 3 > 256) {
+                    return "bad palette";
+                }
+                paletteEntries = length / 3;
+                seenPalette = paletteEntries > 0;
+                break;
+            case ChunkType("tRNS"):
+                if (seenData) {
+                    return "transparency after the pixels";
+                }
+                if (colorType == 3) {
+                    if (!seenPalette || length > paletteEntries) {
+                        return "bad transparency";
+                    }
+                } else if (colorType == 4 || colorType == 6 || length != (colorType == 0 ? 2u : 6u)) {
+                    return "bad transparency";
+                }
+                break;
+            case ChunkType("IDAT"):
+                if (colorType == 3 && !seenPalette) {
+                    return "no palette";
+                }
+                seenData = true;
+                break;
+            case ChunkType("IEND"):
+                return seenData ? nullptr : "no pixel data";
+            case ChunkType("CgBI"):
+                break;
+            default:
+                // Bit 5 of the first letter clear: a chunk a reader must understand.
+                if ((type & (1u << 29)) == 0) {
+                    return "unknown critical chunk";
+                }
+                break;
+        }
+        at += std::size_t{length} + 12;
+    }
+}
+
+}  // namespace
+
+std::optional<TextureData> Texture::CheckPng(std::string_view bytes, std::string& error) {
+    int width = 0;
+    int height = 0;
+    if (!ReadPngHeader(bytes, width, height, error)) {
+        return std::nullopt;
+    }
+    if (const char* fault = PngChunkFault(bytes)) {
+        // The reader's own words where it refuses the file too, so a damaged file logs as it always did.
+        if (!DecodePng(bytes, error)) {
+            return std::nullopt;
+        }
+        error = std::string("refused by the PNG reader (") + fault + ")";
+        return std::nullopt;
+    }
+    TextureData out;
+    out.width = width;
+    out.height = height;
+    return out;
+}
+
+std::optional<TextureData> Texture::DecodePng(std::string_view bytes, std::string& error) {
+    int width = 0;
+    int height = 0;
+    if (!ReadPngHeader(bytes, width, height, error)) {
         return std::nullopt;
     }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
-    int width = 0;
-    int height = 0;
     int channels = 0;
-    // The header first: a huge image is refused before any pixel memory is taken.
-    if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) {
-        error = std::string("refused by the PNG reader (") + stbi_failure_reason() + ")";
-        return std::nullopt;
-    }
-    if (width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize) {
-        error = "size " + std::to_string(width) + " x " + std::to_string(height) + " is outside 1 to " +
-                std::to_string(kMaxSize);
-        return std::nullopt;
-    }
     // Top row first from the reader; the rows are turned over while copying, which is cheaper than the reader's
     // own flip and then a copy.
     stbi_set_flip_vertically_on_load_thread(0);
@@ -100,10 +257,7 @@ void Texture::RegisterKind(Resources& resources, bool keepPixels) {
                     return nullptr;
                 };
             }
-            std::optional<TextureData> data = DecodePng(*bytes, error);
-            if (data && !keepPixels) {
-                data->pixels = {};
-            }
+            std::optional<TextureData> data = keepPixels ? DecodePng(*bytes, error) : CheckPng(*bytes, error);
             return [data = std::move(data), error](const std::filesystem::path& source,
                                                    const std::string& path) mutable -> std::shared_ptr<Asset> {
                 if (!data) {

@@ -92,6 +92,7 @@ void Label::Relayout() {
     m_layoutWidth = Width();
     m_layoutHeight = Height();
     m_layoutDirty = false;
+    m_found.clear();
 }
 
 const TextLayout& Label::Layout() {
@@ -132,12 +133,25 @@ void Label::Fill(std::vector<Vertex2D>& out, const WidgetBuild& build) {
     const glm::vec4 tint = Color();
     for (int pass = 0; pass < 2; ++pass) {
         const std::uint64_t generation = font.Atlas().Generation();
+        if (m_found.size() != layout.glyphs.size() || m_foundFont != &font || m_foundGeneration != generation ||
+            m_foundScale != build.scale) {
+            m_found.assign(layout.glyphs.size(), {});
+            m_foundFont = &font;
+            m_foundGeneration = generation;
+            m_foundScale = build.scale;
+        }
         out.clear();
-        for (const LaidGlyph& glyph : layout.glyphs) {
+        for (std::size_t at = 0; at < layout.glyphs.size(); ++at) {
+            const LaidGlyph& glyph = layout.glyphs[at];
             if (m_visible >= 0 && glyph.index >= m_visible) {
                 continue;
             }
-            const std::optional<GlyphImage> image = font.Glyph(glyph.code, m_fontSize, build.scale);
+            FoundGlyph& found = m_found[at];
+            if (!found.looked) {
+                found.image = font.Glyph(glyph.code, m_fontSize, build.scale);
+                found.looked = true;
+            }
+            const std::optional<GlyphImage>& image = found.image;
             if (!image) {
                 continue;
             }

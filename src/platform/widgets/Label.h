@@ -8,9 +8,11 @@
 // ("Fixed"|"ResizeHeight").
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/widgets/Font.h"
 #include "platform/widgets/TextLayout.h"
 #include "platform/widgets/Widget.h"
 
@@ -64,6 +66,17 @@ class Label : public Widget {
     int m_layoutHeight = -1;
     float m_builtScale = 0.0f;
     std::uint64_t m_builtGeneration = 0;
+    // The images found for the laid-out glyphs, by place in the layout, good for one font, atlas generation and
+    // scale until the text is laid out again: a typewriter shows one character more a frame without every glyph
+    // being looked up again.
+    struct FoundGlyph {
+        bool looked = false;
+        std::optional<GlyphImage> image;
+    };
+    std::vector<FoundGlyph> m_found;
+    const Font* m_foundFont = nullptr;
+    std::uint64_t m_foundGeneration = 0;
+    float m_foundScale = 0.0f;
 };
 
 }  // namespace fen

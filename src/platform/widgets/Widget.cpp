@@ -84,6 +84,10 @@ void Widget::SetPivot(PivotPoint pivot) {
 }
 
 void Widget::SetColor(glm::vec4 color) {
+    // The colour it has (already within 0 to 1) is the commonest call: the HUD sets its tints every frame.
+    if (color == m_color) {
+        return;
+    }
     color = {Unit(color.r), Unit(color.g), Unit(color.b), Unit(color.a)};
     if (color != m_color) {
         m_color = color;

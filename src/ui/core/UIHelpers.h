@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <glm/glm.hpp>
+
 #include "gamedata/Define/Enums.h"
 
 namespace fen {
@@ -21,6 +23,10 @@ fen::GameObject* FindPath(fen::Transform& root, std::string_view path);
 // The component T on the object found at path below root; null when either is missing.
 template <class T>
 T* FindComponent(fen::Transform& root, std::string_view path);
+
+// The title colours of a popup's tab buttons: the open tab's stands out from the others'.
+inline constexpr glm::vec4 kOpenTabTitleColor{1.0f, 228.0f / 255.0f, 150.0f / 255.0f, 1.0f};
+inline constexpr glm::vec4 kTabTitleColor{0.0f, 0.0f, 0.0f, 1.0f};
 
 // Plays a UI effect sound at the world origin (SoundManager.PlayOnce).
 void PlayUISound(SOUND_EFFECT_SORT sort);

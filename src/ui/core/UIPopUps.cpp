@@ -94,6 +94,10 @@ void UIMessageBox_Custom::SetMsgBox(int iTitleKey, int iContentKey, int iOKTextK
 void UIMessageBox_Custom::SetMsgBox(const std::string& strTitle, const std::string& strContent, int iOKTextKey,
                                     int iCancelTextKey, Callback Ok, Callback Cancel, MSGBOX_SORT sort) {
     SetText(m_lbTitle, strTitle);
+    // The title's bar goes with an empty title (id -1): an empty red bar reads as a fault.
+    if (fen::Label* title = m_lbTitle.Get(); title != nullptr && title->GetTransform().Parent() != nullptr) {
+        title->GetTransform().Parent()->GetGameObject().SetActive(!strTitle.empty());
+    }
     SetText(m_lbContent, strContent);
     SetText(m_lbOK, Text(iOKTextKey));
     SetText(m_lbOKCenter, Text(iOKTextKey));

@@ -12,6 +12,7 @@
 #include "gamedata/Define/Enums.h"
 #include "platform/core/Ref.h"
 #include "shell/Services/UIBase.h"
+#include "ui/core/UIHelpers.h"
 #include "ui/hud/HudPopUps.h"
 
 namespace fen {
@@ -23,8 +24,8 @@ namespace ui {
 
 class UIHeroMilitaryInfo : public UIBase, public HeroMilitaryInfoInit {
   public:
-    static constexpr glm::vec4 kSelectedTabColor{1.0f, 228.0f / 255.0f, 150.0f / 255.0f, 1.0f};
-    static constexpr glm::vec4 kTabColor{0.0f, 0.0f, 0.0f, 1.0f};
+    static constexpr glm::vec4 kSelectedTabColor = kOpenTabTitleColor;
+    static constexpr glm::vec4 kTabColor = kTabTitleColor;
 
     // The popup that woke last; null once that one is gone.
     static UIHeroMilitaryInfo* GetInstance();

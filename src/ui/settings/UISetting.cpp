@@ -147,6 +147,10 @@ void UISetting::OnClickLoad() {
         const std::string content = "[000000]" + TextOf(2009) + "[-]\n[FF0000]" + TextOf(2010) + "[-]";
         box->SetMsgBox(TextOf(2016), content, 2, 3, &UISetting::OnClickLoadOk, nullptr, MSGBOX_SORT::OK_CANCEL);
         box->SetContentColor(kWhite);
+        // The black line needs a light plate under it to be read on the box's dark panel.
+        if (fen::GameObject* plate = FindPath(box->GetTransform(), "ROOT/CONTENT_BACK")) {
+            plate->SetActive(true);
+        }
     }
 }
 

@@ -171,6 +171,10 @@ void UIShop::DisableAllTab() {
     for (const auto& tab : m_gTap) {
         if (fen::GameObject* object = tab.Get()) {
             SetShown(FindPath(object->GetTransform(), "ROOT"), false);
+            // The open tab is marked by its title's colour, as the hero information popup marks its own.
+            if (auto* title = FindComponent<fen::Label>(object->GetTransform(), "LBTitle")) {
+                title->SetColor(kTabTitleColor);
+            }
         }
     }
 }
@@ -184,6 +188,9 @@ void UIShop::EnableTab(int iTabIdx) {
         return;
     }
     SetShown(FindPath(tab->GetTransform(), "ROOT"), true);
+    if (auto* title = FindComponent<fen::Label>(tab->GetTransform(), "LBTitle")) {
+        title->SetColor(kOpenTabTitleColor);
+    }
     // A drag anywhere on the background scrolls the list in view.
     auto* back = FindComponent<fen::DragForwarder>(GetTransform(), "ROOT/BoxBG");
     if (back != nullptr) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -284,6 +285,65 @@ TEST_F(BuffTest, HitPointsWalkEachSourceOnceYetKeepEveryKindsOwnSumAndCut) {
         }
     }
     EXPECT_EQ(heroes.GetBuffSum(BUFF_SORT::SOLDIER_HP_PLUS_VALUE), 3.0f);
+}
+
+// Hit points asked again give the kept answer only while nothing they come from changed: each change of a source,
+// through the managers or straight into a held row or a table, is seen by the next question.
+TEST_F(BuffTest, HitPointsAskedAgainFollowEveryChangeOfTheirSources) {
+    Hero(1, DEFENDER_SORT::HERO_NAILLIA, {{27, 1.0f}}, -1);
+    Hero(3, DEFENDER_SORT::HERO_NAILLIA, {{27, 10.0f}}, -1);
+    auto hp = [] {
+        return BuffManager::Instance().GetHPValueByBuff(1000, DEFENDER_TYPE::SOLDIER, HERO_TYPE::NONE,
+                                                        DEFENDER_SORT::INFANTRY, 0);
+    };
+    // Hero 3's row of a level, with its flat soldier hit points.
+    auto heroLevel = [](int level, float buff) {
+        auto row = std::make_unique<TableHeroData>();
+        row->i64Kind = 3;
+        row->i32Level = level;
+        row->sortType = DEFENDER_SORT::HERO_NAILLIA;
+        row->buffDic = List({{27, buff}});
+        TableHeroManager::Instance().SetData(std::move(row));
+    };
+    EXPECT_EQ(hp(), 1001);
+    EXPECT_EQ(hp(), 1001);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::int64_t expected;
+    } steps[] = {
+        {"a hero placed", [] { ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateUIPosIdx(3, 0, true)); }, 1011},
+        {"a relic found",
+         [] {
+             Relic(1, {{27, 100.0f}});
+         },
+         1111},
+        {"a relic's count up", [] { ASSERT_TRUE(LocalDBRelicManager::Instance().AddRelic(1)); }, 1011},
+        {"another map",
+         [] {
+             Map({{27, 4.0f}});
+         },
+         1015},
+        {"a king buff",
+         [] {
+             King(1, {{27, 2.0f}});
+         },
+         1017},
+        {"a hero's level written into its row",
+         [&] {
+             heroLevel(2, 30.0f);
+             LocalDBHeroManager::Instance().GetHeroInfo(3)->HERO_LEVEL = 2;
+         },
+         1037},
+        {"a level the table lacks", [] { LocalDBHeroManager::Instance().GetHeroInfo(3)->HERO_LEVEL = 3; }, 1007},
+        {"the table's row of that level", [&] { heroLevel(3, 50.0f); }, 1057},
+        {"a hero taken off", [] { ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateUIPosIdx(3, -1, false)); }, 1007},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(hp(), step.expected) << step.what;
+        EXPECT_EQ(hp(), step.expected) << step.what << ", asked again";
+    }
 }
 
 TEST_F(BuffTest, RecordsTakeTheBuffsAndTheirSightGrowsWithTheReach) {

@@ -36,6 +36,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/UIEventListener.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/UIManager.h"
@@ -236,6 +237,16 @@ int DrawPopUps(const std::string& assetsDir, const std::string& outDir, const st
         info->Init(kind);
         info->OnClickTab(static_cast<int>(UI_HERO_MILITARY_TAP::MILITARY));
         shoot(name);
+        if (kind == king) {
+            // The soldier on spot 1 selected: its slot wears the selection marker.
+            fen::Transform* soldier = info->GetTransform().Find("ROOT/TAP/MILITARY/ROOT/GRID/1/SOL_INFO/UIOwnSolBtn");
+            auto* button = soldier != nullptr ? soldier->GetGameObject().GetComponent<fen::Button>() : nullptr;
+            if (button == nullptr) {
+                return Fail("the king's soldier on spot 1 has no button");
+            }
+            button->OnClick().Invoke();
+            shoot("hero_info_king_selected");
+        }
         registry.CloseAllPopUp();
         engine.Frame();
     }

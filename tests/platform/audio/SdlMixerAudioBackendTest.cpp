@@ -1,6 +1,10 @@
 // The SDL2_mixer back end on SDL's dummy driver: it opens once, decodes clips, and its sources keep the same clock
-// as headless ones.
+// as headless ones; what alsa-lib says while SDL probes it stays off standard error.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
 #include "support/EngineHarness.h"
+#include "support/TempDir.h"
 
 namespace fen::test {
 namespace {
@@ -88,6 +93,28 @@ TEST(SdlMixerAudioBackendTest, SourcesKeepTheHeadlessClockOnTheDevice) {
     // The short clip ended (0.3 s = 9 frames) and started again.
     EXPECT_FALSE(silent.playing[2 * 10]);
     EXPECT_TRUE(silent.playing[2 * 21]);
+}
+
+// What alsa-lib says while SDL probes it (on a machine without a sound card: that there is none) reaches the log,
+// never the terminal.
+TEST(SdlMixerAudioBackendTest, TheSoundLibraryKeepsOffStandardError) {
+    TempDir dir;
+    const std::string errFile = (dir / "stderr.txt").string();
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    ::close(file);
+    auto capture = std::make_shared<CaptureSink>();
+    Log::AddSink(capture);
+    const bool opened = SdlMixerAudioBackend::Open("alsa") != nullptr;
+    Log::RemoveSink(capture);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    EXPECT_EQ(ReadFile(errFile).find("ALSA lib"), std::string::npos) << ReadFile(errFile);
+    EXPECT_TRUE(opened || capture->Contains("Sound driver alsa did not open"));
 }
 
 TEST(SdlMixerAudioBackendTest, OnlyOneOpensAtATime) {

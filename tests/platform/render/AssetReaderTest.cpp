@@ -193,6 +193,96 @@ TEST(AssetReaderTest, PngDecodesBottomRowFirstAndBadOnesAreRefused) {
     }
 }
 
+// The chunk whose type is `type` in a PNG file: where its length field starts, or npos.
+std::size_t FindChunk(const std::string& png, const char* type) {
+    const std::size_t at = png.find(type);
+    return at == std::string::npos ? at : at - 4;
+}
+
+// Writes the right checksum of the chunk starting at `at` (its length field), as a file damaged before it was
+// written would hold.
+void FixChunkCrc(std::string& png, std::size_t at) {
+    auto u32 = [&](std::size_t i) {
+        return std::uint32_t{static_cast<unsigned char>(png[i])} << 24 |
+               std::uint32_t{static_cast<unsigned char>(png[i + 1])} << 16 |
+               std::uint32_t{static_cast<unsigned char>(png[i + 2])} << 8 | static_cast<unsigned char>(png[i + 3]);
+    };
+    const std::uint32_t length = u32(at);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = at + 4; i < at + 8 + length; ++i) {
+        crc ^= static_cast<unsigned char>(png[i]);
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc & 1) != 0 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+        }
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int k = 0; k < 4; ++k) {
+        png[at + 8 + length + static_cast<std::size_t>(k)] = static_cast<char>(crc >> (24 - 8 * k));
+    }
+}
+
+// Without the pixels the file is read only for its size and checked chunk by chunk: what is wrong there is refused
+// with the decoder's words where the decoder refuses it too; only damage inside the compressed pixels passes.
+TEST(AssetReaderTest, PngSizeIsReadAndItsChunksCheckedWithoutDecoding) {
+    const std::string png = MakePng(40, 24);
+    std::string error;
+    std::optional<TextureData> size = Texture::CheckPng(png, error);
+    ASSERT_TRUE(size) << error;
+    EXPECT_EQ(size->width, 40);
+    EXPECT_EQ(size->height, 24);
+    EXPECT_TRUE(size->pixels.empty());
+
+    const std::size_t data = FindChunk(png, "IDAT");
+    ASSERT_NE(data, std::string::npos);
+    // A checksum off by one bit, which the decoder never reads; a zlib header off by one bit under a right one.
+    std::string badChecksum = png;
+    std::size_t dataLength = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        dataLength = dataLength << 8 | static_cast<unsigned char>(png[data + k]);
+    }
+    badChecksum[data + 8 + dataLength] = static_cast<char>(badChecksum[data + 8 + dataLength] ^ 0x01);
+    std::string inflateDamage = png;
+    inflateDamage[data + 9] = static_cast<char>(inflateDamage[data + 9] ^ 0x40);
+    FixChunkCrc(inflateDamage, data);
+    std::string noEnd = png.substr(0, FindChunk(png, "IEND"));
+    std::string unknownCritical = png;
+    unknownCritical.replace(data + 4, 4, "QDAT");
+    FixChunkCrc(unknownCritical, data);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool sound;          // CheckPng passes it
+        const char* reason;  // what CheckPng says otherwise
+    };
+    const Case cases[] = {
+        {"not a PNG", "GIF89a.....", false, "not a PNG"},
+        {"cut in the header", png.substr(0, 30), false, nullptr},
+        {"cut in the pixels", png.substr(0, data + 20), false, nullptr},
+        {"no end chunk", noEnd, false, nullptr},
+        {"a critical chunk nobody knows", unknownCritical, false, nullptr},
+        {"too wide", MakePng(4097, 1), false, "outside 1 to 4096"},
+        {"a checksum that does not match", badChecksum, false, "bad chunk checksum"},
+        {"damage only inflating shows", inflateDamage, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string decodeError;
+        const bool decodes = Texture::DecodePng(c.bytes, decodeError).has_value();
+        const bool checks = Texture::CheckPng(c.bytes, error).has_value();
+        EXPECT_EQ(checks, c.sound) << c.what;
+        if (c.sound) {
+            EXPECT_FALSE(decodes) << c.what << ": the decoder should find the damage";
+            continue;
+        }
+        if (c.reason != nullptr) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << " gave " << error;
+        }
+        // Where the decoder refuses the file too, the line is the decoder's.
+        if (!decodes) {
+            EXPECT_EQ(error, decodeError) << c.what;
+        }
+    }
+}
+
 TEST(AssetReaderTest, AtlasesAreCheckedAgainstTheirTexture) {
     std::string error;
     std::optional<AtlasFile> atlas = ReadAtlasFile(

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/services/LocalGameServices.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/ProgressBar.h"
+#include "platform/widgets/Sprite.h"
 #include "shell/Root/MainSystem.h"
 #include "shell/Services/UIScreens.h"
 #include "shell/Sound/SoundManager.h"
@@ -33,6 +35,17 @@
 
 namespace fen::test {
 namespace {
+
+// The contrast of two colours by their relative luminance (sRGB channels in 0..1), from 1 to 21.
+float ContrastRatio(glm::vec3 a, glm::vec3 b) {
+    const auto luminance = [](glm::vec3 c) {
+        const auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+    };
+    const float la = luminance(a);
+    const float lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
 
 using Operation = fen::LocalGameServices::Operation;
 
@@ -333,6 +346,23 @@ TEST_F(SettingsTest, TheCloudBoxesSayWhatHappensInTheirColoursAndCancelAsksNothi
         EXPECT_EQ(box->m_lbContent->Color(), glm::vec4(1.0f));
         EXPECT_EQ(box->m_lbOK->Text(), Text(2));
         EXPECT_EQ(box->m_lbCancel->Text(), Text(3));
+        if (c.content.starts_with("[000000]")) {
+            // The black line reads on what lies under it: a contrast of at least 4.5 to 1 by relative luminance.
+            fen::Transform* plate = box->GetTransform().Find("ROOT/CONTENT_BACK");
+            ASSERT_NE(plate, nullptr);
+            EXPECT_TRUE(plate->GetGameObject().ActiveInHierarchy());
+            const auto* back = plate->GetGameObject().GetComponent<fen::Sprite>();
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->SpriteName(), "White");
+            EXPECT_GE(ContrastRatio(glm::vec3(0.0f) * glm::vec3(box->m_lbContent->Color()), glm::vec3(back->Color())),
+                      4.5f);
+            const auto under = back->WorldCorners();
+            const auto text = box->m_lbContent->WorldCorners();
+            EXPECT_LE(under[0].x, text[0].x);
+            EXPECT_LE(under[0].y, text[0].y);
+            EXPECT_GE(under[2].x, text[2].x);
+            EXPECT_GE(under[2].y, text[2].y);
+        }
         box->OnCancel();
         Answer();
         EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_LOADING));

@@ -26,6 +26,7 @@
 #include "shell/Util/UtilManager.h"
 #include "ui/core/UIGuidance.h"
 #include "ui/core/UIPopUps.h"
+#include "ui/heroinfo/UIHeroMilitaryInfo.h"
 #include "ui/scrollgrid/CustomGrid.h"
 #include "ui/shop/UIHeroExplain.h"
 #include "ui/shop/UIShop.h"
@@ -169,6 +170,12 @@ TEST_F(ShopTest, EachTabShowsOnlyItsListAndTheBackgroundScrollsThatList) {
         for (int k = 0; k < 4; ++k) {
             EXPECT_TRUE(Tab(*shop, k).GetGameObject().ActiveInHierarchy()) << "the tab button stays";
             EXPECT_EQ(ShownAt(*shop, std::string("ROOT/START_POS/") + kTabs[k] + "/ROOT"), k == shown) << kTabs[k];
+            // The open tab's title is marked as the hero information popup marks its open tab.
+            const fen::Transform* title = Tab(*shop, k).Find("LBTitle");
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->GetGameObject().GetComponent<fen::Label>()->Color(),
+                      k == shown ? ui::UIHeroMilitaryInfo::kSelectedTabColor : ui::UIHeroMilitaryInfo::kTabColor)
+                << kTabs[k];
         }
         EXPECT_EQ(back->GetScrollView(),
                   Tab(*shop, shown).Find("ROOT/SCROLL_VIEW")->GetGameObject().GetComponent<fen::ScrollView>());

@@ -166,6 +166,14 @@ class MapTest : public ::testing::TestWithParam<std::string> {
         return nearest && Horizontal(*nearest, p) < 0.3f && std::abs(nearest->y - p.y) < 0.6f;
     }
 
+    // Off the island: the walkable ground nearest the point lies 2.5 or more away across. (The mesh's own search
+    // box is no measure here: it takes in every polygon whose bounds reach it, and a shore's polygons reach well out
+    // over the water.)
+    bool AtSea(glm::vec3 p) const {
+        const auto nearest = m_mesh->NearestPoint(p, glm::vec3(10.0f, 4.0f, 10.0f));
+        return !nearest || Horizontal(*nearest, p) >= 2.5f;
+    }
+
     bool Connected(glm::vec3 from, glm::vec3 to) const {
         const auto path = m_mesh->FindPath(from, to);
         return path && !path->partial && Horizontal(path->corners.back(), to) < 0.3f;
@@ -245,8 +253,8 @@ TEST_P(MapTest, EveryPointIsOnTheMeshAndReachesTheCastle) {
     }
     for (const std::string& route : Children("SPAWN_SHIP_POS")) {
         points.push_back(route + "/SPAWN_TILE");
-        EXPECT_FALSE(m_mesh->NearestPoint(WorldOf(route + "/START"))) << route << " starts on land";
-        EXPECT_FALSE(m_mesh->NearestPoint(WorldOf(route + "/END"))) << route << " ends on land";
+        EXPECT_TRUE(AtSea(WorldOf(route + "/START"))) << route << " starts on land";
+        EXPECT_TRUE(AtSea(WorldOf(route + "/END"))) << route << " ends on land";
     }
     for (const std::string& p : points) {
         const glm::vec3 at = WorldOf(p);
