@@ -20,8 +20,13 @@ import time
 GOAL = re.compile(r"\s*(\w+) (at most|at least) (\S+)\s*")
 
 
+# The fields Google Benchmark gives every run; the rest are the benchmark's own counters.
+RUN_FIELDS = {"family_index", "per_family_instance_index", "repetitions", "repetition_index", "threads",
+              "iterations", "real_time", "cpu_time", "bytes_per_second", "items_per_second"}
+
+
 def is_ratio(counter):
-    return "ratio" in counter or "_over_" in counter or "_per_" in counter
+    return counter == "ratio" or counter.startswith("ratio_") or "_over_" in counter or "_per_" in counter
 
 
 def goals_of(context):
@@ -46,7 +51,8 @@ def summary(program, report):
     for run in report.get("benchmarks", []):
         name = run.get("run_name", run.get("name", ""))
         stated = goals.get(name.split("/")[0], [])
-        counters = {k: v for k, v in run.items() if isinstance(v, (int, float)) and not isinstance(v, bool)}
+        counters = {k: v for k, v in run.items()
+                    if k not in RUN_FIELDS and isinstance(v, (int, float)) and not isinstance(v, bool)}
         shown = [c for c in counters if is_ratio(c) and c not in (g[0] for g in stated)]
         for counter, comparison, bound in stated:
             value = counters.get(counter)
@@ -57,11 +63,11 @@ def summary(program, report):
                 met = value <= limit if comparison == "at most" else value >= limit
                 verdict = "met" if met else "NOT MET"
             figure = "-" if value is None else f"{value:.4g}"
-            lines.append(f"  {name:<60} {counter} {figure:>10}   goal {comparison} {bound}: {verdict}")
+            lines.append(f"  {name}  {counter} {figure}  goal {comparison} {bound}: {verdict}")
         for counter in shown:
-            lines.append(f"  {name:<60} {counter} {counters[counter]:>10.4g}   (no goal stated)")
+            lines.append(f"  {name}  {counter} {counters[counter]:.4g}  (no goal stated)")
         if run.get("error_occurred"):
-            lines.append(f"  {name:<60} error: {run.get('error_message', '')}")
+            lines.append(f"  {name}  error: {run.get('error_message', '')}")
     return [f"{program}:"] + lines
 
 

@@ -1,24 +1,17 @@
 #include "battle/BattleHud.h"
 
-#include "framework/Singleton.h"
+#include "platform/core/ServiceSlot.h"
 
 namespace {
 
-// Holds the installed HUD; made with the null one and reset with the other singletons.
-class BattleHudSlot : public Singleton<BattleHudSlot> {
-    friend class Singleton<BattleHudSlot>;
-    BattleHudSlot() = default;
-
-  public:
-    std::shared_ptr<BattleHud> m_hud = std::make_shared<BattleHud>();
-};
+using Slot = fen::ServiceSlot<BattleHud, BattleHud, "BattleHudSlot">;
 
 }  // namespace
 
 BattleHud& BattleHud::Instance() {
-    return *BattleHudSlot::Instance().m_hud;
+    return Slot::Get();
 }
 
 void BattleHud::Install(std::shared_ptr<BattleHud> hud) {
-    BattleHudSlot::Instance().m_hud = hud ? std::move(hud) : std::make_shared<BattleHud>();
+    Slot::Install(std::move(hud));
 }

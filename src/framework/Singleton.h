@@ -34,6 +34,21 @@ class Singleton {
     // True once the instance exists.
     static bool HasInstance() { return SingletonAllocator::ms_kInstance != nullptr; }
 
+    // On the main thread, while there is no instance: `made` (filled elsewhere, such as by a parse on another
+    // thread) becomes the instance, reset with the others. False, and `made` dropped, when one exists already.
+    static bool Adopt(std::unique_ptr<T> made) {
+        constexpr bool initializes = requires(T & t) {
+            t.Initialize();
+        };
+        static_assert(!initializes, "an adopted manager must not need Initialize");
+        if (SingletonAllocator::ms_kInstance != nullptr || made == nullptr) {
+            return false;
+        }
+        SingletonAllocator::ms_kInstance = made.release();
+        SingletonAllocator::RegisterReset();
+        return true;
+    }
+
   protected:
     Singleton() = default;
     ~Singleton() = default;
@@ -42,6 +57,8 @@ class Singleton {
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
 
+  private:
+    // The instance is written here only.
     struct SingletonAllocator {
         static inline T* ms_kInstance = nullptr;
 
@@ -57,6 +74,10 @@ class Singleton {
             }
             ms_kInstance = instance;
             Initialize();
+            RegisterReset();
+        }
+
+        static void RegisterReset() {
             fen::ProcessState::RegisterReset(FullName(), [] {
                 delete ms_kInstance;
                 ms_kInstance = nullptr;

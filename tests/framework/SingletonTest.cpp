@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,6 +43,20 @@ class InitializedManager : public Singleton<InitializedManager> {
         return true;
     }
     int initialized = 0;
+};
+
+// Made apart (as a parse off the main thread makes a table's manager) and then adopted.
+class AdoptedManager : public Singleton<AdoptedManager> {
+    friend class Singleton<AdoptedManager>;
+    AdoptedManager() { g_made.push_back("Adopted"); }
+
+  public:
+    static std::unique_ptr<AdoptedManager> MakeApart(int value) {
+        std::unique_ptr<AdoptedManager> made(new AdoptedManager());
+        made->value = value;
+        return made;
+    }
+    int value = 0;
 };
 
 class SingletonTest : public ::testing::Test {
@@ -95,6 +110,21 @@ TEST_F(SingletonTest, TestResetGivesAFreshInstance) {
     FirstManager::Instance().value = 3;
     fen::ProcessState::ResetAll();
     EXPECT_EQ(FirstManager::Instance().value, 0);
+}
+
+TEST_F(SingletonTest, AManagerMadeApartIsAdoptedOnlyWhileThereIsNone) {
+    std::unique_ptr<AdoptedManager> first = AdoptedManager::MakeApart(5);
+    const AdoptedManager* made = first.get();
+    EXPECT_TRUE(AdoptedManager::Adopt(std::move(first)));
+    EXPECT_EQ(&AdoptedManager::Instance(), made);
+    EXPECT_EQ(AdoptedManager::Instance().value, 5);
+    // One exists now: a second stays out and goes.
+    EXPECT_FALSE(AdoptedManager::Adopt(AdoptedManager::MakeApart(9)));
+    EXPECT_EQ(AdoptedManager::Instance().value, 5);
+    // Reset with the others, then made afresh on access.
+    fen::ProcessState::ResetAll();
+    EXPECT_FALSE(AdoptedManager::HasInstance());
+    EXPECT_EQ(AdoptedManager::Instance().value, 0);
 }
 
 }  // namespace

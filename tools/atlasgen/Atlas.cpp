@@ -74,7 +74,7 @@ std::optional<Packing> Pack(const std::vector<std::pair<int, int>>& sizes) {
     return std::nullopt;
 }
 
-std::optional<BuiltAtlas> Compose(const AtlasSpec& atlas, const std::vector<texgen::Image>& drawn, std::string& error) {
+std::optional<BuiltAtlas> Compose(const AtlasDesc& atlas, const std::vector<texgen::Image>& drawn, std::string& error) {
     if (drawn.size() != atlas.sprites.size()) {
         error = atlas.path + ": " + std::to_string(drawn.size()) + " drawings for " +
                 std::to_string(atlas.sprites.size()) + " sprites";
@@ -82,12 +82,12 @@ std::optional<BuiltAtlas> Compose(const AtlasSpec& atlas, const std::vector<texg
     }
     std::vector<std::pair<int, int>> sizes;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
-        const SpriteSpec& spec = atlas.sprites[i];
-        if (drawn[i].width != spec.width || drawn[i].height != spec.height) {
-            error = atlas.path + " sprite \"" + spec.name + "\" was drawn at another size";
+        const SpriteDesc& desc = atlas.sprites[i];
+        if (drawn[i].width != desc.width || drawn[i].height != desc.height) {
+            error = atlas.path + " sprite \"" + desc.name + "\" was drawn at another size";
             return std::nullopt;
         }
-        sizes.emplace_back(spec.width, spec.height);
+        sizes.emplace_back(desc.width, desc.height);
     }
     const std::optional<Packing> packing = Pack(sizes);
     if (!packing) {
@@ -110,14 +110,14 @@ std::optional<BuiltAtlas> Compose(const AtlasSpec& atlas, const std::vector<texg
                 std::copy(from, from + 4, out.texture.At(at.x + x, at.y + y));
             }
         }
-        const SpriteSpec& spec = atlas.sprites[i];
-        const int bottom = packing->height - at.y - spec.height;
-        text << "    {\"name\": " << nlohmann::json(spec.name).dump() << ", \"rect\": [" << at.x << ", " << bottom
-             << ", " << spec.width << ", " << spec.height << "]";
-        if (AnySet(spec.border))
-            text << ", \"border\": " << Four(spec.border);
-        if (AnySet(spec.padding))
-            text << ", \"padding\": " << Four(spec.padding);
+        const SpriteDesc& desc = atlas.sprites[i];
+        const int bottom = packing->height - at.y - desc.height;
+        text << "    {\"name\": " << nlohmann::json(desc.name).dump() << ", \"rect\": [" << at.x << ", " << bottom
+             << ", " << desc.width << ", " << desc.height << "]";
+        if (AnySet(desc.border))
+            text << ", \"border\": " << Four(desc.border);
+        if (AnySet(desc.padding))
+            text << ", \"padding\": " << Four(desc.padding);
         text << "}" << (i + 1 < drawn.size() ? "," : "") << "\n";
     }
     text << "  ]\n}\n";

@@ -35,8 +35,8 @@ struct BuiltAtlas {
     std::string atlasText;  // the .atlas file
 };
 
-// Lays the drawn sprites (one per spec, same order, each of its spec's size) onto a texture and writes the .atlas
+// Lays the drawn sprites (one per desc, same order, each of its desc's size) onto a texture and writes the .atlas
 // text. Rectangles are counted from the texture's bottom left, as the render module reads them.
-std::optional<BuiltAtlas> Compose(const AtlasSpec& atlas, const std::vector<texgen::Image>& drawn, std::string& error);
+std::optional<BuiltAtlas> Compose(const AtlasDesc& atlas, const std::vector<texgen::Image>& drawn, std::string& error);
 
 }  // namespace fen::atlasgen

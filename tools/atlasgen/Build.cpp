@@ -37,10 +37,10 @@ std::string AsText(const texgen::Bytes& bytes) {
 
 }  // namespace
 
-std::optional<AtlasFiles> BuildAtlas(const AtlasSpec& atlas, const std::string& fontPath, std::string& error) {
+std::optional<AtlasFiles> BuildAtlas(const AtlasDesc& atlas, const std::string& fontPath, std::string& error) {
     AtlasFiles out;
     std::vector<texgen::Image> drawn;
-    for (const SpriteSpec& sprite : atlas.sprites) {
+    for (const SpriteDesc& sprite : atlas.sprites) {
         std::optional<texgen::Image> image = DrawSprite(sprite, fontPath, error);
         if (!image) {
             error = atlas.path + ": " + error;
@@ -91,7 +91,7 @@ std::vector<std::string> Generate(const Description& description, const std::fil
     const std::optional<std::string> record = AtlasFontRecord(fontPath);
     if (!record)
         problems.push_back("cannot read the font " + fontPath);
-    for (const AtlasSpec& atlas : description.atlases) {
+    for (const AtlasDesc& atlas : description.atlases) {
         std::string error;
         const std::optional<AtlasFiles> files = BuildAtlas(atlas, fontPath, error);
         if (!files) {
@@ -139,7 +139,7 @@ std::vector<std::string> Check(const Description& description, const std::filesy
 
     std::set<std::filesystem::path> folders;
     std::set<std::filesystem::path> known;
-    for (const AtlasSpec& atlas : description.atlases) {
+    for (const AtlasDesc& atlas : description.atlases) {
         const std::string png = atlas.path + ".png";
         const std::string text = atlas.path + ".atlas";
         folders.insert((root / atlas.path).parent_path());

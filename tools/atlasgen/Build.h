@@ -23,7 +23,7 @@ struct AtlasFiles {
 
 // The PNG and .atlas files of one atlas; nullopt, with the reason, when a sprite cannot be drawn, the sprites do
 // not fit or the PNG is larger than 200 KB.
-std::optional<AtlasFiles> BuildAtlas(const AtlasSpec& atlas, const std::string& fontPath, std::string& error);
+std::optional<AtlasFiles> BuildAtlas(const AtlasDesc& atlas, const std::string& fontPath, std::string& error);
 
 // The font record's text for the font at `fontPath` (its name, size, SHA-256 and the text renderer's versions);
 // nullopt when the font cannot be read.

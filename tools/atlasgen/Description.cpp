@@ -42,10 +42,10 @@ void ReadFour(const nlohmann::json& entry, const char* key, int (&out)[4], const
     }
 }
 
-SpriteSpec ReadSprite(const nlohmann::json& entry, const std::string& atlas) {
+SpriteDesc ReadSprite(const nlohmann::json& entry, const std::string& atlas) {
     if (!entry.is_object())
         throw std::runtime_error(atlas + ": a sprite is not an object");
-    SpriteSpec sprite;
+    SpriteDesc sprite;
     sprite.name = NeedString(entry, "name", atlas + " sprite");
     const std::string where = atlas + " sprite \"" + sprite.name + "\"";
     sprite.draw = NeedString(entry, "draw", where);
@@ -79,7 +79,7 @@ std::optional<Description> ReadDescription(const std::string& text, std::string&
         for (const nlohmann::json& entry : atlases) {
             if (!entry.is_object())
                 throw std::runtime_error("an atlas is not an object");
-            AtlasSpec atlas;
+            AtlasDesc atlas;
             atlas.path = NeedString(entry, "path", "an atlas");
             if (!atlasPaths.insert(atlas.path).second)
                 throw std::runtime_error("atlas " + atlas.path + " is named twice");

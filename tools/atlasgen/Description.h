@@ -22,7 +22,7 @@
 // split at "+" and that part is the name.
 namespace fen::atlasgen {
 
-struct SpriteSpec {
+struct SpriteDesc {
     std::string name;
     std::string draw;
     int width = 0;
@@ -32,9 +32,9 @@ struct SpriteSpec {
     nlohmann::json values;  // the whole entry, for the recipe's own keys
 };
 
-struct AtlasSpec {
+struct AtlasDesc {
     std::string path;
-    std::vector<SpriteSpec> sprites;
+    std::vector<SpriteDesc> sprites;
 };
 
 struct TableColumn {
@@ -45,7 +45,7 @@ struct TableColumn {
 };
 
 struct Description {
-    std::vector<AtlasSpec> atlases;
+    std::vector<AtlasDesc> atlases;
     std::vector<TableColumn> tables;
 };
 

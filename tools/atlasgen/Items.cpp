@@ -141,18 +141,18 @@ void Relic(const Scaled& f, const std::string& item) {
 }
 
 Image RelicPicture(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const Scaled f{image, image.width / 128.0};
-    Card(f, GradeColor(StringValue(in.spec, "grade", "NORMAL")));
-    Relic(f, StringValue(in.spec, "item", ""));
+    Card(f, GradeColor(StringValue(in.desc, "grade", "NORMAL")));
+    Relic(f, StringValue(in.desc, "item", ""));
     return image;
 }
 
 // Gold rows: taller piles for bigger amounts.
 Image GoldPile(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const Scaled f{image, image.width / 128.0};
-    const int level = IntValue(in.spec, "level", 1);
+    const int level = IntValue(in.desc, "level", 1);
     if (level < 1 || level > 4)
         throw std::runtime_error("level outside 1 to 4");
     Card(f, Hex(0x7a5a2a));
@@ -171,9 +171,9 @@ Image GoldPile(const DrawInput& in) {
 }
 
 Image GemPile(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const Scaled f{image, image.width / 128.0};
-    const int level = IntValue(in.spec, "level", 1);
+    const int level = IntValue(in.desc, "level", 1);
     if (level < 1 || level > 4)
         throw std::runtime_error("level outside 1 to 4");
     Card(f, Hex(0x2a4a7a));
@@ -189,9 +189,9 @@ Image GemPile(const DrawInput& in) {
 
 // Relic rows: a chest, its count written on it.
 Image RelicChest(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const Scaled f{image, image.width / 128.0};
-    const bool myth = IntValue(in.spec, "myth", 0) != 0;
+    const bool myth = IntValue(in.desc, "myth", 0) != 0;
     Card(f, myth ? Hex(0xa02a3a) : Hex(0x4a3a6a));
     if (myth)
         f.Flat(f.Circle(64, 62, 50),
@@ -203,7 +203,7 @@ Image RelicChest(const DrawInput& in) {
     f.Ink(f.Box(56, 58, 72, 74, 3), kGold);
     if (myth)
         GemAt(image, 64 * f.s, 88 * f.s, 10 * f.s, kRed);
-    const std::string text = StringValue(in.spec, "text", "");
+    const std::string text = StringValue(in.desc, "text", "");
     if (!text.empty())
         DrawText(image, in.fontPath, text, static_cast<int>(26 * f.s), static_cast<int>(92 * f.s),
                  static_cast<int>(28 * f.s), static_cast<int>(60 * f.s));
@@ -212,9 +212,9 @@ Image RelicChest(const DrawInput& in) {
 
 // Help page title icons: a round badge with a symbol.
 Image HelpIcon(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const Scaled f{image, image.width / 128.0};
-    const std::string icon = StringValue(in.spec, "icon", "");
+    const std::string icon = StringValue(in.desc, "icon", "");
     f.Ink(f.Circle(64, 64, 58), Radial(56 * f.s, 48 * f.s, 70 * f.s, Hex(0x5a7ab8), Hex(0x223256)));
     f.Flat(f.Ring(64, 64, 52, 2), kGold);
     if (icon == "battle") {

@@ -8,18 +8,18 @@ namespace fen::atlasgen {
 namespace {
 
 double W(const DrawInput& in) {
-    return in.spec.width;
+    return in.desc.width;
 }
 double H(const DrawInput& in) {
-    return in.spec.height;
+    return in.desc.height;
 }
 
 // A nine-slice frame: an outlined rim around a fill lit from the top.
 Image Frame(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
-    const Color fill = ColorValue(in.spec, "color", Hex(0x2c3a56));
-    const Color rim = ColorValue(in.spec, "edge", Hex(0xc9a25a));
-    const double r = IntValue(in.spec, "radius", 14);
+    Image image(in.desc.width, in.desc.height);
+    const Color fill = ColorValue(in.desc, "color", Hex(0x2c3a56));
+    const Color rim = ColorValue(in.desc, "edge", Hex(0xc9a25a));
+    const double r = IntValue(in.desc, "radius", 14);
     const double w = W(in);
     const double h = H(in);
     Fill(image, Box(0, 0, w, h, r), Ink());
@@ -31,11 +31,11 @@ Image Frame(const DrawInput& in) {
 
 // A raised button face: light at the top, a darker lip at the bottom.
 Image Button(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
-    const Color c = ColorValue(in.spec, "color", Hex(0x3a78d8));
+    Image image(in.desc.width, in.desc.height);
+    const Color c = ColorValue(in.desc, "color", Hex(0x3a78d8));
     const double w = W(in);
     const double h = H(in);
-    const double r = IntValue(in.spec, "radius", 16);
+    const double r = IntValue(in.desc, "radius", 16);
     Fill(image, Box(0, 0, w, h, r), Ink());
     Fill(image, Box(2.5, 2.5, w - 2.5, h - 2.5, r - 2), Shade(c, 0.6));
     Fill(image, Box(2.5, 2.5, w - 2.5, h - 7, r - 2), Vertical(2, Shade(c, 1.3), h - 7, Shade(c, 0.92)));
@@ -44,7 +44,7 @@ Image Button(const DrawInput& in) {
 }
 
 Image Close(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const double w = W(in);
     const double c = w / 2;
     Outlined(image, Circle(c, c, w / 2 - 3), Vertical(0, Hex(0xf06a5a), w, Hex(0xb02a26)), 3);
@@ -55,7 +55,7 @@ Image Close(const DrawInput& in) {
 }
 
 Image GaugeBack(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const double w = W(in);
     const double h = H(in);
     Fill(image, Box(0, 0, w, h, h / 2), Ink());
@@ -65,8 +65,8 @@ Image GaugeBack(const DrawInput& in) {
 
 // A gauge fill; white unless given a colour, so a widget colour can tint it.
 Image GaugeFill(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
-    const Color c = ColorValue(in.spec, "color", Hex(0xffffff));
+    Image image(in.desc.width, in.desc.height);
+    const Color c = ColorValue(in.desc, "color", Hex(0xffffff));
     const double w = W(in);
     const double h = H(in);
     Fill(image, Box(0, 0, w, h, h / 2), Vertical(0, Shade(c, 1.35), h, Shade(c, 0.7)));
@@ -75,9 +75,9 @@ Image GaugeFill(const DrawInput& in) {
 }
 
 Image Star(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const double w = W(in);
-    const bool on = IntValue(in.spec, "on", 1) != 0;
+    const bool on = IntValue(in.desc, "on", 1) != 0;
     const Sdf star = Polygon(StarPoints(w / 2, w * 0.54, w * 0.46, w * 0.2));
     if (on)
         Outlined(image, star, Vertical(0, Hex(0xfff27a), w, Hex(0xf0a020)), 3);
@@ -89,7 +89,7 @@ Image Star(const DrawInput& in) {
 }
 
 Image Lock(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const double w = W(in);
     Fill(image, Grow(Ring(w / 2, w * 0.4, w * 0.2, w * 0.06), 3), Ink());
     Fill(image, Intersect(Ring(w / 2, w * 0.4, w * 0.2, w * 0.06), Box(0, 0, w, w * 0.6)), Hex(0xb8bfcc));
@@ -101,7 +101,7 @@ Image Lock(const DrawInput& in) {
 
 // The tutorial pointer, aimed at the top right corner, so the placements' rotations -45 and 135 aim it level.
 Image Arrow(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const double w = W(in);
     const double c = w / 2;
     const Sdf up = Polygon({{c, w * 0.06},
@@ -117,24 +117,24 @@ Image Arrow(const DrawInput& in) {
 }
 
 Image White(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     std::fill(image.rgba.begin(), image.rgba.end(), 255);
     return image;
 }
 
 // A dark rounded back for text; "alpha" in percent (82 unless given), 100 for a back nothing shows through.
 Image Toast(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
-    const double r = IntValue(in.spec, "radius", 16);
-    const double alpha = IntValue(in.spec, "alpha", 82) / 100.0;
+    Image image(in.desc.width, in.desc.height);
+    const double r = IntValue(in.desc, "radius", 16);
+    const double alpha = IntValue(in.desc, "alpha", 82) / 100.0;
     Fill(image, Box(0, 0, W(in), H(in), r), Color{0.05, 0.07, 0.11, alpha});
     return image;
 }
 
 // A marker frame: a white rounded rim with a soft halo, clear inside, tinted by the sprite's colour.
 Image Rim(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
-    const double r = IntValue(in.spec, "radius", 14);
+    Image image(in.desc.width, in.desc.height);
+    const double r = IntValue(in.desc, "radius", 14);
     const double w = W(in);
     const double h = H(in);
     const Sdf inside = Box(9, 9, w - 9, h - 9, std::max(2.0, r - 8));
@@ -144,7 +144,7 @@ Image Rim(const DrawInput& in) {
 }
 
 Image Glow(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const double w = W(in);
     Fill(image, Circle(w / 2, w / 2, w / 2), Radial(w / 2, w / 2, w / 2, Color{1, 1, 1, 0.95}, Color{1, 1, 1, 0}));
     for (int i = 0; i < 8; ++i) {
@@ -191,19 +191,19 @@ void MedalAt(Image& image, double cx, double cy, double r) {
 namespace {
 
 Image Coin(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     CoinAt(image, W(in) / 2, H(in) / 2, W(in) * 0.44);
     return image;
 }
 
 Image GemIcon(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
-    GemAt(image, W(in) / 2, H(in) / 2, W(in) * 0.44, ColorValue(in.spec, "color", Hex(0x3cc8f0)));
+    Image image(in.desc.width, in.desc.height);
+    GemAt(image, W(in) / 2, H(in) / 2, W(in) * 0.44, ColorValue(in.desc, "color", Hex(0x3cc8f0)));
     return image;
 }
 
 Image Honor(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     MedalAt(image, W(in) / 2, H(in) * 0.48, W(in) * 0.46);
     return image;
 }
@@ -212,7 +212,7 @@ Image Honor(const DrawInput& in) {
 const Color kMark = Hex(0xfff4e8);
 
 Image Note(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const double w = W(in);
     const Sdf heads =
         Union(Ellipse(w * 0.3, w * 0.72, w * 0.13, w * 0.1), Ellipse(w * 0.7, w * 0.64, w * 0.13, w * 0.1));
@@ -223,7 +223,7 @@ Image Note(const DrawInput& in) {
 }
 
 Image Speaker(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const double w = W(in);
     const double c = w / 2;
     const Sdf body = Polygon({{w * 0.1, w * 0.38},
@@ -241,7 +241,7 @@ Image Speaker(const DrawInput& in) {
 }
 
 Image Play(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const double w = W(in);
     // The centroid of the triangle sits at the middle, so it looks centred rather than leaning left.
     const Sdf play = Polygon({{w * 0.3, w * 0.18}, {w * 0.84, w * 0.5}, {w * 0.3, w * 0.82}});
@@ -251,7 +251,7 @@ Image Play(const DrawInput& in) {
 
 // A power mark: a ring broken at the top with a bar through the gap.
 Image Power(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const double w = W(in);
     const double c = w / 2;
     const Sdf gap = Polygon({{c, c + w * 0.04}, {c - w * 0.32, -w}, {c + w * 0.32, -w}});

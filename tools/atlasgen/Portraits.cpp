@@ -173,9 +173,9 @@ Color RankTrim(int tier, int tiers) {
 }
 
 Image Soldier(const DrawInput& in) {
-    const std::string sort = StringValue(in.spec, "sort", "");
-    const int tier = IntValue(in.spec, "tier", 1);
-    const int tiers = IntValue(in.spec, "tiers", 3);
+    const std::string sort = StringValue(in.desc, "sort", "");
+    const int tier = IntValue(in.desc, "tier", 1);
+    const int tiers = IntValue(in.desc, "tiers", 3);
     if (tier < 1 || tier > tiers || tiers > 9)
         throw std::runtime_error("tier outside 1 to \"tiers\" (at most 9)");
     struct ClassLook {
@@ -210,7 +210,7 @@ Image Soldier(const DrawInput& in) {
         look.hair = kHairs[(tier * 3 + static_cast<int>(sort.size())) % 5];
         look.beard = (tier + static_cast<int>(sort.size())) % 3 == 0;
         look.pips = tier;
-        Image image(in.spec.width, in.spec.height);
+        Image image(in.desc.width, in.desc.height);
         Bust(image, look);
         return image;
     }
@@ -219,16 +219,16 @@ Image Soldier(const DrawInput& in) {
 
 Look HeroLook(const DrawInput& in) {
     Look look;
-    look.back = ColorValue(in.spec, "back", look.back);
-    look.skin = ColorValue(in.spec, "skin", look.skin);
-    look.hair = ColorValue(in.spec, "hair", look.hair);
-    look.armor = ColorValue(in.spec, "armor", look.armor);
-    look.trim = ColorValue(in.spec, "trim", Hex(0xf6c544));
-    look.hairStyle = StringValue(in.spec, "hairStyle", "short");
-    look.head = StringValue(in.spec, "head", "none");
-    look.weapon = StringValue(in.spec, "weapon", "sword");
-    look.beard = IntValue(in.spec, "beard", 0) != 0;
-    look.mood = StringValue(in.spec, "mood", "normal");
+    look.back = ColorValue(in.desc, "back", look.back);
+    look.skin = ColorValue(in.desc, "skin", look.skin);
+    look.hair = ColorValue(in.desc, "hair", look.hair);
+    look.armor = ColorValue(in.desc, "armor", look.armor);
+    look.trim = ColorValue(in.desc, "trim", Hex(0xf6c544));
+    look.hairStyle = StringValue(in.desc, "hairStyle", "short");
+    look.head = StringValue(in.desc, "head", "none");
+    look.weapon = StringValue(in.desc, "weapon", "sword");
+    look.beard = IntValue(in.desc, "beard", 0) != 0;
+    look.mood = StringValue(in.desc, "mood", "normal");
     static const char* kHeads[] = {"none", "helm", "plume", "hood", "cap", "crown", "circlet", "hat", "horned"};
     if (std::find(std::begin(kHeads), std::end(kHeads), look.head) == std::end(kHeads))
         throw std::runtime_error("no headgear \"" + look.head + "\"");
@@ -263,17 +263,17 @@ Look Figure(const std::string& who) {
 }
 
 Image FigureRecipe(const DrawInput& in) {
-    Look look = Figure(StringValue(in.spec, "who", ""));
-    look.mood = StringValue(in.spec, "mood", "normal");
-    look.card = IntValue(in.spec, "card", 1) != 0;
-    look.back = ColorValue(in.spec, "back", look.back);
-    Image image(in.spec.width, in.spec.height);
+    Look look = Figure(StringValue(in.desc, "who", ""));
+    look.mood = StringValue(in.desc, "mood", "normal");
+    look.card = IntValue(in.desc, "card", 1) != 0;
+    look.back = ColorValue(in.desc, "back", look.back);
+    Image image(in.desc.width, in.desc.height);
     Bust(image, look);
     return image;
 }
 
 Image Hero(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     Bust(image, HeroLook(in));
     return image;
 }

@@ -22,31 +22,31 @@ const std::map<std::string, Recipe>& AllRecipes() {
 
 }  // namespace
 
-std::optional<Image> DrawSprite(const SpriteSpec& spec, const std::string& fontPath, std::string& error) {
+std::optional<Image> DrawSprite(const SpriteDesc& desc, const std::string& fontPath, std::string& error) {
     const auto& recipes = AllRecipes();
-    auto it = recipes.find(spec.draw);
+    auto it = recipes.find(desc.draw);
     if (it == recipes.end()) {
-        error = "sprite \"" + spec.name + "\": no recipe \"" + spec.draw + "\"";
+        error = "sprite \"" + desc.name + "\": no recipe \"" + desc.draw + "\"";
         return std::nullopt;
     }
     try {
-        Image image = it->second(DrawInput{spec, fontPath});
-        if (image.width != spec.width || image.height != spec.height)
+        Image image = it->second(DrawInput{desc, fontPath});
+        if (image.width != desc.width || image.height != desc.height)
             throw std::runtime_error("drawn at another size");
         return image;
     } catch (const std::exception& problem) {
-        error = "sprite \"" + spec.name + "\": " + problem.what();
+        error = "sprite \"" + desc.name + "\": " + problem.what();
         return std::nullopt;
     }
 }
 
-bool UsesFont(const SpriteSpec& spec) {
-    return spec.values.contains("text");
+bool UsesFont(const SpriteDesc& desc) {
+    return desc.values.contains("text");
 }
 
-Color ColorValue(const SpriteSpec& spec, const char* key, Color fallback) {
-    auto it = spec.values.find(key);
-    if (it == spec.values.end())
+Color ColorValue(const SpriteDesc& desc, const char* key, Color fallback) {
+    auto it = desc.values.find(key);
+    if (it == desc.values.end())
         return fallback;
     const std::string text = it->is_string() ? it->get<std::string>() : std::string();
     if (text.size() != 6 && text.size() != 8)
@@ -61,18 +61,18 @@ Color ColorValue(const SpriteSpec& spec, const char* key, Color fallback) {
     return Hex(static_cast<unsigned>(value >> 8), (value & 255) / 255.0);
 }
 
-int IntValue(const SpriteSpec& spec, const char* key, int fallback) {
-    auto it = spec.values.find(key);
-    if (it == spec.values.end())
+int IntValue(const SpriteDesc& desc, const char* key, int fallback) {
+    auto it = desc.values.find(key);
+    if (it == desc.values.end())
         return fallback;
     if (!it->is_number_integer())
         throw std::runtime_error(std::string("\"") + key + "\" is not a whole number");
     return it->get<int>();
 }
 
-std::string StringValue(const SpriteSpec& spec, const char* key, const std::string& fallback) {
-    auto it = spec.values.find(key);
-    if (it == spec.values.end())
+std::string StringValue(const SpriteDesc& desc, const char* key, const std::string& fallback) {
+    auto it = desc.values.find(key);
+    if (it == desc.values.end())
         return fallback;
     if (!it->is_string())
         throw std::runtime_error(std::string("\"") + key + "\" is not a string");

@@ -14,7 +14,7 @@
 namespace fen::atlasgen {
 
 struct DrawInput {
-    const SpriteSpec& spec;
+    const SpriteDesc& desc;
     const std::string& fontPath;
 };
 
@@ -22,10 +22,10 @@ using Recipe = std::function<Image(const DrawInput&)>;
 
 // Draws one sprite; nullopt, with the sprite and the reason in `error`, for an unknown recipe or value or a font
 // that cannot be used.
-std::optional<Image> DrawSprite(const SpriteSpec& spec, const std::string& fontPath, std::string& error);
+std::optional<Image> DrawSprite(const SpriteDesc& desc, const std::string& fontPath, std::string& error);
 
 // Whether the sprite's drawing holds text (its "text" value), so a changed font explains a difference.
-bool UsesFont(const SpriteSpec& spec);
+bool UsesFont(const SpriteDesc& desc);
 
 // The recipes by name, registered by their files.
 void AddKitRecipes(std::map<std::string, Recipe>& recipes);
@@ -34,9 +34,9 @@ void AddItemRecipes(std::map<std::string, Recipe>& recipes);
 void AddSceneRecipes(std::map<std::string, Recipe>& recipes);
 
 // Values of a sprite entry, with defaults when the key is absent.
-Color ColorValue(const SpriteSpec& spec, const char* key, Color fallback);
-int IntValue(const SpriteSpec& spec, const char* key, int fallback);
-std::string StringValue(const SpriteSpec& spec, const char* key, const std::string& fallback);
+Color ColorValue(const SpriteDesc& desc, const char* key, Color fallback);
+int IntValue(const SpriteDesc& desc, const char* key, int fallback);
+std::string StringValue(const SpriteDesc& desc, const char* key, const std::string& fallback);
 
 // Light text with a dark outline centred on (cx, cy), at most `maxWidth` wide, drawn with the font at `fontPath`.
 void DrawText(Image& image, const std::string& fontPath, const std::string& text, int pointSize, int cx, int cy,

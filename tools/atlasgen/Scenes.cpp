@@ -165,18 +165,18 @@ void Story(const Scaled& f, int picture) {
 }
 
 Image StoryPicture(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const Scaled f{image, image.width / 128.0};
-    Story(f, IntValue(in.spec, "picture", 0));
+    Story(f, IntValue(in.desc, "picture", 0));
     Fill(image, Subtract(Box(0, 0, image.width, image.height), Box(3, 3, image.width - 3, image.height - 3, 10 * f.s)),
          Ink());
     return image;
 }
 
 Image TutorialPicture(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const Scaled f{image, image.width / 128.0};
-    const int picture = IntValue(in.spec, "picture", 0);
+    const int picture = IntValue(in.desc, "picture", 0);
     if (picture == 1) {  // Theo in the castle yard
         Sky(f, Hex(0x7ab8e8), Hex(0xd8eef8), 72);
         Castle(f, 70, 56, 1.2, kStone, Hex(0x3a62c8));
@@ -198,9 +198,9 @@ Image TutorialPicture(const DrawInput& in) {
 
 // A map seen from above: the sea, the land, the castle and a few tiles.
 Image MapThumb(const DrawInput& in) {
-    Image image(in.spec.width, in.spec.height);
+    Image image(in.desc.width, in.desc.height);
     const Scaled f{image, image.width / 128.0};
-    const std::string map = StringValue(in.spec, "map", "");
+    const std::string map = StringValue(in.desc, "map", "");
     f.Flat(f.Box(0, 0, 128, 80), f.Down(0, Hex(0x3a8ac0), 80, Hex(0x1a4a7a)));
     for (int i = 0; i < 9; ++i)
         f.Flat(f.Line(6.0 + (i * 37) % 120, 6.0 + (i * 23) % 70, 12.0 + (i * 37) % 120, 6.0 + (i * 23) % 70, 0.5),

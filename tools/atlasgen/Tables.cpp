@@ -62,8 +62,8 @@ std::vector<TableSprite> ReadTableSprites(const std::filesystem::path& gameData,
 
 std::vector<std::string> MissingTableSprites(const Description& description, const std::filesystem::path& gameData) {
     std::map<std::string, std::set<std::string>> names;
-    for (const AtlasSpec& atlas : description.atlases) {
-        for (const SpriteSpec& sprite : atlas.sprites)
+    for (const AtlasDesc& atlas : description.atlases) {
+        for (const SpriteDesc& sprite : atlas.sprites)
             names[atlas.path].insert(sprite.name);
     }
     std::vector<std::string> faults;

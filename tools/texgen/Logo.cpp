@@ -89,7 +89,7 @@ std::optional<Image> DrawLine(const std::string& fontPath, const LogoLine& line,
 
 }  // namespace
 
-std::optional<Image> DrawLogo(const std::string& fontPath, const LogoSpec& spec, std::string& error) {
+std::optional<Image> DrawLogo(const std::string& fontPath, const LogoDesc& desc, std::string& error) {
     TtfSession session;
     if (!session.ok) {
         error = std::string("SDL_ttf does not start: ") + TTF_GetError();
@@ -97,21 +97,21 @@ std::optional<Image> DrawLogo(const std::string& fontPath, const LogoSpec& spec,
     }
     std::vector<Image> lines;
     int total = 0;
-    for (const LogoLine& line : spec.lines) {
-        std::optional<Image> drawn = DrawLine(fontPath, line, spec.width - 2 * kMargin, error);
+    for (const LogoLine& line : desc.lines) {
+        std::optional<Image> drawn = DrawLine(fontPath, line, desc.width - 2 * kMargin, error);
         if (!drawn)
             return std::nullopt;
         total += drawn->height + (lines.empty() ? 0 : kLineGap);
         lines.push_back(std::move(*drawn));
     }
-    if (total > spec.height) {
-        error = "the lines are " + std::to_string(total) + " px tall, the canvas " + std::to_string(spec.height);
+    if (total > desc.height) {
+        error = "the lines are " + std::to_string(total) + " px tall, the canvas " + std::to_string(desc.height);
         return std::nullopt;
     }
-    Image canvas(spec.width, spec.height);
-    int y = (spec.height - total) / 2;
+    Image canvas(desc.width, desc.height);
+    int y = (desc.height - total) / 2;
     for (const Image& line : lines) {
-        Over(canvas, line, (spec.width - line.width) / 2, y);
+        Over(canvas, line, (desc.width - line.width) / 2, y);
         y += line.height + kLineGap;
     }
     return canvas;

@@ -15,7 +15,7 @@ struct LogoLine {
     int pointSize;     // the largest size; a line too wide for the canvas is drawn smaller
 };
 
-struct LogoSpec {
+struct LogoDesc {
     int width;
     int height;
     std::vector<LogoLine> lines;  // top to bottom
@@ -23,7 +23,7 @@ struct LogoSpec {
 
 // Draws the wordmark with the font file at `fontPath`; nullopt, with the reason in `error`, when the font cannot
 // be opened or the lines do not fit.
-std::optional<Image> DrawLogo(const std::string& fontPath, const LogoSpec& spec, std::string& error);
+std::optional<Image> DrawLogo(const std::string& fontPath, const LogoDesc& desc, std::string& error);
 
 // The versions of the libraries that turn a font into pixels, e.g. "SDL_ttf 2.20.1, FreeType 2.12.1, HarfBuzz 6.0.0".
 std::string TextRendererVersions();

@@ -18,8 +18,8 @@ std::function<std::optional<Image>(const std::string&, std::string&)> Plain(std:
     return [make](const std::string&, std::string&) { return std::optional<Image>(make()); };
 }
 
-std::function<std::optional<Image>(const std::string&, std::string&)> Wordmark(LogoSpec spec) {
-    return [spec](const std::string& fontPath, std::string& error) { return DrawLogo(fontPath, spec, error); };
+std::function<std::optional<Image>(const std::string&, std::string&)> Wordmark(LogoDesc desc) {
+    return [desc](const std::string& fontPath, std::string& error) { return DrawLogo(fontPath, desc, error); };
 }
 
 // The logo is shown by an orthographic camera of half-height 3.6 at 720 px, so 100 px a unit: a 6.4 x 1.6 quad

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Parts.h"
+#include "Output.h"
 #include "battle/units/CharacterPaths.h"
 
 namespace fen::worldgen {
@@ -24,7 +24,7 @@ using meshgen::Sphere;
 enum class Build { Foot, Mounted, Catapult };
 
 // How a sort looks and swings.
-struct SortSpec {
+struct SortDesc {
     std::string side;  // "Defender" or "Enemy"
     std::string sort;
     Build build = Build::Foot;
@@ -44,10 +44,10 @@ constexpr float kMountedShoulderY = 2.1f;
 constexpr float kFootPitch = -90.0f;     // arm straight ahead
 constexpr float kMountedPitch = -60.0f;  // arm ahead and down, to reach foes on foot
 
-std::string ControllerPath(const SortSpec& s) {
+std::string ControllerPath(const SortDesc& s) {
     return "Animator/" + s.side + "_" + s.sort;
 }
-std::string ClipFolder(const SortSpec& s) {
+std::string ClipFolder(const SortDesc& s) {
     return "Animation/Character/" + s.side + "_" + s.sort + "/";
 }
 
@@ -60,7 +60,7 @@ float AttackLength(float window) {
     return std::round(length * 100.0f) / 100.0f;
 }
 
-float WeaponLength(const SortSpec& s) {
+float WeaponLength(const SortDesc& s) {
     const float visual = s.weapon == "Sword" || s.weapon == "Axe" ? 0.8f : s.weapon == "Greatsword" ? 1.2f : 0.7f;
     if (s.ranged || s.build == Build::Catapult) {
         return visual;
@@ -196,7 +196,7 @@ const std::string kHead = "Body/Pelvis/Spine/Head";
 const std::string kLegL = "Body/Pelvis/Leg_L";
 const std::string kLegR = "Body/Pelvis/Leg_R";
 
-Pose RestPose(const SortSpec& s) {
+Pose RestPose(const SortDesc& s) {
     Pose pose;
     pose.bones["Body"] = glm::vec3(0.0f);
     if (s.build == Build::Catapult) {
@@ -218,7 +218,7 @@ Pose RestPose(const SortSpec& s) {
     return pose;
 }
 
-void AddClips(const SortSpec& s, Output& out) {
+void AddClips(const SortDesc& s, Output& out) {
     const Pose rest = RestPose(s);
     const std::string folder = ClipFolder(s);
     const float attack = AttackLength(s.window);
@@ -314,7 +314,7 @@ void AddClips(const SortSpec& s, Output& out) {
     out.Add(ControllerPath(s) + ".controller", Bytes(controller));
 }
 
-Json Character(const std::string& name, const SortSpec& s, const Look& look, float speed) {
+Json Character(const std::string& name, const SortDesc& s, const Look& look, float speed) {
     Json root = Node(name);
     const bool mounted = s.build == Build::Mounted;
     const glm::vec3 box = s.build == Build::Catapult ? glm::vec3(1.6f, 1.6f, 2.2f)
@@ -570,8 +570,8 @@ void AddCharacters(const Tables& tables, Output& out) {
     }
     AddPartMeshes(out);
 
-    std::map<std::string, SortSpec> specs;  // by controller path
-    const auto spec = [&](const std::string& side, const std::string& sort) -> const SortSpec* {
+    std::map<std::string, SortDesc> descs;  // by controller path
+    const auto desc = [&](const std::string& side, const std::string& sort) -> const SortDesc* {
         const bool enemy = side == "Enemy";
         const auto& table = enemy ? EnemySorts() : DefenderSorts();
         const auto info = table.find(sort);
@@ -579,7 +579,7 @@ void AddCharacters(const Tables& tables, Output& out) {
             out.Fail("no model for the " + side + " sort " + sort);
             return nullptr;
         }
-        SortSpec s;
+        SortDesc s;
         s.side = side;
         s.sort = sort;
         s.build = info->second.build;
@@ -595,7 +595,7 @@ void AddCharacters(const Tables& tables, Output& out) {
             const auto value = EnumFromName<DEFENDER_SORT>(sort);
             s.holder = value ? std::string(paths::WeaponHolder(*value)) : std::string();
         }
-        auto [it, added] = specs.try_emplace(ControllerPath(s), s);
+        auto [it, added] = descs.try_emplace(ControllerPath(s), s);
         if (added) {
             AddClips(s, out);
         }
@@ -604,7 +604,7 @@ void AddCharacters(const Tables& tables, Output& out) {
     const auto place = [&](const std::map<std::string, Member>& members, const std::string& side,
                            const std::string& folder, bool hero) {
         for (const auto& [name, member] : members) {
-            const SortSpec* s = spec(side, member.sort);
+            const SortDesc* s = desc(side, member.sort);
             if (s == nullptr) {
                 return;
             }

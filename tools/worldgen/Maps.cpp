@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Parts.h"
+#include "Output.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshSurface.h"
 
@@ -49,27 +49,27 @@ struct Site {
 
 // A ship route: where it ends off the shore, and its last stretch coming in aslant from the upper left (slant < 0)
 // or right, so that it keeps below the stage label and clear of the HUD's corners.
-struct RouteSpec {
+struct RouteDesc {
     float u;
     float slant;  // u travelled back toward the start per unit of v
 };
 
-struct BuildingSpec {
+struct BuildingDesc {
     std::string name;
     Site at;
     glm::vec3 size;
     std::string mesh;
 };
 
-struct MapSpec {
+struct MapDesc {
     std::string name;
     std::vector<glm::vec2> island;  // convex, in (u, v)
     std::optional<Plateau> plateau;
-    std::vector<BuildingSpec> buildings;  // Castle, Building_1, Building_2
+    std::vector<BuildingDesc> buildings;  // Castle, Building_1, Building_2
     std::vector<Site> rocks;
     std::vector<Site> tiles;
     std::vector<int> heroTiles;  // the tile each HERO_KIND_n stands by
-    std::vector<RouteSpec> routes;
+    std::vector<RouteDesc> routes;
     std::vector<Site> enemySpawns;
     glm::vec4 grass;
 };
@@ -79,7 +79,7 @@ glm::vec3 World(float u, float v, float y = 0.0f) {
     return {p.x, y, p.y};
 }
 
-float Height(const MapSpec& map, float u, float v) {
+float Height(const MapDesc& map, float u, float v) {
     if (!map.plateau) {
         return 0.0f;
     }
@@ -93,7 +93,7 @@ float Height(const MapSpec& map, float u, float v) {
     return 0.0f;
 }
 
-glm::vec3 Ground(const MapSpec& map, Site site, float lift = 0.0f) {
+glm::vec3 Ground(const MapDesc& map, Site site, float lift = 0.0f) {
     return World(site.u, site.v, Height(map, site.u, site.v) + lift);
 }
 
@@ -102,8 +102,8 @@ std::vector<glm::vec2> Octagon(float u0, float u1, float v0, float v1, float cut
             {u1 - cut, v1}, {u0 + cut, v1}, {u0, v1 - cut}, {u0, v0 + cut}};
 }
 
-std::vector<MapSpec> Maps() {
-    std::vector<MapSpec> maps;
+std::vector<MapDesc> Maps() {
+    std::vector<MapDesc> maps;
     // A harbour town on flat ground: the castle in the middle, a house and a tower to either side.
     maps.push_back({"Map_FenHarbor",
                     Octagon(-34, 34, -30, kShoreV, 7),
@@ -232,16 +232,16 @@ Json Fire() {
 }
 
 // The building's footprint in the world is axis-aligned so that its obstacle box is too.
-Json Building(const MapSpec& map, const BuildingSpec& spec, std::vector<NavBox>& obstacles) {
-    const glm::vec3 base = Ground(map, spec.at);
-    Json node = At(spec.name, base);
-    node["components"] = Json::array({Renderer(spec.mesh, {"Map/Material/Stone", "Map/Material/Roof"}),
-                                      BoxColliderOf({0, spec.size.y / 2, 0}, spec.size, false)});
-    obstacles.push_back({base + glm::vec3(0, spec.size.y / 2, 0), spec.size});
+Json Building(const MapDesc& map, const BuildingDesc& desc, std::vector<NavBox>& obstacles) {
+    const glm::vec3 base = Ground(map, desc.at);
+    Json node = At(desc.name, base);
+    node["components"] = Json::array({Renderer(desc.mesh, {"Map/Material/Stone", "Map/Material/Roof"}),
+                                      BoxColliderOf({0, desc.size.y / 2, 0}, desc.size, false)});
+    obstacles.push_back({base + glm::vec3(0, desc.size.y / 2, 0), desc.size});
     // The approach points stand left, right and in front of the building as the camera sees it, clear of the
     // rectangle its walls and roof cover on screen, so no roof hides the blows struck there.
     Json points = Node("MOVE_POS");
-    const float screenHalf = spec.size.x / 2 * (std::abs(kRight.x) + std::abs(kRight.y));
+    const float screenHalf = desc.size.x / 2 * (std::abs(kRight.x) + std::abs(kRight.y));
     const glm::vec2 offsets[] = {-(screenHalf + 1.6f) * kRight, (screenHalf + 1.6f) * kRight,
                                  -(screenHalf + 1.0f) * kUp};
     for (int i = 0; i < 3; ++i) {
@@ -249,12 +249,12 @@ Json Building(const MapSpec& map, const BuildingSpec& spec, std::vector<NavBox>&
         points["children"].push_back(At("Pos_" + std::to_string(i + 1), {d.x, 0, d.y}));
     }
     Json fire = Fire();
-    fire["transform"]["position"] = Vec({0, spec.size.y, 0});
+    fire["transform"]["position"] = Vec({0, desc.size.y, 0});
     node["children"] = Json::array({points, fire});
     return node;
 }
 
-Json Tiles(const MapSpec& map) {
+Json Tiles(const MapDesc& map) {
     Json root = Node("TILE_CLICKED");
     int index = 0;
     for (const Site& tile : map.tiles) {
@@ -269,10 +269,10 @@ Json Tiles(const MapSpec& map) {
     return root;
 }
 
-Json Routes(const MapSpec& map) {
+Json Routes(const MapDesc& map) {
     Json root = Node("SPAWN_SHIP_POS");
     int index = 0;
-    for (const RouteSpec& r : map.routes) {
+    for (const RouteDesc& r : map.routes) {
         Json route = Node("Route_" + std::to_string(++index));
         // Far enough out that a ship sails in from well beyond the view.
         const glm::vec2 start = glm::vec2(r.u, kEndV) + 40.0f * glm::normalize(glm::vec2(r.slant, 1.0f));
@@ -284,7 +284,7 @@ Json Routes(const MapSpec& map) {
 }
 
 // The walkable triangles: the island as a fan, the plateau and its ramp on top; the buildings and rocks as boxes.
-NavSurfaceInput Surface(const MapSpec& map, const std::vector<NavBox>& obstacles) {
+NavSurfaceInput Surface(const MapDesc& map, const std::vector<NavBox>& obstacles) {
     NavSurfaceInput input;
     glm::vec2 centre(0.0f);
     for (glm::vec2 p : map.island) {
@@ -362,7 +362,7 @@ bool BakeSurface(Json& fields, const std::string& dataPath, Output& out) {
 }
 
 // What the player sees of the ground: the island, the plateau with its cliff walls and ramp, the sea around.
-meshgen::MeshData GroundMesh(const MapSpec& map, const NavSurfaceInput& surface) {
+meshgen::MeshData GroundMesh(const MapDesc& map, const NavSurfaceInput& surface) {
     MeshBuilder ground;
     // The island's fan comes first in the surface, the plateau and its ramp after it.
     const std::size_t islandIndices = map.island.size() * 3;
@@ -408,7 +408,7 @@ meshgen::MeshData GroundMesh(const MapSpec& map, const NavSurfaceInput& surface)
     return ground.mesh;
 }
 
-Json MapTemplate(const MapSpec& map, std::vector<NavBox>& obstacles) {
+Json MapTemplate(const MapDesc& map, std::vector<NavBox>& obstacles) {
     Json root = Node(map.name);
     Json ground = Node("Ground");
     ground["components"] = Json::array({Renderer("Map/Mesh/" + map.name + "_Ground", {"Map/Material/Ground"})});
@@ -420,8 +420,8 @@ Json MapTemplate(const MapSpec& map, std::vector<NavBox>& obstacles) {
     root["children"].push_back(light);
 
     Json buildings = Node("BUILDING");
-    for (const BuildingSpec& spec : map.buildings) {
-        buildings["children"].push_back(Building(map, spec, obstacles));
+    for (const BuildingDesc& desc : map.buildings) {
+        buildings["children"].push_back(Building(map, desc, obstacles));
     }
     root["children"].push_back(buildings);
 
@@ -522,25 +522,25 @@ void AddMaps(const Tables& tables, Output& out) {
         out.Fail("the map or spawn table: " + error);
         return;
     }
-    const std::vector<MapSpec> specs = Maps();
+    const std::vector<MapDesc> descs = Maps();
     Json build = {{"scenes", {"Logo", "Main", "SceneEmpty"}}};
     for (const Row& row : *mapRows) {
         const std::string name = row.count("strPrefabPath") ? row.at("strPrefabPath") : std::string();
-        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const MapSpec& m) { return m.name == name; });
-        if (spec == specs.end()) {
+        const auto desc = std::find_if(descs.begin(), descs.end(), [&](const MapDesc& m) { return m.name == name; });
+        if (desc == descs.end()) {
             out.Fail("Table_Map names a map the generator has no layout for: " + name);
             return;
         }
         std::vector<NavBox> obstacles;
-        out.Add("Map/" + name + ".json", Bytes(MapTemplate(*spec, obstacles)));
-        const NavSurfaceInput surface = Surface(*spec, obstacles);
+        out.Add("Map/" + name + ".json", Bytes(MapTemplate(*desc, obstacles)));
+        const NavSurfaceInput surface = Surface(*desc, obstacles);
         Json fields = SurfaceFields(surface);
         if (!BakeSurface(fields, "Navigation/" + name, out)) {
             return;
         }
         Json scene = {{"name", name}, {"roots", {{{"name", "NavMeshSurface"}, {"components", {fields}}}}}};
         out.Add("Scenes/" + name + ".json", Bytes(scene, 1));
-        out.AddMesh("Map/Mesh/" + name + "_Ground", GroundMesh(*spec, surface));
+        out.AddMesh("Map/Mesh/" + name + "_Ground", GroundMesh(*desc, surface));
         build["scenes"].push_back(name);
     }
     out.Add("Scenes/BuildSettings.json", Bytes(build));
@@ -570,12 +570,12 @@ void AddMaps(const Tables& tables, Output& out) {
     out.AddMaterial("Map/Ship/ShipFadeMaterial", "Lit", "alpha", {1, 1, 1, 1});
     out.AddMaterial("Map/Ship/ShipMaterial", "Lit", "opaque", {1, 1, 1, 1});
 
-    struct ShipSpec {
+    struct ShipDesc {
         float length, width;
         int masts;
         glm::vec4 sail;
     };
-    const std::map<std::string, ShipSpec> ships = {{"Ship_Raider", {6, 2.2f, 1, {0.7f, 0.12f, 0.1f, 1}}},
+    const std::map<std::string, ShipDesc> ships = {{"Ship_Raider", {6, 2.2f, 1, {0.7f, 0.12f, 0.1f, 1}}},
                                                    {"Ship_Galley", {8, 2.8f, 2, {0.85f, 0.82f, 0.72f, 1}}},
                                                    {"Ship_Flagship", {10, 3.4f, 3, {0.2f, 0.15f, 0.15f, 1}}}};
     for (const Row& row : *spawnRows) {
@@ -590,7 +590,7 @@ void AddMaps(const Tables& tables, Output& out) {
         if (out.files.count(path + ".json")) {
             continue;
         }
-        const ShipSpec& s = ship->second;
+        const ShipDesc& s = ship->second;
         out.AddMesh("Map/Ship/Mesh/" + name, ShipMesh(s.length, s.width, s.masts, s.sail));
         Json node = Node(name);
         node["components"] = Json::array({Renderer("Map/Ship/Mesh/" + name, {"Map/Ship/ShipMaterial"})});

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "Glb.h"
-#include "Parts.h"
+#include "Output.h"
 
 namespace fen::worldgen {
 

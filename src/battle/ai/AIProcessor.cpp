@@ -94,11 +94,11 @@ void AIProcessor::Awake() {
     if (fen::BoxCollider* collider = GetComponent<fen::BoxCollider>()) {
         collider->SetIsTrigger(true);
     }
-    m_enemyStateDic[ENEMY_STATE::IDLE] = std::make_unique<EnemyState::StateIdle>(this);
-    m_enemyStateDic[ENEMY_STATE::MOVE] = std::make_unique<EnemyState::StateMove>(this);
-    m_enemyStateDic[ENEMY_STATE::MOVE_ATTACK_POS] = std::make_unique<EnemyState::StateMoveAttackPos>(this);
-    m_enemyStateDic[ENEMY_STATE::ATTACK] = std::make_unique<EnemyState::StateAttack>(this);
-    m_enemyStateDic[ENEMY_STATE::BACK_STEP] = std::make_unique<EnemyState::StateBackStep>(this);
+    m_StateDic[ENEMY_STATE::IDLE] = std::make_unique<EnemyState::StateIdle>(this);
+    m_StateDic[ENEMY_STATE::MOVE] = std::make_unique<EnemyState::StateMove>(this);
+    m_StateDic[ENEMY_STATE::MOVE_ATTACK_POS] = std::make_unique<EnemyState::StateMoveAttackPos>(this);
+    m_StateDic[ENEMY_STATE::ATTACK] = std::make_unique<EnemyState::StateAttack>(this);
+    m_StateDic[ENEMY_STATE::BACK_STEP] = std::make_unique<EnemyState::StateBackStep>(this);
     m_TargetSearchProcessor = std::make_unique<Enemy::TargetSearchProcessor>(this);
 }
 
@@ -110,60 +110,6 @@ void AIProcessor::Init(BattleCharUser* battleChar, std::int64_t i64Kind) {
     if (battleChar != nullptr) {
         BattleUtilManager::Instance().InitWeapon(battleChar->OBJECT(), m_EnemyInfo->SORT);
     }
-}
-
-void AIProcessor::ChangeState(ENEMY_STATE targetState, bool bForce) {
-    if (targetState == m_CurrentState && !bForce) {
-        return;
-    }
-    if (EnemyState::StateBase* current = GetState(m_CurrentState)) {
-        current->OnExit();
-    }
-    m_CurrentState = targetState;
-    if (EnemyState::StateBase* next = GetState(targetState)) {
-        next->OnEnter();
-    }
-}
-
-bool AIProcessor::IsCommander() const {
-    return m_BattleChar != nullptr && m_BattleChar->MILITARY() != nullptr &&
-           m_BattleChar->MILITARY()->IsCommander(m_BattleChar);
-}
-
-bool AIProcessor::IsNavMeshOn() const {
-    const fen::NavMeshAgent* agent = GetComponent<fen::NavMeshAgent>();
-    return agent != nullptr && agent->IsActiveAndEnabled();
-}
-
-EnemyState::StateBase* AIProcessor::GetState(ENEMY_STATE state) const {
-    auto it = m_enemyStateDic.find(state);
-    return it != m_enemyStateDic.end() ? it->second.get() : nullptr;
-}
-
-EnemyState::StateBase* AIProcessor::RunnableState() const {
-    if (m_BattleChar == nullptr || m_BattleChar->GetAniProcessor()->GetCurrentBaseAni() == CHAR_BASE_ANI::DIE) {
-        return nullptr;
-    }
-    return GetState(m_CurrentState);
-}
-
-void AIProcessor::Update() {
-    if (EnemyState::StateBase* state = RunnableState()) {
-        state->OnUpdate();
-    }
-}
-
-void AIProcessor::LateUpdate() {
-    if (EnemyState::StateBase* state = RunnableState()) {
-        state->OnLateUpdate();
-    }
-}
-
-void AIProcessor::FixedUpdate() {
-    if (EnemyState::StateBase* state = RunnableState()) {
-        state->OnFixedUpdate();
-    }
-    OnKnockBackProcess();
 }
 
 ATTACK_RESULT AIProcessor::OnAttacked(DefenderProcessor* attacker, std::int64_t i64Damage, glm::vec3 v3AttackedDir,
@@ -219,20 +165,6 @@ void AIProcessor::OnKnockBack() {
     if (fen::Rigidbody* body = GetComponent<fen::Rigidbody>()) {
         body->SetIsKinematic(false);
     }
-}
-
-void AIProcessor::OnKnockBackProcess() {
-    if (!IsNavMeshOn() || m_iCurrentForceFrame >= m_iForceFrame) {
-        return;
-    }
-    if (fen::Rigidbody* body = GetComponent<fen::Rigidbody>()) {
-        body->AddForce(m_v3AttackedDir * m_v3Attacked_KnockBack);
-    }
-    ++m_iCurrentForceFrame;
-}
-
-bool AIProcessor::IsKnockBackEnd() const {
-    return !IsNavMeshOn() || m_iCurrentForceFrame >= m_iForceFrame;
 }
 
 bool AIProcessor::BlockAttackCheck() const {

@@ -9,8 +9,8 @@
 #include <glm/vec3.hpp>
 
 #include "battle/ai/BATTLE_ENEMY_INFO.h"
+#include "battle/ai/UnitBrain.h"
 #include "gamedata/Define/Enums.h"
-#include "platform/core/Component.h"
 
 class AIProcessor;
 class BattleCharUser;
@@ -64,30 +64,23 @@ class StateBase {
     virtual void OnExit() = 0;
 
   protected:
+    // The brain, for the states both sides share.
+    AIProcessor* Processor() const { return m_AIProcessor; }
+
     AIProcessor* m_AIProcessor;
 };
 
 }  // namespace EnemyState
 
-class AIProcessor : public fen::Component {
+extern template class UnitBrain<ENEMY_STATE, EnemyState::StateBase>;
+
+class AIProcessor : public UnitBrain<ENEMY_STATE, EnemyState::StateBase> {
   public:
     AIProcessor();
     ~AIProcessor() override;
 
     // Fills the combat record from the enemy soldier row, keeps the character, goes idle and arms the weapon.
     void Init(BattleCharUser* battleChar, std::int64_t i64Kind);
-    // Leaves the current state (exit) and enters targetState (entry); nothing when it already is the state and
-    // bForce is false.
-    void ChangeState(ENEMY_STATE targetState, bool bForce);
-    bool IsCommander() const;
-    // The character is going away: the processor stops acting on it.
-    void ForgetBattleChar(const BattleCharUser* battleChar) {
-        if (m_BattleChar == battleChar) {
-            m_BattleChar = nullptr;
-        }
-    }
-    // The object has an agent that is active and enabled.
-    bool IsNavMeshOn() const;
     void OnMoveFollowCommander() { ChangeState(ENEMY_STATE::MOVE, true); }
 
     // One hit by a player unit: NONE when dead or outside a battle, BLOCKED, or ATTACK with the damage dealt and
@@ -97,8 +90,6 @@ class AIProcessor : public fen::Component {
     void OnDieProcess();
     // A push of five physics steps starts (again) with the last hit's direction and force.
     void OnKnockBack();
-    void OnKnockBackProcess();
-    bool IsKnockBackEnd() const;
     bool BlockAttackCheck() const;
     float GetBlockRate() const;
     SOUND_EFFECT_SORT GetAttackSoundSort() const;
@@ -109,34 +100,15 @@ class AIProcessor : public fen::Component {
     bool IsAttackMove() const;
     bool IsSearchBackStep() const;
 
-    BattleCharUser* BATTLE_CHAR() const { return m_BattleChar; }
     Enemy::TargetSearchProcessor* TARGET_SEARCH_PROCESSOR() const { return m_TargetSearchProcessor.get(); }
     BATTLE_ENEMY_INFO* ENEMY_INFO() const { return m_EnemyInfo.get(); }
-    ENEMY_STATE CURRENT_STATE() const { return m_CurrentState; }
-    // The state object of a state, or null (NONE, DIE).
-    EnemyState::StateBase* GetState(ENEMY_STATE state) const;
-    glm::vec3 ATTACKED_DIR() const { return m_v3AttackedDir; }
-    float ATTACKED_KNOCKBACK() const { return m_v3Attacked_KnockBack; }
-    std::int32_t CURRENT_FORCE_FRAME() const { return m_iCurrentForceFrame; }
 
   protected:
     void Awake() override;
-    void Update() override;
-    void LateUpdate() override;
-    void FixedUpdate() override;
 
   private:
-    // The current state's object when the unit is alive and has one.
-    EnemyState::StateBase* RunnableState() const;
     const TableSoldierEnemyData* Row() const;
 
-    BattleCharUser* m_BattleChar = nullptr;
-    std::map<ENEMY_STATE, std::unique_ptr<EnemyState::StateBase>> m_enemyStateDic;
-    ENEMY_STATE m_CurrentState = ENEMY_STATE::NONE;
     std::unique_ptr<Enemy::TargetSearchProcessor> m_TargetSearchProcessor;
     std::unique_ptr<BATTLE_ENEMY_INFO> m_EnemyInfo;
-    glm::vec3 m_v3AttackedDir{0.0f};
-    float m_v3Attacked_KnockBack = 0.0f;
-    std::int32_t m_iForceFrame = 5;
-    std::int32_t m_iCurrentForceFrame = 0;
 };

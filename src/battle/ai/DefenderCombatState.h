@@ -1,37 +1,33 @@
 #pragma once
 // The player unit's fighting states: the approach to an attack position, the swing, and the step back from a foe
-// within reach. They follow the enemy's, with the player's search, the walk home after a swing far from the tile,
-// the bow sound and the attack blend.
+// within reach. The back step and the approach's walk are the enemy's (SharedStates.h); the player's search, the
+// walk home after a swing far from the tile, the bow sound and the attack blend are its own.
 
 #include <glm/vec3.hpp>
 
 #include "battle/ai/DefenderProcessor.h"
+#include "battle/ai/SharedStates.h"
+
+// The player side, for the states both sides share.
+struct DefenderSide {
+    using Processor = DefenderProcessor;
+    using StateBase = Defender_State::StateBase;
+    static constexpr DEFENDER_STATE kIdle = DEFENDER_STATE::IDLE;
+    static constexpr DEFENDER_STATE kMove = DEFENDER_STATE::MOVE;
+    static BATTLE_DEFENDER_INFO* InfoOf(const DefenderProcessor& processor) { return processor.DEFENDER_INFO(); }
+};
 
 namespace Defender_State {
 
-class StateMoveAttackPos : public StateBase {
+class StateMoveAttackPos : public unitstate::AttackPosStateBase<DefenderSide> {
   public:
-    using StateBase::StateBase;
+    using AttackPosStateBase::AttackPosStateBase;
     void OnEnter() override;
     void OnUpdate() override;
-    void OnExit() override;
 
     // A point on the circle of two thirds of the reach around an enemy unit at the current yaw; anything else
     // gives its own position.
-    glm::vec3 GetRandomAttackPosByTargt(fen::GameObject* target) const;
-    float RandPosValue() const { return m_fRandPosValue; }
-    float TargetRefreshAccumTime() const { return m_fTargetRefresh_AccumTime; }
-
-  private:
-    void MoveAttackPos();
-
-    glm::vec3 m_v3AttackTargetPos{0.0f};
-    float m_fTargetRangeCheck_Interval = 1.0f;
-    float m_fTargetRangeCheck_AccumTime = 0.0f;
-    float m_fRandPosValue = 0.0f;
-    float m_fTargetRefresh_Interval = 1.0f;
-    // Never reset: once a second has passed here over all visits, the retarget runs every frame.
-    float m_fTargetRefresh_AccumTime = 0.0f;
+    glm::vec3 GetRandomAttackPosByTargt(fen::GameObject* target) const override;
 };
 
 class StateAttack : public StateBase {
@@ -49,18 +45,6 @@ class StateAttack : public StateBase {
     bool m_bMoveTartget = true;
 };
 
-class StateBackStep : public StateBase {
-  public:
-    using StateBase::StateBase;
-    void OnEnter() override;
-    void OnUpdate() override;
-    void OnLateUpdate() override;
-    void OnExit() override;
-
-    glm::vec3 MoveDir() const { return m_v3MoveDir; }
-
-  private:
-    glm::vec3 m_v3MoveDir{0.0f};
-};
+using StateBackStep = unitstate::BackStepState<DefenderSide>;
 
 }  // namespace Defender_State

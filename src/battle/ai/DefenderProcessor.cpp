@@ -160,12 +160,12 @@ void DefenderProcessor::Awake() {
     if (fen::BoxCollider* collider = GetComponent<fen::BoxCollider>()) {
         collider->SetIsTrigger(true);
     }
-    m_DefenderStateDic[DEFENDER_STATE::IDLE] = std::make_unique<Defender_State::StateIdle>(this);
-    m_DefenderStateDic[DEFENDER_STATE::MOVE] = std::make_unique<Defender_State::StateMove>(this);
-    m_DefenderStateDic[DEFENDER_STATE::MOVE_ATTACK_POS] = std::make_unique<Defender_State::StateMoveAttackPos>(this);
-    m_DefenderStateDic[DEFENDER_STATE::ATTACK] = std::make_unique<Defender_State::StateAttack>(this);
-    m_DefenderStateDic[DEFENDER_STATE::BACK_STEP] = std::make_unique<Defender_State::StateBackStep>(this);
-    m_DefenderStateDic[DEFENDER_STATE::EXPLORE] = std::make_unique<Defender_State::StateExplore>(this);
+    m_StateDic[DEFENDER_STATE::IDLE] = std::make_unique<Defender_State::StateIdle>(this);
+    m_StateDic[DEFENDER_STATE::MOVE] = std::make_unique<Defender_State::StateMove>(this);
+    m_StateDic[DEFENDER_STATE::MOVE_ATTACK_POS] = std::make_unique<Defender_State::StateMoveAttackPos>(this);
+    m_StateDic[DEFENDER_STATE::ATTACK] = std::make_unique<Defender_State::StateAttack>(this);
+    m_StateDic[DEFENDER_STATE::BACK_STEP] = std::make_unique<Defender_State::StateBackStep>(this);
+    m_StateDic[DEFENDER_STATE::EXPLORE] = std::make_unique<Defender_State::StateExplore>(this);
     m_TargetSearchProcessor = std::make_unique<Defender::TargetSearchProcessor>(this);
 }
 
@@ -177,19 +177,6 @@ void DefenderProcessor::Init(BattleCharUser* battleChar, DEFENDER_TYPE type, std
     ChangeState(DEFENDER_STATE::IDLE, false);
     if (battleChar != nullptr) {
         BattleUtilManager::Instance().InitWeapon(battleChar->OBJECT(), m_DefenderInfo->SORT);
-    }
-}
-
-void DefenderProcessor::ChangeState(DEFENDER_STATE targetState, bool bForce) {
-    if (targetState == m_CurrentState && !bForce) {
-        return;
-    }
-    if (Defender_State::StateBase* current = GetState(m_CurrentState)) {
-        current->OnExit();
-    }
-    m_CurrentState = targetState;
-    if (Defender_State::StateBase* next = GetState(targetState)) {
-        next->OnEnter();
     }
 }
 
@@ -213,49 +200,12 @@ void DefenderProcessor::OnMoveTarget(glm::vec3 v3TargetPos) {
     ChangeState(DEFENDER_STATE::MOVE, true);
 }
 
-bool DefenderProcessor::IsCommander() const {
-    return m_BattleChar != nullptr && m_BattleChar->MILITARY() != nullptr &&
-           m_BattleChar->MILITARY()->IsCommander(m_BattleChar);
-}
-
-bool DefenderProcessor::IsNavMeshOn() const {
-    const fen::NavMeshAgent* agent = GetComponent<fen::NavMeshAgent>();
-    return agent != nullptr && agent->IsActiveAndEnabled();
-}
-
-Defender_State::StateBase* DefenderProcessor::GetState(DEFENDER_STATE state) const {
-    auto it = m_DefenderStateDic.find(state);
-    return it != m_DefenderStateDic.end() ? it->second.get() : nullptr;
-}
-
 fen::AudioSource* DefenderProcessor::WalkSound() const {
     return m_WalkSound.Get();
 }
 
-Defender_State::StateBase* DefenderProcessor::RunnableState() const {
-    if (m_BattleChar == nullptr || m_BattleChar->GetAniProcessor()->GetCurrentBaseAni() == CHAR_BASE_ANI::DIE) {
-        return nullptr;
-    }
-    return GetState(m_CurrentState);
-}
-
-void DefenderProcessor::Update() {
-    if (Defender_State::StateBase* state = RunnableState()) {
-        state->OnUpdate();
-    }
-}
-
-void DefenderProcessor::LateUpdate() {
-    if (Defender_State::StateBase* state = RunnableState()) {
-        state->OnLateUpdate();
-    }
-}
-
 void DefenderProcessor::FixedUpdate() {
-    if (Defender_State::StateBase* state = RunnableState()) {
-        state->OnFixedUpdate();
-    }
-    OnKnockBackProcess();
+    UnitBrain::FixedUpdate();
     OnMoveSoundProcess();
 }
 

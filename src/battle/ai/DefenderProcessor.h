@@ -12,8 +12,8 @@
 #include <glm/vec3.hpp>
 
 #include "battle/ai/BATTLE_DEFENDER_INFO.h"
+#include "battle/ai/UnitBrain.h"
 #include "gamedata/Define/Enums.h"
-#include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
 namespace fen {
@@ -68,6 +68,9 @@ class StateBase {
     virtual void OnExit() = 0;
 
   protected:
+    // The brain, for the states both sides share.
+    DefenderProcessor* Processor() const { return m_DefenderProcessor; }
+
     DefenderProcessor* m_DefenderProcessor;
 };
 
@@ -107,31 +110,21 @@ class StateExplore : public StateBase {
 
 }  // namespace Defender_State
 
-class DefenderProcessor : public fen::Component {
+extern template class UnitBrain<DEFENDER_STATE, Defender_State::StateBase>;
+
+class DefenderProcessor : public UnitBrain<DEFENDER_STATE, Defender_State::StateBase> {
   public:
     DefenderProcessor();
     ~DefenderProcessor() override;
 
     // Fills the combat record from the rows, keeps the character, goes idle and arms the weapon.
     void Init(BattleCharUser* battleChar, DEFENDER_TYPE type, std::int64_t i64Kind, std::int64_t i64MilitaryHeroKind);
-    // Leaves the current state (exit) and enters targetState (entry); nothing when it already is the state and
-    // bForce is false.
-    void ChangeState(DEFENDER_STATE targetState, bool bForce);
     // Stats re-filled, hit points full, state IDLE set directly; the walking speed and avoidance back to normal.
     void Refresh();
     // The commander's move order: the target kept and MOVE entered again.
     void OnMoveTarget(glm::vec3 v3TargetPos);
     // A soldier follows its commander's walk.
     void OnMoveFollowCommander() { ChangeState(DEFENDER_STATE::MOVE, true); }
-    bool IsCommander() const;
-    // The character is going away: the processor stops acting on it.
-    void ForgetBattleChar(const BattleCharUser* battleChar) {
-        if (m_BattleChar == battleChar) {
-            m_BattleChar = nullptr;
-        }
-    }
-    // The object has an agent that is active and enabled.
-    bool IsNavMeshOn() const;
     // Each physics step: one walking sound follows the unit while it walks and stops once it halts.
     void OnMoveSoundProcess();
 
@@ -144,8 +137,6 @@ class DefenderProcessor : public fen::Component {
     // Dies where it stands; a dead hero of the tipping sorts falls over, and the king's death loses the battle.
     void OnDieProcess();
     void OnKnockBack();
-    void OnKnockBackProcess();
-    bool IsKnockBackEnd() const;
     bool BlockAttackCheck() const;
     SOUND_EFFECT_SORT GetAttackSoundSort() const;
     SOUND_EFFECT_SORT GetAttackedSound() const;
@@ -158,39 +149,21 @@ class DefenderProcessor : public fen::Component {
     bool IsAttackReturnTile() const;
     // How far the unit stands from its military's own tile on the ground; 0 without a tile.
     float GetOwnTileDistanceXZ() const;
-    std::int32_t CURRENT_FORCE_FRAME() const { return m_iCurrentForceFrame; }
     // ---- end of fighting ----
 
-    BattleCharUser* BATTLE_CHAR() const { return m_BattleChar; }
     Defender::TargetSearchProcessor* TARGET_SEARCH_PROCESSOR() const { return m_TargetSearchProcessor.get(); }
     BATTLE_DEFENDER_INFO* DEFENDER_INFO() const { return m_DefenderInfo.get(); }
-    DEFENDER_STATE CURRENT_STATE() const { return m_CurrentState; }
-    // The state object of a state, or null (NONE, DIE).
-    Defender_State::StateBase* GetState(DEFENDER_STATE state) const;
-    glm::vec3 ATTACKED_DIR() const { return m_v3AttackedDir; }
-    float ATTACKED_KNOCKBACK() const { return m_v3Attacked_KnockBack; }
     // The walking sound now playing, or null.
     fen::AudioSource* WalkSound() const;
 
   protected:
     void Awake() override;
-    void Update() override;
-    void LateUpdate() override;
+    // The current state's fixed step, the push, then the walking sound.
     void FixedUpdate() override;
     void OnDestroy() override;
 
   private:
-    // The current state's object when the unit is alive and has one.
-    Defender_State::StateBase* RunnableState() const;
-
-    BattleCharUser* m_BattleChar = nullptr;
-    std::map<DEFENDER_STATE, std::unique_ptr<Defender_State::StateBase>> m_DefenderStateDic;
-    DEFENDER_STATE m_CurrentState = DEFENDER_STATE::NONE;
     std::unique_ptr<Defender::TargetSearchProcessor> m_TargetSearchProcessor;
     std::unique_ptr<BATTLE_DEFENDER_INFO> m_DefenderInfo;
-    glm::vec3 m_v3AttackedDir{0.0f};
-    float m_v3Attacked_KnockBack = 0.0f;
-    std::int32_t m_iForceFrame = 5;
-    std::int32_t m_iCurrentForceFrame = 0;
     fen::Ref<fen::AudioSource> m_WalkSound;
 };

@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr float kSameTargetPosSq = 1e-10f;
-constexpr float kBackStepSpeedBalance = 2.5f;
 // A unit whose row sends it home walks back once a swing ends this far from its tile.
 constexpr float kReturnTileDistance = 5.0f;
 constexpr float kAttackBlendMove = 0.85f;
@@ -52,9 +50,7 @@ glm::vec3 UnitPos(DefenderProcessor* processor) {
 }
 
 void IdleOrMove(DefenderProcessor* processor) {
-    processor->ChangeState(
-        processor->TARGET_SEARCH_PROCESSOR()->IsTargetInSearchRange() ? DEFENDER_STATE::IDLE : DEFENDER_STATE::MOVE,
-        false);
+    unitstate::IdleOrMove<DefenderSide>(processor);
 }
 
 // The hero's row at its saved level, or null.
@@ -97,23 +93,6 @@ void StateMoveAttackPos::OnEnter() {
     m_fRandPosValue = fen::Random::Default().Range(0.0f, 360.0f);
 }
 
-void StateMoveAttackPos::MoveAttackPos() {
-    BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
-    fen::GameObject* target = info->ATTACK_TARGET();
-    if (target == nullptr) {
-        return;
-    }
-    const glm::vec3 targetPos = target->GetTransform().Position();
-    const glm::vec3 d = targetPos - m_v3AttackTargetPos;
-    if (glm::dot(d, d) < kSameTargetPosSq) {
-        return;
-    }
-    const glm::vec3 point = GetRandomAttackPosByTargt(target);
-    m_v3AttackTargetPos = targetPos;
-    info->SetATTACK_MOVE_POS(point);
-    MoveOf(m_DefenderProcessor)->OnMoveTarget(point, point, true, false);
-}
-
 glm::vec3 StateMoveAttackPos::GetRandomAttackPosByTargt(fen::GameObject* target) const {
     if (target == nullptr) {
         return glm::vec3(0.0f);
@@ -154,10 +133,6 @@ void StateMoveAttackPos::OnUpdate() {
     }
 }
 
-void StateMoveAttackPos::OnExit() {
-    MoveOf(m_DefenderProcessor)->EnableNavMeshColl(true);
-}
-
 // ---- ATTACK ----
 
 void StateAttack::OnEnter() {
@@ -186,19 +161,9 @@ void StateAttack::OnUpdate() {
     BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
     BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
     unitstate::FaceTarget(battleChar, info->ATTACK_TARGET());
-    const AnimationTimeCheckManager& timing = AnimationTimeCheckManager::Instance();
-    if (m_bMoveTartget) {
-        if (timing.IsAttackTiming(battleChar->OBJECT(), info->SORT)) {
-            battleChar->GetCharMoveProcessor()->Stop();
-            m_bMoveTartget = false;
-        } else if (info->ATTACK_TARGET() != nullptr && m_DefenderProcessor->IsAttackMove()) {
-            unitstate::LungeToward(battleChar, info->ATTACK_TARGET(), info->ATTACK_RANGE);
-        }
-    }
-    if (m_bMoveTartget || timing.IsAttackTiming(battleChar->OBJECT(), info->SORT)) {
+    if (!unitstate::SwingEnded<DefenderSide>(m_DefenderProcessor, m_bMoveTartget)) {
         return;
     }
-    battleChar->GetAniProcessor()->StopSubAni();
     if (BackStepCheck()) {
         return;
     }
@@ -221,42 +186,6 @@ bool StateAttack::BackStepCheck() {
     m_DefenderProcessor->DEFENDER_INFO()->SetATTACK_TARGET(foe);
     m_DefenderProcessor->ChangeState(DEFENDER_STATE::BACK_STEP, false);
     return true;
-}
-
-// ---- BACK_STEP ----
-
-void StateBackStep::OnEnter() {
-    CharMoveProcessor* move = MoveOf(m_DefenderProcessor);
-    move->EnableNavMeshColl(false);
-    move->SetSPEED_BALANCE(kBackStepSpeedBalance);
-    move->RefreshSpeed();
-    fen::GameObject* target = m_DefenderProcessor->DEFENDER_INFO()->ATTACK_TARGET();
-    if (target == nullptr) {
-        return;
-    }
-    const glm::vec3 position = UnitPos(m_DefenderProcessor);
-    m_v3MoveDir = fen::Math::Normalized(position - target->GetTransform().Position());
-    const glm::vec3 point = unitstate::BackStepPoint(position, m_v3MoveDir);
-    move->OnMoveTarget(point, point, true, false);
-}
-
-void StateBackStep::OnUpdate() {
-    if (MoveOf(m_DefenderProcessor)->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) {
-        IdleOrMove(m_DefenderProcessor);
-    }
-}
-
-void StateBackStep::OnLateUpdate() {
-    m_DefenderProcessor->BATTLE_CHAR()->RotateObj(glm::vec2(-m_v3MoveDir.x, -m_v3MoveDir.z), 0.0f);
-}
-
-void StateBackStep::OnExit() {
-    CharMoveProcessor* move = MoveOf(m_DefenderProcessor);
-    move->SetSPEED_BALANCE(1.0f);
-    move->RefreshSpeed();
-    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
-    battleChar->SetLAST_MOVE_DIR(glm::vec2(-m_v3MoveDir.x, -m_v3MoveDir.z));
-    battleChar->RotateObj(battleChar->LAST_MOVE_DIR(), 0.0f);
 }
 
 }  // namespace Defender_State
@@ -321,20 +250,6 @@ void DefenderProcessor::OnKnockBack() {
         body->SetIsKinematic(false);
     }
     m_iCurrentForceFrame = 0;
-}
-
-void DefenderProcessor::OnKnockBackProcess() {
-    if (!IsNavMeshOn() || m_iCurrentForceFrame >= m_iForceFrame) {
-        return;
-    }
-    if (fen::Rigidbody* body = GetComponent<fen::Rigidbody>()) {
-        body->AddForce(m_v3AttackedDir * m_v3Attacked_KnockBack);
-    }
-    ++m_iCurrentForceFrame;
-}
-
-bool DefenderProcessor::IsKnockBackEnd() const {
-    return !IsNavMeshOn() || m_iCurrentForceFrame >= m_iForceFrame;
 }
 
 bool DefenderProcessor::BlockAttackCheck() const {

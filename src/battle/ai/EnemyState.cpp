@@ -24,10 +24,6 @@ namespace EnemyState {
 
 namespace {
 
-// Squared distance under which an approach walk already heads for the target's position.
-constexpr float kSameTargetPosSq = 1e-10f;
-constexpr float kBackStepSpeedBalance = 2.5f;
-
 bool IsDefender(const fen::GameObject* obj) {
     return obj != nullptr && obj->GetComponent<DefenderProcessor>() != nullptr;
 }
@@ -44,10 +40,8 @@ glm::vec3 UnitPos(AIProcessor* processor) {
     return unitstate::PositionOf(processor->BATTLE_CHAR()->OBJECT());
 }
 
-// Anything in squad sight decides between another look around and the march.
 void IdleOrMove(AIProcessor* processor) {
-    processor->ChangeState(
-        processor->TARGET_SEARCH_PROCESSOR()->IsTargetInSearchRange() ? ENEMY_STATE::IDLE : ENEMY_STATE::MOVE, false);
+    unitstate::IdleOrMove<EnemySide>(processor);
 }
 
 }  // namespace
@@ -133,23 +127,6 @@ void StateMoveAttackPos::OnEnter() {
     m_fRandPosValue = fen::Random::Default().Range(0.0f, 360.0f);
 }
 
-void StateMoveAttackPos::MoveAttackPos() {
-    BATTLE_ENEMY_INFO* info = m_AIProcessor->ENEMY_INFO();
-    fen::GameObject* target = info->ATTACK_TARGET();
-    if (target == nullptr) {
-        return;
-    }
-    const glm::vec3 targetPos = target->GetTransform().Position();
-    const glm::vec3 d = targetPos - m_v3AttackTargetPos;
-    if (glm::dot(d, d) < kSameTargetPosSq) {
-        return;
-    }
-    const glm::vec3 point = GetRandomAttackPosByTargt(target);
-    m_v3AttackTargetPos = targetPos;
-    info->SetATTACK_MOVE_POS(point);
-    MoveOf(m_AIProcessor)->OnMoveTarget(point, point, true, false);
-}
-
 glm::vec3 StateMoveAttackPos::GetRandomAttackPosByTargt(fen::GameObject* target) const {
     if (target == nullptr) {
         return glm::vec3(0.0f);
@@ -193,10 +170,6 @@ void StateMoveAttackPos::OnUpdate() {
         info->SetATTACK_TARGET(nullptr);
         m_AIProcessor->ChangeState(ENEMY_STATE::MOVE, false);
     }
-}
-
-void StateMoveAttackPos::OnExit() {
-    MoveOf(m_AIProcessor)->EnableNavMeshColl(true);
 }
 
 // ---- ATTACK ----
@@ -247,19 +220,9 @@ void StateAttack::OnUpdate() {
         return;
     }
 
-    const AnimationTimeCheckManager& timing = AnimationTimeCheckManager::Instance();
-    if (m_bMoveTartget) {
-        if (timing.IsAttackTiming(battleChar->OBJECT(), info->SORT)) {
-            battleChar->GetCharMoveProcessor()->Stop();
-            m_bMoveTartget = false;
-        } else if (m_AIProcessor->IsAttackMove()) {
-            unitstate::LungeToward(battleChar, info->ATTACK_TARGET(), info->ATTACK_RANGE);
-        }
-    }
-    if (m_bMoveTartget || timing.IsAttackTiming(battleChar->OBJECT(), info->SORT)) {
+    if (!unitstate::SwingEnded<EnemySide>(m_AIProcessor, m_bMoveTartget)) {
         return;
     }
-    battleChar->GetAniProcessor()->StopSubAni();
     if (BackStepCheck()) {
         return;
     }
@@ -281,43 +244,6 @@ bool StateAttack::BackStepCheck() {
 
 void StateAttack::OnExit() {
     MoveOf(m_AIProcessor)->EnableNavMeshColl(true);
-}
-
-// ---- BACK_STEP ----
-
-void StateBackStep::OnEnter() {
-    CharMoveProcessor* move = MoveOf(m_AIProcessor);
-    move->EnableNavMeshColl(false);
-    move->SetSPEED_BALANCE(kBackStepSpeedBalance);
-    move->RefreshSpeed();
-    fen::GameObject* target = m_AIProcessor->ENEMY_INFO()->ATTACK_TARGET();
-    if (target == nullptr) {
-        return;
-    }
-    const glm::vec3 position = UnitPos(m_AIProcessor);
-    m_v3MoveDir = fen::Math::Normalized(position - target->GetTransform().Position());
-    const glm::vec3 point = unitstate::BackStepPoint(position, m_v3MoveDir);
-    move->OnMoveTarget(point, point, true, false);
-}
-
-void StateBackStep::OnUpdate() {
-    if (MoveOf(m_AIProcessor)->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) {
-        IdleOrMove(m_AIProcessor);
-    }
-}
-
-void StateBackStep::OnLateUpdate() {
-    // Backing away while facing the foe.
-    m_AIProcessor->BATTLE_CHAR()->RotateObj(glm::vec2(-m_v3MoveDir.x, -m_v3MoveDir.z), 0.0f);
-}
-
-void StateBackStep::OnExit() {
-    CharMoveProcessor* move = MoveOf(m_AIProcessor);
-    move->SetSPEED_BALANCE(1.0f);
-    move->RefreshSpeed();
-    BattleCharUser* battleChar = m_AIProcessor->BATTLE_CHAR();
-    battleChar->SetLAST_MOVE_DIR(glm::vec2(-m_v3MoveDir.x, -m_v3MoveDir.z));
-    battleChar->RotateObj(battleChar->LAST_MOVE_DIR(), 0.0f);
 }
 
 }  // namespace EnemyState

@@ -6,6 +6,16 @@
 #include <glm/vec3.hpp>
 
 #include "battle/ai/AIProcessor.h"
+#include "battle/ai/SharedStates.h"
+
+// The enemy side, for the states both sides share.
+struct EnemySide {
+    using Processor = AIProcessor;
+    using StateBase = EnemyState::StateBase;
+    static constexpr ENEMY_STATE kIdle = ENEMY_STATE::IDLE;
+    static constexpr ENEMY_STATE kMove = ENEMY_STATE::MOVE;
+    static BATTLE_ENEMY_INFO* InfoOf(const AIProcessor& processor) { return processor.ENEMY_INFO(); }
+};
 
 namespace EnemyState {
 
@@ -31,30 +41,15 @@ class StateMove : public StateBase {
     void OnExit() override;
 };
 
-class StateMoveAttackPos : public StateBase {
+class StateMoveAttackPos : public unitstate::AttackPosStateBase<EnemySide> {
   public:
-    using StateBase::StateBase;
+    using AttackPosStateBase::AttackPosStateBase;
     void OnEnter() override;
     void OnUpdate() override;
-    void OnExit() override;
 
     // Where the unit goes to strike the target: a building's approach point, a point on the circle of two thirds
     // of the reach around a player unit at the current yaw, or the target's own position.
-    glm::vec3 GetRandomAttackPosByTargt(fen::GameObject* target) const;
-    float RandPosValue() const { return m_fRandPosValue; }
-    float TargetRefreshAccumTime() const { return m_fTargetRefresh_AccumTime; }
-    float TargetRangeCheckAccumTime() const { return m_fTargetRangeCheck_AccumTime; }
-
-  private:
-    void MoveAttackPos();
-
-    glm::vec3 m_v3AttackTargetPos{0.0f};
-    float m_fTargetRangeCheck_Interval = 1.0f;
-    float m_fTargetRangeCheck_AccumTime = 0.0f;
-    float m_fRandPosValue = 0.0f;
-    float m_fTargetRefresh_Interval = 1.0f;
-    // Never reset: once a second has passed here over all visits, the retarget runs every frame.
-    float m_fTargetRefresh_AccumTime = 0.0f;
+    glm::vec3 GetRandomAttackPosByTargt(fen::GameObject* target) const override;
 };
 
 class StateAttack : public StateBase {
@@ -73,18 +68,6 @@ class StateAttack : public StateBase {
     bool m_bMoveTartget = true;
 };
 
-class StateBackStep : public StateBase {
-  public:
-    using StateBase::StateBase;
-    void OnEnter() override;
-    void OnUpdate() override;
-    void OnLateUpdate() override;
-    void OnExit() override;
-
-    glm::vec3 MoveDir() const { return m_v3MoveDir; }
-
-  private:
-    glm::vec3 m_v3MoveDir{0.0f};
-};
+using StateBackStep = unitstate::BackStepState<EnemySide>;
 
 }  // namespace EnemyState

@@ -1,40 +1,25 @@
 #pragma once
-// DefenderWeaponAttackChecker: a player unit's melee weapon. While the weapon's trigger touches the unit's current
-// target inside the hit window, it strikes once per swing; the next "Attack" arms it again.
+// DefenderWeaponAttackChecker: a player unit's melee weapon (MeleeWeaponChecker), striking enemy units.
 
-#include <cstdint>
-
+#include <string>
 #include "battle/combat/DefenderWeaponAttackCheckerBase.h"
-#include "gamedata/Define/Enums.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Ref.h"
 
+#include "battle/combat/MeleeWeaponChecker.h"
+
+class BATTLE_DEFENDER_INFO;
 class DefenderProcessor;
 
-class DefenderWeaponAttackChecker : public DefenderWeaponAttackCheckerBase {
-  public:
-    // The unit's root object.
-    void Init(fen::GameObject* gRoot) { m_gRoot = gRoot; }
+// The player side of a melee weapon.
+struct DefenderWeapon {
+    using Base = DefenderWeaponAttackCheckerBase;
+    using Brain = DefenderProcessor;
+    static const BATTLE_DEFENDER_INFO* InfoOf(const DefenderProcessor& processor);
+    static const std::string& WeaponLayer();
+};
 
-    fen::GameObject* ROOT() const { return m_gRoot.Get(); }
-    // This swing has hit.
-    bool IS_ATTACK() const { return m_bAttack; }
+extern template class MeleeWeaponChecker<DefenderWeapon>;
 
+class DefenderWeaponAttackChecker : public MeleeWeaponChecker<DefenderWeapon> {
   protected:
-    // Weapon layer, kinematic body, trigger box.
-    void Awake() override;
-    // The weapon stays on its bone; a new swing re-arms.
-    void Update() override;
-    void OnTriggerStay(fen::Component& other) override;
-
-  private:
-    ATTACK_RESULT OnAttack(fen::GameObject& target) const;
-    // The root's first DefenderProcessor, kept between contacts (a unit keeps the one it was made with; a removed one
-    // is looked up again), so a contact each physics step does not search the root's components.
-    DefenderProcessor* Processor(fen::GameObject& root) const;
-
-    fen::Ref<fen::GameObject> m_gRoot;
-    mutable fen::Ref<DefenderProcessor> m_processor;
-    bool m_bAttack = false;
-    std::int64_t m_i64HitPlayCount = -1;
+    ATTACK_RESULT OnAttack(fen::GameObject& target) const override;
 };

@@ -1,41 +1,26 @@
 #pragma once
-// EnemyWeaponAttackChecker: an enemy unit's melee weapon. While the weapon's trigger touches the unit's current
-// target (a player unit or a building) inside the hit window, it strikes once per swing; the next "Attack" arms it
-// again.
+// EnemyWeaponAttackChecker: an enemy unit's melee weapon (MeleeWeaponChecker), striking a player unit or a
+// building.
 
-#include <cstdint>
+#include <string>
 
-#include "gamedata/Define/Enums.h"
+#include "battle/combat/MeleeWeaponChecker.h"
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Ref.h"
 
 class AIProcessor;
+class BATTLE_ENEMY_INFO;
 
-class EnemyWeaponAttackChecker : public fen::Component {
-  public:
-    // The unit's root object.
-    void Init(fen::GameObject* gRoot) { m_gRoot = gRoot; }
+// The enemy side of a melee weapon.
+struct EnemyWeapon {
+    using Base = fen::Component;
+    using Brain = AIProcessor;
+    static const BATTLE_ENEMY_INFO* InfoOf(const AIProcessor& processor);
+    static const std::string& WeaponLayer();
+};
 
-    fen::GameObject* ROOT() const { return m_gRoot.Get(); }
-    // This swing has hit.
-    bool IS_ATTACK() const { return m_bAttack; }
+extern template class MeleeWeaponChecker<EnemyWeapon>;
 
+class EnemyWeaponAttackChecker : public MeleeWeaponChecker<EnemyWeapon> {
   protected:
-    // Weapon layer, kinematic body, trigger box.
-    void Awake() override;
-    // The weapon stays on its bone; a new swing re-arms.
-    void Update() override;
-    void OnTriggerStay(fen::Component& other) override;
-
-  private:
-    ATTACK_RESULT OnAttack(fen::GameObject& target) const;
-    // The root's first AIProcessor, kept between contacts (a unit keeps the one it was made with; a removed one is
-    // looked up again), so a contact each physics step does not search the root's components.
-    AIProcessor* Processor(fen::GameObject& root) const;
-
-    fen::Ref<fen::GameObject> m_gRoot;
-    mutable fen::Ref<AIProcessor> m_processor;
-    bool m_bAttack = false;
-    std::int64_t m_i64HitPlayCount = -1;
+    ATTACK_RESULT OnAttack(fen::GameObject& target) const override;
 };

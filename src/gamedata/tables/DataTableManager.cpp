@@ -13,6 +13,7 @@
 #include "gamedata/tables/TableEnemyMilitaryManager.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableMapManager.h"
+#include "gamedata/tables/TableReads.h"
 #include "gamedata/tables/TableRelicManager.h"
 #include "gamedata/tables/TableShopManager.h"
 #include "gamedata/tables/TableSoldierEnemyManager.h"
@@ -124,9 +125,10 @@ constexpr std::size_t kMostBytesAhead = std::size_t{64} << 20;
 // One table parsed ahead: the text its parse read, the lines the parse wrote and how it ended.
 struct AheadTable {
     std::unique_ptr<NrTableBase> loader;
+    // The manager the parse made, for the step to install.
+    NrTableBase::MadeManager made;
     std::shared_ptr<const std::string> bytes;
     std::vector<fen::LogRecord> lines;
-    bool readsDefines = false;
     bool parsed = false;
     bool loaded = false;
     std::exception_ptr error;
@@ -152,7 +154,7 @@ void Drop(std::unique_ptr<ParseAheadRun>& run) {
     if (run->thread.joinable()) {
         run->thread.join();
     }
-    // The staged managers go with their loaders.
+    // The managers made ahead go with it.
     run.reset();
 }
 
@@ -181,23 +183,20 @@ void DataTableManager::ParseAhead(TextSource read) {
             // The loaders are made here too: the step takes them all, or parses every table itself.
             try {
                 for (auto& loader : MakeLoaders()) {
-                    AheadTable& table = ahead->tables.emplace_back();
-                    table.readsDefines = dynamic_cast<const TableEnemyMilitary*>(loader.get()) != nullptr;
-                    table.loader = std::move(loader);
+                    ahead->tables.emplace_back().loader = std::move(loader);
                 }
             } catch (...) {
                 ahead->tables.clear();
                 return;
             }
             ahead->ready = true;
-            TableEnemyMilitary::SetThreadSoldierSpots(ahead->soldierSpots);
             TsLibs::TsDataReader reader;
             for (AheadTable& table : ahead->tables) {
                 if (ahead->stop.load(std::memory_order_relaxed)) {
                     return;
                 }
                 NrTableBase& loader = *table.loader;
-                if (!loader.CanStage() || (table.readsDefines && ahead->soldierSpots == 0)) {
+                if (!loader.CanStage() || (loader.ReadsDefines() && ahead->soldierSpots == 0)) {
                     continue;
                 }
                 SourceText text;
@@ -215,13 +214,13 @@ void DataTableManager::ParseAhead(TextSource read) {
                     continue;
                 }
                 const fen::ThreadLogCapture capture(table.lines);
-                loader.SetStaging(true);
+                loader.BeginStaging({ahead->soldierSpots});
                 try {
                     table.loaded = ParseText(&loader, text, reader);
                 } catch (...) {
                     table.error = std::current_exception();
                 }
-                loader.SetStaging(false);
+                table.made = loader.EndStaging();
                 table.bytes = text.Bytes();
                 table.parsed = true;
                 if (table.error) {
@@ -276,17 +275,19 @@ bool DataTableManager::LoadTableParsedAhead() {
             }
             const bool sameText = table.parsed && (table.bytes == text.Bytes() || *table.bytes == *text);
             bool loaded = false;
-            if (sameText && (!table.readsDefines || spotsAsAhead) && !loader.StagedManagerExists()) {
+            if (sameText && (!loader.ReadsDefines() || spotsAsAhead) && !table.made.ProcessHasOne()) {
                 for (const fen::LogRecord& line : table.lines) {
                     fen::Log::Write(line.level, line.text);
                 }
-                loader.CommitStaged();
+                if (table.made.Install()) {
+                    TableReads::Note();
+                }
                 if (table.error) {
                     std::rethrow_exception(table.error);
                 }
                 loaded = table.loaded;
             } else {
-                loader.DropStaged();
+                table.made = NrTableBase::MadeManager();
                 loaded = ParseText(&loader, text, reader);
             }
             if (!loaded) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "datafile/ts/TsDataSection.h"
 #include "gamedata/tables/TableReads.h"
@@ -44,11 +45,18 @@ bool NrTableBase::ReadFrom(TsLibs::TsDataReader& dr) {
 
 void NrTableBase::Finish() {}
 
-void NrTableBase::CommitStaged() {
-    if (m_staged) {
-        TableReads::Note();
-        m_commit(m_staged.release());
-    }
+void NrTableBase::BeginStaging(Defines defines) {
+    m_staging = true;
+    m_defines = defines;
+    m_made = MadeManager();
+    m_filled = nullptr;
+}
+
+NrTableBase::MadeManager NrTableBase::EndStaging() {
+    m_staging = false;
+    m_defines = Defines();
+    m_filled = nullptr;
+    return std::exchange(m_made, MadeManager());
 }
 
 bool NrTableBase::ParseDataFromNDT(TsLibs::TsDataReader&) {

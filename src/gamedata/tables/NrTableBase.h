@@ -39,45 +39,74 @@ class NrTableBase : public TsLibs::TsDataReader::IRowBindee, public TsLibs::TsDa
     // "GameData/" + name + ".txt", lower-cased.
     static std::string MakeFilePath(const std::string& strFileName);
 
-    // While staging, the parse fills a manager made apart from the process's one and never looks at the
-    // process's one, so it may run off the main thread. On the main thread, CommitStaged then puts it in the
-    // process's place, as the parse would have made it there; that is only right while the process has none.
-    void SetStaging(bool staging) { m_staging = staging; }
+    // What a parse reads of the defines (a military's formation spots), read on the main thread so that a parse
+    // off it never looks at the defines.
+    struct Defines {
+        int soldierSpots = 0;
+    };
+    // True for a loader whose rows read the defines: it is parsed ahead only with them given.
+    virtual bool ReadsDefines() const { return false; }
     // False for a loader whose rows reach process-wide state by themselves: it is parsed on the main thread only.
     virtual bool CanStage() const { return true; }
-    // On the main thread: whether the process already has the manager a staged parse filled (a parse in place
-    // would have added to it).
-    bool StagedManagerExists() const { return m_staged && m_exists(); }
-    // On the main thread: the staged manager, if one was made, becomes the process's one.
-    void CommitStaged();
-    // Forgets the staged manager and what it holds.
-    void DropStaged() { m_staged.reset(); }
+
+    // A manager a staged parse made apart from the process's one, handed back for the main thread to install.
+    class MadeManager {
+      public:
+        MadeManager() = default;
+        template <class M>
+        explicit MadeManager(std::unique_ptr<M> made)
+            : m_made(made.release(), [](void* held) { delete static_cast<M*>(held); }),
+              m_exists([] { return M::HasInstance(); }),
+              m_install([](void* held) { return M::Adopt(std::unique_ptr<M>(static_cast<M*>(held))); }) {}
+
+        explicit operator bool() const { return m_made != nullptr; }
+        // On the main thread: whether the process has a manager of this type already (a parse in place would
+        // have added to it).
+        bool ProcessHasOne() const { return m_made && m_exists(); }
+        // On the main thread, while the process has none: the manager becomes the process's one, as a parse in
+        // place would have made it. False when nothing was made or the process has one.
+        bool Install() { return m_made && m_install(m_made.release()); }
+
+      private:
+        std::unique_ptr<void, void (*)(void*)> m_made{nullptr, [](void*) {}};
+        bool (*m_exists)() = nullptr;
+        bool (*m_install)(void*) = nullptr;
+    };
+
+    // Staging: the parses until EndStaging fill a manager made apart from the process's one and read `defines`
+    // in place of the process's defines, so they may run off the main thread.
+    void BeginStaging(Defines defines);
+    // Ends staging and hands back the manager the parse made (none when it made none).
+    MadeManager EndStaging();
 
   protected:
-    // The manager the parse fills: the process's one, or the staged one while staging.
+    // The manager the parse fills: the process's one, or while staging the one made apart.
     template <class M>
     M& Manager() {
         if (!m_staging) {
             return M::Instance();
         }
-        if (!m_staged) {
-            m_staged = Staged(new M(), [](void* made) { delete static_cast<M*>(made); });
-            m_exists = [] { return M::HasInstance(); };
-            m_commit = [](void* made) {
-                // Made and registered here as a parse on this thread makes it, then replaced by the staged one.
-                M::Instance();
-                auto*& instance = M::SingletonAllocator::ms_kInstance;
-                delete instance;
-                instance = static_cast<M*>(made);
-            };
+        if (!m_made) {
+            auto made = std::unique_ptr<M>(new M());
+            M* filled = made.get();
+            m_made = MadeManager(std::move(made));
+            m_filled = filled;
         }
-        return *static_cast<M*>(m_staged.get());
+        return *static_cast<M*>(m_filled);
     }
+    // The defines given while staging; null otherwise (the process's defines are read).
+    const Defines* GivenDefines() const { return m_staging ? &m_defines : nullptr; }
 
     // Walks the data rows: each becomes a new RowT through SetData and goes to `store` unless its key cell
     // failed. A TableLoadError from a row gets the row's line.
     template <class RowT, class Store>
     void ParseRows(TsLibs::TsDataReader& dr, Store&& store) {
+        ParseRows<RowT>(
+            dr, [](RowT& data, const Row& row) { data.SetData(row); }, std::forward<Store>(store));
+    }
+    // The same, each row filled by `fill(row object, data row)`.
+    template <class RowT, class Fill, class Store>
+    void ParseRows(TsLibs::TsDataReader& dr, Fill&& fill, Store&& store) {
         // The rows' texts go to one store for the table, which lives as long as any row holding it.
         const auto texts = std::make_shared<RowTextArena>();
         const RowTextArena::Scope scope(texts.get());
@@ -88,7 +117,7 @@ class NrTableBase : public TsLibs::TsDataReader::IRowBindee, public TsLibs::TsDa
                 // row first cost a library call a row.
                 std::unique_ptr<RowT> data(new RowT);
                 data->HoldTexts(texts);
-                data->SetData(row);
+                fill(*data, row);
                 if (!data->HasKey()) {
                     RejectKeyless(dr);
                     continue;
@@ -106,12 +135,10 @@ class NrTableBase : public TsLibs::TsDataReader::IRowBindee, public TsLibs::TsDa
   private:
     void RejectKeyless(TsLibs::TsDataReader& dr) const;
 
-    using Staged = std::unique_ptr<void, void (*)(void*)>;
-
     std::string m_strTableName;
     std::string m_strFilePath;
     bool m_staging = false;
-    Staged m_staged{nullptr, [](void*) {}};
-    bool (*m_exists)() = nullptr;
-    void (*m_commit)(void*) = nullptr;
+    Defines m_defines;
+    MadeManager m_made;
+    void* m_filled = nullptr;
 };

@@ -4,33 +4,29 @@
 #include "platform/core/Log.h"
 
 void EnemyMilitaryData::SetData(const Row& row) {
+    Fill(row, DefineManager::Instance().MILITARY_SOLDIER_MAX);
+}
+
+void EnemyMilitaryData::Fill(const Row& row, int soldierSpots) {
     RowCells cells(row);
     ReadKey(cells, i64MilitaryID);
     cells.Read(strComment);
     cells.Read(i64CommanderID);
-    const int count = TableEnemyMilitary::SoldierSpots();
-    i64ArrSolID.assign(static_cast<std::size_t>(count), 0);
-    cells.ReadAll(i64ArrSolID.data(), count);
-}
-
-namespace {
-
-thread_local int t_soldierSpots = 0;
-
-}  // namespace
-
-int TableEnemyMilitary::SoldierSpots() {
-    return t_soldierSpots != 0 ? t_soldierSpots : DefineManager::Instance().MILITARY_SOLDIER_MAX;
-}
-
-void TableEnemyMilitary::SetThreadSoldierSpots(int spots) {
-    t_soldierSpots = spots;
+    i64ArrSolID.assign(static_cast<std::size_t>(soldierSpots), 0);
+    cells.ReadAll(i64ArrSolID.data(), soldierSpots);
 }
 
 bool TableEnemyMilitary::ParseDataFromNDT(TsLibs::TsDataReader& dr) {
     TableEnemyMilitaryManager& manager = Manager<TableEnemyMilitaryManager>();
     manager.ReserveRows(dr.Rows().size());
-    ParseRows<EnemyMilitaryData>(dr, [&manager](auto data) { manager.SetData(std::move(data)); });
+    // The defines are read a row at a time, as a row reads them by itself: a table without rows makes none.
+    const int given = GivenDefines() != nullptr ? GivenDefines()->soldierSpots : 0;
+    ParseRows<EnemyMilitaryData>(
+        dr,
+        [given](EnemyMilitaryData& data, const Row& row) {
+            data.Fill(row, given != 0 ? given : DefineManager::Instance().MILITARY_SOLDIER_MAX);
+        },
+        [&manager](auto data) { manager.SetData(std::move(data)); });
     return true;
 }
 

@@ -19,19 +19,17 @@ class EnemyMilitaryData : public NrTableData {
     // One enemy soldier kind per formation spot (MILITARY_SOLDIER_MAX of them); 0 or below leaves a spot empty.
     InlineList<std::int64_t, 12> i64ArrSolID;
 
+    // Reads the defines' formation spots.
     void SetData(const Row& row) override;
+    // The same with `soldierSpots` formation spots.
+    void Fill(const Row& row, int soldierSpots);
 };
 
 class TableEnemyMilitary : public NrTableBase {
   public:
     using NrTableBase::NrTableBase;
     bool ParseDataFromNDT(TsLibs::TsDataReader& dr) override;
-
-    // The formation spots a row reads: the defines' count, or the count this thread was given, so that a parse
-    // off the main thread never looks at (or makes) the defines.
-    static int SoldierSpots();
-    // Gives this thread's parses the count; 0 takes the defines' again.
-    static void SetThreadSoldierSpots(int spots);
+    bool ReadsDefines() const override { return true; }
 };
 
 class TableEnemyMilitaryManager : public Singleton<TableEnemyMilitaryManager> {

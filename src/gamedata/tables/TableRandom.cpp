@@ -1,6 +1,6 @@
 #include "gamedata/tables/TableRandom.h"
 
-#include "platform/core/ProcessState.h"
+#include "platform/core/ServiceSlot.h"
 #include "platform/runtime/Random.h"
 
 namespace {
@@ -12,25 +12,14 @@ class SharedRandom final : public TableRandom {
     int NextInt(int n) override { return fen::Random::Default().NextInt(n); }
 };
 
-std::unique_ptr<TableRandom>& Slot() {
-    static auto* slot = [] {
-        auto* made = new std::unique_ptr<TableRandom>();
-        fen::ProcessState::RegisterReset("TableRandom", [made] { made->reset(); });
-        return made;
-    }();
-    return *slot;
-}
+using Slot = fen::ServiceSlot<TableRandom, SharedRandom, "TableRandom", std::unique_ptr<TableRandom>>;
 
 }  // namespace
 
 TableRandom& TableRandom::Current() {
-    auto& slot = Slot();
-    if (!slot) {
-        slot = std::make_unique<SharedRandom>();
-    }
-    return *slot;
+    return Slot::Get();
 }
 
 void TableRandom::SetCurrent(std::unique_ptr<TableRandom> source) {
-    Slot() = std::move(source);
+    Slot::Install(std::move(source));
 }

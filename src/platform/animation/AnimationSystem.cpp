@@ -7,13 +7,6 @@
 #include "platform/resources/Resources.h"
 
 namespace fen {
-namespace {
-
-// The module of the engine that asked last; players look it up whenever they start to play.
-const Engine* g_cachedEngine = nullptr;
-AnimationSystem* g_cachedSystem = nullptr;
-
-}  // namespace
 
 AnimationSystem& AnimationSystem::Install(Engine& engine) {
     if (AnimationSystem* existing = Find(engine)) {
@@ -29,32 +22,18 @@ AnimationSystem& AnimationSystem::Install(Engine& engine) {
 }
 
 AnimationSystem* AnimationSystem::Find(const Engine& engine) {
-    if (&engine == g_cachedEngine) {
-        return g_cachedSystem;
-    }
-    AnimationSystem* found = engine.FindModule<AnimationSystem>();
-    if (found != nullptr) {
-        g_cachedEngine = &engine;
-        g_cachedSystem = found;
-    }
-    return found;
+    return engine.FindModule<AnimationSystem>();
 }
 
 AnimationSystem::AnimationSystem(Engine& engine) : m_engine(engine) {
     m_animatorHook =
         m_engine.AddHook(HookPoint::Animators, [this] { AdvanceAnimators(m_engine.GetTimeState().deltaTicks); });
     m_hook = m_engine.AddHook(HookPoint::Clips, [this] { Advance(m_engine.GetTimeState().deltaTicks); });
-    g_cachedEngine = &engine;
-    g_cachedSystem = this;
 }
 
 AnimationSystem::~AnimationSystem() {
     m_engine.RemoveHook(m_animatorHook);
     m_engine.RemoveHook(m_hook);
-    if (g_cachedSystem == this) {
-        g_cachedEngine = nullptr;
-        g_cachedSystem = nullptr;
-    }
 }
 
 void AnimationSystem::Track(ClipPlayer& player) {

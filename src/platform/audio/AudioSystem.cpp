@@ -24,10 +24,25 @@ AudioSystem* AudioSystem::Find(const Engine& engine) {
 AudioSystem::AudioSystem(Engine& engine) : m_engine(engine) {
     // Frame start: the clock has just counted the time since the last frame, which is how far the sound ran.
     m_hook = m_engine.AddHook(HookPoint::FrameStart, [this] { Advance(m_engine.GetTimeState().deltaTicks); });
+    m_engine.SetAudioFrameSource(this);
 }
 
 AudioSystem::~AudioSystem() {
     m_engine.RemoveHook(m_hook);
+    m_engine.SetAudioFrameSource(nullptr);
+}
+
+const AudioFrame& AudioSystem::BuildAudioFrame() {
+    m_frame.voices.clear();
+    for (const Ref<AudioSource>& ref : m_playing) {
+        AudioSource* source = ref.Get();
+        if (source == nullptr || !source->IsPlaying() || !source->Clip()) {
+            continue;
+        }
+        m_frame.voices.push_back({source->GetInstanceID(), source->Clip(), source->PlayFrame(), source->JumpSerial(),
+                                  source->Volume(), source->Loop()});
+    }
+    return m_frame;
 }
 
 void AudioSystem::Track(AudioSource& source) {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioFrame.h"
 #include "platform/core/Log.h"
 
 namespace fen {
@@ -117,21 +117,17 @@ void SdlMixerAudioBackend::Callback(void* self, unsigned char* stream, int lengt
                                                           length / static_cast<int>(sizeof(std::int16_t) * kChannels));
 }
 
-void SdlMixerAudioBackend::Update(Engine& engine) {
+void SdlMixerAudioBackend::Mix(const AudioFrame* frame) {
     std::vector<VoiceRequest> requests;
-    if (AudioSystem* system = AudioSystem::Find(engine)) {
-        for (const Ref<AudioSource>& ref : system->Playing()) {
-            AudioSource* source = ref.Get();
-            if (source == nullptr || !source->IsPlaying() || !source->Clip()) {
-                continue;
-            }
-            std::shared_ptr<const PcmSamples> pcm = Decode(source->Clip());
-            int rate = source->Clip()->Frequency();
+    if (frame != nullptr) {
+        for (const AudioVoice& voice : frame->voices) {
+            std::shared_ptr<const PcmSamples> pcm = Decode(voice.clip);
+            const int rate = voice.clip->Frequency();
             if (!pcm || rate <= 0) {
                 continue;
             }
-            requests.push_back({source->GetInstanceID(), std::move(pcm), source->PlayFrame() * kFrequency / rate,
-                                source->JumpSerial(), source->Volume(), source->Loop()});
+            requests.push_back({voice.id, std::move(pcm), voice.playFrame * kFrequency / rate, voice.jumpSerial,
+                                voice.volume, voice.loop});
         }
     }
     m_mixer.Sync(requests);

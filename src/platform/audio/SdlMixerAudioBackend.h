@@ -26,8 +26,8 @@ class SdlMixerAudioBackend : public AudioBackend {
     SdlMixerAudioBackend(const SdlMixerAudioBackend&) = delete;
     SdlMixerAudioBackend& operator=(const SdlMixerAudioBackend&) = delete;
 
-    // Hands the engine's playing sources to the mix.
-    void Update(Engine& engine) override;
+    // Hands the packet's voices to the mix; no packet silences every voice.
+    void Mix(const AudioFrame* frame) override;
 
     // The SDL driver in use ("pulseaudio", "alsa", "dummy", ...).
     const std::string& DriverName() const { return m_driver; }

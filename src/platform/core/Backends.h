@@ -7,6 +7,7 @@ namespace fen {
 class Engine;
 class InputState;
 struct RenderFrame;  // the render module's packet (platform/render/RenderFrame.h)
+struct AudioFrame;   // the audio module's packet (platform/audio/AudioFrame.h)
 
 // Draws one frame from a plain packet, never from the scene.
 class RenderBackend {
@@ -25,11 +26,14 @@ class RenderBackend {
     }
 };
 
-// Mixes sound; stepped once per frame right after rendering.
+// Mixes sound from a plain packet, never from the scene; stepped once per frame right after rendering.
 class AudioBackend {
   public:
     virtual ~AudioBackend() = default;
-    virtual void Update(Engine& engine) = 0;
+    // True when the back end sounds, so the scene side builds a packet for it each frame.
+    virtual bool WantsFrame() const { return true; }
+    // frame is null when none was built (the back end wants none, or no audio module is installed): nothing plays.
+    virtual void Mix(const AudioFrame* frame) = 0;
 };
 
 // Pushes this frame's window events into the input queue at the start of the input phase.
@@ -47,6 +51,14 @@ class RenderFrameSource {
     virtual const RenderFrame& BuildFrame() = 0;
 };
 
+// Builds the packet a sound back end mixes; the audio module installs one.
+class AudioFrameSource {
+  public:
+    virtual ~AudioFrameSource() = default;
+    // The packet of this frame; it stays valid until the next call.
+    virtual const AudioFrame& BuildAudioFrame() = 0;
+};
+
 // Asks for no packet, so nothing is built; the scene keeps the same state and timing.
 class HeadlessRenderBackend : public RenderBackend {
   public:
@@ -54,9 +66,11 @@ class HeadlessRenderBackend : public RenderBackend {
     void Render(const RenderFrame* frame) override { (void)frame; }
 };
 
+// Asks for no packet; the sources' play positions still run with the game clock.
 class HeadlessAudioBackend : public AudioBackend {
   public:
-    void Update(Engine& engine) override { (void)engine; }
+    bool WantsFrame() const override { return false; }
+    void Mix(const AudioFrame* frame) override { (void)frame; }
 };
 
 // Nothing arrives unless a test or a script queues it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -135,10 +136,30 @@ Engine::~Engine() {
     m_pending.clear();
     m_timed.clear();
     Compact();
+    // Last added first; a module being removed is no longer found, the ones before it still are.
     while (!m_modules.empty()) {
+        OwnedModule last = std::move(m_modules.back());
         m_modules.pop_back();
+        if (m_moduleIndex[last.slot] == last.module.get()) {
+            m_moduleIndex[last.slot] = nullptr;
+        }
+        last.module.reset();
     }
     g_current = m_previous;
+}
+
+std::size_t Engine::NextModuleSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Engine::IndexModule(std::size_t slot, EngineModule* module) {
+    if (slot >= m_moduleIndex.size()) {
+        m_moduleIndex.resize(slot + 1, nullptr);
+    }
+    if (m_moduleIndex[slot] == nullptr) {
+        m_moduleIndex[slot] = module;
+    }
 }
 
 Engine* Engine::Current() {
@@ -684,8 +705,8 @@ void Engine::Shutdown() {
             Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
         }
     }
-    for (const auto& module : m_modules) {
-        module->OnShutdown();
+    for (const auto& owned : m_modules) {
+        owned.module->OnShutdown();
     }
     RemoveAllObjects();
     m_pending.clear();

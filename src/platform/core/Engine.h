@@ -179,23 +179,23 @@ class Engine {
     // The packet builder the render phase asks when the back end wants a frame (null: none). Not owned.
     void SetRenderFrameSource(RenderFrameSource* source) { m_frameSource = source; }
     AudioBackend& GetAudio() { return *m_audio; }
+    // The packet builder the render phase asks when the sound back end wants a frame (null: none). Not owned.
+    void SetAudioFrameSource(AudioFrameSource* source) { m_audioSource = source; }
 
-    // Adds a module owned by the engine.
+    // Adds a module owned by the engine, found from now on by FindModule<T>. A second module of one type is kept
+    // but never found.
     template <class T>
     T& AddModule(std::unique_ptr<T> module) {
         T& ref = *module;
-        m_modules.push_back(std::move(module));
+        IndexModule(ModuleSlot<T>(), &ref);
+        m_modules.push_back({std::move(module), ModuleSlot<T>()});
         return ref;
     }
-    // The first module of type T, or null.
+    // The module added as type T, or null: one look in the index, so it may be asked every frame.
     template <class T>
     T* FindModule() const {
-        for (const auto& module : m_modules) {
-            if (T* found = dynamic_cast<T*>(module.get())) {
-                return found;
-            }
-        }
-        return nullptr;
+        const std::size_t slot = ModuleSlot<T>();
+        return slot < m_moduleIndex.size() ? static_cast<T*>(m_moduleIndex[slot]) : nullptr;
     }
 
   private:
@@ -262,6 +262,7 @@ class Engine {
     std::unique_ptr<AudioBackend> m_audio;
     std::unique_ptr<InputBackend> m_inputBackend;
     RenderFrameSource* m_frameSource = nullptr;
+    AudioFrameSource* m_audioSource = nullptr;
 
     TimeState m_time;
     App m_app;
@@ -285,7 +286,23 @@ class Engine {
     std::vector<TimedDestroy> m_timed;
     std::vector<Hook> m_hooks;
     int m_nextHookId = 1;
-    std::vector<std::unique_ptr<EngineModule>> m_modules;
+    struct OwnedModule {
+        std::unique_ptr<EngineModule> module;
+        std::size_t slot;
+    };
+    // A number for each module type, the same for every engine: its place in m_moduleIndex.
+    static std::size_t NextModuleSlot();
+    template <class T>
+    static std::size_t ModuleSlot() {
+        static const std::size_t slot = NextModuleSlot();
+        return slot;
+    }
+    void IndexModule(std::size_t slot, EngineModule* module);
+
+    // In the order added.
+    std::vector<OwnedModule> m_modules;
+    // Each module type's module by its slot (null: none).
+    std::vector<EngineModule*> m_moduleIndex;
     std::size_t m_notStarted = 0;  // live components whose Start has not run
     bool m_removedSinceCompact = false;
     FramePhase m_phase = FramePhase::Idle;

@@ -68,7 +68,11 @@ void Engine::Frame() {
             packet = &m_frameSource->BuildFrame();
         }
         m_render->Render(packet);
-        m_audio->Update(*this);
+        const AudioFrame* sound = nullptr;
+        if (m_audioSource != nullptr && m_audio->WantsFrame()) {
+            sound = &m_audioSource->BuildAudioFrame();
+        }
+        m_audio->Mix(sound);
     } catch (const std::exception& error) {
         Log::Platform(LogLevel::Error, std::string("Exception in a back end: ") + error.what());
     }

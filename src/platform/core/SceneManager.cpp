@@ -132,9 +132,9 @@ void SceneManager::ProcessFrameEnd() {
                 }
                 break;
             case RequestKind::UnloadAssets:
-                for (const auto& module : m_engine.m_modules) {
+                for (const auto& owned : m_engine.m_modules) {
                     try {
-                        module->OnUnloadUnusedAssets();
+                        owned.module->OnUnloadUnusedAssets();
                     } catch (const std::exception& error) {
                         Log::Platform(LogLevel::Error,
                                       std::string("Exception while unloading assets: ") + error.what());

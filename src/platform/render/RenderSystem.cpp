@@ -44,10 +44,6 @@ bool OutsideSides(const glm::mat4& viewProjection, const Bounds& bounds) {
 }  // namespace
 namespace {
 
-// The module of the engine that asked last; components look it up when they wake, cameras on every Main().
-const Engine* g_cachedEngine = nullptr;
-RenderSystem* g_cachedSystem = nullptr;
-
 template <class T>
 void Compact(std::vector<Ref<T>>& items) {
     std::erase_if(items, [](const Ref<T>& item) { return !item; });
@@ -79,31 +75,17 @@ RenderSystem& RenderSystem::Install(Engine& engine) {
 }
 
 RenderSystem* RenderSystem::Find(const Engine& engine) {
-    if (&engine == g_cachedEngine) {
-        return g_cachedSystem;
-    }
-    RenderSystem* found = engine.FindModule<RenderSystem>();
-    if (found != nullptr) {
-        g_cachedEngine = &engine;
-        g_cachedSystem = found;
-    }
-    return found;
+    return engine.FindModule<RenderSystem>();
 }
 
 RenderSystem::RenderSystem(Engine& engine) : m_engine(engine) {
     m_hook = m_engine.AddHook(HookPoint::Particles, [this] { AdvanceParticles(m_engine.GetTimeState().deltaTicks); });
     m_engine.SetRenderFrameSource(this);
-    g_cachedEngine = &engine;
-    g_cachedSystem = this;
 }
 
 RenderSystem::~RenderSystem() {
     m_engine.RemoveHook(m_hook);
     m_engine.SetRenderFrameSource(nullptr);
-    if (g_cachedSystem == this) {
-        g_cachedEngine = nullptr;
-        g_cachedSystem = nullptr;
-    }
 }
 
 std::vector<Camera*> RenderSystem::Cameras() const {

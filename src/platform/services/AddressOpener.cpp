@@ -6,32 +6,22 @@
 #include <string>
 
 #include "platform/core/Log.h"
-#include "platform/core/ProcessState.h"
+#include "platform/core/ServiceSlot.h"
 #include "platform/services/Adverts.h"
 
 namespace fen {
 namespace {
 
-std::unique_ptr<AddressOpener>& CurrentOpener() {
-    static auto* slot = [] {
-        ProcessState::RegisterReset("AddressOpener", [] { CurrentOpener().reset(); });
-        return new std::unique_ptr<AddressOpener>();
-    }();
-    return *slot;
-}
+using OpenerSlot = ServiceSlot<AddressOpener, LoggedAddressOpener, "AddressOpener", std::unique_ptr<AddressOpener>>;
 
 }  // namespace
 
 AddressOpener& AddressOpener::Current() {
-    auto& slot = CurrentOpener();
-    if (!slot) {
-        slot = std::make_unique<LoggedAddressOpener>();
-    }
-    return *slot;
+    return OpenerSlot::Get();
 }
 
 void AddressOpener::Install(std::unique_ptr<AddressOpener> opener) {
-    CurrentOpener() = std::move(opener);
+    OpenerSlot::Install(std::move(opener));
 }
 
 void LoggedAddressOpener::Open(std::string_view address) {

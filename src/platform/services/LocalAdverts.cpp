@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
-#include "platform/core/ProcessState.h"
+#include "platform/core/ServiceSlot.h"
 #include "platform/core/Time.h"
 
 namespace fen {
@@ -306,26 +306,16 @@ void LocalAdverts::Pump() {
 
 namespace {
 
-std::unique_ptr<Adverts>& CurrentAdverts() {
-    static auto* slot = [] {
-        ProcessState::RegisterReset("Adverts", [] { CurrentAdverts().reset(); });
-        return new std::unique_ptr<Adverts>();
-    }();
-    return *slot;
-}
+using AdvertsSlot = ServiceSlot<Adverts, LocalAdverts, "Adverts", std::unique_ptr<Adverts>>;
 
 }  // namespace
 
 Adverts& Adverts::Current() {
-    auto& slot = CurrentAdverts();
-    if (!slot) {
-        slot = std::make_unique<LocalAdverts>();
-    }
-    return *slot;
+    return AdvertsSlot::Get();
 }
 
 void Adverts::Install(std::unique_ptr<Adverts> adverts) {
-    CurrentAdverts() = std::move(adverts);
+    AdvertsSlot::Install(std::move(adverts));
 }
 
 }  // namespace fen

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "platform/core/Log.h"
-#include "platform/core/ProcessState.h"
+#include "platform/core/ServiceSlot.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Md5.h"
 #include "platform/runtime/Parse.h"
@@ -103,13 +103,7 @@ std::string DamagedNote(const std::optional<std::filesystem::path>& copy) {
     return copy ? "; the damaged file is kept as " + copy->string() : "; no copy of the damaged file could be kept";
 }
 
-std::unique_ptr<GameServices>& CurrentSlot() {
-    static auto* slot = [] {
-        ProcessState::RegisterReset("GameServices", [] { CurrentSlot().reset(); });
-        return new std::unique_ptr<GameServices>();
-    }();
-    return *slot;
-}
+using ServicesSlot = ServiceSlot<GameServices, LocalGameServices, "GameServices", std::unique_ptr<GameServices>>;
 
 }  // namespace
 
@@ -130,15 +124,11 @@ const char* SavedGameStatusName(SavedGameStatus status) {
 }
 
 GameServices& GameServices::Current() {
-    auto& slot = CurrentSlot();
-    if (!slot) {
-        slot = std::make_unique<LocalGameServices>();
-    }
-    return *slot;
+    return ServicesSlot::Get();
 }
 
 void GameServices::Install(std::unique_ptr<GameServices> services) {
-    CurrentSlot() = std::move(services);
+    ServicesSlot::Install(std::move(services));
 }
 
 LocalGameServices::LocalGameServices() = default;

@@ -36,9 +36,6 @@
 namespace fen {
 namespace {
 
-const Engine* g_cachedEngine = nullptr;
-WidgetSystem* g_cachedSystem = nullptr;
-
 struct WidgetAt {
     Widget* widget;
     glm::mat4 world;
@@ -245,15 +242,7 @@ WidgetSystem& WidgetSystem::Install(Engine& engine) {
 }
 
 WidgetSystem* WidgetSystem::Find(const Engine& engine) {
-    if (&engine == g_cachedEngine) {
-        return g_cachedSystem;
-    }
-    WidgetSystem* found = engine.FindModule<WidgetSystem>();
-    if (found != nullptr) {
-        g_cachedEngine = &engine;
-        g_cachedSystem = found;
-    }
-    return found;
+    return engine.FindModule<WidgetSystem>();
 }
 
 WidgetSystem::WidgetSystem(Engine& engine)
@@ -261,8 +250,6 @@ WidgetSystem::WidgetSystem(Engine& engine)
     // After the tweens, which change colours and alphas; the particles of the same point are no concern of ours.
     m_hook = m_engine.AddHook(HookPoint::Particles, [this] { BuildChanged(); });
     m_tweenHook = m_engine.AddHook(HookPoint::Tweens, [this] { AdvanceTweens(); });
-    g_cachedEngine = &engine;
-    g_cachedSystem = this;
 }
 
 WidgetSystem::~WidgetSystem() {
@@ -273,10 +260,6 @@ WidgetSystem::~WidgetSystem() {
     }
     // Render is installed first, so it is still there.
     m_render.SetBatchSource(nullptr);
-    if (g_cachedSystem == this) {
-        g_cachedEngine = nullptr;
-        g_cachedSystem = nullptr;
-    }
 }
 
 Font& WidgetSystem::GetFont() {

@@ -1,26 +1,19 @@
 #include "shell/Services/BattleServices.h"
 
-#include "framework/Singleton.h"
+#include "platform/core/ServiceSlot.h"
 
 namespace {
 
-// Holds the installed implementation; made with the null one and reset with the other singletons.
-class BattleServicesSlot : public Singleton<BattleServicesSlot> {
-    friend class Singleton<BattleServicesSlot>;
-    BattleServicesSlot() = default;
-
-  public:
-    std::shared_ptr<BattleServices> m_services = std::make_shared<BattleServices>();
-};
+using Slot = fen::ServiceSlot<BattleServices, BattleServices, "BattleServicesSlot">;
 
 }  // namespace
 
 BattleServices& BattleServices::Instance() {
-    return *BattleServicesSlot::Instance().m_services;
+    return Slot::Get();
 }
 
 void BattleServices::Install(std::shared_ptr<BattleServices> services) {
-    BattleServicesSlot::Instance().m_services = services ? std::move(services) : std::make_shared<BattleServices>();
+    Slot::Install(std::move(services));
 }
 
 fen::Routine BattleServices::LoadMap() {

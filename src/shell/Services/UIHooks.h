@@ -1,6 +1,7 @@
 #pragma once
-// Calls the screens make into shell Parts that are not built yet. Each does nothing until the Part that answers it
-// fills it in at start-up; tests fill them to watch the calls.
+// Calls the screens make into the shell's stage and story managers, which sit beside them rather than below. The
+// start-up fills each slot with the manager that answers it; an empty slot does nothing. Tests fill them to watch
+// the calls.
 
 #include <functional>
 

@@ -4,20 +4,20 @@
 #include "platform/core/ProcessState.h"
 #include "platform/core/Transform.h"
 
-fen::Ref<UIMainRoot>& UIMainRoot::m_Instance() {
+fen::Ref<HudRootBehaviour>& HudRootBehaviour::m_Instance() {
     static auto* instance = [] {
-        auto* ref = new fen::Ref<UIMainRoot>();
-        fen::ProcessState::RegisterReset("UIMainRoot", [ref] { *ref = fen::Ref<UIMainRoot>(); });
+        auto* ref = new fen::Ref<HudRootBehaviour>();
+        fen::ProcessState::RegisterReset("UIMainRoot", [ref] { *ref = fen::Ref<HudRootBehaviour>(); });
         return ref;
     }();
     return *instance;
 }
 
-UIMainRoot* UIMainRoot::GetInstance() {
+HudRootBehaviour* HudRootBehaviour::GetInstance() {
     return m_Instance().Get();
 }
 
-fen::GameObject* UIMainRoot::GetHudRoot() {
+fen::GameObject* HudRootBehaviour::GetHudRoot() {
     fen::Transform* top = &GetTransform();
     for (int level = 0; level < 2 && top->Parent() != nullptr; ++level) {
         top = top->Parent();
@@ -25,30 +25,30 @@ fen::GameObject* UIMainRoot::GetHudRoot() {
     return &top->GetGameObject();
 }
 
-void UIMainRoot::Awake() {
-    m_Instance() = fen::Ref<UIMainRoot>(this);
+void HudRootBehaviour::Awake() {
+    m_Instance() = fen::Ref<HudRootBehaviour>(this);
 }
 
-void UIMainRoot::OnDestroy() {
+void HudRootBehaviour::OnDestroy() {
     // A second HUD made before this one went keeps its own registration.
     if (m_Instance().Get() == this) {
-        m_Instance() = fen::Ref<UIMainRoot>();
+        m_Instance() = fen::Ref<HudRootBehaviour>();
     }
 }
 
-fen::Ref<UIMilitaryHeroRoot>& UIMilitaryHeroRoot::m_Instance() {
+fen::Ref<HudHeroColumn>& HudHeroColumn::m_Instance() {
     static auto* instance = [] {
-        auto* ref = new fen::Ref<UIMilitaryHeroRoot>();
-        fen::ProcessState::RegisterReset("UIMilitaryHeroRoot", [ref] { *ref = fen::Ref<UIMilitaryHeroRoot>(); });
+        auto* ref = new fen::Ref<HudHeroColumn>();
+        fen::ProcessState::RegisterReset("UIMilitaryHeroRoot", [ref] { *ref = fen::Ref<HudHeroColumn>(); });
         return ref;
     }();
     return *instance;
 }
 
-UIMilitaryHeroRoot* UIMilitaryHeroRoot::GetInstance() {
+HudHeroColumn* HudHeroColumn::GetInstance() {
     return m_Instance().Get();
 }
 
-void UIMilitaryHeroRoot::Awake() {
-    m_Instance() = fen::Ref<UIMilitaryHeroRoot>(this);
+void HudHeroColumn::Awake() {
+    m_Instance() = fen::Ref<HudHeroColumn>(this);
 }

@@ -1,15 +1,15 @@
 #pragma once
-// The HUD's roots as the shell sees them. The user interface puts them on the HUD's layout; the shell finds the HUD
-// through their instances.
+// The HUD's roots as the shell sees them. The user interface's HUD roots derive from these and sit on the HUD's
+// layout; the shell finds the HUD through their instances, by the names at the end.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
 // The HUD's root behaviour, two levels under the HUD's top object.
-class UIMainRoot : public fen::Component {
+class HudRootBehaviour : public fen::Component {
   public:
     // The HUD's root behaviour; null when no HUD exists.
-    static UIMainRoot* GetInstance();
+    static HudRootBehaviour* GetInstance();
     // The HUD's top object, two levels above this behaviour's object (its own object when it has fewer parents).
     fen::GameObject* GetHudRoot();
 
@@ -20,14 +20,14 @@ class UIMainRoot : public fen::Component {
     void OnDestroy() override;
 
   private:
-    static fen::Ref<UIMainRoot>& m_Instance();
+    static fen::Ref<HudRootBehaviour>& m_Instance();
 };
 
 // The HUD's hero column.
-class UIMilitaryHeroRoot : public fen::Component {
+class HudHeroColumn : public fen::Component {
   public:
     // The column registered when it woke; a weak handle, null once it is gone.
-    static UIMilitaryHeroRoot* GetInstance();
+    static HudHeroColumn* GetInstance();
     // Redraws the column from the save.
     virtual void RefreshHeroBtn() {}
     // Slide the column in or out; false (nothing started) while a slide still plays.
@@ -40,5 +40,9 @@ class UIMilitaryHeroRoot : public fen::Component {
     void Awake() override;
 
   private:
-    static fen::Ref<UIMilitaryHeroRoot>& m_Instance();
+    static fen::Ref<HudHeroColumn>& m_Instance();
 };
+
+// The names the shell calls them by.
+using UIMainRoot = HudRootBehaviour;
+using UIMilitaryHeroRoot = HudHeroColumn;

@@ -1,30 +1,23 @@
 #include "shell/Services/UIManager.h"
 
-#include "platform/core/ProcessState.h"
+#include "platform/core/ServiceSlot.h"
 #include "shell/Services/UIScreens.h"
 
 namespace {
 
-std::shared_ptr<UIManager>& Installed() {
-    static auto* installed = [] {
-        auto* holder = new std::shared_ptr<UIManager>(std::make_shared<UIManager>());
-        fen::ProcessState::RegisterReset("UIManager", [holder] { *holder = std::make_shared<UIManager>(); });
-        return holder;
-    }();
-    return *installed;
-}
+using Slot = fen::ServiceSlot<ScreenRegistry, ScreenRegistry, "UIManager">;
 
 }  // namespace
 
-UIManager& UIManager::Instance() {
-    return *Installed();
+ScreenRegistry& ScreenRegistry::Instance() {
+    return Slot::Get();
 }
 
-void UIManager::Install(std::shared_ptr<UIManager> manager) {
-    Installed() = manager ? std::move(manager) : std::make_shared<UIManager>();
+void ScreenRegistry::Install(std::shared_ptr<ScreenRegistry> manager) {
+    Slot::Install(std::move(manager));
 }
 
-void UIManager::ShowNotify(const std::string& strContent, float fDuration) {
+void ScreenRegistry::ShowNotify(const std::string& strContent, float fDuration) {
     if (auto* toast = dynamic_cast<UINotification*>(Open(UI_POPUP::UI_NOTI, true))) {
         toast->SetNotify(strContent, fDuration);
     }

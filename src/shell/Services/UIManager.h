@@ -1,7 +1,7 @@
 #pragma once
 // What the shell asks of the popup registry and the screens. The registry itself belongs to the user interface,
 // which sits above the shell; it installs its implementation here. Until one is installed the null registry
-// answers: no UI camera, no popups, nothing loaded.
+// answers: no UI camera, no popups, nothing loaded. The shell calls it UIManager.
 
 #include <functional>
 #include <memory>
@@ -15,7 +15,7 @@ class GameObject;
 }
 class UIBase;
 
-class UIManager {
+class ScreenRegistry {
   public:
     using Callback = std::function<void()>;
 
@@ -23,12 +23,12 @@ class UIManager {
     static constexpr int m_iPOPUP_WIDGET_Depth_Distance = 100;
     static constexpr int m_iPOPUP_PANEL_Depth_Distance = 50;
 
-    virtual ~UIManager() = default;
+    virtual ~ScreenRegistry() = default;
 
     // The installed registry, or the null one.
-    static UIManager& Instance();
+    static ScreenRegistry& Instance();
     // Installs the registry (the user interface does this at start-up); null puts the null one back.
-    static void Install(std::shared_ptr<UIManager> manager);
+    static void Install(std::shared_ptr<ScreenRegistry> manager);
 
     // The UI toolkit's main UI camera exists.
     virtual bool HasMainUICamera() const { return false; }
@@ -81,3 +81,5 @@ class UIManager {
     // Opens the toast (UI_NOTI) with the text (UINotification.SetNotify).
     void ShowNotify(const std::string& strContent, float fDuration);
 };
+
+using UIManager = ScreenRegistry;

@@ -1,6 +1,7 @@
 #pragma once
-// The popups the shell drives, as the shell sees them. The user interface implements each under the same name and
-// registers it for its layout; the shell casts what UIManager::Open gives to these.
+// The popups the shell drives, as the shell sees them: one interface each, which the user interface's popup of the
+// same kind implements and registers for its layout. Shell code names them by their popup names (the aliases at
+// the end) and casts what UIManager::Open gives to these.
 
 #include <cstdint>
 #include <functional>
@@ -32,7 +33,7 @@ struct SCENARIO_TUTORIAL_INFO {
 };
 
 // The stage-change fog (UI_FOG).
-class UIFog : public UIBase {
+class StageFogScreen : public UIBase {
   public:
     using ChangeStartAniEndCallback = std::function<fen::Routine()>;
     using OnFogEndCallback = std::function<void()>;
@@ -45,7 +46,7 @@ class UIFog : public UIBase {
 };
 
 // The shared message box (MESSAGE_BOX).
-class UIMessageBox_Custom : public UIBase {
+class MessageBoxScreen : public UIBase {
   public:
     // Texts by text id (an id the table lacks gives an empty text); both actions replace earlier ones.
     virtual void SetMsgBox(int iTitleKey, int iContentKey, int iOKTextKey, int iCancelTextKey, Callback Ok,
@@ -58,26 +59,26 @@ class UIMessageBox_Custom : public UIBase {
 };
 
 // The toast (UI_NOTI); it lasts as long as its clip, whatever the duration.
-class UINotification : public UIBase {
+class ToastScreen : public UIBase {
   public:
     virtual void SetNotify(const std::string& strContent, float fDuration) = 0;
 };
 
 // The story dialog (UI_SCENARIO).
-class UIScenario : public UIBase {
+class StoryScreen : public UIBase {
   public:
     virtual void Init(SCENARIO_SORT eSCENARIO_SORT, std::vector<SCENARIO_INFO> scenarioList) = 0;
 };
 
 // The tutorial dialog (UI_SCENARIO_TUTORIAL).
-class UIScenarioTutorial : public UIBase {
+class TutorialStoryScreen : public UIBase {
   public:
     virtual void Init(SCENARIO_TUTORIAL_SORT eSCENARIO_TUTORIAL_SORT,
                       std::vector<SCENARIO_TUTORIAL_INFO> scenarioTutorialList) = 0;
 };
 
 // The tutorial arrow (UI_ARROW).
-class UIArrow : public UIBase {
+class TutorialArrowScreen : public UIBase {
   public:
     virtual void Init(SCENARIO_TUTORIAL_SORT eTUTORIAL, bool bActiveColl) = 0;
     // Puts the arrow sprite on a world point, then moves it by extra in its own space.
@@ -85,13 +86,13 @@ class UIArrow : public UIBase {
 };
 
 // The help pages (UI_TUTORIAL).
-class UITutorial : public UIBase {
+class HelpPagesScreen : public UIBase {
   public:
     virtual void Init() = 0;
 };
 
 // The relic-acquired popup (UI_ACQUIRE): one relic at a time while the relic queue feeds it.
-class UIAcquire : public UIBase {
+class RelicAcquiredScreen : public UIBase {
   public:
     // The current relic is done (also true for a popup just made): ready for the next one.
     virtual bool IS_DIR_END() const = 0;
@@ -100,7 +101,7 @@ class UIAcquire : public UIBase {
 };
 
 // The honor-acquired popup (UI_ACQUIRE_HONOR).
-class UIAcquireHonor : public UIBase {
+class HonorAcquiredScreen : public UIBase {
   public:
     virtual bool IS_DIR_END() const = 0;
     // Shows the amount as a plain number for 10 s of fixed steps, then closes.
@@ -108,7 +109,19 @@ class UIAcquireHonor : public UIBase {
 };
 
 // The pay-back popup (UI_RELIC_REWARD): the gold paid for relics beyond the number one may keep.
-class UIRelicReward : public UIBase {
+class RelicPaybackScreen : public UIBase {
   public:
     virtual void Init(int iReward) = 0;
 };
+
+// The names the shell calls them by.
+using UIFog = StageFogScreen;
+using UIMessageBox_Custom = MessageBoxScreen;
+using UINotification = ToastScreen;
+using UIScenario = StoryScreen;
+using UIScenarioTutorial = TutorialStoryScreen;
+using UIArrow = TutorialArrowScreen;
+using UITutorial = HelpPagesScreen;
+using UIAcquire = RelicAcquiredScreen;
+using UIAcquireHonor = HonorAcquiredScreen;
+using UIRelicReward = RelicPaybackScreen;

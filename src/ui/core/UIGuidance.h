@@ -34,7 +34,7 @@ struct DialogWidgets {
     void FitBack();
 };
 
-class UIScenario : public ::UIScenario, public DialogWidgets {
+class UIScenario : public ::StoryScreen, public DialogWidgets {
   public:
     void Init(SCENARIO_SORT eSCENARIO_SORT, std::vector<SCENARIO_INFO> scenarioList) override;
     void OnClickComment();
@@ -51,7 +51,7 @@ class UIScenario : public ::UIScenario, public DialogWidgets {
     void NextPage();
 };
 
-class UIScenarioTutorial : public ::UIScenarioTutorial, public DialogWidgets {
+class UIScenarioTutorial : public ::TutorialStoryScreen, public DialogWidgets {
   public:
     void Init(SCENARIO_TUTORIAL_SORT eSCENARIO_TUTORIAL_SORT,
               std::vector<SCENARIO_TUTORIAL_INFO> scenarioTutorialList) override;
@@ -69,7 +69,7 @@ class UIScenarioTutorial : public ::UIScenarioTutorial, public DialogWidgets {
     void NextPage();
 };
 
-class UIArrow : public ::UIArrow {
+class UIArrow : public ::TutorialArrowScreen {
   public:
     // Where the arrow of a step goes and how its sprite sits there.
     struct Placement {
@@ -98,7 +98,7 @@ class UIArrow : public ::UIArrow {
     void OnDestroy() override;
 };
 
-class UITutorial : public ::UITutorial {
+class UITutorial : public ::HelpPagesScreen {
   public:
     // The page shown, kept for the whole run of the program.
     static inline std::int32_t m_siCurPage = 1;

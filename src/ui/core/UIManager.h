@@ -15,7 +15,7 @@
 
 namespace ui {
 
-class UIManager : public ::UIManager {
+class UIManager : public ::ScreenRegistry {
   public:
     // The layout of each popup kind, by value 0..29.
     static std::optional<std::string_view> LayoutPath(UI_POPUP kind);

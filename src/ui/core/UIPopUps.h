@@ -18,7 +18,7 @@ class TweenPosition;
 
 namespace ui {
 
-class UIMessageBox_Custom : public ::UIMessageBox_Custom {
+class UIMessageBox_Custom : public ::MessageBoxScreen {
   public:
     void SetMsgBox(int iTitleKey, int iContentKey, int iOKTextKey, int iCancelTextKey, Callback Ok, Callback Cancel,
                    MSGBOX_SORT sort) override;
@@ -47,7 +47,7 @@ class UIMessageBox_Custom : public ::UIMessageBox_Custom {
     void OnDestroy() override;
 };
 
-class UINotification : public ::UINotification {
+class UINotification : public ::ToastScreen {
   public:
     // The duration is not used: the toast lasts as long as its clip.
     void SetNotify(const std::string& strContent, float fDuration) override;
@@ -62,7 +62,7 @@ class UINotification : public ::UINotification {
     void Update() override;
 };
 
-class UIFog : public ::UIFog {
+class UIFog : public ::StageFogScreen {
   public:
     void OnStageChangeStart(ChangeStartAniEndCallback callback) override;
     void OnStageChangeEnd(OnFogEndCallback fogEndCallback) override;

@@ -4,20 +4,14 @@
 #include "battle/map/TouchManager.h"
 #include "battle/units/PlayerMilitaryManager.h"
 #include "battle/waves/BattleUtilManager.h"
-#include "framework/Singleton.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ServiceSlot.h"
 
 namespace ui {
 
 namespace {
 
-class HudMilitariesSlot : public Singleton<HudMilitariesSlot> {
-    friend class Singleton<HudMilitariesSlot>;
-    HudMilitariesSlot() = default;
-
-  public:
-    std::shared_ptr<HudMilitaries> m_militaries = std::make_shared<HudMilitaries>();
-};
+using Slot = fen::ServiceSlot<HudMilitaries, HudMilitaries, "ui.HudMilitariesSlot">;
 
 fen::GameObject* CommanderObjectOf(const BattleMilitary_Defender* military) {
     if (military == nullptr || military->COMMANDER() == nullptr || military->COMMANDER()->SOLDIER() == nullptr) {
@@ -29,11 +23,11 @@ fen::GameObject* CommanderObjectOf(const BattleMilitary_Defender* military) {
 }  // namespace
 
 HudMilitaries& HudMilitaries::Instance() {
-    return *HudMilitariesSlot::Instance().m_militaries;
+    return Slot::Get();
 }
 
 void HudMilitaries::Install(std::shared_ptr<HudMilitaries> militaries) {
-    HudMilitariesSlot::Instance().m_militaries = militaries ? std::move(militaries) : std::make_shared<HudMilitaries>();
+    Slot::Install(std::move(militaries));
 }
 
 const BATTLE_DEFENDER_INFO* HudMilitaries::CommanderRecord(std::int64_t i64MilitaryID) const {

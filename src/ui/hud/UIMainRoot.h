@@ -11,6 +11,7 @@
 #include "gamedata/Define/Enums.h"
 #include "platform/core/Ref.h"
 #include "shell/Services/UIHud.h"
+#include "shell/Services/UIScreens.h"
 
 namespace fen {
 class GameObject;
@@ -19,7 +20,6 @@ class Label;
 class Sprite;
 class TweenScale;
 }  // namespace fen
-class UIMessageBox_Custom;
 
 namespace ui {
 
@@ -31,7 +31,7 @@ std::string FormatRemainAdvertise(double dSeconds);
 // The battle speed as the speed button shows it: "x1", "x1.5".
 std::string FormatBattleSpeed(float fSpeed);
 
-class UIMainRoot : public ::UIMainRoot {
+class UIMainRoot : public ::HudRootBehaviour {
   public:
     // Whether the hero column was last slid in or out.
     enum class HERO_SLOT_STATE { SHOW = 0, HIDE = 1 };

@@ -21,7 +21,7 @@ namespace ui {
 
 class UIMainHeroInfo;
 
-class UIMilitaryHeroRoot : public ::UIMilitaryHeroRoot {
+class UIMilitaryHeroRoot : public ::HudHeroColumn {
   public:
     static constexpr int kCardCount = 8;
 

@@ -16,7 +16,7 @@ class Sprite;
 
 namespace ui {
 
-class UIAcquire : public ::UIAcquire {
+class UIAcquire : public ::RelicAcquiredScreen {
   public:
     static constexpr float kShowTime = 3.0f;
 
@@ -39,7 +39,7 @@ class UIAcquire : public ::UIAcquire {
     void FixedUpdate() override;
 };
 
-class UIAcquireHonor : public ::UIAcquireHonor {
+class UIAcquireHonor : public ::HonorAcquiredScreen {
   public:
     static constexpr float kShowTime = 10.0f;
 
@@ -62,7 +62,7 @@ class UIAcquireHonor : public ::UIAcquireHonor {
     void FixedUpdate() override;
 };
 
-class UIRelicReward : public ::UIRelicReward {
+class UIRelicReward : public ::RelicPaybackScreen {
   public:
     // The gold with thousands separators.
     void Init(int iReward) override;

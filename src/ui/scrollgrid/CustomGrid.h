@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "platform/core/Component.h"
-#include "ui/scrollgrid/GridParts.h"
+#include "ui/scrollgrid/GridHelpers.h"
 #include "ui/scrollgrid/GridTypes.h"
 
 namespace fen {

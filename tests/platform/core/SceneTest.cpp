@@ -166,6 +166,42 @@ TEST_F(SceneTest, UnloadUnusedAssetsIsDoneAtTheEndOfTheFrameItWasAskedIn) {
     EXPECT_EQ(engine.FindModule<Counter>(), &counter);
 }
 
+// Modules are found by the type they were added as. While one is removed at the engine's end (last added first),
+// it is found no more and the ones added before it still are.
+TEST(EngineModules, AreFoundByTheirTypeAndGoneWhileTheyEnd) {
+    struct Seen {
+        bool self = true;
+        bool earlier = false;
+    };
+    class Late : public EngineModule {
+      public:
+        explicit Late(Seen& seen, const Engine& engine) : m_seen(seen), m_engine(engine) {}
+        ~Late() override {
+            m_seen.self = m_engine.FindModule<Late>() != nullptr;
+            m_seen.earlier = m_engine.FindModule<Counter>() != nullptr;
+        }
+
+      private:
+        Seen& m_seen;
+        const Engine& m_engine;
+    };
+    Seen seen;
+    {
+        Engine engine;
+        EXPECT_EQ(engine.FindModule<Counter>(), nullptr);
+        Counter& counter = engine.AddModule(std::make_unique<Counter>());
+        EXPECT_EQ(engine.FindModule<Late>(), nullptr);
+        Late& late = engine.AddModule(std::make_unique<Late>(seen, engine));
+        engine.AddModule(std::make_unique<Counter>());
+        EXPECT_EQ(engine.FindModule<Counter>(), &counter);
+        EXPECT_EQ(engine.FindModule<Late>(), &late);
+        Engine other;
+        EXPECT_EQ(other.FindModule<Counter>(), nullptr);
+    }
+    EXPECT_FALSE(seen.self);
+    EXPECT_TRUE(seen.earlier);
+}
+
 TEST_F(SceneTest, UnknownScenesLogAndLoadNothing) {
     ScopedLogCapture capture;
     scenes.LoadScene("Main");

@@ -28,38 +28,38 @@
 namespace fen::test {
 namespace {
 
-struct GlbSpec {
+struct GlbDesc {
     std::vector<glm::vec3> positions{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
     std::vector<std::uint32_t> indices{0, 1, 2, 2, 1, 3};
     std::function<void(tinygltf::Model&)> damage;
 };
 
 // A one-primitive glb written by tinygltf, damaged afterwards when asked.
-std::string MakeGlb(const GlbSpec& spec) {
+std::string MakeGlb(const GlbDesc& desc) {
     tinygltf::Model model;
     tinygltf::Buffer buffer;
-    buffer.data.resize(spec.positions.size() * 12 + spec.indices.size() * 4);
-    std::memcpy(buffer.data.data(), spec.positions.data(), spec.positions.size() * 12);
-    std::memcpy(buffer.data.data() + spec.positions.size() * 12, spec.indices.data(), spec.indices.size() * 4);
+    buffer.data.resize(desc.positions.size() * 12 + desc.indices.size() * 4);
+    std::memcpy(buffer.data.data(), desc.positions.data(), desc.positions.size() * 12);
+    std::memcpy(buffer.data.data() + desc.positions.size() * 12, desc.indices.data(), desc.indices.size() * 4);
     model.buffers.push_back(buffer);
     tinygltf::BufferView positions;
     positions.buffer = 0;
-    positions.byteLength = spec.positions.size() * 12;
+    positions.byteLength = desc.positions.size() * 12;
     tinygltf::BufferView indices;
     indices.buffer = 0;
     indices.byteOffset = positions.byteLength;
-    indices.byteLength = spec.indices.size() * 4;
+    indices.byteLength = desc.indices.size() * 4;
     model.bufferViews = {positions, indices};
     tinygltf::Accessor position;
     position.bufferView = 0;
     position.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
     position.type = TINYGLTF_TYPE_VEC3;
-    position.count = spec.positions.size();
+    position.count = desc.positions.size();
     tinygltf::Accessor index;
     index.bufferView = 1;
     index.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
     index.type = TINYGLTF_TYPE_SCALAR;
-    index.count = spec.indices.size();
+    index.count = desc.indices.size();
     model.accessors = {position, index};
     tinygltf::Primitive primitive;
     primitive.attributes["POSITION"] = 0;
@@ -69,8 +69,8 @@ std::string MakeGlb(const GlbSpec& spec) {
     mesh.primitives.push_back(primitive);
     model.meshes.push_back(mesh);
     model.asset.version = "2.0";
-    if (spec.damage) {
-        spec.damage(model);
+    if (desc.damage) {
+        desc.damage(model);
     }
     std::ostringstream out;
     tinygltf::TinyGLTF writer;
@@ -91,7 +91,7 @@ TEST(AssetReaderTest, DamagedGlbFilesAreRefused) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* what;
-        GlbSpec spec;
+        GlbDesc desc;
         const char* reason;
     };
     std::vector<Case> cases;
@@ -115,7 +115,7 @@ TEST(AssetReaderTest, DamagedGlbFilesAreRefused) {
                      "triangle list"});
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(ReadGlb(MakeGlb(c.spec), error)) << c.what;
+        EXPECT_FALSE(ReadGlb(MakeGlb(c.desc), error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << " gave " << error;
     }
@@ -140,11 +140,11 @@ TEST(AssetReaderTest, AFileThatMakesTheLibraryThrowIsRefused) {
 }
 
 TEST(AssetReaderTest, MoreThanAMillionVerticesAreRefused) {
-    GlbSpec spec;
-    spec.positions.assign(Mesh::kMaxVertices + 1, glm::vec3(0.0f));
-    spec.indices = {0, 1, 2};
+    GlbDesc desc;
+    desc.positions.assign(Mesh::kMaxVertices + 1, glm::vec3(0.0f));
+    desc.indices = {0, 1, 2};
     std::string error;
-    EXPECT_FALSE(ReadGlb(MakeGlb(spec), error));
+    EXPECT_FALSE(ReadGlb(MakeGlb(desc), error));
     EXPECT_NE(error.find("million"), std::string::npos) << error;
 }
 
@@ -485,19 +485,19 @@ TEST(AssetReaderTest, PrefetchedAssetsLoadAndLogAsTheOthers) {
 TEST(AssetReaderTest, WhatAFileNamesIsReadAheadWithIt) {
     const std::string png = MakePng(4, 2);
     const std::string hero = R"({"name": "Hero", "children": [
-        {"name": "Body", "components": [{"type": "MeshRenderer", "mesh": "Parts/Cube", "materials": ["Parts/Paint"]}]},
-        {"name": "Dust", "components": [{"type": "ParticleSystem", "materials": ["Parts/Dust"]}]},
-        {"name": "Badge", "components": [{"type": "Sprite", "atlas": "Parts/Sheet"}]},
-        {"name": "Flag", "components": [{"type": "TextureQuad", "texture": "Parts/Flag"}]}]})";
+        {"name": "Body", "components": [{"type": "MeshRenderer", "mesh": "Props/Cube", "materials": ["Props/Paint"]}]},
+        {"name": "Dust", "components": [{"type": "ParticleSystem", "materials": ["Props/Dust"]}]},
+        {"name": "Badge", "components": [{"type": "Sprite", "atlas": "Props/Sheet"}]},
+        {"name": "Flag", "components": [{"type": "TextureQuad", "texture": "Props/Flag"}]}]})";
     for (const bool atOnce : {false, true}) {
         SCOPED_TRACE(atOnce ? "template read at its load" : "template read ahead");
         RenderHarness h;
         h.WriteAsset("Hero.json", hero);
-        h.WriteAsset("Parts/Cube.glb", MakeGlb({}));
-        h.WriteAsset("Parts/Paint.mat", R"({"texture": "Parts/Skin"})");
-        h.WriteAsset("Parts/Dust.mat", R"({"shader": "Particle"})");
-        h.WriteAsset("Parts/Sheet.atlas", R"({"texture": "Parts/SheetImage", "sprites": []})");
-        for (const char* image : {"Parts/Skin.png", "Parts/SheetImage.png", "Parts/Flag.png"}) {
+        h.WriteAsset("Props/Cube.glb", MakeGlb({}));
+        h.WriteAsset("Props/Paint.mat", R"({"texture": "Props/Skin"})");
+        h.WriteAsset("Props/Dust.mat", R"({"shader": "Particle"})");
+        h.WriteAsset("Props/Sheet.atlas", R"({"texture": "Props/SheetImage", "sprites": []})");
+        for (const char* image : {"Props/Skin.png", "Props/SheetImage.png", "Props/Flag.png"}) {
             h.WriteAsset(image, png);
         }
         WidgetSystem::Install(h.StartRender());
@@ -509,17 +509,17 @@ TEST(AssetReaderTest, WhatAFileNamesIsReadAheadWithIt) {
             resources.Prefetch<Template>("Hero");
         }
         resources.FinishReadAhead();
-        std::filesystem::remove_all(h.AssetsDir() / "Parts");
+        std::filesystem::remove_all(h.AssetsDir() / "Props");
         EXPECT_TRUE(Resources::Load<Template>("Hero"));
-        EXPECT_TRUE(LoadMesh("Parts/Cube"));
-        std::shared_ptr<Material> paint = LoadMaterial("Parts/Paint");
+        EXPECT_TRUE(LoadMesh("Props/Cube"));
+        std::shared_ptr<Material> paint = LoadMaterial("Props/Paint");
         ASSERT_TRUE(paint);
         EXPECT_TRUE(paint->GetTexture());
-        EXPECT_TRUE(LoadMaterial("Parts/Dust"));
-        std::shared_ptr<const SpriteAtlas> sheet = Resources::Load<SpriteAtlas>("Parts/Sheet");
+        EXPECT_TRUE(LoadMaterial("Props/Dust"));
+        std::shared_ptr<const SpriteAtlas> sheet = Resources::Load<SpriteAtlas>("Props/Sheet");
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->GetTexture()->Width(), 4);
-        EXPECT_TRUE(Resources::Load<Texture>("Parts/Flag"));
+        EXPECT_TRUE(Resources::Load<Texture>("Props/Flag"));
         EXPECT_TRUE(capture->Texts().empty()) << capture->Texts().front();
     }
 }

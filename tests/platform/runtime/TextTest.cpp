@@ -9,16 +9,16 @@
 namespace fen {
 namespace {
 
-using Parts = std::vector<std::string>;
+using Pieces = std::vector<std::string>;
 
-TEST(TextTest, SplitKeepsEmptyParts) {
-    const std::vector<std::pair<std::string, Parts>> cases = {
+TEST(TextTest, SplitKeepsEmptyPieces) {
+    const std::vector<std::pair<std::string, Pieces>> cases = {
         {"a,b,c", {"a", "b", "c"}}, {"a,,b", {"a", "", "b"}}, {",a,", {"", "a", ""}}, {"", {""}}, {"abc", {"abc"}},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(Split(text, ','), expected) << text;
     }
-    EXPECT_EQ(Split("1|2&3|4", "|&"), (Parts{"1", "2", "3", "4"}));
+    EXPECT_EQ(Split("1|2&3|4", "|&"), (Pieces{"1", "2", "3", "4"}));
 }
 
 TEST(TextTest, ReplaceEveryOccurrence) {

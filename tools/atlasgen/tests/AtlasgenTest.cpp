@@ -101,19 +101,19 @@ TEST(AtlasRecipes, AnUnknownRecipeOrValueNamesTheSprite) {
 // Three sprites of distinct colours, read back as the game reads them: the render module's atlas reader and its
 // PNG decoder, which keeps the bottom row first.
 TEST(AtlasPacking, RectanglesCountFromTheBottomAsTheRenderModuleReadsThem) {
-    AtlasSpec atlas{"UI/Test", {}};
+    AtlasDesc atlas{"UI/Test", {}};
     const std::pair<int, int> sizes[] = {{40, 10}, {12, 30}, {20, 20}};
     const Color colours[] = {Hex(0xff0000), Hex(0x00ff00), Hex(0x0000ff)};
     std::vector<Image> drawn;
     for (int i = 0; i < 3; ++i) {
-        SpriteSpec spec;
-        spec.name = "S" + std::to_string(i);
-        spec.width = sizes[i].first;
-        spec.height = sizes[i].second;
-        spec.border[0] = i;
-        atlas.sprites.push_back(spec);
-        Image image(spec.width, spec.height);
-        Fill(image, Box(0, 0, spec.width, spec.height), colours[i]);
+        SpriteDesc desc;
+        desc.name = "S" + std::to_string(i);
+        desc.width = sizes[i].first;
+        desc.height = sizes[i].second;
+        desc.border[0] = i;
+        atlas.sprites.push_back(desc);
+        Image image(desc.width, desc.height);
+        Fill(image, Box(0, 0, desc.width, desc.height), colours[i]);
         // One black pixel at the sprite's top left, to see which way up it landed.
         std::fill(image.At(0, 0), image.At(0, 0) + 3, std::uint8_t{0});
         drawn.push_back(image);
@@ -193,7 +193,7 @@ TEST(AtlasTables, TheShippedTablesNameOnlySpritesTheirAtlasesHold) {
 // Every committed atlas loads through the render module's reader against its own texture.
 TEST(AtlasShipped, EveryAtlasIsAcceptedByTheRenderModule) {
     const std::filesystem::path root = std::filesystem::path(FEN_SOURCE_DIR) / "assets";
-    for (const AtlasSpec& atlas : Shipped().atlases) {
+    for (const AtlasDesc& atlas : Shipped().atlases) {
         SCOPED_TRACE(atlas.path);
         std::string error;
         const std::optional<TextureData> texture = Texture::DecodePng(ReadFile(root / (atlas.path + ".png")), error);

@@ -58,9 +58,9 @@ TEST(Sprites, PngRoundTripsTheSamePixelsAndBytes) {
 }
 
 TEST(Logo, IsLightTextOutlinedDarkOnTransparentAndDrawnTheSameTwice) {
-    const LogoSpec spec{320, 80, {{"FenBulwark", 60}}};
+    const LogoDesc desc{320, 80, {{"FenBulwark", 60}}};
     std::string error;
-    const auto logo = DrawLogo(FEN_LOGO_FONT, spec, error);
+    const auto logo = DrawLogo(FEN_LOGO_FONT, desc, error);
     ASSERT_TRUE(logo) << error;
     EXPECT_EQ(logo->width, 320);
     EXPECT_EQ(logo->height, 80);
@@ -77,7 +77,7 @@ TEST(Logo, IsLightTextOutlinedDarkOnTransparentAndDrawnTheSameTwice) {
     }
     EXPECT_TRUE(light);
     EXPECT_TRUE(dark);
-    const auto again = DrawLogo(FEN_LOGO_FONT, spec, error);
+    const auto again = DrawLogo(FEN_LOGO_FONT, desc, error);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->rgba, logo->rgba);
 }

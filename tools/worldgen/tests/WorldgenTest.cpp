@@ -295,7 +295,7 @@ TEST_P(MapTest, BuildingsAndTilesLieInTheCameraStartViewAndShipsComeFromOutside)
 
 // The ground is one white lit material over vertex colours: without them the island, its rim, a plateau and the
 // sea would all draw in one colour.
-TEST_P(MapTest, GroundMeshKeepsTheColoursOfItsParts) {
+TEST_P(MapTest, GroundMeshKeepsTheColoursOfItsPieces) {
     std::string error;
     const auto mesh = fen::ReadGlb(ReadText(Assets() / ("Map/Mesh/" + GetParam() + "_Ground.glb")), error);
     ASSERT_TRUE(mesh) << error;

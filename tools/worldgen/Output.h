@@ -1,5 +1,5 @@
 #pragma once
-// What the parts of the generator share: the file set they fill and the mesh and material writers.
+// What the map and character writers share: the file set they fill and the mesh and material writers.
 
 #include <map>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// The parts a CustomGrid is made of. Each keeps a handle to its grid and works on the grid's settings, data and
+// The helpers a CustomGrid is made of. Each keeps a handle to its grid and works on the grid's settings, data and
 // pool; none lives without one.
 
 #include <cstdint>

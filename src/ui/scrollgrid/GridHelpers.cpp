@@ -1,4 +1,4 @@
-#include "ui/scrollgrid/GridParts.h"
+#include "ui/scrollgrid/GridHelpers.h"
 
 #include <algorithm>
 #include <cmath>

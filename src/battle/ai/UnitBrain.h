@@ -1,0 +1,59 @@
+#pragma once
+// What the brains of both sides (DefenderProcessor, AIProcessor) share: the character they act on, one object per
+// state kept for the brain's life, the change between states, the states run while the character lives, and the
+// push of five physics steps a hit starts. StateEnum is the side's state enumeration, State its state base.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "platform/core/Component.h"
+
+class BattleCharUser;
+
+template <class StateEnum, class State>
+class UnitBrain : public fen::Component {
+  public:
+    // Leaves the current state (exit) and enters targetState (entry); nothing when it already is the state and
+    // bForce is false.
+    void ChangeState(StateEnum targetState, bool bForce);
+    bool IsCommander() const;
+    // The character is going away: the brain stops acting on it.
+    void ForgetBattleChar(const BattleCharUser* battleChar) {
+        if (m_BattleChar == battleChar) {
+            m_BattleChar = nullptr;
+        }
+    }
+    // The object has an agent that is active and enabled.
+    bool IsNavMeshOn() const;
+    // One step of the push; nothing once it has run its steps or without an agent.
+    void OnKnockBackProcess();
+    bool IsKnockBackEnd() const;
+
+    BattleCharUser* BATTLE_CHAR() const { return m_BattleChar; }
+    StateEnum CURRENT_STATE() const { return m_CurrentState; }
+    // The state object of a state, or null (NONE, DIE).
+    State* GetState(StateEnum state) const;
+    glm::vec3 ATTACKED_DIR() const { return m_v3AttackedDir; }
+    float ATTACKED_KNOCKBACK() const { return m_v3Attacked_KnockBack; }
+    std::int32_t CURRENT_FORCE_FRAME() const { return m_iCurrentForceFrame; }
+
+  protected:
+    void Update() override;
+    void LateUpdate() override;
+    // The current state's fixed step, then the push.
+    void FixedUpdate() override;
+
+    // The current state's object when the unit is alive and has one.
+    State* RunnableState() const;
+
+    BattleCharUser* m_BattleChar = nullptr;
+    std::map<StateEnum, std::unique_ptr<State>> m_StateDic;
+    StateEnum m_CurrentState = StateEnum::NONE;
+    glm::vec3 m_v3AttackedDir{0.0f};
+    float m_v3Attacked_KnockBack = 0.0f;
+    std::int32_t m_iForceFrame = 5;
+    std::int32_t m_iCurrentForceFrame = 0;
+};
