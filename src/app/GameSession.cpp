@@ -36,6 +36,7 @@
 #include "platform/render/Texture.h"
 #include "platform/resources/ComponentRegistry.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/Template.h"
 #include "platform/runtime/Random.h"
 #include "platform/services/Adverts.h"
 #include "platform/services/AndroidBridge.h"
@@ -380,11 +381,23 @@ void GameSession::PlaceDevTests() {
     if (m_options.devTests.empty()) {
         return;
     }
-    // Kept over every scene change, so the buttons stay from the title to the battles.
-    fen::GameObject& holder = m_engine->CreateObject("DevTests");
-    m_engine->DontDestroyOnLoad(&holder);
+    // Kept over every scene change, so the buttons stay from the title to the battles. A test with something to act
+    // on comes as its template under Dev/, which carries the behaviour with its target; the others sit on one holder.
+    fen::GameObject* holder = nullptr;
     for (const std::string& name : m_options.devTests) {
-        fen::ComponentRegistry::Create(name, holder);
+        const std::string path = "Dev/" + name;
+        if (std::filesystem::exists(m_engine->AssetsRoot() / (path + ".json"))) {
+            if (fen::GameObject* placed = fen::Instantiate(fen::Resources::Load<fen::Template>(path))) {
+                placed->SetName(name);
+                m_engine->DontDestroyOnLoad(placed);
+                continue;
+            }
+        }
+        if (holder == nullptr) {
+            holder = &m_engine->CreateObject("DevTests");
+            m_engine->DontDestroyOnLoad(holder);
+        }
+        fen::ComponentRegistry::Create(name, *holder);
     }
 #endif
 }

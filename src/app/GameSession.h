@@ -62,6 +62,8 @@ class GameSession {
     int RunFrames(int count);
 
     fen::Engine& Engine() { return *m_engine; }
+    // The window the session draws into; null when it runs headless.
+    const std::shared_ptr<fen::SdlWindow>& Window() const { return m_window; }
     // A load step or scene the game cannot run without failed; the game stops with this error, which is logged,
     // written to standard error and, in the window, shown in a message box.
     bool Failed() const { return !m_fatalError.empty(); }

@@ -13,7 +13,8 @@
 //                              its UI camera and the real hit test; lifted a frame later
 //  120 screenshot shot.png     the frame as PNG
 //  125 press-debug Clear Wave 1  runs the developers' debug button of that label (the rest of the line), once for
-//                              each such button showing; none showing is logged
+//                              each such button showing; none showing is logged; "TestCam/Test" runs only the button
+//                              of that label whose behaviour is TestCam
 //  130 ui                      at the end of the frame, the main screen, the open popups and their labels
 //  150 stage 1                 from that frame, once the lobby has settled, the battle of stage 1 starts as the
 //                              stage list starts it; one stage line waits at a time, later ones queue behind it

@@ -1,12 +1,14 @@
 // Every shipped map drawn in the window from the game camera's start pose, under xvfb-run with Mesa's software
 // OpenGL: the map covers the view, its ground is drawn in its own colours, and every building, tile and hero start
-// point lies in view with the buildings and the shown tiles standing out from the ground.
+// point lies in view with the buildings and the shown tiles standing out from the ground; a second later the sea's
+// wave and the windmill's sails have moved.
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +145,25 @@ TEST(MapScreenshot, EveryMapFillsTheStartViewWithItsBuildingsAndTilesInSight) {
         }
         EXPECT_EQ(buildings, 3);
         EXPECT_GE(tiles, 12);
+
+        // A second later the sea's wave and the windmill's sails have moved: the boxes about their points differ.
+        auto later = Texture::DecodePng(test::ReadFile(dir / (name + "_later.png")), error);
+        ASSERT_TRUE(later) << error;
+        const Image next{std::move(*later)};
+        for (const char* moving : {"Sea", "Sails"}) {
+            const auto it =
+                std::find_if(points.begin(), points.end(), [&](const Point& p) { return p.what == moving; });
+            ASSERT_NE(it, points.end()) << moving;
+            int changed = 0;
+            for (int y = static_cast<int>(it->y) - 30; y <= static_cast<int>(it->y) + 30; ++y) {
+                for (int x = static_cast<int>(it->x) - 30; x <= static_cast<int>(it->x) + 30; ++x) {
+                    if (x >= 0 && x < 1280 && y >= 0 && y < 720) {
+                        changed += Difference(image.At(x, y), next.At(x, y)) > 6 ? 1 : 0;
+                    }
+                }
+            }
+            EXPECT_GT(changed, 40) << moving << " did not move in a second about " << it->x << ", " << it->y;
+        }
     }
 }
 

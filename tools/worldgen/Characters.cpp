@@ -449,9 +449,10 @@ void AddPartMeshes(Output& out) {
     one("CatapultArm",
         MeshBuilder().Add(Box({0.12f, 0.12f, 1.7f}), {0, 0, -0.8f}).Add(Box({0.35f, 0.1f, 0.35f}), {0, 0.05f, -1.6f}));
     one("Stone", MeshBuilder().Add(Sphere(0.18f, 7, 4), {0, 0.15f, 0}));
+    // Thick enough to be seen in flight from the battle camera: a few pixels across.
     one("Arrow", MeshBuilder()
-                     .Add(Box({0.03f, 0.03f, 0.8f}), {0, 0, 0})
-                     .Add(Box({0.06f, 0.06f, 0.1f}), {0, 0, 0.4f}, {0, 0, 45}));
+                     .Add(Box({0.08f, 0.08f, 0.9f}), {0, 0, 0})
+                     .Add(Box({0.16f, 0.16f, 0.16f}), {0, 0, 0.45f}, {0, 0, 45}));
     one("Boulder", MeshBuilder().Add(Sphere(0.3f, 7, 4), {0, 0, 0}));
 
     const std::pair<const char*, glm::vec4> materials[] = {{"Defender_Cloth", {0.2f, 0.36f, 0.82f, 1}},
@@ -649,7 +650,7 @@ void AddCharacters(const Tables& tables, Output& out) {
         root["components"] = Json::array(
             {{{"type", "MeshRenderer"},
               {"mesh", "Character/Mesh/" + mesh},
-              {"materials", {mesh == "Arrow" ? "Character/Material/Wood" : "Character/Material/Rock"}}},
+              {"materials", {mesh == "Arrow" ? "Character/Material/Metal" : "Character/Material/Rock"}}},
              {{"type", "BoxCollider"}, {"center", Vec({0, 0, 0})}, {"size", Vec(size)}, {"isTrigger", true}},
              {{"type", "Rigidbody"}, {"mass", 1}, {"drag", 0}, {"useGravity", false}, {"isKinematic", true}}});
         out.Add(path + ".json", Bytes(root));

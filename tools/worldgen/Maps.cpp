@@ -72,6 +72,8 @@ struct MapDesc {
     std::vector<RouteDesc> routes;
     std::vector<Site> enemySpawns;
     glm::vec4 grass;
+    Site windmill;  // its sails turn
+    Site flag;      // on the beach: raised, then it flies
 };
 
 glm::vec3 World(float u, float v, float y = 0.0f) {
@@ -111,7 +113,7 @@ std::vector<MapDesc> Maps() {
                     {{"Castle", {0, -12.5f}, {7, 5, 7}, "Map/Mesh/Castle"},
                      {"Building_1", {-13.5f, -8}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/House"},
                      {"Building_2", {13.5f, -8}, {4.5f, 3.5f, 4.5f}, "Map/Mesh/Tower"}},
-                    {{-21, 3}, {21, -13}},
+                    {{-21, 3}, {-22, -13}},
                     {{-16, 0.5f},
                      {-11, 0.5f},
                      {-5.5f, 0.5f},
@@ -132,7 +134,9 @@ std::vector<MapDesc> Maps() {
                     {10, 3, 2, 4, 9, 1, 5, 13, 14, 8},
                     {{-6, -1.33f}, {0, 1.33f}, {6, 1.33f}},
                     {{-4, 8}, {5, 8}},
-                    {0.36f, 0.58f, 0.27f, 1}});
+                    {0.36f, 0.58f, 0.27f, 1},
+                    {21.5f, -14.5f},
+                    {14, 8}});
     // Cliffs: a plateau on the left reached by one ramp, tiles on top of it.
     maps.push_back({"Map_GullCliffs",
                     Octagon(-36, 36, -30, kShoreV, 6),
@@ -160,7 +164,9 @@ std::vector<MapDesc> Maps() {
                     {9, 10, 11, 4, 5, 0, 1, 14, 15, 12},
                     {{-5, -1.33f}, {1, 1.33f}, {7, 1.33f}},
                     {{-2, 8}, {12, 8}, {3, 7.5f}},
-                    {0.42f, 0.55f, 0.3f, 1}});
+                    {0.42f, 0.55f, 0.3f, 1},
+                    {22, -13.5f},
+                    {13, 8}});
     // A misty island: narrower, the buildings in a row.
     maps.push_back({"Map_MistIsle",
                     Octagon(-30, 30, -28, kShoreV, 9),
@@ -187,7 +193,9 @@ std::vector<MapDesc> Maps() {
                     {8, 9, 10, 7, 11, 2, 3, 13, 14, 12},
                     {{-6, -1.33f}, {0, -1.33f}, {6, 1.33f}},
                     {{-8, 8}, {4, 8}},
-                    {0.33f, 0.5f, 0.4f, 1}});
+                    {0.33f, 0.5f, 0.4f, 1},
+                    {21, -15},
+                    {-13, 8}});
     return maps;
 }
 
@@ -403,9 +411,86 @@ meshgen::MeshData GroundMesh(const MapDesc& map, const NavSurfaceInput& surface)
         const glm::vec3 c = World(mid.x, mid.y, p.height / 2 - 0.05f);
         ground.Add(Box({p.u1 - p.u0 - 0.1f, p.height, p.v1 - p.v0 - 0.1f}), c, {0, -145, 0}, glm::vec3(1.0f), rock);
     }
-    ground.Add(meshgen::Plane(400, 400, 1, 1), World(0, 0, -0.35f), glm::vec3(0.0f), glm::vec3(1.0f),
+    ground.Add(meshgen::Plane(400, 400, 1, 1), World(0, 0, -0.9f), glm::vec3(0.0f), glm::vec3(1.0f),
                {0.18f, 0.42f, 0.62f, 1});
     return ground.mesh;
+}
+
+// The sea near the shore as a sheet of its own, fine enough for its wave to show; the ground's flat sea lies below
+// it out to the horizon.
+meshgen::MeshData SeaMesh() {
+    constexpr float kStep = 1.5f;
+    constexpr int kColumns = 54;
+    constexpr int kRows = 26;
+    meshgen::Shape sheet;
+    for (int r = 0; r <= kRows; ++r) {
+        for (int c = 0; c <= kColumns; ++c) {
+            const glm::vec3 p = World(-40.0f + kStep * c, kShoreV - 2.0f + kStep * r, 0.0f);
+            sheet.vertices.push_back({p, {0, 1, 0}, {c / 4.0f, r / 4.0f}, glm::vec4(1.0f)});
+        }
+    }
+    const auto at = [](int r, int c) { return static_cast<std::uint32_t>(r * (kColumns + 1) + c); };
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            // Front faces clockwise seen from above, as the ground's.
+            sheet.indices.insert(sheet.indices.end(),
+                                 {at(r, c), at(r + 1, c), at(r + 1, c + 1), at(r, c), at(r + 1, c + 1), at(r, c + 1)});
+        }
+    }
+    MeshBuilder sea;
+    sea.Add(sheet, glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(1.0f), {0.2f, 0.45f, 0.66f, 1});
+    return sea.mesh;
+}
+
+// The scene's small motions: the sea's wave, a windmill's sails, a ring that swells and fades under the castle when
+// the map comes up, and a flag raised on the beach with a puff (whose collider goes once it has gone up) before it
+// flies.
+Json SceneEffects(const MapDesc& map, std::vector<NavBox>& obstacles) {
+    Json root = Node("DECOR");
+    Json sea = At("Sea", glm::vec3(0, -0.62f, 0));
+    sea["components"] = Json::array(
+        {Renderer("Map/Mesh/Sea", {"Map/Material/Ground"}),
+         {{"type", "WaveGen"}, {"scale", 0.14}, {"speed", 1.6}, {"noiseStrength", 0.16}, {"noiseWalk", 1}}});
+    root["children"].push_back(sea);
+
+    const glm::vec3 mill = Ground(map, map.windmill);
+    Json windmill = At("Windmill", mill);
+    windmill["components"] = Json::array({Renderer("Map/Mesh/Windmill", {"Map/Material/Stone", "Map/Material/Roof"})});
+    obstacles.push_back({mill + glm::vec3(0, 2, 0), {2.2f, 4, 2.2f}});
+    // The sails face the camera (its yaw) and turn about their hub.
+    const glm::vec2 toCamera = -kUp;
+    Json sails = At("Sails", {toCamera.x * 1.1f, 4.2f, toCamera.y * 1.1f});
+    sails["transform"]["rotation"] = Vec({0, -145, 0});
+    sails["components"] = Json::array({Renderer("Map/Mesh/Sails", {"Map/Material/Ground"}),
+                                       {{"type", "Rotation"}, {"m_Speed", 50}, {"isRotateZ", true}}});
+    windmill["children"] = Json::array({sails});
+    root["children"].push_back(windmill);
+
+    const BuildingDesc& castle = map.buildings.front();
+    Json ring = At("CastleRing", Ground(map, castle.at, 1.0f));
+    ring["transform"]["rotation"] = Vec({90, 0, 0});
+    ring["components"] = Json::array({{{"type", "Projector"},
+                                       {"materials", {"Map/Material/CastleRing"}},
+                                       {"orthographic", true},
+                                       {"size", 6.5},
+                                       {"near", 0},
+                                       {"far", 2}},
+                                      {{"type", "ProjectorMaterialChanger"}, {"Timer", 2}}});
+    root["children"].push_back(ring);
+
+    Json flag = At("Flag", Ground(map, map.flag));
+    flag["components"] =
+        Json::array({Renderer("Map/Mesh/FlagPole", {"Map/Material/Ground"}),
+                     {{"type", "ClipPlayer"}, {"clips", {"Map/Animation/FlagRaise", "Map/Animation/FlagFly"}}},
+                     {{"type", "AnimationClipWra"},
+                      {"AnimList",
+                       {{{"Animator", "FlagRaise"}, {"Effect", "Map/Effect/FlagPuff"}, {"Handler", "DECOR/Flag/Top"}},
+                        {{"Animator", "FlagFly"}}}}}});
+    Json cloth = At("Cloth", {0, 0.6f, 0});
+    cloth["components"] = Json::array({Renderer("Map/Mesh/FlagCloth", {"Map/Material/Ground"})});
+    flag["children"] = Json::array({cloth, At("Top", {0, 3.4f, 0})});
+    root["children"].push_back(flag);
+    return root;
 }
 
 Json MapTemplate(const MapDesc& map, std::vector<NavBox>& obstacles) {
@@ -437,6 +522,7 @@ Json MapTemplate(const MapDesc& map, std::vector<NavBox>& obstacles) {
     }
     root["children"].push_back(rocks);
 
+    root["children"].push_back(SceneEffects(map, obstacles));
     root["children"].push_back(Tiles(map));
     root["children"].push_back(Routes(map));
 
@@ -512,6 +598,70 @@ meshgen::MeshData ShipMesh(float length, float width, int masts, glm::vec4 sail)
     return ship.mesh;
 }
 
+// The meshes, materials, clips and the puff the scene effects use.
+void AddSceneEffectAssets(Output& out) {
+    out.AddMesh("Map/Mesh/Sea", SeaMesh());
+    meshgen::MeshData windmill;
+    windmill.materials = {"Stone", "Roof"};
+    meshgen::Append(windmill, Cylinder(1.0f, 4.0f, 10), meshgen::PartMatrix({0, 2, 0}, {}, glm::vec3(1.0f)), 0,
+                    glm::vec4(1));
+    meshgen::Append(windmill, meshgen::Sphere(1.1f, 10, 5), meshgen::PartMatrix({0, 4, 0}, {}, {1, 0.7f, 1}), 1,
+                    glm::vec4(1));
+    out.AddMesh("Map/Mesh/Windmill", windmill);
+    MeshBuilder sails;
+    const glm::vec4 canvas{0.93f, 0.88f, 0.74f, 1};
+    sails.Add(Cylinder(0.25f, 0.3f, 8), {0, 0, 0}, {90, 0, 0}, glm::vec3(1.0f), {0.4f, 0.28f, 0.16f, 1});
+    for (int blade = 0; blade < 4; ++blade) {
+        const float a = glm::radians(90.0f * static_cast<float>(blade));
+        sails.Add(Box({0.7f, 2.6f, 0.06f}), {std::sin(a) * 1.5f, std::cos(a) * 1.5f, 0}, {0, 0, -90.0f * blade},
+                  glm::vec3(1.0f), canvas);
+    }
+    out.AddMesh("Map/Mesh/Sails", sails.mesh);
+    out.AddMesh(
+        "Map/Mesh/FlagPole",
+        MeshBuilder().Add(Cylinder(0.08f, 3.6f, 6), {0, 1.8f, 0}, {}, glm::vec3(1.0f), {0.4f, 0.3f, 0.2f, 1}).mesh);
+    out.AddMesh(
+        "Map/Mesh/FlagCloth",
+        MeshBuilder().Add(Box({0.05f, 0.8f, 1.3f}), {0, 0, 0.7f}, {}, glm::vec3(1.0f), {0.85f, 0.15f, 0.12f, 1}).mesh);
+    const std::string ring = R"({"shader":"Projector","blend":"alpha","color":[1.0,0.82,0.3,0.5],)"
+                             R"("floats":{"_MoveCirle":0.01}})";
+    out.Add("Map/Material/CastleRing.mat", std::vector<std::uint8_t>(ring.begin(), ring.end()));
+    const auto key = [](float time, glm::vec3 value) { return Json{{"time", Round(time)}, {"value", Vec(value)}}; };
+    Json raise = {
+        {"length", 2},
+        {"wrap", "once"},
+        {"curves",
+         {{{"path", "Cloth"}, {"property", "position"}, {"keys", {key(0, {0, 0.6f, 0}), key(2, {0, 3.0f, 0})}}}}}};
+    out.Add("Map/Animation/FlagRaise.anim", Bytes(raise));
+    Json fly = {{"length", 1.2},
+                {"wrap", "loop"},
+                {"curves",
+                 {{{"path", "Cloth"}, {"property", "position"}, {"keys", {key(0, {0, 3.0f, 0})}}},
+                  {{"path", "Cloth"},
+                   {"property", "rotation"},
+                   {"keys", {key(0, {0, -25, 0}), key(0.6f, {0, 25, 0}), key(1.2f, {0, -25, 0})}}}}}};
+    out.Add("Map/Animation/FlagFly.anim", Bytes(fly));
+    // A decorative puff: its collider takes part in no battle hit, and goes once the puff has.
+    Json puff = Node("FlagPuff");
+    puff["components"] = Json::array({{{"type", "ParticleSystem"},
+                                       {"materials", {"Material/Effect/SmokeCircle"}},
+                                       {"playOnAwake", true},
+                                       {"duration", 0.6},
+                                       {"looping", false},
+                                       {"lifetime", 1.0},
+                                       {"speed", 1.2},
+                                       {"size", {0.8, 1.6}},
+                                       {"color", {Color({1, 1, 1, 0.8f}), Color({1, 1, 1, 0})}},
+                                       {"rate", 0},
+                                       {"bursts", {{{"time", 0}, {"count", 10}}}},
+                                       {"shape", "sphere"},
+                                       {"radius", 0.4},
+                                       {"seed", 3}},
+                                      BoxColliderOf({0, 0, 0}, {1.2f, 1.2f, 1.2f}, false),
+                                      {{"type", "ColliderTurnOff"}, {"timer", 1.5}}});
+    out.Add("Map/Effect/FlagPuff.json", Bytes(puff));
+}
+
 }  // namespace
 
 void AddMaps(const Tables& tables, Output& out) {
@@ -545,6 +695,7 @@ void AddMaps(const Tables& tables, Output& out) {
     }
     out.Add("Scenes/BuildSettings.json", Bytes(build));
 
+    AddSceneEffectAssets(out);
     out.AddMesh("Map/Mesh/Castle", CastleMesh());
     out.AddMesh("Map/Mesh/House", HouseMesh());
     out.AddMesh("Map/Mesh/Tower", TowerMesh());
@@ -596,6 +747,73 @@ void AddMaps(const Tables& tables, Output& out) {
         node["components"] = Json::array({Renderer("Map/Ship/Mesh/" + name, {"Map/Ship/ShipMaterial"})});
         out.Add(path + ".json", Bytes(node));
     }
+}
+
+// What the developers' test behaviours act on, each a template "Dev/<behaviour>" that --dev-test places in the view
+// of the battle camera: an arrow with a target to fly to, a block whose colour fades, a soldier that can fall, and a
+// marker that walks where the ground is clicked (a floor of its own takes the click where no tile or building does).
+void AddDevTests(Output& out) {
+    const auto character = out.files.find("Character/Soldier/Sol_003_Militia.json");
+    if (character == out.files.end()) {
+        out.Fail("the developers' animation test needs the militia's template");
+        return;
+    }
+    out.AddMesh("Dev/Mesh/Target",
+                MeshBuilder()
+                    .Add(Cylinder(0.9f, 0.12f, 16), {0, 0.06f, 0}, {}, glm::vec3(1.0f), {0.9f, 0.9f, 0.85f, 1})
+                    .Add(Cylinder(0.55f, 0.14f, 16), {0, 0.07f, 0}, {}, glm::vec3(1.0f), {0.85f, 0.15f, 0.1f, 1})
+                    .mesh);
+    out.AddMesh("Dev/Mesh/Dart",
+                MeshBuilder()
+                    .Add(Box({0.12f, 0.12f, 1.2f}), {0, 0, 0}, {}, glm::vec3(1.0f), {0.95f, 0.9f, 0.2f, 1})
+                    .Add(Box({0.22f, 0.22f, 0.25f}), {0, 0, 0.6f}, {0, 0, 45}, glm::vec3(1.0f), {0.3f, 0.3f, 0.32f, 1})
+                    .mesh);
+    out.AddMesh("Dev/Mesh/Block", MeshBuilder().Add(Box({1.4f, 1.4f, 1.4f}), {0, 0.7f, 0}).mesh);
+    out.AddMaterial("Dev/Material/Block", "Lit", "alpha", {0.3f, 0.8f, 0.95f, 1});
+    out.AddMaterial("Dev/Material/Plain", "Lit", "opaque", {1, 1, 1, 1});
+    const auto behaviour = [](const std::string& type, Json fields = Json::object()) {
+        fields["type"] = type;
+        return fields;
+    };
+
+    Json parabola = Node("TestParabola");
+    Json dart = At("Dart", World(-7, -3, 1));
+    dart["components"] = Json::array(
+        {behaviour("TestParabola", {{"target", "Target"}}), Renderer("Dev/Mesh/Dart", {"Dev/Material/Plain"})});
+    Json target = At("Target", World(-1, -3));
+    target["components"] = Json::array({Renderer("Dev/Mesh/Target", {"Dev/Material/Plain"})});
+    parabola["children"] = Json::array({dart, target});
+    out.Add("Dev/TestParabola.json", Bytes(parabola));
+
+    Json material = At("TestMaterial", World(4, -3));
+    Json block = Node("Block");
+    block["components"] = Json::array({Renderer("Dev/Mesh/Block", {"Dev/Material/Block"})});
+    material["components"] = Json::array({behaviour("TestMaterial")});
+    material["children"] = Json::array({block});
+    out.Add("Dev/TestMaterial.json", Bytes(material));
+
+    // The militia as the battle makes it, without its agent and body: it stands where it is put, off any mesh.
+    Json ani = Json::parse(character->second.begin(), character->second.end());
+    ani["name"] = "TestAni";
+    ani["transform"] = {{"position", Vec(World(8, -3))}};
+    Json components = Json::array();
+    for (const Json& c : ani["components"]) {
+        if (c.value("type", "") == "Animator") {
+            components.push_back(c);
+        }
+    }
+    components.push_back(behaviour("TestAni"));
+    ani["components"] = components;
+    out.Add("Dev/TestAni.json", Bytes(ani));
+
+    Json touch = Node("TestTouchMove");
+    Json mover = At("Mover", World(-3, 3, 0.5f));
+    mover["components"] = Json::array({behaviour("TestTouchMove"), Renderer("Dev/Mesh/Block", {"Dev/Material/Plain"})});
+    mover["transform"]["scale"] = Vec({0.5f, 0.5f, 0.5f});
+    Json floor = At("Floor", World(0, 0, -0.05f));
+    floor["components"] = Json::array({BoxColliderOf({0, 0, 0}, {80, 0.1f, 80}, false)});
+    touch["children"] = Json::array({mover, floor});
+    out.Add("Dev/TestTouchMove.json", Bytes(touch));
 }
 
 }  // namespace fen::worldgen

@@ -47,5 +47,7 @@ struct MeshBuilder {
 
 void AddMaps(const Tables& tables, Output& out);
 void AddCharacters(const Tables& tables, Output& out);
+// The targets of the developers' test behaviours; after the characters, whose militia it copies.
+void AddDevTests(Output& out);
 
 }  // namespace fen::worldgen

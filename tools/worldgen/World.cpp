@@ -133,6 +133,9 @@ std::optional<std::vector<OutFile>> Generate(const Tables& tables, std::string& 
     if (!out.Failed()) {
         AddCharacters(tables, out);
     }
+    if (!out.Failed()) {
+        AddDevTests(out);
+    }
     if (out.Failed()) {
         error = out.error;
         return std::nullopt;

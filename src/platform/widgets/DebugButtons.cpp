@@ -81,9 +81,18 @@ bool DebugButtons::Shows(const Button& button) {
 }
 
 int DebugButtons::Press(std::string_view label) {
+    // "Owner/Label" names one behaviour's button where several share the label.
+    const std::size_t slash = label.find('/');
+    const std::string_view owner = slash == std::string_view::npos ? std::string_view() : label.substr(0, slash);
+    const std::string_view own = slash == std::string_view::npos ? std::string_view() : label.substr(slash + 1);
     std::vector<int> ids;
     for (const Button& button : m_buttons) {
-        if (button.label == label && Shows(button)) {
+        if (!Shows(button)) {
+            continue;
+        }
+        const Component* by = button.owner.Get();
+        if (button.label == label ||
+            (!owner.empty() && button.label == own && by != nullptr && by->TypeName() == owner)) {
             ids.push_back(button.id);
         }
     }

@@ -34,7 +34,8 @@ class DebugButtons : public EngineModule {
     // Adds a button owned by owner; the id removes it.
     int Add(Component& owner, std::string label, Rect rect, std::function<void()> action);
     void Remove(int id);
-    // Runs once the action of every showing button with the label, in the order added; how many ran.
+    // Runs once the action of every showing button with the label, in the order added; how many ran. "Type/Label"
+    // runs only the buttons of that label whose owner's type name is Type.
     int Press(std::string_view label);
 
     struct Shown {

@@ -13,6 +13,7 @@
 #include "battle/BattleShellServices.h"
 #include "battle/units/PlayerMilitaryManager.h"
 #include "battle/waves/EnemyMilitaryManager.h"
+#include "extras/effects/SceneEffects.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBSoldierManager.h"
 #include "platform/animation/AnimationSystem.h"
@@ -70,6 +71,8 @@ inline void InstallBattleField(fen::Engine& engine) {
     fen::NavigationSystem::Install(engine);
     fen::PhysicsSystem::Install(engine);
     fen::AnimationSystem::Install(engine);
+    // The maps' scene effects, as the game registers them.
+    extras::RegisterEffectComponents();
     BattleShellServices::InstallBattle();
 }
 

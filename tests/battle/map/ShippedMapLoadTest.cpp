@@ -10,12 +10,14 @@
 #include "MapFixture.h"
 #include "battle/map/BuildingBase.h"
 #include "battle/map/TileBase.h"
+#include "extras/effects/SceneEffects.h"
 #include "gamedata/tables/DataTableManager.h"
 #include "gamedata/tables/TableEnemyMilitaryManager.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableSoldierEnemyManager.h"
 #include "gamedata/tables/TableStageSpawnManager.h"
 #include "gamedata/tables/TableTextSource.h"
+#include "platform/animation/AnimationSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/LayerMatrix.h"
@@ -49,6 +51,9 @@ class ShippedMapEngine {
         fen::InputSystem::Install(*m_engine);
         fen::NavigationSystem::Install(*m_engine);
         fen::SetBattleLayerMatrix(fen::PhysicsSystem::Install(*m_engine));
+        // The maps' scene effects play clips and are registered as the game registers them.
+        fen::AnimationSystem::Install(*m_engine);
+        extras::RegisterEffectComponents();
         EXPECT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_dir.Path()));
         LocalDBPlayerInfo::Instance().UpdateUserMapIdx(userMap);
         ORVO::Framework::CoTask::WaitSerialTasks::SetStepErrorHandler(

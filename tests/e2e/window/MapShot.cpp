@@ -2,7 +2,8 @@
 // with its tiles shown (as while a military is selected), and writes each frame as a PNG file with the screen
 // points the screenshot test looks at. Run under a display (the test runs it through xvfb-run).
 //   fen_map_shot ASSETS_DIR OUT_DIR    writes OUT_DIR/<map>.png for each Table_Map row and OUT_DIR/points.txt
-// Each points.txt line: <map> <what> <screen x> <screen y>, origin bottom left.
+// Each points.txt line: <map> <what> <screen x> <screen y>, origin bottom left. OUT_DIR/<map>_later.png is the same
+// view a second later, for the scene effects that move.
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
 #include <cstdio>
@@ -13,11 +14,13 @@
 
 #include "ShotStart.h"
 #include "battle/map/MapManager.h"
+#include "extras/effects/SceneEffects.h"
 #include "framework/CoTask/CoTask.h"
 #include "gamedata/Define/DefineManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/tables/TableMapManager.h"
+#include "platform/animation/AnimationSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -53,6 +56,8 @@ int DrawMaps(const std::string& assetsDir, const std::string& outDir) {
     fen::InputSystem::Install(engine);
     fen::NavigationSystem::Install(engine);
     fen::SetBattleLayerMatrix(fen::PhysicsSystem::Install(engine));
+    fen::AnimationSystem::Install(engine);
+    extras::RegisterEffectComponents();
     if (!LocalDBInfoManager::Instance().LoadLocalDB(start->data.Path())) {
         return Fail("the save does not open");
     }
@@ -115,7 +120,23 @@ int DrawMaps(const std::string& assetsDir, const std::string& outDir) {
                 point(spawn->GetChild(i)->GetGameObject().Name(), spawn->GetChild(i)->Position());
             }
         }
+        // The scene effects: a point of the sea near the shore (the first route's end) and the windmill's sails.
+        if (fen::Transform* routes = map.MAP()->GetTransform().Find("SPAWN_SHIP_POS")) {
+            if (fen::Transform* end = routes->ChildCount() > 0 ? routes->GetChild(0)->Find("END") : nullptr) {
+                point("Sea", end->Position());
+            }
+        }
+        if (fen::Transform* sails = map.MAP()->GetTransform().Find("DECOR/Windmill/Sails")) {
+            point("Sails", sails->Position());
+        }
         render.RequestScreenshot(outDir + "/" + name + ".png");
+        engine.Frame();
+        engine.Frame();
+        // A second later, for what moves.
+        for (int i = 0; i < 28; ++i) {
+            engine.Frame();
+        }
+        render.RequestScreenshot(outDir + "/" + name + "_later.png");
         engine.Frame();
         engine.Frame();
     }

@@ -293,6 +293,46 @@ TEST_P(MapTest, BuildingsAndTilesLieInTheCameraStartViewAndShipsComeFromOutside)
     }
 }
 
+// Each scene effect sits on what it moves: the wave on a mesh, the spin on a drawn object, the projector animation
+// on a projector, the clip sequence on a clip player holding the clips it names, whose effect's collider switches off.
+TEST_P(MapTest, SceneEffectsSitOnWhatTheyMove) {
+    std::map<std::string, const json*> carriers;
+    std::vector<const json*> stack = {&m_map};
+    while (!stack.empty()) {
+        const json* node = stack.back();
+        stack.pop_back();
+        for (const char* type : {"WaveGen", "Rotation", "ProjectorMaterialChanger", "AnimationClipWra"}) {
+            if (Component(*node, type) != nullptr) {
+                carriers[type] = node;
+            }
+        }
+        for (const json& child : Kids(*node)) {
+            stack.push_back(&child);
+        }
+    }
+    ASSERT_EQ(carriers.size(), 4u);
+    EXPECT_NE(Component(*carriers["WaveGen"], "MeshRenderer"), nullptr);
+    EXPECT_NE(Component(*carriers["Rotation"], "MeshRenderer"), nullptr);
+    EXPECT_NE(Component(*carriers["ProjectorMaterialChanger"], "Projector"), nullptr);
+    const json* player = Component(*carriers["AnimationClipWra"], "ClipPlayer");
+    ASSERT_NE(player, nullptr);
+    std::set<std::string> clips;
+    for (const json& path : (*player)["clips"]) {
+        const std::string clip = path.get<std::string>();
+        EXPECT_TRUE(std::filesystem::exists(Assets() / (clip + ".anim"))) << clip;
+        clips.insert(clip.substr(clip.rfind('/') + 1));
+    }
+    bool turnsOff = false;
+    for (const json& entry : (*Component(*carriers["AnimationClipWra"], "AnimationClipWra"))["AnimList"]) {
+        EXPECT_TRUE(clips.count(entry.value("Animator", ""))) << entry.dump();
+        if (const std::string effect = entry.value("Effect", ""); !effect.empty()) {
+            const json puff = ReadJson(effect + ".json");
+            turnsOff = Component(puff, "ColliderTurnOff") != nullptr && Component(puff, "BoxCollider") != nullptr;
+        }
+    }
+    EXPECT_TRUE(turnsOff) << "no effect of the sequence switches its collider off";
+}
+
 // The ground is one white lit material over vertex colours: without them the island, its rim, a plateau and the
 // sea would all draw in one colour.
 TEST_P(MapTest, GroundMeshKeepsTheColoursOfItsPieces) {
