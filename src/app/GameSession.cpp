@@ -14,6 +14,7 @@
 #include "gamedata/Define/DefineManager.h"
 #include "gamedata/cloudsave/GoogleCloudManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
+#include "gamedata/savedb/SaveHealth.h"
 #include "gamedata/tables/DataTableManager.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/AnimationSystem.h"
@@ -57,6 +58,7 @@
 #include "shell/Services/ShellHooks.h"
 #include "shell/Services/UIHooks.h"
 #include "shell/Services/UIManager.h"
+#include "shell/Services/UIScreens.h"
 #include "shell/Stage/StageChangeManager.h"
 #include "ui/core/AdvertOverlay.h"
 #include "ui/core/UIInstall.h"
@@ -195,6 +197,14 @@ bool GameSession::Boot() {
     }
 
     fen::PreferenceStore::OpenShared(m_options.dataDir);
+    // A preference the file does not take is told as a save write is.
+    fen::PreferenceStore::SetWriteObserver([](std::string_view key, bool stored, const std::string& reason) {
+        if (stored) {
+            SaveHealth::Instance().OnPreferenceStored();
+        } else {
+            SaveHealth::Instance().OnPreferenceFailed(key, reason);
+        }
+    });
     fen::AndroidBridge::SetCountry(m_options.country);
     fen::GameServices::Install(std::make_unique<fen::LocalGameServices>(m_options.dataDir));
 
@@ -317,7 +327,7 @@ bool GameSession::Boot() {
     };
     ShellHooks& shell = ShellHooks::Instance();
     shell.ReviewUpdate = [] { ReviewManager::Instance().Update(); };
-    shell.OnBuyRelic = [](const TableShopData& row) { RelicManager::Instance().OnBuyRelic(row); };
+    shell.OnBuyRelic = [](const TableShopData& row) { return RelicManager::Instance().OnBuyRelic(row); };
     shell.OnBuyMythRelic = [](const TableShopData& row) { RelicManager::Instance().OnBuyMythRelic(row); };
     shell.OnRelicExploreEnd = [] { RelicManager::Instance().OnRelicExploreEnd(); };
     if (m_window) {
@@ -333,6 +343,13 @@ bool GameSession::Boot() {
     m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script] {
         fen::GameServices::Current().Pump();
         fen::Adverts::Current().Pump();
+        // A write the save did not take, told in a frame of its own: a box closing as the write failed keeps it.
+        if (const auto told = SaveHealth::Instance().TakeTold()) {
+            if (auto* box =
+                    dynamic_cast<UIMessageBox_Custom*>(UIManager::Instance().Open(UI_POPUP::MESSAGE_BOX, true))) {
+                box->SetMsgBox(told->first, told->second, 2, -1, nullptr, nullptr, MSGBOX_SORT::OK);
+            }
+        }
         if (script) {
             script->Feed(engine->GetTimeState().frameCount, engine->GetInput(), engine->GetApp());
         }
@@ -438,10 +455,29 @@ int GameSession::Run() {
         }
     }
     m_engine->Shutdown();
-    // After the quit hooks wrote their last rows: the file alone then holds the whole save.
+    // After the quit hooks wrote their last rows: the file alone then holds the whole save (a damaged one is left
+    // as it is).
     LocalDatabase::Close();
+    SaveHealth& health = SaveHealth::Instance();
+    if (health.IsDamaged()) {
+        ReportFatal(health.DamageMessage());
+    }
     if (Failed()) {
         return 2;
     }
+    if (const std::string unsaved = health.UnsavedMessage(); !unsaved.empty()) {
+        ReportUnsaved(unsaved);
+        return 3;
+    }
     return m_script && m_script->Failed() ? 1 : 0;
+}
+
+void GameSession::ReportUnsaved(const std::string& what) {
+    fen::Log::Error("ERROR, The game cannot save : " + what);
+    std::fprintf(stderr, "FenBulwark cannot save: %s\n", what.c_str());
+    std::fflush(stderr);
+    if (m_window) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "FenBulwark cannot save", what.c_str(),
+                                 static_cast<SDL_Window*>(m_window->Handle()));
+    }
 }

@@ -55,7 +55,8 @@ class GameSession {
     // A scene list without the logo and main scenes fails the session as a vital step does.
     bool Boot();
     // Runs frames until the game quits, the frame budget is spent or start-up fails; gives the process exit code:
-    // 2 for a failed start-up, 1 for a script whose wait timed out, else 0.
+    // 2 for a failed start-up or a save found damaged, 3 for changes the save did not take, 1 for a script whose
+    // wait timed out, else 0.
     int Run();
     // Runs up to count frames; returns how many ran.
     int RunFrames(int count);
@@ -75,6 +76,8 @@ class GameSession {
   private:
     void PlaceDevTests();
     void ReportFatal(const std::string& error);
+    // The session ends with changes the save did not take: standard error and, in the window, a message box.
+    void ReportUnsaved(const std::string& what);
     bool RefuseBoot(const std::string& message);
     // Standard error, whatever else gets the log: the person who started the game reads it there.
     static void TellPlayer(const std::string& message);

@@ -45,6 +45,15 @@ TEST_F(TreasureStorageTest, NothingRunsBeforeInit) {
     EXPECT_EQ(Treasure().GetRemainGiveTime(), 600);
 }
 
+TEST_F(TreasureStorageTest, ANegativeSavedTimeReadsAsNone) {
+    Row().TREASURE_STOARGE_ACCUM_TIME = -50;
+    Treasure().Init();
+    EXPECT_EQ(Treasure().m_fAccumTime, 0.0f);
+    EXPECT_EQ(Treasure().GetRemainGiveTime(), 600);
+    Steps(5 * kStepsPerSecond);
+    EXPECT_EQ(Treasure().GetRemainGiveTime(), 595);
+}
+
 TEST_F(TreasureStorageTest, TheGrantComesOnTheStepThatReachesTheCoolTimeWhateverTheGameSpeed) {
     // Slow motion and the battle speed are the game's own scale; the storage counts engine steps only.
     UtilManager::Instance().OnGameTimeScale(0.2f);

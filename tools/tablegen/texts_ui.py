@@ -171,6 +171,18 @@ UI_TEXTS = {
     3007: ("상점", "Shop"),
     3008: ("보물 창고", "Treasure"),
     3009: ("순위", "Ranking"),
+    # The save cannot take the game's writes.
+    3090: ("저장되지 않음", "Progress Not Saved"),
+    3091: ("디스크가 가득 차서 진행 상황이 저장되지 않고 있습니다.\n디스크 공간을 확보해 주세요.",
+           "Your progress is not being saved: the disk is full.\nFree some disk space."),
+    3092: ("저장 파일에 쓸 수 없어 진행 상황이 저장되지 않고 있습니다.\n디스크와 파일 권한을 확인해 주세요.",
+           "Your progress is not being saved: the save file cannot be written.\n"
+           "Check the disk and the file's permissions."),
+    3093: ("저장 파일이 손상되어 더 이상 저장하지 않습니다.\n파일은 지금 상태 그대로 보존됩니다.",
+           "Your progress is no longer saved: the save file is damaged.\nThe file is kept as it is."),
+    3094: ("설정 파일에 쓸 수 없어 설정이 저장되지 않고 있습니다.\n디스크와 파일 권한을 확인해 주세요.",
+           "Your settings are not being saved: the settings file cannot be written.\n"
+           "Check the disk and the file's permissions."),
 }
 
 # The guided tutorial's comment pages.

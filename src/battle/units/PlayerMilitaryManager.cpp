@@ -12,6 +12,7 @@
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBSoldierManager.h"
+#include "gamedata/savedb/SaveAction.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableSoldierManager.h"
 #include "platform/core/GameObject.h"
@@ -262,31 +263,69 @@ bool PlayerMilitaryManager::AddNewSoldier(std::int64_t i64MilitaryID, int iMilit
     if (iMilitaryPosIdx < 0 || i32SolBattlePos < 0) {
         return false;
     }
+    SaveAction action("a soldier's hire");
     const DBTableSoldierInfo* row = LocalDBSoldierManager::Instance().InsertSoldierInfo(
         i64MilitaryID, i64SolKind, iMilitaryPosIdx, i32SolBattlePos);
-    if (row == nullptr) {
+    // The soldier stands only once the save holds it, with whatever else the action paid for it.
+    if (row == nullptr || !SaveAction::Settle()) {
         return false;
     }
     CreateInGameSoldier(row);
-    return true;
+    return action.Commit();
 }
 
-void PlayerMilitaryManager::RemoveSol(std::int64_t i64MilitaryID, INGAME_SOL_INFO* solInfo) {
-    BattleMilitary_Defender* military = GetMilitaryByMilitaryID(i64MilitaryID);
-    if (military == nullptr) {
-        fen::Log::Error("ERROR, RemoveLastSol() not exist : " + std::to_string(i64MilitaryID));
-        return;
-    }
-    if (solInfo == nullptr) {
-        return;
-    }
-    const std::string uniqueId = solInfo->SOLDIER_UNIQUE_ID;
-    if (std::unique_ptr<INGAME_SOL_INFO> removed = military->RemoveSol(solInfo)) {
+void PlayerMilitaryManager::DestroySol(BattleMilitary_Defender& military, INGAME_SOL_INFO* solInfo) {
+    if (std::unique_ptr<INGAME_SOL_INFO> removed = military.RemoveSol(solInfo)) {
         if (BattleCharUser* battleChar = removed->SOLDIER()) {
             battleChar->DestroyObj();
         }
     }
-    LocalDBSoldierManager::Instance().RemoveSoldier(uniqueId);
+}
+
+bool PlayerMilitaryManager::RemoveSol(std::int64_t i64MilitaryID, INGAME_SOL_INFO* solInfo) {
+    BattleMilitary_Defender* military = GetMilitaryByMilitaryID(i64MilitaryID);
+    if (military == nullptr) {
+        fen::Log::Error("ERROR, RemoveLastSol() not exist : " + std::to_string(i64MilitaryID));
+        return false;
+    }
+    if (solInfo == nullptr) {
+        return false;
+    }
+    // The row first: a soldier the save still holds stays on the field and in the grid.
+    SaveAction action("a soldier's dismissal");
+    if (!LocalDBSoldierManager::Instance().RemoveSoldier(solInfo->SOLDIER_UNIQUE_ID) || !SaveAction::Settle()) {
+        return false;
+    }
+    DestroySol(*military, solInfo);
+    return action.Commit();
+}
+
+bool PlayerMilitaryManager::ReplaceSol(INGAME_SOL_INFO* solInfo, std::int64_t i64SolKind) {
+    if (solInfo == nullptr) {
+        return false;
+    }
+    BattleMilitary_Defender* military = GetMilitaryByMilitaryID(solInfo->MILITARY_ID());
+    LocalDBSoldierManager& soldiers = LocalDBSoldierManager::Instance();
+    const DBTableSoldierInfo* old = soldiers.GetDBSoldierInfo(solInfo->SOLDIER_UNIQUE_ID);
+    if (military == nullptr || old == nullptr ||
+        TableSoldierManager::Instance().GetSoldierData(i64SolKind) == nullptr) {
+        return false;
+    }
+    const std::int64_t militaryId = old->MILITARY_ID;
+    const int slot = old->MILITARY_POS_IDX;
+    const int spot = old->MILITARY_BATTLE_POS_IDX;
+    // Both rows in one commit, with what the action paid, before the field changes.
+    SaveAction action("a soldier's upgrade");
+    if (!soldiers.RemoveSoldier(solInfo->SOLDIER_UNIQUE_ID)) {
+        return false;
+    }
+    const DBTableSoldierInfo* row = soldiers.InsertSoldierInfo(militaryId, i64SolKind, slot, spot);
+    if (row == nullptr || !SaveAction::Settle()) {
+        return false;
+    }
+    DestroySol(*military, solInfo);
+    CreateInGameSoldier(row);
+    return action.Commit();
 }
 
 void PlayerMilitaryManager::RefreshMilitarySolInfo() {

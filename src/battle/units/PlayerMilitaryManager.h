@@ -49,8 +49,12 @@ class PlayerMilitaryManager : public Singleton<PlayerMilitaryManager> {
     // Hires a soldier: the row is saved and the soldier put on the field. False when nothing was saved (no table
     // row, a full military, no free slot or spot, a failed write).
     bool AddNewSoldier(std::int64_t i64MilitaryID, int iMilitaryPosIdx, std::int64_t i64SolKind, int i32SolBattlePos);
-    // Dismisses the soldier: record out, scene object destroyed, row deleted.
-    void RemoveSol(std::int64_t i64MilitaryID, INGAME_SOL_INFO* solInfo);
+    // Dismisses the soldier: row deleted, then the record out and the scene object destroyed. False, and the
+    // soldier kept, when the delete (or the action it belongs to) failed.
+    bool RemoveSol(std::int64_t i64MilitaryID, INGAME_SOL_INFO* solInfo);
+    // Puts a soldier of the kind in the soldier's slot and spot: both rows written together first, then the field
+    // changed. False, with nothing changed, when the kind is unknown or the writes failed.
+    bool ReplaceSol(INGAME_SOL_INFO* solInfo, std::int64_t i64SolKind);
     // Every placed military's unit processors computed again with full hit points.
     void RefreshMilitarySolInfo();
 
@@ -78,6 +82,8 @@ class PlayerMilitaryManager : public Singleton<PlayerMilitaryManager> {
     void RefreshHeroSoldier(const DBTableHeroInfo* dbHeroInfo);
     void CreateInGameHero(const DBTableHeroInfo* dbHeroInfo);
     void CreateInGameSoldier(const DBTableSoldierInfo* dbSoldierInfo);
+    // The soldier's record out of the military and its scene object destroyed; the save is not touched.
+    static void DestroySol(BattleMilitary_Defender& military, INGAME_SOL_INFO* solInfo);
     std::unique_ptr<BattleCharUser> CreateBattleChar(BattleMilitary_Defender* military,
                                                      const std::string& strPrefabPath, glm::vec3 v3SpawnPos,
                                                      DEFENDER_TYPE type, std::int64_t i64Kind, float fAttackAniSpeed,

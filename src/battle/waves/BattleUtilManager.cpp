@@ -10,6 +10,7 @@
 #include "framework/Preference/PlayerLocalInfoManager.h"
 #include "gamedata/savedb/LocalDBBase.h"
 #include "gamedata/savedb/LocalDBStageInfo.h"
+#include "gamedata/savedb/SaveAction.h"
 #include "gamedata/tables/TableStageRewardManager.h"
 #include "platform/core/Log.h"
 #include "shell/Explore/PromotionExploreManager.h"
@@ -51,10 +52,13 @@ void BattleUtilManager::OnStageEnd(STAGE_RESULT eSTAGE_RESULT) {
                 fen::Log::Information("Star Count : " + std::to_string(iStarCount));
             }
             const int stage = StageSpawnManager::Instance().CURRENT_STAGE();
+            // The clear, its gold and honor and the explorations' count-down are saved as one.
+            SaveAction action("a battle's end");
             // Before the reward records the clear, so a first clear counts and a replay does not.
             PromotionExploreManager::Instance().OnStageEnd_Victory(stage);
             RelicExploreManager::Instance().OnStageEnd_Victory(stage);
             StageRewardManager::Instance().OnStageEnd(stage, iStarCount, i64RewardGold);
+            action.Commit();
             UIBase* popup = UIManager::Instance().Open(UI_POPUP::UI_RESULT_VICTORY, true);
             BattleHud::Instance().InitResultVictory(popup, iStarCount, i64RewardGold);
             break;

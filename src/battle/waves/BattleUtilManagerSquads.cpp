@@ -276,11 +276,7 @@ bool BattleUtilManager::UpgradeSoldier(INGAME_SOL_INFO* solInfo, std::int64_t i6
     if (heroRow == nullptr || others >= UtilManager::Instance().GetTotalHeroSoldierCount(heroRow)) {
         return false;
     }
-    const std::int64_t militaryId = solInfo->MILITARY_ID();
-    const int slot = row->MILITARY_POS_IDX;
-    const int spot = row->MILITARY_BATTLE_POS_IDX;
-    registry.RemoveSol(militaryId, solInfo);
-    return registry.AddNewSoldier(militaryId, slot, i64UpgradeKind, spot);
+    return registry.ReplaceSol(solInfo, i64UpgradeKind);
 }
 
 bool BattleUtilManager::IsSolPosUpgradeUIOpen(int iMilitaryPosIdx) const {

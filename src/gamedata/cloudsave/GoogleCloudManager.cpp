@@ -18,6 +18,7 @@
 #include "gamedata/tables/TextTableManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/Time.h"
 #include "platform/core/WallClock.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/NrbfDecoder.h"
@@ -95,16 +96,29 @@ bool GoogleCloudManager::RefuseWhileBusy(const OnResultCallback& callback, const
         return true;
     }
     // A service that never answered must not block backups for the rest of the session: give that request up.
+    GiveUp();
+    return false;
+}
+
+void GoogleCloudManager::GiveUp() {
     fen::Log::Warning("WARNING, GoogleCloudManager, a request that never answered is given up");
     ++m_iRequestSerial;
     Finish(m_bBusySave ? m_OnCallbackSaveResult : m_OnCallbackLoadResult, false);
-    return false;
+}
+
+void GoogleCloudManager::Update() {
+    // The loading popup covers the request: without an answer it would stay up for good.
+    if (m_bBusy &&
+        fen::Time::RealTicks() - m_i64RequestStartRealTicks >= kStuckRequestMs * fen::kTicksPerSecond / 1000) {
+        GiveUp();
+    }
 }
 
 void GoogleCloudManager::StartRequest(bool bSave) {
     m_bBusy = true;
     m_bBusySave = bSave;
     m_i64RequestStartMs = fen::WallClock::Current().UtcMilliseconds();
+    m_i64RequestStartRealTicks = fen::Time::RealTicks();
     ++m_iRequestSerial;
 }
 

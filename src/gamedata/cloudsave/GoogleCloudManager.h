@@ -27,6 +27,9 @@ class GoogleCloudManager : public Singleton<GoogleCloudManager> {
     void SaveToCloud(OnResultCallback callback);
     // Restores the backup into the save; the result comes through the callback on a later frame.
     void LoadFromCloud(OnResultCallback callback);
+    // Once a frame: a request the service has not answered in a minute of the engine's unscaled real time is given
+    // up, and its callback hears that it failed.
+    void Update();
 
     void OnSavedGameOpenedToSave(fen::SavedGameStatus status, const fen::SavedGameMetadataPtr& metadata);
     void OnSavedGameOpenedToRead(fen::SavedGameStatus status, const fen::SavedGameMetadataPtr& metadata);
@@ -70,6 +73,8 @@ class GoogleCloudManager : public Singleton<GoogleCloudManager> {
 
     // Turns the request away while another runs (true); gives up one that has waited too long (false).
     bool RefuseWhileBusy(const OnResultCallback& callback, const char* what);
+    // Gives the running request up: its callback hears that it failed, and its late answer is ignored.
+    void GiveUp();
     void StartRequest(bool bSave);
     // The answer belongs to the running request; a late answer of a given-up one is ignored.
     bool IsCurrent(std::uint64_t serial) const;
@@ -82,5 +87,6 @@ class GoogleCloudManager : public Singleton<GoogleCloudManager> {
     bool m_bBusy = false;
     bool m_bBusySave = false;
     std::int64_t m_i64RequestStartMs = 0;
+    std::int64_t m_i64RequestStartRealTicks = 0;
     std::uint64_t m_iRequestSerial = 0;
 };

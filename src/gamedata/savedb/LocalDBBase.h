@@ -11,10 +11,26 @@
 
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDatabase.h"
+#include "gamedata/savedb/SaveAction.h"
+#include "gamedata/savedb/SaveHealth.h"
 #include "platform/core/Log.h"
 #include "platform/storage/SqliteTransaction.h"
 
 class LocalDBBase {
+  public:
+    // False (logged) when the save is known damaged or the open action already failed.
+    static bool MayWrite(std::string_view logPrefix) {
+        if (!SaveHealth::Instance().WritesAllowed()) {
+            fen::Log::Error(std::string(logPrefix) + "the save is damaged; nothing is written into it");
+            return false;
+        }
+        if (SaveAction::RefusesWrites()) {
+            fen::Log::Error(std::string(logPrefix) + "the action this write belongs to failed");
+            return false;
+        }
+        return true;
+    }
+
   protected:
     LocalDBBase() = default;
     ~LocalDBBase() = default;
@@ -105,26 +121,32 @@ class LocalDBBase {
 
     // Runs a write inside a transaction level of its own (a level of the caller's transaction when one is
     // open, so that a failure fails the caller's whole transaction too). On failure the level rolls back, the
-    // prefix and the failure's message are logged, and the result is false. The managers change memory once
-    // this returns true; a caller that wraps several writes in its own transaction and then fails to commit has
-    // to load the save again.
+    // prefix and the failure's message are logged and reported to SaveHealth, and the result is false. The
+    // managers change memory once this returns true; a SaveAction puts it back when its commit fails. Nothing is
+    // written into a save known damaged, nor by what is left of a failed action.
     template <class Write>
     bool TryWrite(std::string_view logPrefix, Write&& write) {
         if (!IsBound()) {
             fen::Log::Error(std::string(logPrefix) + "the save database is not loaded");
             return false;
         }
+        if (!MayWrite(logPrefix)) {
+            return false;
+        }
         try {
             fen::SqliteTransaction transaction(Db());
             write();
             transaction.Commit();
+            if (!Db().IsInTransaction()) {
+                SaveHealth::Instance().OnWriteSucceeded();
+            }
             return true;
         } catch (const std::exception& error) {
             fen::Log::Error(std::string(logPrefix) + error.what());
+            SaveHealth::Instance().OnWriteFailed(logPrefix, error);
             return false;
         }
     }
-
     fen::SqliteDatabase* m_dbManager = nullptr;
     std::uint64_t m_boundGeneration = 0;
 };

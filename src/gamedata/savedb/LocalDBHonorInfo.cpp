@@ -43,24 +43,32 @@ void LocalDBHonorInfo::UpdateHonor(std::int64_t i64PlusHonor) {
     m_bUpdateDB = true;
 }
 
+void LocalDBHonorInfo::WriteRow(const DBTableHonorInfo& row) {
+    if (Db().Update(row) == 0) {
+        Db().Insert(row);
+    }
+}
+
 bool LocalDBHonorInfo::UpdateTable() {
     const DBTableHonorInfo* row = DB_HONOR_INFO();
-    if (row == nullptr || !IsBound()) {
+    if (row == nullptr || !IsBound() || !MayWrite("ERROR, HONOR : ")) {
         return false;
     }
     try {
         fen::SqliteTransaction transaction(Db());
-        if (Db().Update(*row) == 0) {
-            Db().Insert(*row);
-        }
+        WriteRow(*row);
         transaction.Commit();
         m_bFailureLogged = false;
+        if (!Db().IsInTransaction()) {
+            SaveHealth::Instance().OnWriteSucceeded();
+        }
         return true;
     } catch (const std::exception& error) {
         if (!m_bFailureLogged) {
             fen::Log::Error(std::string("ERROR, HONOR : ") + error.what());
             m_bFailureLogged = true;
         }
+        SaveHealth::Instance().OnWriteFailed("the honor", error);
         return false;
     }
 }

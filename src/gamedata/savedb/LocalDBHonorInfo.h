@@ -33,6 +33,8 @@ class LocalDBHonorInfo : public Singleton<LocalDBHonorInfo>, private LocalDBBase
   private:
     void InsertFirstData();
     void LoadTable();
+    // Updates the stored row, or inserts it again when the database lost it; throws on failure.
+    void WriteRow(const DBTableHonorInfo& row);
 
     std::int32_t iUserPrimaryKey = 1;
     std::unique_ptr<DBTableHonorInfo> m_DBTableHonorInfo;

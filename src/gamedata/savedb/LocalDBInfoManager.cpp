@@ -18,6 +18,8 @@
 #include "gamedata/savedb/LocalDBStageInfo.h"
 #include "gamedata/savedb/LocalDBStagePageRewardInfo.h"
 #include "gamedata/savedb/LocalDBUserMapManager.h"
+#include "gamedata/savedb/SaveAction.h"
+#include "gamedata/savedb/SaveHealth.h"
 
 namespace {
 
@@ -64,6 +66,10 @@ bool LocalDBInfoManager::LoadLocalDBInfo() {
     try {
         if (db == nullptr) {
             throw std::runtime_error("the save database is not open");
+        }
+        // Damage SQLite does not meet on open, found before anything is read or written.
+        if (const std::string finding = LocalDatabase::QuickCheck(); !finding.empty()) {
+            throw fen::SqliteError(SQLITE_CORRUPT, "database disk image is malformed (" + finding + ")");
         }
         // The load's commit holds nothing the player made: a first start's first rows, a later start's header
         // probe, and at most missing columns or rows put back. A power loss that takes it loses nothing the next
@@ -147,7 +153,119 @@ bool LocalDBInfoManager::LoadLocalDB(const std::filesystem::path& folder, fen::S
     return false;
 }
 
+namespace {
+
+template <class Key, class Row>
+std::vector<std::pair<Key, Row>> CopyRows(const fen::OrderedDictionary<Key, std::unique_ptr<Row>>& dictionary) {
+    std::vector<std::pair<Key, Row>> rows;
+    rows.reserve(dictionary.Count());
+    for (const auto& [key, row] : dictionary) {
+        rows.emplace_back(key, *row);
+    }
+    return rows;
+}
+
+// In place, so a pointer to a row held before and after stays good.
+template <class Key, class Row>
+void PutRowsBack(fen::OrderedDictionary<Key, std::unique_ptr<Row>>& dictionary,
+                 const std::vector<std::pair<Key, Row>>& rows) {
+    for (const Key& key : dictionary.Keys()) {
+        if (std::none_of(rows.begin(), rows.end(), [&](const auto& entry) { return entry.first == key; })) {
+            dictionary.Remove(key);
+        }
+    }
+    for (const auto& [key, row] : rows) {
+        if (auto* held = dictionary.Find(key)) {
+            **held = row;
+        } else {
+            dictionary.Add(key, std::make_unique<Row>(row));
+        }
+    }
+}
+
+template <class Row>
+void PutRowBack(std::unique_ptr<Row>& held, const std::optional<Row>& row) {
+    if (!row) {
+        held.reset();
+    } else if (held) {
+        *held = *row;
+    } else {
+        held = std::make_unique<Row>(*row);
+    }
+}
+
+}  // namespace
+
+bool LocalDBInfoManager::IsLoaded() {
+    const auto& player = LocalDBPlayerInfo::Instance();
+    return player.DB_PLAYER_INFO() != nullptr && player.IsBound();
+}
+
+std::shared_ptr<const LocalDBInfoManager::Memory> LocalDBInfoManager::TakeMemory() {
+    auto memory = std::make_shared<Memory>();
+    const auto& player = LocalDBPlayerInfo::Instance();
+    if (player.DB_PLAYER_INFO() != nullptr) {
+        memory->player = *player.DB_PLAYER_INFO();
+    }
+    memory->playerDirty = player.m_bUpdateDB;
+    const auto& honor = LocalDBHonorInfo::Instance();
+    if (honor.DB_HONOR_INFO() != nullptr) {
+        memory->honor = *honor.DB_HONOR_INFO();
+    }
+    memory->honorDirty = honor.m_bUpdateDB;
+    memory->soldiers = CopyRows(LocalDBSoldierManager::Instance().m_SoldierInfoDic);
+    memory->heroes = CopyRows(LocalDBHeroManager::Instance().m_MilitaryInfoDic);
+    memory->stages = CopyRows(LocalDBStageInfo::Instance().m_StageClearInfoDic);
+    memory->pages = CopyRows(LocalDBStagePageRewardInfo::Instance().m_StagePageRewardInfoDic);
+    memory->relics = CopyRows(LocalDBRelicManager::Instance().m_RelicInfoDic);
+    memory->maps = CopyRows(LocalDBUserMapManager::Instance().m_UserOwnMapInfoDic);
+    memory->kingBuffs = CopyRows(LocalDBKingBuffManager::Instance().m_KingBuffDic);
+    return memory;
+}
+
+void LocalDBInfoManager::RestoreMemory(const Memory& memory) {
+    auto& player = LocalDBPlayerInfo::Instance();
+    PutRowBack(player.m_DBTablePlayerInfo, memory.player);
+    player.m_bUpdateDB = memory.playerDirty;
+    auto& honor = LocalDBHonorInfo::Instance();
+    PutRowBack(honor.m_DBTableHonorInfo, memory.honor);
+    honor.m_bUpdateDB = memory.honorDirty;
+    auto& soldiers = LocalDBSoldierManager::Instance();
+    PutRowsBack(soldiers.m_SoldierInfoDic, memory.soldiers);
+    soldiers.IndexByMilitary();
+    PutRowsBack(LocalDBHeroManager::Instance().m_MilitaryInfoDic, memory.heroes);
+    PutRowsBack(LocalDBStageInfo::Instance().m_StageClearInfoDic, memory.stages);
+    PutRowsBack(LocalDBStagePageRewardInfo::Instance().m_StagePageRewardInfoDic, memory.pages);
+    PutRowsBack(LocalDBRelicManager::Instance().m_RelicInfoDic, memory.relics);
+    PutRowsBack(LocalDBUserMapManager::Instance().m_UserOwnMapInfoDic, memory.maps);
+    PutRowsBack(LocalDBKingBuffManager::Instance().m_KingBuffDic, memory.kingBuffs);
+}
+
+void LocalDBInfoManager::WriteChangedRows() {
+    auto& player = LocalDBPlayerInfo::Instance();
+    if (player.m_bUpdateDB && player.DB_PLAYER_INFO() != nullptr) {
+        player.WriteRow(*player.DB_PLAYER_INFO());
+    }
+    auto& honor = LocalDBHonorInfo::Instance();
+    if (honor.m_bUpdateDB && honor.DB_HONOR_INFO() != nullptr) {
+        honor.WriteRow(*honor.DB_HONOR_INFO());
+    }
+}
+
+void LocalDBInfoManager::MarkRowsWritten() {
+    auto& player = LocalDBPlayerInfo::Instance();
+    player.m_bUpdateDB = false;
+    player.m_bFailureLogged = false;
+    auto& honor = LocalDBHonorInfo::Instance();
+    honor.m_bUpdateDB = false;
+    honor.m_bFailureLogged = false;
+}
+
 void LocalDBInfoManager::Update() {
+    // An action writes its rows itself; a damaged save takes nothing.
+    if (SaveAction::IsOpen() || !SaveHealth::Instance().WritesAllowed()) {
+        return;
+    }
     auto& player = LocalDBPlayerInfo::Instance();
     if (player.m_bUpdateDB && player.UpdateTable()) {
         player.m_bUpdateDB = false;
@@ -202,6 +320,9 @@ bool LocalDBInfoManager::ReinCarnate(bool bNormal, std::int64_t i64PlusGem,
     if (bNormal) {
         heroRows = heroes.ReinCarnatedRows();
     }
+    if (!LocalDBBase::MayWrite(std::string("ERROR, LocalDBInfoManager, ") + what + " : ")) {
+        return false;
+    }
     try {
         fen::SqliteTransaction transaction(player.Db());
         player.WriteRow(playerRow);
@@ -218,6 +339,7 @@ bool LocalDBInfoManager::ReinCarnate(bool bNormal, std::int64_t i64PlusGem,
         transaction.Commit();
     } catch (const std::exception& error) {
         fen::Log::Error(std::string("ERROR, LocalDBInfoManager, ") + what + " : " + error.what());
+        SaveHealth::Instance().OnWriteFailed(what, error);
         return false;
     }
 
@@ -247,6 +369,9 @@ bool LocalDBInfoManager::BuyMap(std::int32_t iMapIdx, std::int64_t i64PriceGem) 
     DBTablePlayerInfo playerRow = *current;
     playerRow.USER_GEM -= i64PriceGem;
     const DBTableUserMapInfo mapRow{iMapIdx};
+    if (!LocalDBBase::MayWrite("ERROR, LocalDBInfoManager, BuyMap() : ")) {
+        return false;
+    }
     try {
         fen::SqliteTransaction transaction(player.Db());
         player.WriteRow(playerRow);
@@ -254,6 +379,7 @@ bool LocalDBInfoManager::BuyMap(std::int32_t iMapIdx, std::int64_t i64PriceGem) 
         transaction.Commit();
     } catch (const std::exception& error) {
         fen::Log::Error(std::string("ERROR, LocalDBInfoManager, BuyMap() : ") + error.what());
+        SaveHealth::Instance().OnWriteFailed("BuyMap()", error);
         return false;
     }
     // The whole player row went out with the price, pending changes included.
@@ -321,6 +447,9 @@ bool LocalDBInfoManager::ApplyCloudRestore(const CloudRestore& restore) {
         heroRows.push_back(row);
     }
 
+    if (!LocalDBBase::MayWrite("ERROR, LocalDBInfoManager, ApplyCloudRestore() : ")) {
+        return false;
+    }
     try {
         fen::SqliteTransaction transaction(player.Db());
         player.WriteRow(playerRow);
@@ -348,6 +477,7 @@ bool LocalDBInfoManager::ApplyCloudRestore(const CloudRestore& restore) {
         transaction.Commit();
     } catch (const std::exception& error) {
         fen::Log::Error(std::string("ERROR, LocalDBInfoManager, ApplyCloudRestore() : ") + error.what());
+        SaveHealth::Instance().OnWriteFailed("ApplyCloudRestore()", error);
         return false;
     }
 

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gamedata/savedb/DBTables.h"
@@ -65,6 +67,33 @@ class LocalDBInfoManager : public Singleton<LocalDBInfoManager> {
     bool ApplyCloudRestore(const CloudRestore& restore);
     // Drops the nine tables; memory is left as it is.
     void DropTable();
+
+    // Whether the player row is loaded from a bound save (what an action needs to write anything).
+    static bool IsLoaded();
+    // Every manager's rows as memory holds them now, for an action that does not commit to put back.
+    struct Memory {
+        std::optional<DBTablePlayerInfo> player;
+        bool playerDirty = false;
+        std::optional<DBTableHonorInfo> honor;
+        bool honorDirty = false;
+        std::vector<std::pair<std::string, DBTableSoldierInfo>> soldiers;
+        std::vector<std::pair<std::int64_t, DBTableHeroInfo>> heroes;
+        std::vector<std::pair<std::int32_t, DBTableStageInfo>> stages;
+        std::vector<std::pair<std::int32_t, DBTableStagePageRewardInfo>> pages;
+        std::vector<std::pair<std::int32_t, DBTableRelicInfo>> relics;
+        std::vector<std::pair<std::int32_t, DBTableUserMapInfo>> maps;
+        std::vector<std::pair<std::int32_t, DBTableKingBuffInfo>> kingBuffs;
+
+        friend bool operator==(const Memory&, const Memory&) = default;
+    };
+    static std::shared_ptr<const Memory> TakeMemory();
+    // Puts the rows back: rows held then get their values again (in place), rows added since go, rows removed since
+    // come back.
+    static void RestoreMemory(const Memory& memory);
+    // Writes the player and honor rows that wait for the flush, in the open transaction; throws on failure.
+    static void WriteChangedRows();
+    // The rows WriteChangedRows wrote are stored: nothing waits for the flush.
+    static void MarkRowsWritten();
 
     // Why the last load failed; empty when it did not.
     const std::string& LastError() const { return m_strLastError; }

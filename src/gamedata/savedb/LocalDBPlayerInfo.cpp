@@ -177,7 +177,7 @@ bool LocalDBPlayerInfo::Commit(const DBTablePlayerInfo& next) {
 }
 
 bool LocalDBPlayerInfo::WriteThrough(const DBTablePlayerInfo& row) {
-    if (!IsBound()) {
+    if (!IsBound() || !MayWrite("ERROR : ")) {
         return false;
     }
     std::string error;
@@ -188,14 +188,19 @@ bool LocalDBPlayerInfo::WriteThrough(const DBTablePlayerInfo& row) {
             WriteRow(row);
             transaction.Commit();
             m_bFailureLogged = false;
+            if (!Db().IsInTransaction()) {
+                SaveHealth::Instance().OnWriteSucceeded();
+            }
             return true;
         } catch (const std::exception& failure) {
             error = failure.what();
             inTransaction = Db().IsInTransaction();
+            SaveHealth::Instance().OnWriteFailed("the player row", failure);
         }
     } catch (const std::exception& failure) {
         error = failure.what();
         inTransaction = Db().IsInTransaction();
+        SaveHealth::Instance().OnWriteFailed("the player row", failure);
     }
     if (!m_bFailureLogged) {
         fen::Log::Error("ERROR : " + error + ", is Transaction : " + (inTransaction ? "True" : "False"));

@@ -14,18 +14,20 @@ void LocalDBSoldierManager::LoadDBTable() {
     BindDatabase();
     CreateTableOf<DBTableSoldierInfo>();
     ClearRows();
-    std::vector<DBTableSoldierInfo*> loaded;
     for (DBTableSoldierInfo& row : SelectAll<DBTableSoldierInfo>()) {
         const std::string key = row.SOLDIER_UNIQUE_ID;
-        if (m_SoldierInfoDic.Add(key, std::make_unique<DBTableSoldierInfo>(std::move(row)))) {
-            loaded.push_back(m_SoldierInfoDic.Find(key)->get());
-        }
+        m_SoldierInfoDic.Add(key, std::make_unique<DBTableSoldierInfo>(std::move(row)));
     }
-    for (DBTableSoldierInfo* row : loaded) {
+    IndexByMilitary();
+}
+
+void LocalDBSoldierManager::IndexByMilitary() {
+    m_MilitaryInfoDic.Clear();
+    for (const auto& [id, row] : m_SoldierInfoDic) {
         if (!m_MilitaryInfoDic.ContainsKey(row->MILITARY_ID)) {
             m_MilitaryInfoDic.Add(row->MILITARY_ID, {});
         }
-        m_MilitaryInfoDic.Find(row->MILITARY_ID)->push_back(row);
+        m_MilitaryInfoDic.Find(row->MILITARY_ID)->push_back(row.get());
     }
 }
 

@@ -45,6 +45,8 @@ class LocalDBSoldierManager : public Singleton<LocalDBSoldierManager>, private L
     bool Modify(const std::string& id, Change&& change);
     // Forgets every soldier in memory.
     void ClearRows();
+    // The rows by military again, in the order they are held.
+    void IndexByMilitary();
 
     fen::OrderedDictionary<std::string, std::unique_ptr<DBTableSoldierInfo>> m_SoldierInfoDic;
     fen::OrderedDictionary<std::int64_t, std::vector<DBTableSoldierInfo*>> m_MilitaryInfoDic;

@@ -10,6 +10,7 @@
 
 class LocalDBStagePageRewardInfo : public Singleton<LocalDBStagePageRewardInfo>, private LocalDBBase {
     friend class Singleton<LocalDBStagePageRewardInfo>;
+    friend class LocalDBInfoManager;
     LocalDBStagePageRewardInfo() = default;
 
   public:

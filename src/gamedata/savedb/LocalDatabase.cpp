@@ -1,12 +1,15 @@
 #include "gamedata/savedb/LocalDatabase.h"
 
 #include <exception>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "gamedata/savedb/DBTables.h"
+#include "gamedata/savedb/SaveHealth.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 
@@ -16,6 +19,14 @@ std::string_view EmptySaveImage();
 namespace {
 
 std::uint64_t g_generation = 0;
+
+// The open save's quick check, once made (or the error it met).
+struct CheckResult {
+    std::uint64_t generation = 0;
+    std::optional<std::string> finding;
+    std::exception_ptr error;
+};
+CheckResult g_check;
 
 std::unique_ptr<fen::SqliteDatabase>& Slot() {
     static auto* slot = [] {
@@ -35,6 +46,9 @@ struct AheadOpen {
     LocalDatabase::Present before{};
     std::unique_ptr<fen::SqliteDatabase> db;
     std::exception_ptr error;
+    // The quick check's finding, or the error it met.
+    std::optional<std::string> check;
+    std::exception_ptr checkError;
     std::vector<std::string> warnings;
     std::thread thread;
 };
@@ -120,6 +134,13 @@ void LocalDatabase::OpenAhead(const std::filesystem::path& folder) {
             } catch (...) {
                 open->error = std::current_exception();
             }
+            if (open->db) {
+                try {
+                    open->check = open->db->QuickCheck();
+                } catch (...) {
+                    open->checkError = std::current_exception();
+                }
+            }
         });
     } catch (const std::system_error&) {
         return;  // no thread: the open happens at its step
@@ -153,6 +174,7 @@ fen::SqliteDatabase& LocalDatabase::Open(const std::filesystem::path& folder, st
         Slot() = std::make_unique<fen::SqliteDatabase>(folder, fileName, access, EmptyImage());
     }
     ++g_generation;
+    g_check = CheckResult{g_generation, ahead ? ahead->check : std::nullopt, ahead ? ahead->checkError : nullptr};
     return *Slot();
 }
 
@@ -162,6 +184,20 @@ void LocalDatabase::CreateTables(fen::SqliteDatabase& db) {
 
 std::string_view LocalDatabase::EmptyImage() {
     return EmptySaveImage();
+}
+
+std::string LocalDatabase::QuickCheck() {
+    fen::SqliteDatabase* db = Current();
+    if (db == nullptr) {
+        throw std::runtime_error("the save database is not open");
+    }
+    if (g_check.generation != g_generation || (!g_check.finding && !g_check.error)) {
+        g_check = CheckResult{g_generation, db->QuickCheck(), nullptr};
+    }
+    if (g_check.error) {
+        std::rethrow_exception(g_check.error);
+    }
+    return *g_check.finding;
 }
 
 fen::SqliteDatabase* LocalDatabase::Current() {
@@ -176,6 +212,13 @@ bool LocalDatabase::Close() {
     auto& slot = Slot();
     if (!slot) {
         return true;
+    }
+    // Nothing is written into a file known damaged, not even the log's move.
+    if (SaveHealth::HasInstance() && SaveHealth::Instance().IsDamaged()) {
+        slot->Discard();
+        slot.reset();
+        ++g_generation;
+        return false;
     }
     const bool whole = slot->Close();
     slot.reset();

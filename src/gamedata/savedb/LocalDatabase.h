@@ -33,6 +33,9 @@ class LocalDatabase {
     static void CreateTables(fen::SqliteDatabase& db);
     // A ready save file holding the nine tables and no rows (WAL mode): a new save starts as a copy of it.
     static std::string_view EmptyImage();
+    // The quick check of the open save (SqliteDatabase::QuickCheck), made once: beside the boot when the save was
+    // opened ahead, else now. Throws fen::SqliteError as the check does.
+    static std::string QuickCheck();
     // The process's save database; null until Open.
     static fen::SqliteDatabase* Current();
     // Closes the save database: an open transaction is rolled back and the write-ahead log is moved into the file,

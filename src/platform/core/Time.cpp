@@ -40,6 +40,10 @@ float Time::FixedTime() {
     return TicksToSeconds(State().fixedTicks);
 }
 
+std::int64_t Time::RealTicks() {
+    return State().realTicks;
+}
+
 float Time::RealtimeSinceStartup() {
     return TicksToSeconds(State().realTicks);
 }

@@ -28,6 +28,8 @@ class Time {
     static float UnscaledTime();
     static float FixedTime();
     static float RealtimeSinceStartup();
+    // Real time since start in ticks, for spans that must not round.
+    static std::int64_t RealTicks();
     static std::int64_t FrameCount();
     static float TimeScale() { return 1.0f; }
     // Game time in ticks (the fixed step's time inside a fixed step).

@@ -1,5 +1,7 @@
 #include "platform/storage/PreferenceStore.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <system_error>
@@ -127,12 +129,41 @@ std::unique_ptr<PreferenceStore>& SharedSlot() {
     return *slot;
 }
 
+PreferenceStore::WriteObserver& ObserverSlot() {
+    static auto* slot = [] {
+        ProcessState::RegisterReset("PreferenceStoreObserver", [] { ObserverSlot() = nullptr; });
+        return new PreferenceStore::WriteObserver();
+    }();
+    return *slot;
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore() = default;
 
 PreferenceStore::PreferenceStore(std::filesystem::path folder) : m_path(std::move(folder) / FileName) {
+    RemoveLeftovers();
     Load();
+}
+
+void PreferenceStore::RemoveLeftovers() const {
+    // WriteFileAtomic's temporary: the file's name, a point and six characters from mkstemp.
+    const std::string prefix = m_path.filename().string() + ".";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(m_path.parent_path(), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) {
+            continue;
+        }
+        const std::string_view tail = std::string_view(name).substr(prefix.size());
+        const bool temporary = std::all_of(tail.begin(), tail.end(), [](unsigned char c) { return std::isalnum(c); });
+        std::error_code kind;
+        if (temporary && it->is_regular_file(kind)) {
+            std::error_code removed;
+            std::filesystem::remove(it->path(), removed);
+        }
+    }
 }
 
 void PreferenceStore::Load() {
@@ -202,19 +233,25 @@ std::string PreferenceStore::KeepDamagedCopy(const std::string& bytes) const {
     return "the file is kept as " + copy.string();
 }
 
-void PreferenceStore::Save() {
+void PreferenceStore::Save(std::string_view key) {
     if (m_path.empty()) {
         return;
     }
     std::string error;
-    if (WriteFileAtomic(m_path, Encode(m_values), &error)) {
+    const bool stored = WriteFileAtomic(m_path, Encode(m_values), &error);
+    if (stored) {
         m_writeFailureLogged = false;
-        return;
-    }
-    if (!m_writeFailureLogged) {
+    } else if (!m_writeFailureLogged) {
         m_writeFailureLogged = true;
         Log::Platform(LogLevel::Error, "preferences not saved: " + error);
     }
+    if (const WriteObserver& observer = ObserverSlot()) {
+        observer(key, stored, error);
+    }
+}
+
+void PreferenceStore::SetWriteObserver(WriteObserver observer) {
+    ObserverSlot() = std::move(observer);
 }
 
 std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t fallback) const {
@@ -242,7 +279,7 @@ void PreferenceStore::Set(std::string_view key, Value value) {
     } else {
         m_values.emplace(std::string(key), std::move(value));
     }
-    Save();
+    Save(key);
 }
 
 void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
@@ -267,7 +304,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
         return;
     }
     m_values.erase(found);
-    Save();
+    Save(key);
 }
 
 PreferenceStore& PreferenceStore::Shared() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,11 @@ class PreferenceStore {
     // The file, or empty for a store in memory only.
     const std::filesystem::path& FilePath() const { return m_path; }
 
+    // Called after every write of a store with a file: the key changed, whether the file took it, and why not. The
+    // game tells the player through it; null by default.
+    using WriteObserver = std::function<void(std::string_view key, bool stored, const std::string& error)>;
+    static void SetWriteObserver(WriteObserver observer);
+
     // The process's store: in memory only until OpenShared names the data folder.
     static PreferenceStore& Shared();
     // Makes the store of the data folder the process's store.
@@ -58,9 +64,11 @@ class PreferenceStore {
 
     void Set(std::string_view key, Value value);
     void Load();
+    // Removes the temporary files a write killed midway left beside the file (the atomic write's own pattern).
+    void RemoveLeftovers() const;
     // Keeps the damaged bytes beside the file; says what was kept, for the error line.
     std::string KeepDamagedCopy(const std::string& bytes) const;
-    void Save();
+    void Save(std::string_view key);
 
     std::filesystem::path m_path;
     std::map<std::string, Value, std::less<>> m_values;

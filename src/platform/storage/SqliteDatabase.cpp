@@ -494,7 +494,7 @@ void SqliteDatabase::BeforeFirstStep(const CachedStatement& cached, bool interna
                              });
         if (matches) {
             --fault.remaining;
-            throw SqliteError(SQLITE_IOERR, sqlite3_errstr(SQLITE_IOERR));
+            throw SqliteError(fault.code, sqlite3_errstr(fault.code));
         }
     }
     if (m_depth == 0) {
@@ -684,6 +684,12 @@ void SqliteDatabase::CreateTablesOf(std::initializer_list<const SqliteTableShape
     }
 }
 
+std::string SqliteDatabase::QuickCheck() {
+    Use use(*this, "PRAGMA quick_check(1)", true);
+    const std::string first = use.Step() ? std::string(use.Statement().ColumnText(0)) : std::string("no answer");
+    return first == "ok" ? std::string() : first;
+}
+
 void SqliteDatabase::WriteHeader() {
     Execute(HeaderWriteSql());
 }
@@ -711,7 +717,7 @@ void SqliteDatabase::Commit() {
     if (m_commitFaults > 0) {
         --m_commitFaults;
         RollbackConnection();
-        throw SqliteError(SQLITE_IOERR, sqlite3_errstr(SQLITE_IOERR));
+        throw SqliteError(m_commitFaultCode, sqlite3_errstr(m_commitFaultCode));
     }
     try {
         RequireImageSynced();
@@ -784,14 +790,15 @@ void SqliteDatabase::RollbackConnection() noexcept {
     }
 }
 
-void SqliteDatabase::FailNextWrites(int count, std::string_view table) {
+void SqliteDatabase::FailNextWrites(int count, std::string_view table, int code) {
     if (count > 0) {
-        m_writeFaults.push_back({std::string(table), count});
+        m_writeFaults.push_back({std::string(table), count, code != 0 ? code : SQLITE_IOERR});
     }
 }
 
-void SqliteDatabase::FailNextCommits(int count) {
+void SqliteDatabase::FailNextCommits(int count, int code) {
     m_commitFaults += std::max(count, 0);
+    m_commitFaultCode = code != 0 ? code : SQLITE_IOERR;
 }
 
 void SqliteDatabase::ClearFaults() {

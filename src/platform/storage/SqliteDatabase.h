@@ -183,6 +183,10 @@ class SqliteDatabase {
         return use.Changes();
     }
 
+    // SQLite's quick check of the whole file (every page's structure, no index contents): empty when sound, else
+    // its first finding. Writes nothing. Throws SqliteError when the file cannot even be read that far.
+    std::string QuickCheck();
+
     // Writes the file's header page back as it is (in the open transaction, or on its own): a write that always
     // reaches the file, so a file, folder or disk that cannot take one fails here. Throws SqliteError.
     void WriteHeader();
@@ -206,11 +210,12 @@ class SqliteDatabase {
     // no log into the file (no checkpoint runs without a sync). Throws SqliteError inside a transaction.
     void SetCommitsSynced(bool synced);
 
-    // Test faults: each of the next `count` writes (to `table`, or to any table when empty) fails with
-    // SQLITE_IOERR before it touches the database. Reads never fail. An open transaction stays open.
-    void FailNextWrites(int count, std::string_view table = {});
-    // Each of the next `count` outermost commits fails with SQLITE_IOERR and rolls the transaction back.
-    void FailNextCommits(int count);
+    // Test faults: each of the next `count` writes (to `table`, or to any table when empty) fails with `code`
+    // (SQLITE_IOERR by default) before it touches the database. Reads never fail. An open transaction stays open.
+    void FailNextWrites(int count, std::string_view table = {}, int code = 0);
+    // Each of the next `count` outermost commits fails with `code` (SQLITE_IOERR by default) and rolls the
+    // transaction back.
+    void FailNextCommits(int count, int code = 0);
     // Forgets every armed fault.
     void ClearFaults();
 
@@ -258,6 +263,7 @@ class SqliteDatabase {
     struct WriteFault {
         std::string table;
         int remaining = 0;
+        int code = 0;
     };
 
     void CreateTablesOf(std::initializer_list<const SqliteTableShape*> tables);
@@ -302,6 +308,7 @@ class SqliteDatabase {
     int m_unsyncedImage = -1;
     std::vector<WriteFault> m_writeFaults;
     int m_commitFaults = 0;
+    int m_commitFaultCode = 0;
     // Tables made or completed by this connection, sparing a later CreateTable another look at the schema.
     std::vector<std::string> m_completeTables;
     std::size_t m_preparedCount = 0;

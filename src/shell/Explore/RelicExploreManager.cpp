@@ -4,6 +4,7 @@
 
 #include "gamedata/Define/Enums.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
+#include "gamedata/savedb/SaveAction.h"
 #include "platform/core/Log.h"
 #include "shell/Explore/ExploreCountDown.h"
 #include "shell/Services/BattleServices.h"
@@ -29,12 +30,18 @@ void RelicExploreManager::OnEndRelicExplore(std::int64_t i64HeroKind) {
         fen::Log::Error("ERROR, OnEndRelicExplore, not on a relic exploration : " + std::to_string(i64HeroKind));
         return;
     }
+    // The end and the relic it brings are saved as one: a relic the save does not take leaves the exploration on.
+    SaveAction action("a relic exploration's end");
     if (!heroes.OnRelicExploreEnd(i64HeroKind)) {
         return;
     }
     if (!BattleServices::Instance().ReturnMilitaryFromExplore(i64HeroKind, false)) {
+        action.Commit();
         return;
     }
     ShellHooks::Call(ShellHooks::Instance().OnRelicExploreEnd);
+    if (!action.Commit()) {
+        return;
+    }
     SoundManager::Instance().PlayOnce(SOUND_EFFECT_SORT::UI_RELIC_EXPLORE_END);
 }

@@ -7,6 +7,7 @@
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDBRelicManager.h"
+#include "gamedata/savedb/SaveAction.h"
 #include "gamedata/tables/TableRelicManager.h"
 #include "gamedata/tables/TableShopManager.h"
 #include "platform/core/Log.h"
@@ -30,14 +31,14 @@ std::vector<const TableRelicData*> Draw(std::int32_t count, const std::function<
 
 }  // namespace
 
-void RelicManager::OnRelicExploreEnd() {
+bool RelicManager::OnRelicExploreEnd() {
     const std::vector<const TableRelicData*> relics =
         Draw(1, [] { return TableRelicManager::Instance().GetRelicDataByRandom(); });
     if (relics.empty()) {
         fen::Log::Error("ERROR, RelicManager, OnRelicExploreEnd(), no relic drawn");
-        return;
+        return false;
     }
-    OnRelicAcquire(&relics);
+    return OnRelicAcquire(&relics);
 }
 
 bool RelicManager::OnBuyRelic(const TableShopData& shopData) {
@@ -52,9 +53,9 @@ bool RelicManager::OnBuyRelic(const TableShopData& shopData) {
         fen::Log::Error("ERROR, RelicManager, OnBuyRelic(), no relic drawn : " + std::to_string(shopData.iParameter));
         return false;
     }
+    SaveAction action("a relic purchase");
     LocalDBPlayerInfo::Instance().UpdateGem(-static_cast<std::int64_t>(shopData.iNeedGem));
-    OnRelicAcquire(&relics);
-    return true;
+    return OnRelicAcquire(&relics) && action.Commit();
 }
 
 bool RelicManager::OnBuyMythRelic(const TableShopData& shopData) {
@@ -65,25 +66,30 @@ bool RelicManager::OnBuyMythRelic(const TableShopData& shopData) {
                         std::to_string(shopData.iParameter));
         return false;
     }
-    OnRelicAcquire(&relics);
-    return true;
+    return OnRelicAcquire(&relics);
 }
 
-void RelicManager::OnRelicAcquire(const std::vector<const TableRelicData*>* randRelicDataList) {
+bool RelicManager::OnRelicAcquire(const std::vector<const TableRelicData*>* randRelicDataList) {
     if (randRelicDataList == nullptr) {
-        return;
+        return false;
     }
     LocalDBRelicManager& owned = LocalDBRelicManager::Instance();
+    // Marked new only once the relics are saved.
+    std::vector<std::int32_t> newRelics;
     for (const TableRelicData* relic : *randRelicDataList) {
         if (owned.GetRelicCount(relic->iItemid) <= 0) {
-            UtilManager::Instance().AddNewRlicID(relic->iItemid);
+            newRelics.push_back(relic->iItemid);
         }
     }
+    SaveAction action("a relic grant");
     const std::int32_t maxCount = DefineManager::Instance().RELIC_MAX_COUNT;
     std::vector<const TableRelicData*> returnRelicList;
     for (const TableRelicData* relic : *randRelicDataList) {
         if (owned.GetRelicCount(relic->iItemid) < maxCount) {
-            owned.AddRelic(relic->iItemid);
+            // A relic not written is not announced, charged or paid back.
+            if (!owned.AddRelic(relic->iItemid)) {
+                return false;
+            }
         } else {
             returnRelicList.push_back(relic);
         }
@@ -93,5 +99,12 @@ void RelicManager::OnRelicAcquire(const std::vector<const TableRelicData*>* rand
     if (gold > 0) {
         LocalDBPlayerInfo::Instance().UpdateGold(gold);
     }
+    if (!SaveAction::Settle()) {
+        return false;
+    }
+    for (std::int32_t id : newRelics) {
+        UtilManager::Instance().AddNewRlicID(id);
+    }
     RelicDirectionManager::Instance().Add(*randRelicDataList, returnRelicList);
+    return action.Commit();
 }

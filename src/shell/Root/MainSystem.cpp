@@ -2,6 +2,7 @@
 
 #include "framework/Stage/StageSystem.h"
 #include "gamedata/Define/DefineManager.h"
+#include "gamedata/cloudsave/GoogleCloudManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -20,6 +21,7 @@ bool MainSystem::Init() {
 void MainSystem::Update() {
     UpdateClosePopUpBackButton();
     LocalDBInfoManager::Instance().Update();
+    GoogleCloudManager::Instance().Update();
 }
 
 void MainSystem::FixedUpdate() {

@@ -17,7 +17,8 @@ class ShellHooks : public Singleton<ShellHooks> {
     // ReviewManager.Update.
     std::function<void()> ReviewUpdate;
     // RelicManager.OnBuyRelic: the shop's relic row after the player confirmed it; the gems are taken there.
-    std::function<void(const TableShopData&)> OnBuyRelic;
+    // Whether the purchase was made and saved.
+    std::function<bool(const TableShopData&)> OnBuyRelic;
     // RelicManager.OnBuyMythRelic: the row's myth relics, at no gem cost.
     std::function<void(const TableShopData&)> OnBuyMythRelic;
     // RelicManager.OnRelicExploreEnd: one relic drawn by weight among the one-star relics and acquired with its
@@ -29,11 +30,8 @@ class ShellHooks : public Singleton<ShellHooks> {
             call();
         }
     }
-    void BuyRelic(const TableShopData& row) const {
-        if (OnBuyRelic) {
-            OnBuyRelic(row);
-        }
-    }
+    // Whether the purchase was made; true without a relic manager (nothing refused it).
+    bool BuyRelic(const TableShopData& row) const { return !OnBuyRelic || OnBuyRelic(row); }
     void BuyMythRelic(const TableShopData& row) const {
         if (OnBuyMythRelic) {
             OnBuyMythRelic(row);

@@ -15,10 +15,11 @@ void TreasureStorageManager::Init() {
     if (player == nullptr) {
         return;
     }
-    m_fAccumTime = static_cast<float>(player->TREASURE_STOARGE_ACCUM_TIME);
-    // A hand-edited save may hold any number: kept where the tick count cannot overflow.
+    // A hand-edited save may hold any number: no time below none, and kept where the tick count cannot overflow.
     constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / fen::kTicksPerSecond;
-    m_i64AccumTicks = std::clamp(player->TREASURE_STOARGE_ACCUM_TIME, -limit, limit) * fen::kTicksPerSecond;
+    const std::int64_t seconds = std::clamp<std::int64_t>(player->TREASURE_STOARGE_ACCUM_TIME, 0, limit);
+    m_fAccumTime = static_cast<float>(seconds);
+    m_i64AccumTicks = seconds * fen::kTicksPerSecond;
     if (const TreasureStoargeData* level = GetCurrentLevelData()) {
         m_i64GiveCoolTime = level->iGiveCoolTime;
     }

@@ -8,6 +8,7 @@
 #include "gamedata/Define/DefineManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
+#include "gamedata/savedb/SaveAction.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableShopManager.h"
 #include "gamedata/tables/TableStageRewardManager.h"
@@ -159,7 +160,10 @@ int UtilManager::GetAdvertiseRewardGem() const {
 }
 
 void UtilManager::OnAdvertiseReward() {
+    // Saved at once, so a reward the save cannot take is told now, not lost at the next flush.
+    SaveAction action("an advert's reward");
     LocalDBPlayerInfo::Instance().UpdateGem(GetAdvertiseRewardGem());
+    action.Commit();
     PlayerLocalInfoManager::Instance().PlusAdvertiseViewCount();
     PlayerLocalInfoManager::Instance().SetAdvertiseViewTime();
 }
@@ -187,11 +191,15 @@ void UtilManager::OnCashBuy(const CashOffer& offer) {
         case CASH_OFFER_SORT::HIGH_CLASS_REINCARNATION:
             OnReinCarnation_HIGH_CLASS();
             break;
-        case CASH_OFFER_SORT::ADVERTISE_REMOVE:
+        case CASH_OFFER_SORT::ADVERTISE_REMOVE: {
+            SaveAction action("the adverts' removal");
             LocalDBPlayerInfo::Instance().SetAdvertisePlay(false);
             LocalDBPlayerInfo::Instance().UpdateGem(kAdvertiseRemoveGem);
-            UIManager::Instance().Close(UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX, true);
+            if (action.Commit()) {
+                UIManager::Instance().Close(UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX, true);
+            }
             break;
+        }
     }
 }
 

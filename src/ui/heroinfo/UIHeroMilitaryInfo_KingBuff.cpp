@@ -8,6 +8,7 @@
 
 #include "gamedata/savedb/LocalDBKingBuffManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
+#include "gamedata/savedb/SaveAction.h"
 #include "gamedata/tables/TableBuffKingManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
@@ -171,18 +172,22 @@ void UIKingBuffItem::LevelUp(Currency currency) {
         ::UIManager::Instance().ShowNotify(TextOf(gem ? kTextGemShort : kTextGoldShort), kToastSeconds);
         return;
     }
-    // The level is written first: a failed write costs nothing.
+    // The level and its price are saved as one: a failed write costs nothing.
+    SaveAction action("a king buff's level-up");
     if (!LocalDBKingBuffManager::Instance().UpdageKingBuffLevelUP(next->iKingBuffID, -1)) {
         fen::Log::Error("ERROR, UIKingBuffItem, LevelUp() : the level was not saved : " +
                         std::to_string(next->iKingBuffID));
         return;
     }
-    PlayUISound(gem ? SOUND_EFFECT_SORT::UI_SHOP_OK_GEM : SOUND_EFFECT_SORT::UI_SHOP_OK_GOLD);
     if (gem) {
         LocalDBPlayerInfo::Instance().UpdateGem(-price);
     } else {
         LocalDBPlayerInfo::Instance().UpdateGold(-price);
     }
+    if (!action.Commit()) {
+        return;
+    }
+    PlayUISound(gem ? SOUND_EFFECT_SORT::UI_SHOP_OK_GEM : SOUND_EFFECT_SORT::UI_SHOP_OK_GOLD);
     Refresh();
 }
 

@@ -8,6 +8,7 @@
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBSoldierManager.h"
+#include "gamedata/savedb/SaveAction.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableSoldierManager.h"
 #include "platform/core/GameObject.h"
@@ -209,12 +210,14 @@ void UIHeroMilitaryInfo_Military::OnClickSol(fen::GameObject* gSolInfo, DBTableS
         const std::int32_t selectedPos = selected->MILITARY_BATTLE_POS_IDX;
         const std::int32_t clickedPos = dbSolInfo->MILITARY_BATTLE_POS_IDX;
         // Both spots or neither: a half-done swap would put two soldiers on one spot.
-        if (saved.UpdatBattlePos(selected, clickedPos) && !saved.UpdatBattlePos(dbSolInfo, selectedPos)) {
-            saved.UpdatBattlePos(selected, selectedPos);
-        }
+        SaveAction action("a soldiers' swap");
+        const bool swapped = saved.UpdatBattlePos(selected, clickedPos) &&
+                             saved.UpdatBattlePos(dbSolInfo, selectedPos) && action.Commit();
         ClearSelection();
-        m_bUpdateMilitarySol = true;
-        PlayUISound(SOUND_EFFECT_SORT::UI_HERO_SOL_SLOT_MOVE);
+        if (swapped) {
+            m_bUpdateMilitarySol = true;
+            PlayUISound(SOUND_EFFECT_SORT::UI_HERO_SOL_SLOT_MOVE);
+        }
         return;
     }
     m_strPrevSelectSolID = dbSolInfo->SOLDIER_UNIQUE_ID;
@@ -270,7 +273,10 @@ void UIHeroMilitaryInfo_Military::OnClickSolFireOK() {
     if (record == nullptr) {
         return;
     }
-    militaries.RemoveSol(info->HERO_KIND(), record);
+    // A soldier the save still holds stays in the grid (the player is told why).
+    if (!militaries.RemoveSol(info->HERO_KIND(), record)) {
+        return;
+    }
     m_bUpdateMilitarySol = true;
     PlayUISound(SOUND_EFFECT_SORT::UI_SOL_FIRE_YES);
 }

@@ -6,6 +6,7 @@
 #include "gamedata/Define/DefineManager.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
+#include "gamedata/savedb/SaveAction.h"
 #include "gamedata/tables/SystemConstantTableManager.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "platform/core/GameObject.h"
@@ -215,11 +216,15 @@ void UIHeroMilitaryItem::OnClickLevelUP() {
         registry.ShowNotify(TextOf(8), kToastSeconds);
         return;
     }
-    // The level is written first: a refused write must not cost the gems.
+    // The level and its gems are saved as one: a refused write costs nothing.
+    SaveAction action("a hero's level-up");
     if (!heroes.UpdateLevel(kind, level + 1)) {
         return;
     }
     LocalDBPlayerInfo::Instance().UpdateGem(-static_cast<std::int64_t>(next->iUpgradeNeedGem));
+    if (!action.Commit()) {
+        return;
+    }
     RefreshHeroInfo();
     registry.Close(UI_POPUP::UI_ARROW, true);
 }

@@ -66,8 +66,9 @@ void HudMilitaries::RemoveSecondLastSol(std::int64_t i64MilitaryID) {
     if (soldiers.size() < 2) {
         return;
     }
-    registry.RemoveSol(i64MilitaryID, soldiers[soldiers.size() - 2]);
-    BattleUtilManager::Instance().SortSoldierUIPosIdx(military);
+    if (registry.RemoveSol(i64MilitaryID, soldiers[soldiers.size() - 2])) {
+        BattleUtilManager::Instance().SortSoldierUIPosIdx(military);
+    }
 }
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDBSoldierManager.h"
+#include "gamedata/savedb/SaveAction.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableSoldierManager.h"
 #include "platform/core/GameObject.h"
@@ -221,13 +222,15 @@ bool UIMilitarySolRoot::EmployFirstSol(std::int64_t i64MilitaryID, const TableSo
     if (military == nullptr || slot < 0 || spot < 0) {
         return false;
     }
-    // Paid only once the soldier stands: a failed hire costs nothing.
+    // The gold and the soldier are saved as one: a hire that fails costs nothing, and the soldier stands only
+    // once both are stored.
+    SaveAction action("a soldier hire");
+    LocalDBPlayerInfo::Instance().UpdateGold(-solData->i64EmployGold);
     if (!PlayerMilitaryManager::Instance().AddNewSoldier(i64MilitaryID, slot, solData->i64Kind, spot)) {
         return false;
     }
-    LocalDBPlayerInfo::Instance().UpdateGold(-solData->i64EmployGold);
     battle.SortSoldierUIPosIdx(military);
-    return true;
+    return action.Commit();
 }
 
 bool UIMilitarySolRoot::UpgradeSoldier(INGAME_SOL_INFO* solInfo, std::int64_t i64UpgradeKind) {
@@ -240,10 +243,11 @@ bool UIMilitarySolRoot::UpgradeSoldier(INGAME_SOL_INFO* solInfo, std::int64_t i6
         PlayUISound(SOUND_EFFECT_SORT::UI_GOLD_LESS_NOTI);
         return false;
     }
-    if (!BattleUtilManager::Instance().UpgradeSoldier(solInfo, i64UpgradeKind)) {
+    SaveAction action("a soldier upgrade");
+    LocalDBPlayerInfo::Instance().UpdateGold(-target->i64EmployGold);
+    if (!BattleUtilManager::Instance().UpgradeSoldier(solInfo, i64UpgradeKind) || !action.Commit()) {
         return false;
     }
-    LocalDBPlayerInfo::Instance().UpdateGold(-target->i64EmployGold);
     if (UIMilitarySolRoot* panel = GetInstance()) {
         panel->RefreshMilitarySolBtn();
     }

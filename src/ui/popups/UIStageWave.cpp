@@ -6,6 +6,7 @@
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDBStageInfo.h"
 #include "gamedata/savedb/LocalDBStagePageRewardInfo.h"
+#include "gamedata/savedb/SaveAction.h"
 #include "gamedata/tables/TableStageRewardManager.h"
 #include "gamedata/tables/TableStageSpawnManager.h"
 #include "platform/core/Log.h"
@@ -176,11 +177,15 @@ void UIStageWave::OnPageReward(int iPage) {
         return;
     }
     const std::int64_t gems = GetPageRewardCount(iPage);
-    // The page is marked first: a mark that fails to save must not leave gems to be granted again at each opening.
+    // The mark and the gems are saved as one: a mark that fails to save grants nothing.
+    SaveAction action("a page reward");
     if (!LocalDBStagePageRewardInfo::Instance().AcquirePageReward(iPage)) {
         return;
     }
     LocalDBPlayerInfo::Instance().UpdateGem(gems);
+    if (!action.Commit()) {
+        return;
+    }
     if (auto* notice =
             dynamic_cast<UIStagePageClear*>(UIManager::Instance().Open(UI_POPUP::UI_STAGE_PAGE_CLEAR, true))) {
         notice->Init(gems);

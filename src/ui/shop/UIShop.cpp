@@ -9,6 +9,7 @@
 #include "framework/Preference/PlayerLocalInfoManager.h"
 #include "gamedata/savedb/LocalDBHonorInfo.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
+#include "gamedata/savedb/SaveAction.h"
 #include "gamedata/tables/TableShopManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
@@ -343,9 +344,12 @@ void UIShop_GoldItem::OnBuyGold(const TableShopData& row) {
         fen::Log::Error("ERROR, OnBuyGold(), not enough gems : " + std::to_string(row.iShopIdx));
         return;
     }
-    PlayUISound(SOUND_EFFECT_SORT::UI_SHOP_OK_GOLD);
+    SaveAction action("a gold purchase");
     LocalDBPlayerInfo::Instance().UpdateGem(-static_cast<std::int64_t>(row.iNeedGem));
     LocalDBPlayerInfo::Instance().UpdateGold(row.FinalReward());
+    if (action.Commit()) {
+        PlayUISound(SOUND_EFFECT_SORT::UI_SHOP_OK_GOLD);
+    }
 }
 
 void UIShop_GoldItem::LateUpdate() {
@@ -433,9 +437,10 @@ void UIShop_RelicItem::OnBuyRelic(const TableShopData& row) {
         fen::Log::Error("ERROR, OnBuyRelic(), not enough gems : " + std::to_string(row.iShopIdx));
         return;
     }
-    PlayUISound(SOUND_EFFECT_SORT::UI_SHOP_OK_RELIC);
-    // The relic manager takes the gems and draws the relics.
-    ShellHooks::Instance().BuyRelic(row);
+    // The relic manager takes the gems and draws the relics; the sound follows a purchase that was saved.
+    if (ShellHooks::Instance().BuyRelic(row)) {
+        PlayUISound(SOUND_EFFECT_SORT::UI_SHOP_OK_RELIC);
+    }
 }
 
 void UIShop_RelicItem::OnClickBuyByDollar() {

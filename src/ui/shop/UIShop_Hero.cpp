@@ -16,6 +16,7 @@
 #include "gamedata/savedb/LocalDBHonorInfo.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDatabase.h"
+#include "gamedata/savedb/SaveAction.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
@@ -325,11 +326,15 @@ void UIShop_HeroItem::OnEmployHero() {
     if (shop::UserHonor() < price) {
         return;
     }
-    // The hero is stored first, so a failed write costs no honor.
+    // The hero and its honor are saved as one: a failed write costs no honor and hires no one.
+    SaveAction action("a hero's employ");
     if (LocalDBHeroManager::Instance().InsertHeroInfo(hero->i64Kind, hero->i64Kind) == nullptr) {
         return;
     }
     LocalDBHonorInfo::Instance().UpdateHonor(-price);
+    if (!action.Commit()) {
+        return;
+    }
     const std::int32_t slot = LocalDBHeroManager::Instance().GetEmptyMaxUIPosIdx();
     if (slot >= 0) {
         UIShop_Hero::SetSELECTED_HERO_UI_POS_IDX(slot);
@@ -347,10 +352,14 @@ void UIShop_HeroItem::OnClickHero_PutOn() {
         return;
     }
     LocalDBHeroManager& heroes = LocalDBHeroManager::Instance();
+    SaveAction action("a hero's put-on");
     if (const DBTableHeroInfo* holder = heroes.GetHeroInfoByUIPosIdx(slot); holder != nullptr && holder != saved) {
         heroes.UpdateUIPosIdx(holder->HERO_KIND, -1, true);
     }
     heroes.UpdateUIPosIdx(hero->i64Kind, slot, true);
+    if (!action.Commit()) {
+        return;
+    }
     RefreshTab();
     PlayUISound(SOUND_EFFECT_SORT::UI_HERO_PUT_ON);
     ::UIManager::Instance().Close(UI_POPUP::UI_SHOP, true);
@@ -388,10 +397,14 @@ void UIShop_HeroItem::OnHeroPutOff() {
     }
     const std::int64_t kind = saved->HERO_KIND;
     LocalDBHeroManager& heroes = LocalDBHeroManager::Instance();
+    SaveAction action("a hero's put-off");
     heroes.UpdateUIPosIdx(kind, -1, true);
     // Taking a hero out calls its explorations off.
     heroes.InitRelicExplore(kind, true);
     heroes.InitPromotionExplore(kind, true);
+    if (!action.Commit()) {
+        return;
+    }
     RefreshTab();
 }
 
@@ -419,8 +432,11 @@ void UIShop_HeroItem::OnClickLevelUP() {
         }
         return;
     }
+    SaveAction action("a hero's level-up");
     LocalDBPlayerInfo::Instance().UpdateGem(-static_cast<std::int64_t>(next->iUpgradeNeedGem));
-    LocalDBHeroManager::Instance().UpdateLevel(hero->i64Kind, level + 1);
+    if (!LocalDBHeroManager::Instance().UpdateLevel(hero->i64Kind, level + 1) || !action.Commit()) {
+        return;
+    }
     RefreshTab();
 }
 

@@ -174,6 +174,38 @@ TEST(MilitaryTest, AMilitaryPushedOffWithoutATileToSwapGoesToTheNearestFreeTile)
     // Its destructor lets go of the tile it owns.
 }
 
+// The save is asked first: a soldier whose row it does not let go stays on the field and in the records, and an
+// upgrade whose rows it does not take changes nothing.
+TEST(MilitaryTest, ASoldierTheSaveKeepsStaysAndAnUpgradeItRefusesChangesNothing) {
+    MilitaryField field;
+    ASSERT_TRUE(field.LoadMap());
+    MilitaryField::SaveHeroes(1, 0);
+    field.InitMilitary();
+    PlayerMilitaryManager& registry = PlayerMilitaryManager::Instance();
+    BattleMilitary_Defender* king = MilitaryField::Military(1);
+    ASSERT_TRUE(registry.AddNewSoldier(1, 0, kSolKind, 0));
+    INGAME_SOL_INFO* first = king->GetMilitarySolListByIndex().front();
+    const std::string id = first->SOLDIER_UNIQUE_ID;
+    fen::Ref<fen::GameObject> obj = first->SOLDIER()->OBJECT();
+
+    LocalDatabase::Current()->FailNextWrites(1, "DBTableSoldierInfo");
+    field.InFrame([&] { EXPECT_FALSE(registry.RemoveSol(1, first)); });
+    EXPECT_TRUE(obj);
+    EXPECT_EQ(king->GetSolInfo(id), first);
+    EXPECT_NE(LocalDBSoldierManager::Instance().GetDBSoldierInfo(id), nullptr);
+
+    LocalDatabase::Current()->FailNextCommits(1);
+    field.InFrame([&] { EXPECT_FALSE(registry.ReplaceSol(first, kSolKind)); });
+    EXPECT_TRUE(obj);
+    EXPECT_EQ(king->GetSolInfo(id), first);
+    EXPECT_EQ(LocalDBSoldierManager::Instance().GetDBSoldierInfoList(1).size(), 1u);
+    EXPECT_NE(LocalDBSoldierManager::Instance().GetDBSoldierInfo(id), nullptr);
+
+    field.InFrame([&] { EXPECT_TRUE(registry.RemoveSol(1, first)); });
+    EXPECT_FALSE(obj);
+    EXPECT_EQ(LocalDBSoldierManager::Instance().GetDBSoldierInfo(id), nullptr);
+}
+
 TEST(MilitaryTest, AHiredSoldierStandsBySlotAndTheThirteenthIsRefused) {
     MilitaryField field;
     ASSERT_TRUE(field.LoadMap());

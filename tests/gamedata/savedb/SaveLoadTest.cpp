@@ -228,6 +228,23 @@ void MakeSave(const std::filesystem::path& file) {
     ASSERT_TRUE(LocalDatabase::Close());
 }
 
+// A save whose table's page has bytes 8 to 200 garbled: the page's cell pointers, which SQLite only meets when it
+// reads the table.
+void DamageTablePage(const std::filesystem::path& file, const char* table) {
+    MakeSave(file);
+    int page = 0;
+    {
+        RawDb raw(file);
+        page = std::stoi(raw.One(std::string("SELECT rootpage FROM sqlite_schema WHERE name = '") + table + "'"));
+    }
+    std::string bytes = ReadFile(file);
+    const std::size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    for (std::size_t i = 8; i <= 200; ++i) {
+        bytes[(page - 1) * pageSize + i] ^= static_cast<char>(0x5A);
+    }
+    WriteFile(file, bytes);
+}
+
 // A screen that goes after the session closed the save (its destroy hook writes) must find the save gone, not
 // write into the freed database.
 TEST_F(SaveLoad, WritesAfterTheSaveClosedAreRefusedUntilItIsLoadedAgain) {
@@ -261,6 +278,12 @@ TEST_F(SaveLoad, ASaveThatCannotBeUsedIsRefusedAndLeftAlone) {
              WriteFile(file, bytes);
          },
          Access::ReadWrite, "", "the file was left unchanged", "move it away"},
+        {"the player's page damaged",
+         [](const std::filesystem::path& file) { DamageTablePage(file, "DBTablePlayerInfo"); }, Access::ReadWrite,
+         "malformed", "the file was left unchanged", "move it away"},
+        {"the honor's page damaged",
+         [](const std::filesystem::path& file) { DamageTablePage(file, "DBTableHonorInfo"); }, Access::ReadWrite,
+         "malformed", "the file was left unchanged", "move it away"},
         {"no file, read-only", [](const std::filesystem::path&) {}, Access::ReadOnly, "unable to open database file",
          "no save file was made", "writable"},
     };

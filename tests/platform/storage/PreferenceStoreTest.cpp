@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -250,6 +251,44 @@ TEST_F(PreferenceStoreTest, FailedWritesAreLoggedOnceAndKeptInMemory) {
     limit.emplace(4);
     store.SetInt("e", 5);
     EXPECT_EQ(capture->Count("PLATFORM, preferences not saved"), 2u);  // logged again after a success
+}
+
+TEST_F(PreferenceStoreTest, EveryWriteIsReportedWithItsKeyAndWhetherTheFileTookIt) {
+    std::vector<std::string> seen;
+    PreferenceStore::SetWriteObserver([&seen](std::string_view key, bool stored, const std::string& error) {
+        seen.push_back(std::string(key) + (stored ? " stored" : " failed") + (error.empty() ? "" : " with reason"));
+    });
+    PreferenceStore store(m_dir.Path());
+    store.SetInt("language", 1);
+    {
+        ScopedFileSizeLimit limit(4);
+        store.SetFloat("volume", 0.5f);
+    }
+    store.DeleteKey("language");
+    PreferenceStore::SetWriteObserver(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"language stored", "volume failed with reason", "language stored"}));
+}
+
+TEST_F(PreferenceStoreTest, TheTemporaryFilesOfAKilledWriteAreRemovedAtTheNextStart) {
+    PreferenceStore(m_dir.Path()).SetInt("a", 1);
+    const std::vector<std::string> leftovers = {"prefs.txt.Ab3xYz", "prefs.txt.000000"};
+    const std::vector<std::string> others = {"prefs.txt.Ab3xY", "prefs.txt.Ab3xYz7", "prefs.txt.Ab-xYz",
+                                             "notprefs.txt.Ab3xYz", "prefs.bad.1"};
+    for (const auto& name : leftovers) {
+        std::ofstream(m_dir / name) << "half";
+    }
+    for (const auto& name : others) {
+        std::ofstream(m_dir / name) << "keep";
+    }
+    std::filesystem::create_directory(m_dir / "prefs.txt.FOLDER");
+    EXPECT_EQ(PreferenceStore(m_dir.Path()).GetInt("a"), 1);
+    for (const auto& name : leftovers) {
+        EXPECT_FALSE(std::filesystem::exists(m_dir / name)) << name;
+    }
+    for (const auto& name : others) {
+        EXPECT_TRUE(std::filesystem::exists(m_dir / name)) << name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "prefs.txt.FOLDER"));
 }
 
 TEST_F(PreferenceStoreTest, SharedStoreIsMemoryOnlyUntilOpened) {

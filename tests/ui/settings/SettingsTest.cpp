@@ -24,6 +24,7 @@
 #include "platform/widgets/Label.h"
 #include "platform/widgets/ProgressBar.h"
 #include "platform/widgets/Sprite.h"
+#include "shell/Root/MainSystem.h"
 #include "shell/Services/UIScreens.h"
 #include "shell/Sound/SoundManager.h"
 #include "shell/Stage/StageChangeManager.h"
@@ -417,6 +418,31 @@ TEST_P(CloudResultTest, TheLoadingPopupCoversTheRequestAndTheResultShows) {
     EXPECT_EQ(Toast(), Text(c.toast));
     EXPECT_TRUE(registry->IsShow(UI_POPUP::UI_SETTING));
     EXPECT_EQ(LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()->USER_GEM, gems);
+}
+
+// A service that never answers: the loading popup goes with the failure text once a minute of frames has run, with
+// no second request needed to notice.
+TEST_F(SettingsTest, ARestoreTheServiceNeverAnswersEndsAfterAMinuteOfFrames) {
+    SignIn();
+    // The root's work of every frame, as the lobby runs it.
+    const int hook = engine->AddHook(fen::HookPoint::FrameStart, [] { MainSystem::Instance().Update(); });
+    services->SetAnswering(false);
+    ui::UISetting* settings = OpenSettings();
+    ASSERT_NE(settings, nullptr);
+    Step();
+    TapAt(*settings, "ROOT/BtnDownload");
+    ASSERT_NE(Box(), nullptr);
+    Box()->OnOK();
+    ASSERT_TRUE(registry->IsShow(UI_POPUP::UI_LOADING));
+    Step(1799);
+    EXPECT_TRUE(registry->IsShow(UI_POPUP::UI_LOADING));
+    EXPECT_TRUE(GoogleCloudManager::Instance().IsBusy());
+    Step();
+    EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_LOADING));
+    EXPECT_FALSE(GoogleCloudManager::Instance().IsBusy());
+    EXPECT_EQ(Toast(), Text(2017));
+    EXPECT_FALSE(StageChangeManager::Instance().IsChanging());
+    engine->RemoveHook(hook);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -46,7 +46,10 @@ class ShopTest : public UIScreenTest {
             return;
         }
         registry->LoadMainUI(Scene::Type::GAME);
-        ShellHooks::Instance().OnBuyRelic = [this](const TableShopData& row) { relicsBought.push_back(&row); };
+        ShellHooks::Instance().OnBuyRelic = [this](const TableShopData& row) {
+            relicsBought.push_back(&row);
+            return relicSaved;
+        };
         ShellHooks::Instance().OnBuyMythRelic = [this](const TableShopData& row) { mythBought.push_back(&row); };
         UIHooks::Instance().OnTutorialEvent = [this](SCENARIO_TUTORIAL_SORT step) { tutorialEvents.push_back(step); };
         UIHooks::Instance().OnTutorialEnd = [this](SCENARIO_TUTORIAL_SORT step) { tutorialEnds.push_back(step); };
@@ -140,6 +143,7 @@ class ShopTest : public UIScreenTest {
     void Settle() { Step(3); }
 
     std::vector<const TableShopData*> relicsBought;
+    bool relicSaved = true;  // what the relic shop answers
     std::vector<const TableShopData*> mythBought;
     std::vector<SCENARIO_TUTORIAL_SORT> tutorialEvents;
     std::vector<SCENARIO_TUTORIAL_SORT> tutorialEnds;
@@ -280,6 +284,7 @@ TEST_F(ShopTest, BuyingGoldAsksForTheAmountAndItsOKChecksTheGemsAgain) {
         std::int64_t gemsAfter;
         std::int64_t goldAdded;
         const char* sounds;  // from the press to the OK
+        bool saveFails = false;
     };
     const Case cases[] = {
         {"short by one", row.iNeedGem - 1, row.iNeedGem - 1, false, row.iNeedGem - 1, 0,
@@ -287,6 +292,8 @@ TEST_F(ShopTest, BuyingGoldAsksForTheAmountAndItsOKChecksTheGemsAgain) {
         {"exactly the price", row.iNeedGem, row.iNeedGem, true, 0, final,
          "UI_OPEN UI_BTN_CLICK UI_SHOP_OK_GOLD UI_OPEN"},
         {"spent meanwhile", row.iNeedGem, row.iNeedGem - 1, true, row.iNeedGem - 1, 0, "UI_OPEN UI_BTN_CLICK UI_OPEN"},
+        // The save cannot take it: nothing changes on screen, and no success sounds.
+        {"the save refuses", row.iNeedGem, row.iNeedGem, true, row.iNeedGem, 0, "UI_OPEN UI_BTN_CLICK UI_OPEN", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,6 +309,9 @@ TEST_F(ShopTest, BuyingGoldAsksForTheAmountAndItsOKChecksTheGemsAgain) {
                   c.asks ? fen::ReplacePlaceholder(Text(26), fen::Placeholder::Count, fen::Format("{0:n0}", final))
                          : Text(8));
         EXPECT_EQ(box->m_btnCancel->ActiveSelf(), c.asks);
+        if (c.saveFails) {
+            LocalDatabase::Current()->FailNextCommits(1);
+        }
         Player().USER_GEM = c.gemsAtOK;
         box->OnOK();
         // A second tap on the answered box pays nothing.
@@ -414,15 +424,19 @@ TEST_F(ShopTest, ARelicPurchaseCallsTheRelicShopOnceAndOnlyWithTheGems) {
         bool asks;
         std::size_t calls;
         const char* sounds;
+        bool saved = true;  // the save takes the purchase
     };
     const Case cases[] = {
         {"short", data.iNeedGem - 1, data.iNeedGem - 1, false, 0, "UI_SHOP_NO_PURCHASE UI_OPEN UI_BTN_CLICK UI_OPEN"},
         {"exactly", data.iNeedGem, data.iNeedGem, true, 1, "UI_OPEN UI_BTN_CLICK UI_SHOP_OK_RELIC UI_OPEN"},
         {"spent meanwhile", data.iNeedGem, 0, true, 0, "UI_OPEN UI_BTN_CLICK UI_OPEN"},
+        // A purchase the save refused sounds no success.
+        {"refused by the save", data.iNeedGem, data.iNeedGem, true, 1, "UI_OPEN UI_BTN_CLICK UI_OPEN", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         relicsBought.clear();
+        relicSaved = c.saved;
         ui::UIShop* shop = OpenShop(UI_SHOP_TAP::TAP_RELIC);
         ASSERT_NE(shop, nullptr);
         Player().USER_GEM = c.gems;
