@@ -56,20 +56,13 @@ const char* const kHireScript =
     "+600 quit\n";
 
 std::vector<std::string> Arguments(const fen::test::TempDir& dir, const std::filesystem::path& data) {
-    return {FEN_EXECUTABLE,
-            "--headless",
-            "--frames",
-            "2000",
-            "--data-dir",
-            data.string(),
-            "--assets",
-            fen::test::SourceAssetsDir().string(),
-            "--log",
-            (data.parent_path() / "game.log").string(),
-            "--country",
-            "US",
-            "--script",
-            (dir / "script.txt").string()};
+    return {FEN_EXECUTABLE, "--headless",
+            "--frames",     "2000",
+            "--data-dir",   data.string(),
+            "--assets",     fen::test::SourceAssetsDir().string(),
+            "--log",        (data.parent_path() / "game.log").string(),
+            "--country",    "US",
+            "--script",     (dir / "script.txt").string()};
 }
 
 // Starts the game with its output into files of the run's folder.
@@ -113,7 +106,8 @@ TEST(SaveKillE2ETest, AHireKilledAtAnyMomentAfterItsPressIsWholeOrUndone) {
         ASSERT_GT(pid, 0);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << fen::test::ReadFile(seed.parent_path() / "err.txt");
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << fen::test::ReadFile(seed.parent_path() / "err.txt");
         fen::SqliteDatabase save(seed, kSave);
         save.Execute("UPDATE DBTablePlayerInfo SET USER_GOLD = ?", kGold);
     }
