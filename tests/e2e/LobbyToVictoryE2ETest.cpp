@@ -17,11 +17,14 @@
 
 #include "GameLog.h"
 #include "Guidance.h"
+#include "SaveQuery.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "support/TempDir.h"
 
 namespace {
+
+using fen::test::ReadNumber;
 
 using fen::test::LogLine;
 using fen::test::ReadLog;
@@ -78,21 +81,6 @@ std::string TableCell(const std::string& table, const std::string& keyColumn, co
     }
     ADD_FAILURE() << table << ": no " << column << " where " << keyColumn << " is " << key;
     return "0";
-}
-
-struct Value {
-    std::int64_t value = 0;
-    static const fen::TableDescriptor<Value>& Describe() {
-        static const auto* table =
-            new fen::TableDescriptor<Value>("Value", {fen::Column("value", &Value::value, fen::PrimaryKey)});
-        return *table;
-    }
-};
-
-// The first row's "value" column of the query, or -1 when there is no row.
-std::int64_t Read(fen::SqliteDatabase& save, const std::string& sql) {
-    const std::optional<Value> row = save.First<Value>(sql);
-    return row ? row->value : -1;
 }
 
 std::vector<std::string> Errors(const std::vector<LogLine>& lines) {
@@ -184,15 +172,15 @@ TEST(LobbyToVictoryE2ETest, ASoldierHiredFromThePanelAndStageOneWonFromTheListAr
     EXPECT_EQ(panelLabels, 4u);  // the four slots, in the first report alone
 
     fen::SqliteDatabase save(dir / "data", kSave, fen::SqliteDatabase::Access::ReadOnly);
-    EXPECT_EQ(Read(save, "SELECT count(*) AS value FROM DBTableSoldierInfo"), 1);
-    EXPECT_EQ(Read(save, "SELECT MILITARY_ID AS value FROM DBTableSoldierInfo"), 1);
-    EXPECT_EQ(Read(save, "SELECT SOL_KIND AS value FROM DBTableSoldierInfo"), std::stoll(kind));
-    EXPECT_EQ(Read(save, "SELECT MILITARY_POS_IDX AS value FROM DBTableSoldierInfo"), 0);
-    EXPECT_EQ(Read(save, "SELECT MILITARY_BATTLE_POS_IDX AS value FROM DBTableSoldierInfo"), 0);
+    EXPECT_EQ(ReadNumber(save, "SELECT count(*) AS value FROM DBTableSoldierInfo"), 1);
+    EXPECT_EQ(ReadNumber(save, "SELECT MILITARY_ID AS value FROM DBTableSoldierInfo"), 1);
+    EXPECT_EQ(ReadNumber(save, "SELECT SOL_KIND AS value FROM DBTableSoldierInfo"), std::stoll(kind));
+    EXPECT_EQ(ReadNumber(save, "SELECT MILITARY_POS_IDX AS value FROM DBTableSoldierInfo"), 0);
+    EXPECT_EQ(ReadNumber(save, "SELECT MILITARY_BATTLE_POS_IDX AS value FROM DBTableSoldierInfo"), 0);
 
-    EXPECT_EQ(Read(save, "SELECT count(*) AS value FROM DBTableStageInfo"), 1);
-    EXPECT_EQ(Read(save, "SELECT CLEAR_STAGE_ID AS value FROM DBTableStageInfo"), 1);
-    const std::int64_t stars = Read(save, "SELECT CLAER_STAR AS value FROM DBTableStageInfo");
+    EXPECT_EQ(ReadNumber(save, "SELECT count(*) AS value FROM DBTableStageInfo"), 1);
+    EXPECT_EQ(ReadNumber(save, "SELECT CLEAR_STAGE_ID AS value FROM DBTableStageInfo"), 1);
+    const std::int64_t stars = ReadNumber(save, "SELECT CLAER_STAR AS value FROM DBTableStageInfo");
     ASSERT_GE(stars, 1);
     ASSERT_LE(stars, 3);
     const std::int64_t starGold =
@@ -200,11 +188,11 @@ TEST(LobbyToVictoryE2ETest, ASoldierHiredFromThePanelAndStageOneWonFromTheListAr
     // The victory popup showed the gold it paid.
     EXPECT_EQ(LabelTexts(lines, "ROOT/REWARD_INFO/LBValue"), std::vector<std::string>{std::to_string(starGold)});
 
-    EXPECT_EQ(Read(save, "SELECT USER_GOLD AS value FROM DBTablePlayerInfo"), 1000 - price + starGold);
-    EXPECT_EQ(Read(save, "SELECT LAST_CLEAR_STAGE AS value FROM DBTablePlayerInfo"), 1);
-    EXPECT_EQ(Read(save, "SELECT MAXIMUM_CLEAR_STAGE AS value FROM DBTablePlayerInfo"), 1);
-    EXPECT_EQ(Read(save, "SELECT USER_HONOR AS value FROM DBTableHonorInfo"), 400 + 2 * threeStarGold);
-    EXPECT_EQ(Read(save, "SELECT USER_ACCUM_HONOR AS value FROM DBTableHonorInfo"), 2 * threeStarGold);
+    EXPECT_EQ(ReadNumber(save, "SELECT USER_GOLD AS value FROM DBTablePlayerInfo"), 1000 - price + starGold);
+    EXPECT_EQ(ReadNumber(save, "SELECT LAST_CLEAR_STAGE AS value FROM DBTablePlayerInfo"), 1);
+    EXPECT_EQ(ReadNumber(save, "SELECT MAXIMUM_CLEAR_STAGE AS value FROM DBTablePlayerInfo"), 1);
+    EXPECT_EQ(ReadNumber(save, "SELECT USER_HONOR AS value FROM DBTableHonorInfo"), 400 + 2 * threeStarGold);
+    EXPECT_EQ(ReadNumber(save, "SELECT USER_ACCUM_HONOR AS value FROM DBTableHonorInfo"), 2 * threeStarGold);
     EXPECT_EQ(fen::PreferenceStore(dir / "data").GetInt("STAGE_PROGRESS_COUNT_KEY", -1), 1);
 }
 
@@ -234,10 +222,10 @@ TEST(LobbyToVictoryE2ETest, ARetreatConfirmedInTheBoxRecordsNoClearAndPaysNothin
 
     // The HUD's gold in the lobby before the battle and after the retreat, and the save's, are one amount.
     fen::SqliteDatabase save(dir / "data", kSave, fen::SqliteDatabase::Access::ReadOnly);
-    const std::string gold = std::to_string(Read(save, "SELECT USER_GOLD AS value FROM DBTablePlayerInfo"));
+    const std::string gold = std::to_string(ReadNumber(save, "SELECT USER_GOLD AS value FROM DBTablePlayerInfo"));
     EXPECT_EQ(LabelTexts(lines, "Camera/UI_MAIN_ROOT/TOP_RIGHT/BtnGoldShop/LBValue"),
               (std::vector<std::string>{gold, gold}));
-    EXPECT_EQ(Read(save, "SELECT count(*) AS value FROM DBTableStageInfo"), 0);
-    EXPECT_EQ(Read(save, "SELECT LAST_CLEAR_STAGE AS value FROM DBTablePlayerInfo"), 0);
+    EXPECT_EQ(ReadNumber(save, "SELECT count(*) AS value FROM DBTableStageInfo"), 0);
+    EXPECT_EQ(ReadNumber(save, "SELECT LAST_CLEAR_STAGE AS value FROM DBTablePlayerInfo"), 0);
     EXPECT_EQ(fen::PreferenceStore(dir / "data").GetInt("STAGE_PROGRESS_COUNT_KEY", -1), 1);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Guidance.h"
+#include "SaveQuery.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "support/TempDir.h"
 
@@ -24,22 +25,10 @@ extern char** environ;
 
 namespace {
 
+using fen::test::ReadNumber;
+
 const std::string kSave = "FenBulwark.db";
 constexpr std::int64_t kGold = 1000;
-
-struct Value {
-    std::int64_t value = 0;
-    static const fen::TableDescriptor<Value>& Describe() {
-        static const auto* table =
-            new fen::TableDescriptor<Value>("Value", {fen::Column("value", &Value::value, fen::PrimaryKey)});
-        return *table;
-    }
-};
-
-std::int64_t Read(fen::SqliteDatabase& save, const std::string& sql) {
-    const auto row = save.First<Value>(sql);
-    return row ? row->value : -1;
-}
 
 // The hire as the player makes it: the king's portrait, the empty slot, the first class, OK; then a mark in the log.
 const char* const kHireScript =
@@ -149,8 +138,8 @@ TEST(SaveKillE2ETest, AHireKilledAtAnyMomentAfterItsPressIsWholeOrUndone) {
             ASSERT_EQ(outcomes[i], "");
             // The next start reads the save as SQLite recovers it.
             fen::SqliteDatabase save(dir / ("run" + std::to_string(run)) / "data", kSave);
-            const std::int64_t soldiers = Read(save, "SELECT count(*) AS value FROM DBTableSoldierInfo");
-            const std::int64_t gold = Read(save, "SELECT USER_GOLD AS value FROM DBTablePlayerInfo");
+            const std::int64_t soldiers = ReadNumber(save, "SELECT count(*) AS value FROM DBTableSoldierInfo");
+            const std::int64_t gold = ReadNumber(save, "SELECT USER_GOLD AS value FROM DBTablePlayerInfo");
             ASSERT_TRUE(soldiers == 0 || soldiers == 1);
             if (soldiers == 0) {
                 EXPECT_EQ(gold, kGold);

@@ -15,11 +15,14 @@
 
 #include "GameLog.h"
 #include "Guidance.h"
+#include "SaveQuery.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "support/TempDir.h"
 
 namespace {
+
+using fen::test::ReadNumber;
 
 using fen::test::LogLine;
 using fen::test::ReadLog;
@@ -71,17 +74,8 @@ std::vector<std::vector<std::string>> StageRows(const std::string& table, const 
 
 // One number of the save, read the way a player's backup would be: the file alone, read-only.
 std::int64_t SaveValue(const std::filesystem::path& data, const std::string& sql) {
-    struct Value {
-        std::int64_t value = -1;
-        static const fen::TableDescriptor<Value>& Describe() {
-            static const auto* table =
-                new fen::TableDescriptor<Value>("Value", {fen::Column("value", &Value::value, fen::PrimaryKey)});
-            return *table;
-        }
-    };
     fen::SqliteDatabase save(data, "FenBulwark.db", fen::SqliteDatabase::Access::ReadOnly);
-    const auto row = save.First<Value>(sql);
-    return row ? row->value : -1;
+    return ReadNumber(save, sql);
 }
 
 // The number after `key` in the text ("stars 3, gold 120": "stars " gives 3).
