@@ -22,31 +22,6 @@ std::atomic<std::uint64_t> g_nextTextureId{1};
 
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-// The PNG reader takes memory for the length an image data chunk claims before it reads the chunk, so a file of a
-// few bytes claiming gigabytes would take gigabytes: every chunk up to the image's end must lie inside the file.
-std::string PngChunkProblem(std::string_view bytes) {
-    std::size_t at = sizeof(kPngSignature);
-    while (bytes.size() - at >= 8) {
-        std::uint64_t length = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            length = (length << 8) | static_cast<unsigned char>(bytes[at + i]);
-        }
-        std::string type(bytes.substr(at + 4, 4));
-        for (char& c : type) {
-            c = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? c : '?';
-        }
-        const std::size_t rest = bytes.size() - at - 8;
-        if (length > rest || rest - length < 4) {  // the data and its checksum
-            return "its " + type + " chunk of " + std::to_string(length) + " bytes runs past the end of the file";
-        }
-        if (type == "IEND") {
-            break;
-        }
-        at += 8 + static_cast<std::size_t>(length) + 4;
-    }
-    return {};
-}
-
 }  // namespace
 
 Texture::Texture(std::string path, TextureData data)
@@ -125,11 +100,16 @@ constexpr std::uint32_t ChunkType(const char (&name)[5]) {
            (std::uint32_t{static_cast<unsigned char>(name[2])} << 8) | static_cast<unsigned char>(name[3]);
 }
 
-// Walks the chunks after the signature up to the end chunk: each whole, its checksum right, the header first, the
-// palette where an indexed image needs it, the transparency chunk as the reader takes it, pixel data present, no
-// critical chunk the reader does not know. Null when sound, else what is wrong.
-const char* PngChunkFault(std::string_view bytes) {
+// Walks the chunks after the signature up to the end chunk; empty when sound, else what is wrong. The PNG reader
+// takes memory for the length an image data chunk claims before it reads the chunk, so a file of a few bytes claiming
+// gigabytes would take gigabytes: the bounds walk only asks that every chunk up to the end lies inside the file. The
+// whole walk also asks each checksum right, the header first, the palette where an indexed image needs it, the
+// transparency chunk as the reader takes it, pixel data present, no critical chunk the reader does not know.
+enum class PngWalk { Bounds, Whole };
+
+std::string PngChunkFault(std::string_view bytes, PngWalk walk) {
     static const PngCrc crc;
+    const bool whole = walk == PngWalk::Whole;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t at = sizeof(kPngSignature);
@@ -139,13 +119,28 @@ const char* PngChunkFault(std::string_view bytes) {
     std::uint32_t paletteEntries = 0;
     int colorType = -1;
     while (true) {
-        if (size - at < 12) {
-            return "cut short";
+        if (size - at < 8) {
+            return whole ? "cut short" : "";
         }
         const std::uint32_t length = ReadBigEndian32(data + at);
         const std::uint32_t type = ReadBigEndian32(data + at + 4);
-        if (length > 0x7FFFFFFFu || size - at - 12 < length) {
-            return "cut short";
+        const std::size_t rest = size - at - 8;
+        if (length > rest || rest - length < 4) {  // the data and its checksum
+            if (whole) {
+                return "cut short";
+            }
+            std::string name(bytes.substr(at + 4, 4));
+            for (char& c : name) {
+                c = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? c : '?';
+            }
+            return "its " + name + " chunk of " + std::to_string(length) + " bytes runs past the end of the file";
+        }
+        if (!whole) {
+            if (type == ChunkType("IEND")) {
+                return {};
+            }
+            at += std::size_t{length} + 12;
+            continue;
         }
         if (crc.Of(data + at + 4, std::size_t{length} + 4) != ReadBigEndian32(data + at + 8 + length)) {
             return "bad chunk checksum";
@@ -188,7 +183,7 @@ const char* PngChunkFault(std::string_view bytes) {
                 seenData = true;
                 break;
             case ChunkType("IEND"):
-                return seenData ? nullptr : "no pixel data";
+                return seenData ? "" : "no pixel data";
             case ChunkType("CgBI"):
                 break;
             default:
@@ -210,7 +205,7 @@ std::optional<TextureData> Texture::CheckPng(std::string_view bytes, std::string
     if (!ReadPngHeader(bytes, width, height, error)) {
         return std::nullopt;
     }
-    if (const char* fault = PngChunkFault(bytes)) {
+    if (const std::string fault = PngChunkFault(bytes, PngWalk::Whole); !fault.empty()) {
         // The reader's own words where it refuses the file too, so a damaged file logs as it always did.
         if (!DecodePng(bytes, error)) {
             return std::nullopt;
@@ -230,7 +225,7 @@ std::optional<TextureData> Texture::DecodePng(std::string_view bytes, std::strin
     if (!ReadPngHeader(bytes, width, height, error)) {
         return std::nullopt;
     }
-    if (std::string problem = PngChunkProblem(bytes); !problem.empty()) {
+    if (std::string problem = PngChunkFault(bytes, PngWalk::Bounds); !problem.empty()) {
         error = std::move(problem);
         return std::nullopt;
     }
