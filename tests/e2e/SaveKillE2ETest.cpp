@@ -2,12 +2,9 @@
 // again at different moments: every restart reads a save holding the whole hire (the soldier and its price) or none
 // of it. And a run whose preferences cannot be stored tells the player and ends with exit code 3.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -16,12 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "Guidance.h"
+#include "GameRun.h"
 #include "SaveQuery.h"
 #include "platform/storage/SqliteDatabase.h"
+#include "support/Program.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -30,77 +26,23 @@ using fen::test::ReadNumber;
 const std::string kSave = "FenBulwark.db";
 constexpr std::int64_t kGold = 1000;
 
-// The hire as the player makes it: the king's portrait, the empty slot, the first class, OK; then a mark in the log.
-const char* const kHireScript =
-    "60 press BtnGameStart\n"
-    "61 wait TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait 300\n"
-    "+1 press TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait\n"
-    "+2 wait BTN_START_POS/UI_MILITARY_SOL_1/NOT_EXIST_SOL/UINotExistSolBtn 100\n"
-    "+1 press BTN_START_POS/UI_MILITARY_SOL_1/NOT_EXIST_SOL/UINotExistSolBtn\n"
-    "+2 wait ROOT/BTN_START_POS/UIDivideSolClass_1 100\n"
-    "+1 press ROOT/BTN_START_POS/UIDivideSolClass_1\n"
-    "+2 wait ROOT/Btn_OK 100\n"
-    "+1 press ROOT/Btn_OK\n"
-    "+0 screenshot pressed.png\n"
-    "+600 quit\n";
-
-std::vector<std::string> Arguments(const fen::test::TempDir& dir, const std::filesystem::path& data) {
-    return {FEN_EXECUTABLE, "--headless",
-            "--frames",     "2000",
-            "--data-dir",   data.string(),
-            "--assets",     fen::test::SourceAssetsDir().string(),
-            "--log",        (data.parent_path() / "game.log").string(),
-            "--country",    "US",
-            "--script",     (dir / "script.txt").string()};
-}
-
-// Starts the game with its output into files of the run's folder.
-pid_t Start(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, (folder / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, (folder / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&files);
-    return pid;
-}
-
-// Waits for the text to show in the file, at most the seconds; whether it did.
-bool WaitForText(const std::filesystem::path& file, const std::string& text, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (fen::test::ReadFile(file).find(text) != std::string::npos) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return false;
+// A run of 2,000 frames in the folder on the data folder given.
+fen::test::GameRun KillRun(const std::filesystem::path& folder, const std::filesystem::path& data,
+                           const std::vector<std::string>& scripts) {
+    return {.folder = folder, .frames = 2000, .scripts = scripts, .data = data};
 }
 
 TEST(SaveKillE2ETest, AHireKilledAtAnyMomentAfterItsPressIsWholeOrUndone) {
     fen::test::TempDir dir;
     const auto seed = dir / "seed" / "data";
-    fen::test::MarkStoryAndTutorialPlayed(seed);
-    fen::test::WriteFile(dir / "script.txt", "# no input\n");
+    fen::test::GameRun seedRun = KillRun(seed.parent_path(), seed, {"no_input.txt"});
+    seedRun.guidanceSeen = true;
     {
-        const pid_t pid = Start(Arguments(dir, seed), seed.parent_path());
-        ASSERT_GT(pid, 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << fen::test::ReadFile(seed.parent_path() / "err.txt");
+        const fen::test::GameResult result = seedRun.Run();
+        ASSERT_EQ(result.exitCode, 0) << result.err;
         fen::SqliteDatabase save(seed, kSave);
         save.Execute("UPDATE DBTablePlayerInfo SET USER_GOLD = ?", kGold);
     }
-    fen::test::WriteFile(dir / "script.txt", kHireScript);
 
     // Four at a time, each killed a little later than the one before.
     constexpr int kRuns = 24;
@@ -116,16 +58,15 @@ TEST(SaveKillE2ETest, AHireKilledAtAnyMomentAfterItsPressIsWholeOrUndone) {
             std::filesystem::create_directories(data);
             std::filesystem::copy(seed, data, std::filesystem::copy_options::recursive);
             runs.emplace_back([&, run, data, i] {
-                const pid_t pid = Start(Arguments(dir, data), data.parent_path());
+                const pid_t pid = KillRun(data.parent_path(), data, {"hire_soldier.txt", "pressed_mark.txt"}).Start();
                 if (pid <= 0) {
                     outcomes[i] = "not started";
                     return;
                 }
-                const bool pressed = WaitForText(data.parent_path() / "game.log", "pressed.png", 120.0);
+                const bool pressed = fen::test::WaitForText(data.parent_path() / "game.log", "pressed.png", 120.0);
                 std::this_thread::sleep_for(std::chrono::milliseconds(2 * run));
                 kill(pid, SIGKILL);
-                int status = 0;
-                waitpid(pid, &status, 0);
+                fen::test::WaitForProgram(pid);
                 outcomes[i] = pressed ? "" : "the press never came";
             });
         }
@@ -160,14 +101,9 @@ TEST(SaveKillE2ETest, PreferencesThatCannotBeStoredAreToldAndTheRunEndsWithExitT
     // A folder where the file should be: every write of the preferences fails.
     std::filesystem::create_directories(data / "prefs.txt");
     fen::test::WriteFile(data / "prefs.txt" / "kept", "x");
-    fen::test::WriteFile(dir / "script.txt", "60 press BtnGameStart\n+60 ui\n+1 quit\n");
-    const pid_t pid = Start(Arguments(dir, data), dir.Path());
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
-    const std::string err = fen::test::ReadFile(dir / "err.txt");
+    const fen::test::GameResult result = KillRun(dir.Path(), data, {"preferences_at_start.txt"}).Run();
+    EXPECT_EQ(result.exitCode, 3);
+    const std::string err = result.err;
     EXPECT_EQ(err.rfind("FenBulwark cannot save: the preferences SCENARIO_KEY_1 were not stored (cannot replace " +
                             (data / "prefs.txt").string(),
                         0),
