@@ -18,8 +18,8 @@
 #include "platform/widgets/Label.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Sprite.h"
-#include "shell/Services/ShellHooks.h"
-#include "shell/Services/UIHooks.h"
+#include "shell/Relic/RelicManager.h"
+#include "shell/Scenario/ScenarioTutorialManager.h"
 #include "shell/Util/UtilManager.h"
 #include "ui/core/UIButtons.h"
 #include "ui/core/UIHelpers.h"
@@ -219,7 +219,7 @@ void UIShop::OnClose() {
     // Relics bought take effect on the field at once.
     PlayerMilitaryManager::Instance().RefreshMilitarySolInfo();
     shop::CloseArrow();
-    UIHooks::Instance().TutorialEvent(SCENARIO_TUTORIAL_SORT::MILITARY_SOL_EMPLOY_COMMENT);
+    ScenarioTutorialManager::Instance().OnEvent(SCENARIO_TUTORIAL_SORT::MILITARY_SOL_EMPLOY_COMMENT);
     Close();
 }
 
@@ -330,7 +330,7 @@ void UIShop_GoldItem::OnClickBuy() {
     // The first gold row ends its tutorial step on every press, bought or not.
     if (row->iShopIdx == 1) {
         shop::CloseArrow();
-        UIHooks::Instance().TutorialEnd(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_GOLD_1000);
+        ScenarioTutorialManager::Instance().OnTutorialEnd(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_GOLD_1000);
     }
     if (shop::UserGem() < row->iNeedGem) {
         ShowShortOfGems();
@@ -438,7 +438,7 @@ void UIShop_RelicItem::OnBuyRelic(const TableShopData& row) {
         return;
     }
     // The relic manager takes the gems and draws the relics; the sound follows a purchase that was saved.
-    if (ShellHooks::Instance().BuyRelic(row)) {
+    if (RelicManager::Instance().OnBuyRelic(row)) {
         PlayUISound(SOUND_EFFECT_SORT::UI_SHOP_OK_RELIC);
     }
 }
