@@ -32,7 +32,13 @@
 #include "ui/scrollgrid/CustomGrid.h"
 #include "ui/shop/UIHeroExplain.h"
 #include "ui/shop/UIShop.h"
+#include "ui/shop/UIShop_Gem.h"
+#include "ui/shop/UIShop_GemItem.h"
+#include "ui/shop/UIShop_Gold.h"
+#include "ui/shop/UIShop_GoldItem.h"
 #include "ui/shop/UIShop_Hero.h"
+#include "ui/shop/UIShop_Relic.h"
+#include "ui/shop/UIShop_RelicItem.h"
 
 namespace fen::test {
 namespace {
