@@ -4,13 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "Xvfb.h"
+#include "GameRun.h"
 #include "platform/widgets/Font.h"
+#include "support/Program.h"
 #include "support/TempDir.h"
+#include "support/Xvfb.h"
 
 namespace {
 
@@ -19,24 +21,32 @@ TEST(WindowFontE2ETest, AFontCutShortEndsTheWindowRunWithExitTwoNamingIt) {
     if (!fen::test::HasXvfbRun() || !std::filesystem::is_regular_file(font)) {
         GTEST_SKIP() << "needs xvfb-run and the game's font (install xvfb and fonts-nanum)";
     }
-    if (std::system("unshare --mount true > /dev/null 2>&1") != 0) {
+    fen::test::TempDir dir;
+    if (fen::test::RunProgram({"unshare", "--mount", "true"}, dir / "unshare.txt") != 0) {
         GTEST_SKIP() << "no mount namespace may be made here, so the font cannot be replaced for one run";
     }
-    fen::test::TempDir dir;
     // A tenth of the font: its face opens, and its tables end past the file's end.
     const std::string whole = fen::test::ReadFile(font);
     fen::test::WriteFile(dir / "cut.ttf", whole.substr(0, whole.size() / 10));
-    const std::string command = "unshare --mount sh -c \"mount --bind '" + (dir / "cut.ttf").string() + "' '" +
-                                font.string() + "' && exec '" + FEN_EXECUTABLE + "' --frames 300 --data-dir '" +
-                                (dir / "data").string() + "' --assets '" + fen::test::SourceAssetsDir().string() +
-                                "' --log '" + (dir / "game.log").string() + "'\"";
-    const int code = fen::test::RunUnderXvfb(command, dir / "out.txt", 5281);
+    const fen::test::GameRun run{.folder = dir.Path(), .frames = 300, .window = true};
+    run.Prepare();
+    std::vector<std::string> command = {"unshare",
+                                        "--mount",
+                                        "sh",
+                                        "-c",
+                                        "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"",
+                                        "sh",
+                                        (dir / "cut.ttf").string(),
+                                        font.string()};
+    const std::vector<std::string> game = run.Arguments();
+    command.insert(command.end(), game.begin(), game.end());
+    const int code = fen::test::RunUnderXvfb(command, dir / "out.txt", 5281, dir.Path());
     const std::string out = fen::test::ReadFile(dir / "out.txt");
     EXPECT_EQ(code, 2) << out;
     const std::string why = "Font " + font.string() + " cannot be read whole (table ";
     EXPECT_NE(out.find("FenBulwark cannot start: " + why), std::string::npos) << out;
     EXPECT_NE(out.find("install the font again (Debian's fonts-nanum)"), std::string::npos) << out;
-    const std::string log = fen::test::ReadFile(dir / "game.log");
+    const std::string log = fen::test::ReadFile(run.LogFile());
     EXPECT_NE(log.find("ERROR\tPLATFORM, " + why), std::string::npos) << log;
     EXPECT_NE(log.find("ERROR\tERROR, The game cannot start : " + why), std::string::npos) << log;
 }
