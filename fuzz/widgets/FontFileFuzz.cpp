@@ -35,19 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fen::Font font(file.Path(), false);
     const bool loaded = font.Loaded();
     static const std::vector<fen::MarkedChar> line = fen::ParseMarkup("A0 \xea\xb0\x80Z\n[ff0000]x\xe2\x82\xac[-]?");
-    // The size the face has, then the smallest one, then glyphs at a window's scale: each switch of the face's size
-    // runs the font's own size program again, so three sizes take two switches.
-    for (const int fontSize : {kOpenedSize, 1}) {
-        const fen::GlyphMetrics& metrics = font.Metrics(fontSize);
-        const fen::TextLayout layout = fen::LayOutText(line, metrics, {.maxWidth = 200.0f});
-        if (!std::isfinite(layout.printedSize.x) || !std::isfinite(layout.printedSize.y)) {
-            std::abort();
-        }
+    // The line at the size the face has, then its glyphs at the smallest size and a window's scale: each switch of
+    // the face's size runs the font's own size program again, and one switch is enough to try it.
+    const fen::GlyphMetrics& metrics = font.Metrics(kOpenedSize);
+    const fen::TextLayout layout = fen::LayOutText(line, metrics, {.maxWidth = 200.0f});
+    if (!std::isfinite(layout.printedSize.x) || !std::isfinite(layout.printedSize.y)) {
+        std::abort();
     }
     if (loaded) {
-        const fen::GlyphMetrics& metrics = font.Metrics(kOpenedSize);
         for (const char32_t code : {U'A', U'\xac00', U'?'}) {
-            (void)font.Glyph(metrics.Resolve(code), kOpenedSize, 1.5f);
+            (void)font.Glyph(metrics.Resolve(code), 1, 1.5f);
         }
     }
     return 0;
