@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/ScrollView.h"
-#include "shell/Services/UIHooks.h"
+#include "shell/Scenario/ScenarioTutorialManager.h"
 #include "ui/core/UIButtons.h"
 #include "ui/core/UIHelpers.h"
 #include "ui/popups/PopUpWidgets.h"
@@ -100,7 +100,7 @@ void UIShop::OnClose() {
     // Relics bought take effect on the field at once.
     PlayerMilitaryManager::Instance().RefreshMilitarySolInfo();
     shop::CloseArrow();
-    UIHooks::Instance().TutorialEvent(SCENARIO_TUTORIAL_SORT::MILITARY_SOL_EMPLOY_COMMENT);
+    ScenarioTutorialManager::Instance().OnEvent(SCENARIO_TUTORIAL_SORT::MILITARY_SOL_EMPLOY_COMMENT);
     Close();
 }
 

@@ -7,7 +7,7 @@
 #include "gamedata/savedb/SaveAction.h"
 #include "gamedata/tables/TableShopManager.h"
 #include "platform/core/Log.h"
-#include "shell/Services/UIHooks.h"
+#include "shell/Scenario/ScenarioTutorialManager.h"
 #include "ui/core/UIHelpers.h"
 #include "ui/popups/PopUpWidgets.h"
 #include "ui/shop/ShopCommon.h"
@@ -34,7 +34,7 @@ void UIShop_GoldItem::OnClickBuy() {
     // The first gold row ends its tutorial step on every press, bought or not.
     if (row->iShopIdx == 1) {
         shop::CloseArrow();
-        UIHooks::Instance().TutorialEnd(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_GOLD_1000);
+        ScenarioTutorialManager::Instance().OnTutorialEnd(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_GOLD_1000);
     }
     if (shop::UserGem() < row->iNeedGem) {
         shop::ShowShortOfGems();

@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Sprite.h"
-#include "shell/Services/ShellHooks.h"
+#include "shell/Relic/RelicManager.h"
 #include "shell/Util/UtilManager.h"
 #include "ui/core/UIButtons.h"
 #include "ui/core/UIHelpers.h"
@@ -69,7 +69,7 @@ void UIShop_RelicItem::OnBuyRelic(const TableShopData& row) {
         return;
     }
     // The relic manager takes the gems and draws the relics; the sound follows a purchase that was saved.
-    if (ShellHooks::Instance().BuyRelic(row)) {
+    if (RelicManager::Instance().OnBuyRelic(row)) {
         PlayUISound(SOUND_EFFECT_SORT::UI_SHOP_OK_RELIC);
     }
 }
