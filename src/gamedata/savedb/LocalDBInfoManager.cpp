@@ -9,6 +9,7 @@
 #include "gamedata/GameUtil.h"
 #include "platform/runtime/Guid.h"
 
+#include "gamedata/savedb/BuffRevision.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBHonorInfo.h"
 #include "gamedata/savedb/LocalDBKingBuffManager.h"
@@ -239,6 +240,7 @@ void LocalDBInfoManager::RestoreMemory(const Memory& memory) {
     PutRowsBack(LocalDBRelicManager::Instance().m_RelicInfoDic, memory.relics);
     PutRowsBack(LocalDBUserMapManager::Instance().m_UserOwnMapInfoDic, memory.maps);
     PutRowsBack(LocalDBKingBuffManager::Instance().m_KingBuffDic, memory.kingBuffs);
+    BuffRevision::Note();
 }
 
 void LocalDBInfoManager::WriteChangedRows() {
@@ -505,6 +507,7 @@ bool LocalDBInfoManager::ApplyCloudRestore(const CloudRestore& restore) {
         row->OWN_MAP_ID = map;
         maps.m_UserOwnMapInfoDic.Add(map, std::move(row));
     }
+    BuffRevision::Note();
     if (honorEarned) {
         GameUtil::ReportScore();
     }
