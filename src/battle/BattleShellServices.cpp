@@ -13,6 +13,7 @@
 #include "battle/waves/EnemyMilitaryManager.h"
 #include "battle/waves/StageSpawnManager.h"
 #include "gamedata/Define/DefineManager.h"
+#include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/tables/TableSoldierManager.h"
 #include "platform/core/GameObject.h"
 
@@ -137,6 +138,10 @@ bool BattleShellServices::ReturnMilitaryFromExplore(std::int64_t i64HeroKind, bo
     }
     military->OnMilitaryMove(map.GetRecentTile(map.GetHeroStartPos(i64HeroKind)));
     return true;
+}
+
+void BattleShellServices::RemoveMilitaryFromField(std::int64_t i64HeroKind) {
+    PlayerMilitaryManager::Instance().RemoveInGameHero(LocalDBHeroManager::Instance().GetHeroInfo(i64HeroKind));
 }
 
 void BattleShellServices::UpdateEnemyMilitary() {

@@ -4,6 +4,7 @@
 
 #include <any>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableShopManager.h"
+#include "gamedata/tables/TableTextSource.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Text.h"
 #include "platform/widgets/Label.h"
@@ -46,6 +48,7 @@ class ShopTest : public UIScreenTest {
   protected:
     void SetUp() override {
         UIScreenTest::SetUp();
+        ChooseTables();
         LoadGameInEnglish();
         if (HasFatalFailure()) {
             return;
@@ -60,6 +63,8 @@ class ShopTest : public UIScreenTest {
         LocalDatabase::Close();
         UIScreenTest::TearDown();
     }
+    // Where the tables come from: the engine's resources unless a test says otherwise.
+    virtual void ChooseTables() {}
     static DBTablePlayerInfo& Player() { return *LocalDBPlayerInfo::Instance().DB_PLAYER_INFO(); }
     static DBTableHonorInfo& Honor() { return *LocalDBHonorInfo::Instance().DB_HONOR_INFO(); }
     static bool ShownAt(fen::Component& root, const std::string& path) {
@@ -896,6 +901,72 @@ TEST_F(ShopTest, AnEmployedHeroWhoseSavedRowWentShowsNoButtonAndSaysSo) {
     EXPECT_EQ(capture->Count("ERROR, UpdateHeroBtnInfo(), dbHeroInfo is null"), 1u);
     EXPECT_EQ(ButtonsOf(*row), "BtnBuy");
 }
+
+// The shipped tables with the rows of one kind left out: the tab that lists them says so and stays empty, the others
+// list theirs.
+struct MissingRows {
+    const char* table;  // its resource path ends so
+    int column;         // of the kind, from 0
+    const char* kind;   // rows of this kind are left out
+    const char* line;   // logged once
+    int emptyTab;       // 0 gold, 1 gem, 3 heroes
+};
+
+class ShopWithRowsMissingTest : public ShopTest, public ::testing::WithParamInterface<MissingRows> {
+  protected:
+    void ChooseTables() override {
+        const MissingRows rows = GetParam();
+        DataTableManager::Instance().SetTextSource(
+            [rows, shipped = MakeDirectoryTextSource(SourceAssetsDir())](const std::string& path) {
+                DataTableManager::SourceText text = shipped(path);
+                if (!text || !path.ends_with(rows.table)) {
+                    return text;
+                }
+                std::istringstream in(*text);
+                std::string kept;
+                for (std::string line; std::getline(in, line);) {
+                    std::istringstream cells(line);
+                    std::string cell;
+                    for (int i = 0; i <= rows.column && std::getline(cells, cell, '\t'); ++i) {
+                    }
+                    if (cell != rows.kind) {
+                        kept += line + "\n";
+                    }
+                }
+                return DataTableManager::SourceText(kept);
+            });
+    }
+};
+
+TEST_P(ShopWithRowsMissingTest, TheTabWithoutRowsSaysSoAndTheOthersListTheirs) {
+    const MissingRows rows = GetParam();
+    capture->Clear();
+    ui::UIShop* shop = OpenShop(UI_SHOP_TAP::TAP_GOLD);
+    ASSERT_NE(shop, nullptr);
+    std::vector<std::string> errors;
+    for (const fen::LogRecord& record : capture->Records()) {
+        if (record.level == fen::LogLevel::Error) {
+            errors.push_back(record.text);
+        }
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{rows.line});
+    const ScrollGrid::CustomGrid* grids[] = {
+        ui::UIShop_Gold::GetInstance()->m_Grid.Get(), ui::UIShop_Gem::GetInstance()->m_Grid.Get(),
+        ui::UIShop_Relic::GetInstance()->m_Grid.Get(), ui::UIShop_Hero::GetInstance()->m_HeroGrid.Get()};
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_NE(grids[k], nullptr) << kTabs[k];
+        EXPECT_EQ(grids[k]->DataCount() == 0, k == rows.emptyTab) << kTabs[k] << " lists " << grids[k]->DataCount();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedTables, ShopWithRowsMissingTest,
+    ::testing::Values(MissingRows{"table_shop", 2, "GOLD", "ERROR, InitDataList(), dataList is null", 0},
+                      MissingRows{"table_shop", 2, "GEM", "ERROR, InitDataList(), dataList is null", 1},
+                      MissingRows{"table_hero", 4, "HERO", "ERROR, InitHeroDataList(), heroDataList is null", 3}),
+    [](const ::testing::TestParamInfo<MissingRows>& rows) {
+        return std::string(rows.param.table).substr(6) + "_without_" + rows.param.kind;
+    });
 
 }  // namespace
 }  // namespace fen::test
