@@ -11,6 +11,7 @@
 #include "../UITestSupport.h"
 #include "battle/buffs/BuffManager.h"
 #include "framework/Preference/PlayerLocalInfoManager.h"
+#include "gamedata/Define/DefineManager.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBHonorInfo.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
@@ -141,12 +142,13 @@ class ShopTest : public UIScreenTest {
     // Lets a closed popup go and its destruction run.
     void Settle() { Step(3); }
 
-    // The relics owned, every copy counted.
-    static std::int64_t OwnedRelics() {
+    // The relics granted so far, every copy counted: those owned and those paid back in gold beyond the most one
+    // may keep (the draws are random).
+    static std::int64_t GrantedRelics() {
         std::int64_t count = 0;
         LocalDBRelicManager::Instance().ForEachRelicInfo(
             [&](const DBTableRelicInfo& relic) { count += relic.RELIC_COUNT; });
-        return count;
+        return count + Player().USER_GOLD / DefineManager::Instance().RELIC_SHOP_RETURN_GOLD;
     }
 };
 
@@ -356,7 +358,8 @@ TEST_F(ShopTest, OffersAreGrantedWhenChosenWithoutTakingGems) {
     };
     for (const Case& c : {Case{10, 1, 1200, 0}, Case{13, 1, 18000, 0}, Case{30, 2, 0, 1}}) {
         SCOPED_TRACE(c.idx);
-        const std::int64_t owned = OwnedRelics();
+        Player().USER_GOLD = 0;
+        const std::int64_t owned = GrantedRelics();
         ui::UIShop* shop = OpenShop(static_cast<UI_SHOP_TAP>(c.tab));
         ASSERT_NE(shop, nullptr);
         Player().USER_GEM = 0;
@@ -380,12 +383,12 @@ TEST_F(ShopTest, OffersAreGrantedWhenChosenWithoutTakingGems) {
         }
         // Nothing is granted before the answer.
         EXPECT_EQ(Player().USER_GEM, 0);
-        EXPECT_EQ(OwnedRelics(), owned);
+        EXPECT_EQ(GrantedRelics(), owned);
         box->OnOK();
         box->OnOK();
         EXPECT_EQ(Player().USER_GEM, c.gemsAdded);
         // A myth pack grants its row's relics.
-        EXPECT_EQ(OwnedRelics(), owned + static_cast<std::int64_t>(c.mythPacks) * data.iParameter);
+        EXPECT_EQ(GrantedRelics(), owned + static_cast<std::int64_t>(c.mythPacks) * data.iParameter);
         registry->CloseAllPopUp();
         Settle();
     }
@@ -447,7 +450,8 @@ TEST_F(ShopTest, ARelicPurchaseCallsTheRelicShopOnceAndOnlyWithTheGems) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::int64_t owned = OwnedRelics();
+        Player().USER_GOLD = 0;
+        const std::int64_t owned = GrantedRelics();
         ui::UIShop* shop = OpenShop(UI_SHOP_TAP::TAP_RELIC);
         ASSERT_NE(shop, nullptr);
         Player().USER_GEM = c.gems;
@@ -467,7 +471,7 @@ TEST_F(ShopTest, ARelicPurchaseCallsTheRelicShopOnceAndOnlyWithTheGems) {
         EXPECT_EQ(Played(), c.sounds);
         // The relic manager takes the gems and grants the row's relics, both or neither.
         const bool bought = c.calls > 0 && c.saved;
-        EXPECT_EQ(OwnedRelics(), owned + (bought ? data.iParameter : 0));
+        EXPECT_EQ(GrantedRelics(), owned + (bought ? data.iParameter : 0));
         EXPECT_EQ(Player().USER_GEM, c.gemsAtOK - (bought ? data.iNeedGem : 0));
         registry->CloseAllPopUp();
         Settle();
