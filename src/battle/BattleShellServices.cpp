@@ -42,8 +42,6 @@ void BattleShellServices::LinkManagers() {
                                    glm::vec3 v3Dir, float fKnockBack) {
         return target.OnAttacked(&attacker, i64Damage, v3Dir, fKnockBack);
     };
-    combat.DefenderAttackSound = [](const DefenderProcessor& attacker) { return attacker.GetAttackSoundSort(); };
-    combat.EnemyAttackSound = [](const AIProcessor& attacker) { return attacker.GetAttackSoundSort(); };
     combat.EnemiesInRange = [](glm::vec3 v3Pos, float fRange) {
         return EnemyMilitaryManager::Instance().GetEnemyListWithInRange(v3Pos, fRange);
     };
