@@ -171,8 +171,13 @@ struct GpuMesh {
 };
 
 struct GpuTexture {
-    const TextureData* source = nullptr;  // the pixels uploaded; other pixels under the same id upload again
-    std::shared_ptr<const TextureData> keep;
+    std::uint64_t revision = 0;  // of the pixels uploaded; 0 before the first
+    int width = 0;
+    int height = 0;
+    // The data last listed for the id: the copy goes when it does. While it has no pixels this copy is the only
+    // one, so it is kept however long no frame uses it.
+    std::weak_ptr<const TextureData> owner;
+    bool only = false;
     GLuint name = 0;
     std::uint64_t lastUsed = 0;
 };
@@ -362,31 +367,60 @@ struct GlRenderer::State {
             }
             mesh.lastUsed = draws;
         }
-        for (const FrameTexture& source : frame.textures) {
-            const TextureData* data = source.data.get();
-            if (source.id == 0 || data == nullptr || data->width <= 0 || data->height <= 0 ||
-                data->pixels.size() !=
-                    static_cast<std::size_t>(data->width) * static_cast<std::size_t>(data->height) * 4) {
-                continue;
-            }
-            GpuTexture& texture = textures[source.id];
-            if (texture.name == 0) {
-                glGenTextures(1, &texture.name);
-            }
-            if (texture.source != data) {
-                glBindTexture(GL_TEXTURE_2D, texture.name);
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, data->width, data->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                             data->pixels.data());
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-                texture.source = data;
-                texture.keep = source.data;
-            }
-            texture.lastUsed = draws;
+        for (const FrameTexture& source : frame.uploads) {
+            UploadTexture(source);
         }
+        for (const FrameTexture& source : frame.textures) {
+            UploadTexture(source);
+        }
+    }
+
+    // Brings a listed texture's pixels onto the GPU where they are new or changed: only the changed rows when this
+    // copy is of the revision they changed from.
+    void UploadTexture(const FrameTexture& source) {
+        const TextureData* data = source.data.get();
+        if (source.id == 0 || data == nullptr || data->width <= 0 || data->height <= 0) {
+            return;
+        }
+        const std::size_t rowBytes = static_cast<std::size_t>(data->width) * 4;
+        const bool hasPixels = data->pixels.size() == rowBytes * static_cast<std::size_t>(data->height);
+        auto found = textures.find(source.id);
+        if (found == textures.end() && !hasPixels) {
+            return;
+        }
+        GpuTexture& texture = found != textures.end() ? found->second : textures[source.id];
+        texture.lastUsed = draws;
+        texture.owner = source.data;
+        texture.only = !hasPixels;
+        if (texture.revision == source.revision || !hasPixels) {
+            return;
+        }
+        if (texture.name == 0) {
+            glGenTextures(1, &texture.name);
+        }
+        glBindTexture(GL_TEXTURE_2D, texture.name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const bool rowsOnly = texture.revision != 0 && texture.revision == source.since &&
+                              texture.width == data->width && texture.height == data->height &&
+                              source.firstChangedRow >= 0 && source.changedRows >= 0 &&
+                              source.firstChangedRow + source.changedRows <= data->height;
+        if (rowsOnly) {
+            if (source.changedRows > 0) {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, source.firstChangedRow, data->width, source.changedRows, GL_RGBA,
+                                GL_UNSIGNED_BYTE,
+                                data->pixels.data() + rowBytes * static_cast<std::size_t>(source.firstChangedRow));
+            }
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, data->width, data->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         data->pixels.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            texture.width = data->width;
+            texture.height = data->height;
+        }
+        texture.revision = source.revision;
     }
 
     void Evict() {
@@ -399,7 +433,8 @@ struct GlRenderer::State {
             }
         }
         for (auto it = textures.begin(); it != textures.end();) {
-            if (draws - it->second.lastUsed > kEvictAfterDraws) {
+            const GpuTexture& texture = it->second;
+            if (texture.owner.expired() || (!texture.only && draws - texture.lastUsed > kEvictAfterDraws)) {
                 glDeleteTextures(1, &it->second.name);
                 it = textures.erase(it);
             } else {
@@ -548,6 +583,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<GlShaderSource>
     // The packet's colours are the screen's: never let the framebuffer convert them.
     glDisable(GL_FRAMEBUFFER_SRGB);
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(state)));
+}
+
+bool GlRenderer::HoldsTexture(std::uint64_t id) const {
+    const auto it = m_state->textures.find(id);
+    return it != m_state->textures.end() && it->second.revision != 0;
 }
 
 int GlRenderer::DrawCalls() const {
