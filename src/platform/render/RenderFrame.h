@@ -63,6 +63,9 @@ struct TextureData {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;  // width x height x 4
+    // A bit per texel, set where its alpha is 255: rows of (width + 63) / 64 words, bottom first, bit x % 64 of word
+    // x / 64; empty when not known. Kept when the pixels are dropped.
+    std::vector<std::uint64_t> opaque;
 };
 
 struct FrameMesh {

@@ -138,12 +138,11 @@ FrameTexture RenderSystem::Listed(const Texture& texture) {
     if (texture.Revision() > 1) {
         // What the back end was last given, so that it uploads only the rows changed since.
         const auto it = m_listedRevisions.find(texture.Id());
-        if (it != m_listedRevisions.end()) {
-            if (const auto rows = texture.ChangedRowsSince(it->second)) {
-                listed.since = it->second;
-                listed.firstChangedRow = rows->first;
-                listed.changedRows = rows->second;
-            }
+        const std::uint64_t last = it != m_listedRevisions.end() ? it->second : 1;
+        if (const auto rows = texture.ChangedRowsSince(last)) {
+            listed.since = last;
+            listed.firstChangedRow = rows->first;
+            listed.changedRows = rows->second;
         }
     }
     return listed;

@@ -25,6 +25,20 @@ constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1
 
 }  // namespace
 
+void Texture::MapOpaque(TextureData& data) {
+    const std::size_t words = (static_cast<std::size_t>(data.width) + 63) / 64;
+    data.opaque.assign(words * static_cast<std::size_t>(data.height), 0);
+    for (int y = 0; y < data.height; ++y) {
+        const std::uint8_t* row = data.pixels.data() + static_cast<std::size_t>(y) * data.width * 4;
+        std::uint64_t* bits = data.opaque.data() + static_cast<std::size_t>(y) * words;
+        for (int x = 0; x < data.width; ++x) {
+            if (row[static_cast<std::size_t>(x) * 4 + 3] == 255) {
+                bits[x / 64] |= std::uint64_t{1} << (x % 64);
+            }
+        }
+    }
+}
+
 Texture::Texture(std::string path, TextureData data, bool editable)
     : Asset(std::move(path)),
       m_data(std::make_shared<TextureData>(std::move(data))),
@@ -38,6 +52,7 @@ void Texture::ReleasePixels() const {
     auto size = std::make_shared<TextureData>();
     size->width = m_data->width;
     size->height = m_data->height;
+    size->opaque = m_data->opaque;
     m_data = std::move(size);
 }
 
@@ -337,10 +352,10 @@ void Texture::RegisterKind(Resources& resources, bool keepPixels) {
             if (data && keepPixels) {
                 if (std::optional<TextureData> pixels = DecodePng(*bytes, damage)) {
                     data = std::move(pixels);
+                    MapOpaque(*data);
                 } else {
-                    data->pixels.assign(static_cast<std::size_t>(data->width) * static_cast<std::size_t>(data->height) *
-                                            4,
-                                        0);
+                    data->pixels.assign(
+                        static_cast<std::size_t>(data->width) * static_cast<std::size_t>(data->height) * 4, 0);
                 }
             }
             return [data = std::move(data), error, damage](const std::filesystem::path& source,
@@ -350,8 +365,8 @@ void Texture::RegisterKind(Resources& resources, bool keepPixels) {
                     return nullptr;
                 }
                 if (!damage.empty()) {
-                    Log::Platform(LogLevel::Error, "Texture " + source.string() +
-                                                       " cannot be decoded, so it draws blank: " + damage);
+                    Log::Platform(LogLevel::Error,
+                                  "Texture " + source.string() + " cannot be decoded, so it draws blank: " + damage);
                 }
                 return std::make_shared<Texture>(path, std::move(*data));
             };

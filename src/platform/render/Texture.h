@@ -56,6 +56,8 @@ class Texture : public Asset {
     // length, order and checksum. None, with the reason DecodePng gives where it gives one, when any is wrong;
     // damage inside the compressed pixels is left to the decoding.
     static std::optional<TextureData> CheckPng(std::string_view bytes, std::string& error);
+    // Fills the map of the texels whose alpha is 255 (TextureData::opaque) from the pixels.
+    static void MapOpaque(TextureData& data);
     // Writes pixels (bottom row first) as a PNG file; false, logged, when it cannot.
     static bool WritePng(const std::filesystem::path& file, const TextureData& data);
 

@@ -54,9 +54,9 @@ struct GlyphImage {
 };
 
 // One texture of rasterised glyphs for every size and scale, packed in rows, white ink with the glyphs in its alpha.
-// When it is full it starts again empty and its generation changes, so cached geometry knows its texture coordinates are stale. An atlas without
-// pixels (nothing is ever drawn) places glyphs just the same, so quads and texture coordinates do not change, but
-// keeps no image of them.
+// When it is full it starts again empty and its generation changes, so cached geometry knows its texture coordinates
+// are stale. An atlas without pixels (nothing is ever drawn) places glyphs just the same, so quads and texture
+// coordinates do not change, but keeps no image of them.
 class GlyphAtlas {
   public:
     static constexpr int kSize = 1024;

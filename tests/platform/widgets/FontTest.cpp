@@ -300,7 +300,7 @@ FontUse Use(Font& font) {
         }
     }
     use.loaded = font.Loaded();
-    use.atlas = font.Atlas().Alpha();
+    use.atlas = font.Atlas().GetTexture()->Data()->pixels;
     Log::RemoveSink(sink);
     use.lines = sink->Texts();
     return use;
