@@ -11,7 +11,6 @@
 #include "framework/Stage/StageSystem.h"
 #include "platform/core/ProcessState.h"
 #include "shell/Root/MainFrameWork.h"
-#include "shell/Services/UIHooks.h"
 #include "shell/Stage/StageChangeManager.h"
 #include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
@@ -38,7 +37,7 @@ int RunToTheLobby(const std::filesystem::path& dataDir) {
         frames += session.RunFrames(1);
         if (!started && MainFrameWork::GetMainFrameWork() != nullptr &&
             StageSystem::GetCurrentStageName() == "StageInit" && StageSystem::EndOfSerialTask()) {
-            UIHooks::Instance().GameStart();
+            StageChangeManager::Instance().OnGameStart();
             started = true;
         } else if (started && StageSystem::GetCurrentStageName() == "StageInGame" && StageSystem::IsStable() &&
                    !StageChangeManager::Instance().IsChanging()) {

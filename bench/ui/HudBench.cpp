@@ -25,7 +25,6 @@
 #include "platform/render/SdlWindow.h"
 #include "platform/resources/Resources.h"
 #include "shell/Root/MainFrameWork.h"
-#include "shell/Services/UIHooks.h"
 #include "shell/Services/UIHud.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Stage/StageChangeManager.h"
@@ -44,7 +43,7 @@ bool RunToTheLobby(GameSession& session) {
         session.RunFrames(1);
         if (!started && MainFrameWork::GetMainFrameWork() != nullptr &&
             StageSystem::GetCurrentStageName() == "StageInit" && StageSystem::EndOfSerialTask()) {
-            UIHooks::Instance().GameStart();
+            StageChangeManager::Instance().OnGameStart();
             started = true;
         } else if (started && StageSystem::GetCurrentStageName() == "StageInGame" && StageSystem::IsStable() &&
                    !StageChangeManager::Instance().IsChanging()) {

@@ -47,19 +47,9 @@
 #include "platform/widgets/DebugButtons.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/WidgetSystem.h"
-#include "shell/Advertise/ReviewManager.h"
-#include "shell/Explore/PromotionExploreManager.h"
-#include "shell/Explore/RelicExploreManager.h"
-#include "shell/Relic/RelicManager.h"
 #include "shell/Root/MainFrameWork.h"
-#include "shell/Scenario/ScenarioManager.h"
-#include "shell/Scenario/ScenarioTutorialManager.h"
-#include "shell/Services/ExploreHooks.h"
-#include "shell/Services/ShellHooks.h"
-#include "shell/Services/UIHooks.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Services/UIScreens.h"
-#include "shell/Stage/StageChangeManager.h"
 #include "ui/core/AdvertOverlay.h"
 #include "ui/core/UIInstall.h"
 #include "ui/core/UIReport.h"
@@ -308,32 +298,6 @@ bool GameSession::Boot() {
     RegisterGameComponents();
     ui::Install();
     BattleShellServices::InstallBattle();
-    // The hero cards and the hero information popup start and end explorations through these hooks.
-    ExploreHooks::Instance().OnStartRelicExplore = [](std::int64_t kind) {
-        RelicExploreManager::Instance().OnStartRelicExplore(kind);
-    };
-    ExploreHooks::Instance().OnStartPromotionExplore = [](std::int64_t kind) {
-        PromotionExploreManager::Instance().OnStartExplore(kind);
-    };
-    ExploreHooks::Instance().OnEndRelicExplore = [](std::int64_t kind) {
-        RelicExploreManager::Instance().OnEndRelicExplore(kind);
-    };
-    ExploreHooks::Instance().OnEndPromotionExplore = [](std::int64_t kind) {
-        PromotionExploreManager::Instance().OnEndExplore(kind);
-    };
-    UIHooks::Instance().OnGameStart = [] { StageChangeManager::Instance().OnGameStart(); };
-    UIHooks::Instance().OnPlayScenario = [](SCENARIO_SORT sort) { ScenarioManager::Instance().PlayScenario(sort); };
-    UIHooks::Instance().OnTutorialEvent = [](SCENARIO_TUTORIAL_SORT step) {
-        ScenarioTutorialManager::Instance().OnEvent(step, nullptr);
-    };
-    UIHooks::Instance().OnTutorialEnd = [](SCENARIO_TUTORIAL_SORT step) {
-        ScenarioTutorialManager::Instance().OnTutorialEnd(step);
-    };
-    ShellHooks& shell = ShellHooks::Instance();
-    shell.ReviewUpdate = [] { ReviewManager::Instance().Update(); };
-    shell.OnBuyRelic = [](const TableShopData& row) { return RelicManager::Instance().OnBuyRelic(row); };
-    shell.OnBuyMythRelic = [](const TableShopData& row) { RelicManager::Instance().OnBuyMythRelic(row); };
-    shell.OnRelicExploreEnd = [] { RelicManager::Instance().OnRelicExploreEnd(); };
     if (m_window) {
         // A player sees each advert for a few seconds; the overlay draws what the local service shows.
         fen::Adverts::Install(std::make_unique<fen::LocalAdverts>(fen::LocalAdvertsOptions{.showSeconds = 3.0}));

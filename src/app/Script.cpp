@@ -154,12 +154,223 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
     return script;
 }
 
+// Reads one line's frame and its verb's words into the line; a friend of the script, whose lines it fills.
+struct ScriptLineReader {
+    using Line = InputScript::Line;
+    using Event = InputScript::Event;
+    using Stroke = InputScript::Stroke;
+    // Reads the words after the verb into the line, which happens in frame; the error says what the verb needs.
+    using Verb = const char* (*)(std::istringstream& words, std::int64_t frame, Line& line);
+
+    // The frame the line names: absolute, or "+N" after the earliest frame the previous line can happen in. An error
+    // text for a number outside what the line accepts; nothing and no error for words that are no frame.
+    static std::optional<std::int64_t> Frame(const std::string& text, std::int64_t previous, Line& line,
+                                             std::string& error) {
+        // The last frame a line may name: a tap's release goes into the frame after, which must exist.
+        constexpr std::int64_t kLastUsable = std::numeric_limits<std::int64_t>::max() - 1;
+        if (text.starts_with('+')) {
+            const std::string_view count = std::string_view(text).substr(1);
+            const auto after = fen::TryParseInt64(count);
+            const std::int64_t least = previous < 1 ? 1 - previous : 0;
+            if (after && *after >= least && *after <= kLastUsable - previous && !count.starts_with('+')) {
+                line.after = *after;
+                return previous + *after;
+            }
+            if (IsWholeNumber(count)) {
+                error = "\"" + text + "\" is outside +" + std::to_string(least) + " to +" +
+                        std::to_string(kLastUsable - previous);
+            }
+            return std::nullopt;
+        }
+        if (!IsWholeNumber(text)) {
+            return std::nullopt;
+        }
+        const std::optional<std::int64_t> frame = fen::TryParseInt64(text);
+        if (!frame || *frame < 1 || *frame > kLastUsable) {
+            error = "frame " + text + " is outside 1 to " + std::to_string(kLastUsable);
+            return std::nullopt;
+        }
+        line.at = frame;
+        return frame;
+    }
+
+    // The verb's words read into the line; an error text for a verb that is none or words it does not take.
+    static std::optional<std::string> ReadVerb(const std::string& verb, std::istringstream& words, std::int64_t frame,
+                                               Line& line) {
+        static const std::map<std::string_view, Verb> verbs = {
+            {"back", Back},   {"key", Key},           {"tap", Tap},        {"drag", Drag},
+            {"hold", Hold},   {"pinch", Pinch},       {"wheel", Wheel},    {"screenshot", Screenshot},
+            {"press", Press}, {"press-debug", Debug}, {"wait", WaitUntil}, {"stage", Stage},
+            {"ui", Ui},       {"quit", Quit},
+        };
+        const auto found = verbs.find(verb);
+        if (found == verbs.end()) {
+            return "unknown event \"" + verb + "\"";
+        }
+        if (const char* error = found->second(words, frame, line)) {
+            return error;
+        }
+        return std::nullopt;
+    }
+
+    static const char* Back(std::istringstream&, std::int64_t, Line& line) {
+        line.event.key = "Escape";
+        return nullptr;
+    }
+
+    static const char* Key(std::istringstream& words, std::int64_t, Line& line) {
+        if (!(words >> line.event.key) || !KeyByName(line.event.key)) {
+            return "unknown key";
+        }
+        return nullptr;
+    }
+
+    static const char* Tap(std::istringstream& words, std::int64_t, Line& line) {
+        std::string x;
+        std::string y;
+        words >> x >> y;
+        const std::optional<float> px = fen::TryParseFloat(x);
+        const std::optional<float> py = fen::TryParseFloat(y);
+        if (!px.has_value() || !py.has_value()) {
+            return "tap needs x and y";
+        }
+        line.event.kind = Event::Kind::Tap;
+        line.event.x = *px;
+        line.event.y = *py;
+        return nullptr;
+    }
+
+    // A gesture's frame count ends its words; the stroke starts when the line is placed.
+    static const char* EndStroke(std::istringstream& words, std::optional<std::int64_t> frames, Line& line,
+                                 const char* usage) {
+        if (!frames || !AtEnd(words)) {
+            return usage;
+        }
+        line.stroke.frames = *frames;
+        line.what = Line::What::Stroke;
+        return nullptr;
+    }
+
+    static const char* Drag(std::istringstream& words, std::int64_t frame, Line& line) {
+        float p[4] = {};
+        const bool read = ReadNumbers(words, p);
+        const std::optional<std::int64_t> frames = read ? ReadFrames(words, frame, 1) : std::nullopt;
+        line.stroke.from = {p[0], p[1]};
+        line.stroke.to = {p[2], p[3]};
+        return EndStroke(words, frames, line, "drag needs x0 y0 x1 y1 and a frame count from 1 to 108000");
+    }
+
+    static const char* Hold(std::istringstream& words, std::int64_t frame, Line& line) {
+        float p[2] = {};
+        const bool read = ReadNumbers(words, p);
+        const std::optional<std::int64_t> frames = read ? ReadFrames(words, frame, 0) : std::nullopt;
+        line.stroke.kind = Stroke::Kind::Hold;
+        line.stroke.from = {p[0], p[1]};
+        return EndStroke(words, frames, line, "hold needs x y and a frame count from 1 to 108000");
+    }
+
+    static const char* Pinch(std::istringstream& words, std::int64_t frame, Line& line) {
+        float p[4] = {};
+        const bool read = ReadNumbers(words, p) && p[2] >= 0.0f && p[3] >= 0.0f;
+        const std::optional<std::int64_t> frames = read ? ReadFrames(words, frame, 1) : std::nullopt;
+        line.stroke.kind = Stroke::Kind::Pinch;
+        line.stroke.from = {p[0], p[1]};
+        line.stroke.to = {p[2], p[3]};
+        return EndStroke(words, frames, line,
+                         "pinch needs x y, two distances of 0 or more and a frame count from 1 to 108000");
+    }
+
+    static const char* Wheel(std::istringstream& words, std::int64_t, Line& line) {
+        float p[2] = {};
+        std::string stepsText;
+        const bool read = ReadNumbers(words, p) && static_cast<bool>(words >> stepsText);
+        const std::optional<std::int32_t> steps = read ? fen::TryParseInt32(stepsText) : std::nullopt;
+        if (!steps || *steps == 0 || *steps < -InputScript::kMaxWheelSteps || *steps > InputScript::kMaxWheelSteps ||
+            !AtEnd(words)) {
+            return "wheel needs x y and a step count from -1000 to 1000, not 0";
+        }
+        line.event.kind = Event::Kind::Wheel;
+        line.event.x = p[0];
+        line.event.y = p[1];
+        line.event.steps = *steps;
+        return nullptr;
+    }
+
+    static const char* Screenshot(std::istringstream& words, std::int64_t, Line& line) {
+        if (!(words >> line.event.key) || !AtEnd(words)) {
+            return "screenshot needs one file name";
+        }
+        line.event.kind = Event::Kind::Screenshot;
+        return nullptr;
+    }
+
+    static const char* Press(std::istringstream& words, std::int64_t, Line& line) {
+        if (!(words >> line.event.key) || !AtEnd(words)) {
+            return "press needs one object path";
+        }
+        line.event.kind = Event::Kind::Press;
+        return nullptr;
+    }
+
+    // The label is the rest of the line: labels have spaces.
+    static const char* Debug(std::istringstream& words, std::int64_t, Line& line) {
+        std::string label;
+        std::getline(words, label);
+        const auto first = label.find_first_not_of(" \t\r");
+        const auto last = label.find_last_not_of(" \t\r");
+        if (first == std::string::npos) {
+            return "press-debug needs a button label";
+        }
+        line.event.key = label.substr(first, last - first + 1);
+        line.event.kind = Event::Kind::PressDebug;
+        return nullptr;
+    }
+
+    static const char* WaitUntil(std::istringstream& words, std::int64_t frame, Line& line) {
+        const char* usage = "wait needs one object path and a frame count from 1 to 108000";
+        if (!(words >> line.wait.path)) {
+            return usage;
+        }
+        const std::optional<std::int64_t> frames = ReadFrames(words, frame, 1);
+        if (!frames || !AtEnd(words)) {
+            return usage;
+        }
+        line.wait.frames = *frames;
+        line.what = Line::What::Wait;
+        return nullptr;
+    }
+
+    static const char* Stage(std::istringstream& words, std::int64_t, Line& line) {
+        std::string stageText;
+        words >> stageText;
+        const std::optional<std::int32_t> stage = fen::TryParseInt32(stageText);
+        if (!stage || *stage < 1 || !AtEnd(words)) {
+            return "stage needs one stage number from 1";
+        }
+        line.event.kind = Event::Kind::Stage;
+        line.event.steps = *stage;
+        return nullptr;
+    }
+
+    static const char* Ui(std::istringstream& words, std::int64_t, Line& line) {
+        if (!AtEnd(words)) {
+            return "ui takes no arguments";
+        }
+        line.event.kind = Event::Kind::Ui;
+        return nullptr;
+    }
+
+    static const char* Quit(std::istringstream&, std::int64_t, Line& line) {
+        line.event.kind = Event::Kind::Quit;
+        return nullptr;
+    }
+};
+
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error) {
     InputScript script;
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
     }
-    constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
     std::istringstream lines{std::string(text)};
     std::string line;
     int number = 0;
@@ -172,165 +383,25 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         }
         std::istringstream words(line);
         std::string frameText;
-        std::string kind;
         if (!(words >> frameText)) {
             continue;
         }
         const std::string where = "script line " + std::to_string(number) + ": ";
         Line entry;
-        // The last frame a line may name: a tap's release goes into the frame after, which must exist.
-        constexpr std::int64_t kLastUsable = kLast - 1;
-        std::optional<std::int64_t> frame;
-        if (frameText.starts_with('+')) {
-            const std::string_view count = std::string_view(frameText).substr(1);
-            const auto after = fen::TryParseInt64(count);
-            const std::int64_t least = previous < 1 ? 1 - previous : 0;
-            if (after && *after >= least && *after <= kLastUsable - previous && !count.starts_with('+')) {
-                entry.after = *after;
-                frame = previous + *after;
-            } else if (IsWholeNumber(count)) {
-                error = where + "\"" + frameText + "\" is outside +" + std::to_string(least) + " to +" +
-                        std::to_string(kLastUsable - previous);
-                return std::nullopt;
-            }
-        } else if (IsWholeNumber(frameText)) {
-            frame = fen::TryParseInt64(frameText);
-            if (!frame || *frame < 1 || *frame > kLastUsable) {
-                error = where + "frame " + frameText + " is outside 1 to " + std::to_string(kLastUsable);
-                return std::nullopt;
-            }
-            entry.at = frame;
+        std::string outside;
+        const std::optional<std::int64_t> frame = ScriptLineReader::Frame(frameText, previous, entry, outside);
+        std::string verb;
+        if (!outside.empty()) {
+            error = where + outside;
+            return std::nullopt;
         }
-        if (!frame || !(words >> kind)) {
+        if (!frame || !(words >> verb)) {
             error = where + "expected \"<frame> <event>\"";
             return std::nullopt;
         }
         previous = *frame;
-        Event& event = entry.event;
-        if (kind == "back") {
-            event.key = "Escape";
-        } else if (kind == "key") {
-            if (!(words >> event.key) || !KeyByName(event.key)) {
-                error = where + "unknown key";
-                return std::nullopt;
-            }
-        } else if (kind == "tap") {
-            std::string x;
-            std::string y;
-            words >> x >> y;
-            const std::optional<float> px = fen::TryParseFloat(x);
-            const std::optional<float> py = fen::TryParseFloat(y);
-            if (!px.has_value() || !py.has_value()) {
-                error = where + "tap needs x and y";
-                return std::nullopt;
-            }
-            event.kind = Event::Kind::Tap;
-            event.x = *px;
-            event.y = *py;
-        } else if (kind == "drag" || kind == "hold" || kind == "pinch") {
-            Stroke& stroke = entry.stroke;
-            std::optional<std::int64_t> frames;
-            bool read = false;
-            const char* usage = "";
-            if (kind == "drag") {
-                float p[4] = {};
-                read = ReadNumbers(words, p);
-                frames = read ? ReadFrames(words, *frame, 1) : std::nullopt;
-                stroke.from = {p[0], p[1]};
-                stroke.to = {p[2], p[3]};
-                usage = "drag needs x0 y0 x1 y1 and a frame count from 1 to 108000";
-            } else if (kind == "hold") {
-                float p[2] = {};
-                read = ReadNumbers(words, p);
-                frames = read ? ReadFrames(words, *frame, 0) : std::nullopt;
-                stroke.kind = Stroke::Kind::Hold;
-                stroke.from = {p[0], p[1]};
-                usage = "hold needs x y and a frame count from 1 to 108000";
-            } else {
-                float p[4] = {};
-                read = ReadNumbers(words, p) && p[2] >= 0.0f && p[3] >= 0.0f;
-                frames = read ? ReadFrames(words, *frame, 1) : std::nullopt;
-                stroke.kind = Stroke::Kind::Pinch;
-                stroke.from = {p[0], p[1]};
-                stroke.to = {p[2], p[3]};
-                usage = "pinch needs x y, two distances of 0 or more and a frame count from 1 to 108000";
-            }
-            if (!frames || !AtEnd(words)) {
-                error = where + usage;
-                return std::nullopt;
-            }
-            stroke.frames = *frames;
-            entry.what = Line::What::Stroke;
-        } else if (kind == "wheel") {
-            float p[2] = {};
-            std::string stepsText;
-            const bool read = ReadNumbers(words, p) && static_cast<bool>(words >> stepsText);
-            const std::optional<std::int32_t> steps = read ? fen::TryParseInt32(stepsText) : std::nullopt;
-            if (!steps || *steps == 0 || *steps < -kMaxWheelSteps || *steps > kMaxWheelSteps || !AtEnd(words)) {
-                error = where + "wheel needs x y and a step count from -1000 to 1000, not 0";
-                return std::nullopt;
-            }
-            event.kind = Event::Kind::Wheel;
-            event.x = p[0];
-            event.y = p[1];
-            event.steps = *steps;
-        } else if (kind == "screenshot") {
-            if (!(words >> event.key) || !AtEnd(words)) {
-                error = where + "screenshot needs one file name";
-                return std::nullopt;
-            }
-            event.kind = Event::Kind::Screenshot;
-        } else if (kind == "press") {
-            if (!(words >> event.key) || !AtEnd(words)) {
-                error = where + "press needs one object path";
-                return std::nullopt;
-            }
-            event.kind = Event::Kind::Press;
-        } else if (kind == "press-debug") {
-            // The label is the rest of the line: labels have spaces.
-            std::string label;
-            std::getline(words, label);
-            const auto first = label.find_first_not_of(" \t\r");
-            const auto last = label.find_last_not_of(" \t\r");
-            if (first == std::string::npos) {
-                error = where + "press-debug needs a button label";
-                return std::nullopt;
-            }
-            event.key = label.substr(first, last - first + 1);
-            event.kind = Event::Kind::PressDebug;
-        } else if (kind == "wait") {
-            const char* usage = "wait needs one object path and a frame count from 1 to 108000";
-            if (!(words >> entry.wait.path)) {
-                error = where + usage;
-                return std::nullopt;
-            }
-            const std::optional<std::int64_t> frames = ReadFrames(words, *frame, 1);
-            if (!frames || !AtEnd(words)) {
-                error = where + usage;
-                return std::nullopt;
-            }
-            entry.wait.frames = *frames;
-            entry.what = Line::What::Wait;
-        } else if (kind == "stage") {
-            std::string stageText;
-            words >> stageText;
-            const std::optional<std::int32_t> stage = fen::TryParseInt32(stageText);
-            if (!stage || *stage < 1 || !AtEnd(words)) {
-                error = where + "stage needs one stage number from 1";
-                return std::nullopt;
-            }
-            event.kind = Event::Kind::Stage;
-            event.steps = *stage;
-        } else if (kind == "ui") {
-            if (!AtEnd(words)) {
-                error = where + "ui takes no arguments";
-                return std::nullopt;
-            }
-            event.kind = Event::Kind::Ui;
-        } else if (kind == "quit") {
-            event.kind = Event::Kind::Quit;
-        } else {
-            error = where + "unknown event \"" + kind + "\"";
+        if (const std::optional<std::string> refused = ScriptLineReader::ReadVerb(verb, words, *frame, entry)) {
+            error = where + *refused;
             return std::nullopt;
         }
         script.m_lines.push_back(std::move(entry));

@@ -83,6 +83,8 @@ class InputScript {
     bool Failed() const { return m_failed; }
 
   private:
+    friend struct ScriptLineReader;
+
     struct Wait {
         std::string path;
         std::int64_t frames = 0;

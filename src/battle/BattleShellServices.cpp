@@ -2,10 +2,8 @@
 
 #include <memory>
 
-#include "battle/BattleLinks.h"
 #include "battle/ai/AIProcessor.h"
 #include "battle/ai/DefenderProcessor.h"
-#include "battle/buffs/BuffManager.h"
 #include "battle/combat/CombatLinks.h"
 #include "battle/map/MapManager.h"
 #include "battle/map/TouchManager.h"
@@ -33,40 +31,6 @@ void BattleShellServices::InstallBattle() {
 }
 
 void BattleShellServices::LinkManagers() {
-    BattleLinks& links = BattleLinks::Instance();
-    links.InitMilitary = [] { PlayerMilitaryManager::Instance().Init(); };
-    links.UpdateMilitary = [] { PlayerMilitaryManager::Instance().Update(); };
-    links.CacheMilitaryPos = [] { PlayerMilitaryManager::Instance().CacheMilitaryPos(); };
-    links.RefreshMilitarySolInfo = [] { PlayerMilitaryManager::Instance().RefreshMilitarySolInfo(); };
-    links.OnStageEndMilitary = [] { PlayerMilitaryManager::Instance().OnStageEnd(); };
-    links.IsSelectedMilitaryExist = [] { return PlayerMilitaryManager::Instance().IsSelectedMilitaryExist(); };
-    links.SelectedCommanderObject = [] {
-        return CommanderObject(PlayerMilitaryManager::Instance().GetSelectedMilitary());
-    };
-    links.KingCommanderObject = [] {
-        return CommanderObject(
-            PlayerMilitaryManager::Instance().GetMilitaryByMilitaryID(BattleUtilManager::HERO_KING_KIND));
-    };
-    links.TileOwner = [](const BattleMilitary_Defender& military) {
-        TileOwnerInfo owner;
-        owner.militaryId = military.MILITARY_ID();
-        BattleCharUser* commander = military.COMMANDER() != nullptr ? military.COMMANDER()->SOLDIER() : nullptr;
-        owner.hasCommander = commander != nullptr;
-        if (commander != nullptr) {
-            const CharMoveProcessor* move = commander->GetCharMoveProcessor();
-            owner.isMoving = move->CURRENT_MOVE_STATE() != CHAR_MOVE_STATE::NONE && move->IS_MOVE_MILITARY();
-            owner.isCommanderDead = commander->GetAniProcessor()->GetCurrentBaseAni() == CHAR_BASE_ANI::DIE;
-        }
-        return owner;
-    };
-    links.UpdateEnemyMilitary = [] { EnemyMilitaryManager::Instance().Update(); };
-    // The waves: the wave timer after the enemy registry's update, as the game stage orders them.
-    links.SpawnEnemyMilitary = [] { StageSpawnManager::Instance().SpawnEnemyMilitary(); };
-    links.InitTouch = [] { TouchManager::Instance().Init(); };
-    links.TouchFixedUpdate = [] { TouchManager::Instance().OnFixedUpdate(); };
-    links.DeSelectedObj = [](fen::Transform* t) { TouchManager::Instance().OnDeSelectedObj(t); };
-    links.BuildingHPValueByBuff = [](std::int64_t hp) { return BuffManager::Instance().GetBuildingHPValueByBuff(hp); };
-
     // The checkers' and projectiles' hits go to the units' own hit rules.
     CombatLinks& combat = CombatLinks::Instance();
     combat.EnemyOnAttacked = [](AIProcessor& target, DefenderProcessor& attacker, std::int64_t i64Damage,
@@ -109,29 +73,28 @@ fen::GameObject* BattleShellServices::GetMapLight() const {
 }
 
 void BattleShellServices::InitMilitary() {
-    BattleLinks::Call(BattleLinks::Instance().InitMilitary);
+    PlayerMilitaryManager::Instance().Init();
 }
 
 void BattleShellServices::UpdateMilitary() {
-    BattleLinks::Call(BattleLinks::Instance().UpdateMilitary);
+    PlayerMilitaryManager::Instance().Update();
 }
 
 void BattleShellServices::CacheMilitaryPos() {
-    BattleLinks::Call(BattleLinks::Instance().CacheMilitaryPos);
+    PlayerMilitaryManager::Instance().CacheMilitaryPos();
 }
 
 bool BattleShellServices::IsSelectedMilitaryExist() const {
-    return BattleLinks::Instance().SelectedMilitaryExist();
+    return PlayerMilitaryManager::Instance().IsSelectedMilitaryExist();
 }
 
 fen::GameObject* BattleShellServices::GetSelectedCommanderObject() const {
-    const auto& call = BattleLinks::Instance().SelectedCommanderObject;
-    return call ? call() : nullptr;
+    return CommanderObject(PlayerMilitaryManager::Instance().GetSelectedMilitary());
 }
 
 fen::GameObject* BattleShellServices::GetKingCommanderObject() const {
-    const auto& call = BattleLinks::Instance().KingCommanderObject;
-    return call ? call() : nullptr;
+    return CommanderObject(
+        PlayerMilitaryManager::Instance().GetMilitaryByMilitaryID(BattleUtilManager::HERO_KING_KIND));
 }
 
 void BattleShellServices::SendMilitaryOnExplore(std::int64_t i64HeroKind) {
@@ -177,25 +140,24 @@ bool BattleShellServices::ReturnMilitaryFromExplore(std::int64_t i64HeroKind, bo
 }
 
 void BattleShellServices::UpdateEnemyMilitary() {
-    BattleLinks::Call(BattleLinks::Instance().UpdateEnemyMilitary);
+    EnemyMilitaryManager::Instance().Update();
 }
 
 void BattleShellServices::SpawnEnemyMilitary() {
-    BattleLinks::Call(BattleLinks::Instance().SpawnEnemyMilitary);
+    StageSpawnManager::Instance().SpawnEnemyMilitary();
 }
 
 void BattleShellServices::InitTouch() {
-    BattleLinks::Call(BattleLinks::Instance().InitTouch);
+    TouchManager::Instance().Init();
 }
 
 void BattleShellServices::OnTouchFixedUpdate() {
-    BattleLinks::Call(BattleLinks::Instance().TouchFixedUpdate);
+    TouchManager::Instance().OnFixedUpdate();
 }
 
 void BattleShellServices::OnDeSelectedObj(fen::Transform* t) {
-    const auto& call = BattleLinks::Instance().DeSelectedObj;
-    if (call && t != nullptr) {
-        call(t);
+    if (t != nullptr) {
+        TouchManager::Instance().OnDeSelectedObj(t);
     }
 }
 

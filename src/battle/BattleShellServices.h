@@ -1,6 +1,6 @@
 #pragma once
-// The battle's answer to the shell's interface: the map and the stage state from their managers, the rest through
-// the links that the registry, enemy, wave and touch managers fill in.
+// The battle's answer to the shell's interface: each call goes to the battle manager that answers it (the map, the
+// player military registry, the enemy registry, the waves, the touch, the stage state).
 
 #include "shell/Services/BattleServices.h"
 
@@ -8,8 +8,7 @@ class BattleShellServices : public BattleServices {
   public:
     // Installs this implementation as the shell's battle interface (the executable does this at start-up).
     static void InstallBattle();
-    // Points the battle's links at the managers that answer them: the player registry, the tile owner, the enemy
-    // registry and the touch.
+    // Points the combat links at the units' hit rules and the enemy registry's range query.
     static void LinkManagers();
 
     fen::Routine LoadMap() override;

@@ -27,8 +27,8 @@
 #include "platform/services/LocalAdverts.h"
 #include "platform/widgets/Label.h"
 #include "shell/Advertise/AdvertiseManager.h"
+#include "shell/Advertise/ReviewManager.h"
 #include "shell/Root/MainFrameWork.h"
-#include "shell/Services/ShellHooks.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Sound/SoundManager.h"
 #include "support/TempDir.h"
@@ -224,7 +224,7 @@ TEST_F(AdvertiseTest, TheSoundPausesWhileAnAdvertPlaysAndComesBackAfterIt) {
 
 TEST_F(AdvertiseTest, TheReviewBoxOpensOnceAfterStage18InAQuietLobbyFrame) {
     Boot();
-    auto review = [] { ShellHooks::Call(ShellHooks::Instance().ReviewUpdate); };
+    auto review = [] { ReviewManager::Instance().Update(); };
     // Not before stage 18 is cleared.
     ASSERT_TRUE(LocalDBStageInfo::Instance().UpdateClearStageInfo(17, 3));
     review();

@@ -15,6 +15,9 @@
 
 #include "app/GameSession.h"
 #include "extras/devtests/DevTests.h"
+#include "extras/devtests/TestDB.h"
+#include "extras/devtests/TestParabola.h"
+#include "extras/devtests/TestTouchMove.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

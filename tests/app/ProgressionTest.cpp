@@ -14,6 +14,7 @@
 #include "framework/Preference/PlayerLocalInfoManager.h"
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
+#include "gamedata/savedb/LocalDBRelicManager.h"
 #include "gamedata/savedb/LocalDBStageInfo.h"
 #include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/TableEnemyMilitaryManager.h"
@@ -34,7 +35,6 @@
 #include "platform/storage/SqliteDatabase.h"
 #include "shell/Pool/ObjectPoolManager.h"
 #include "shell/Root/MainFrameWork.h"
-#include "shell/Services/ShellHooks.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Sound/SoundManager.h"
 #include "shell/Stage/StageChangeManager.h"
@@ -153,10 +153,20 @@ TEST_F(ProgressionTest, TheOffers) {
     Util().OnCashBuy({CASH_OFFER_SORT::GEM_PACK, gemRow, nullptr});
     EXPECT_EQ(Player()->USER_GEM, gems + gemRow->FinalReward());
 
-    int myth = 0;
-    ShellHooks::Instance().OnBuyMythRelic = [&](const TableShopData& row) { myth += &row == gemRow ? 1 : 100; };
-    Util().OnCashBuy({CASH_OFFER_SORT::MYTH_RELIC_PACK, gemRow, nullptr});
-    EXPECT_EQ(myth, 1);
+    // The myth pack's row goes to the relic manager, which grants its relics at no gem cost.
+    const TableShopData* mythRow = TableShopManager::Instance().GetShopDataList(SHOP_TYPE::RELIC_MYTH).front();
+    const auto owned = [] {
+        std::int64_t count = 0;
+        LocalDBRelicManager::Instance().ForEachRelicInfo(
+            [&](const DBTableRelicInfo& relic) { count += relic.RELIC_COUNT; });
+        return count;
+    };
+    const std::int64_t ownedBefore = owned();
+    gems = Player()->USER_GEM;
+    ASSERT_GT(mythRow->iParameter, 0);
+    Util().OnCashBuy({CASH_OFFER_SORT::MYTH_RELIC_PACK, mythRow, nullptr});
+    EXPECT_EQ(owned(), ownedBefore + mythRow->iParameter);
+    EXPECT_EQ(Player()->USER_GEM, gems);
 
     // The advert-removal box opens only while adverts are on; its offer turns them off for 3000 gems.
     ASSERT_TRUE(Player()->IS_PLAY_ADVERTISE);

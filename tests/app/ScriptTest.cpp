@@ -54,6 +54,29 @@ TEST(ScriptTest, UnreadableLinesAreRefusedWithTheirLine) {
     EXPECT_EQ(script->Count(), 4u);
 }
 
+TEST(ScriptTest, TheOtherVerbsAreRefusedWithWhatTheyNeed) {
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"5 key", "unknown key"},
+        {"5 key Nope", "unknown key"},
+        {"5 tap 1", "tap needs x and y"},
+        {"5 tap x 1", "tap needs x and y"},
+        {"5 stage", "stage needs one stage number from 1"},
+        {"5 stage 0", "stage needs one stage number from 1"},
+        {"5 stage 1 2", "stage needs one stage number from 1"},
+        {"5 ui now", "ui takes no arguments"},
+        {"5 jump", "unknown event \"jump\""},
+        {"5 Quit", "unknown event \"Quit\""},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(std::string("# first\n") + c.line + "\n", error).has_value()) << c.line;
+        EXPECT_EQ(error, std::string("script line 2: ") + c.error) << c.line;
+    }
+}
+
 TEST(ScriptTest, FramesOutOfRangeAreRefusedWithTheRangeTheLineAccepts) {
     const std::string last = "9223372036854775806";
     const struct {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,8 +34,6 @@
 #include "shell/Root/DontDestroy.h"
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Services/BattleServices.h"
-#include "shell/Services/ShellHooks.h"
-#include "shell/Services/UIHooks.h"
 #include "shell/Services/UIHud.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Sound/SoundManager.h"
@@ -50,9 +49,24 @@ namespace {
 
 using ORVO::Framework::Stage::StageSystem;
 
-// The game's battle, noting the frame in which the stage preload is started and the one in which the battle starts.
-class PreloadWatch : public BattleShellServices {
+// A battle that notes the frames of the game stage's per-frame work, which asks the militaries first.
+template <class Battle>
+class PerFrameWatch : public Battle {
   public:
+    explicit PerFrameWatch(std::vector<std::int64_t>& frames) : m_frames(frames) {}
+    void UpdateMilitary() override {
+        m_frames.push_back(fen::Engine::Get().GetTimeState().frameCount);
+        Battle::UpdateMilitary();
+    }
+
+  private:
+    std::vector<std::int64_t>& m_frames;
+};
+
+// The game's battle, noting the frame in which the stage preload is started and the one in which the battle starts.
+class PreloadWatch : public PerFrameWatch<BattleShellServices> {
+  public:
+    using PerFrameWatch::PerFrameWatch;
     std::int64_t preloaded = -1;
     std::int64_t started = -1;
     fen::Routine PreLoadStage(int iTargetStage) override {
@@ -83,12 +97,33 @@ class StageChangeTest : public ::testing::Test {
         wake = Frame();
         session->RunFrames(titleFrames);
         ASSERT_FALSE(session->Failed()) << session->FatalError();
-        // Probes on the calls the changes and the game stage make.
-        UIHooks::Instance().OnPlayScenario = [this](SCENARIO_SORT sort) { scenarios.emplace_back(Frame(), sort); };
-        UIHooks::Instance().OnTutorialEvent = [this](SCENARIO_TUTORIAL_SORT step) {
-            tutorials.emplace_back(Frame(), step);
-        };
-        ShellHooks::Instance().ReviewUpdate = [this] { perFrame.push_back(Frame()); };
+        // What the changes and the game stage set going: the per-frame work, and the stories and tutorial steps
+        // each noted in the frame it was played (at the start of the next frame, or when the test asks).
+        BattleServices::Install(std::make_shared<PerFrameWatch<BattleShellServices>>(perFrame));
+        seenScenarios.clear();
+        seenTutorials.clear();
+        NotePlayed(-1);
+        scenarios.clear();
+        tutorials.clear();
+        fen::Engine::Get().AddHook(fen::HookPoint::FrameStart, [this] { NotePlayed(Frame() - 1); });
+    }
+    void NotePlayed(std::int64_t frame) {
+        PlayerLocalInfoManager& played = PlayerLocalInfoManager::Instance();
+        for (int sort = 1; sort < static_cast<int>(SCENARIO_SORT::WAVE_CLEAR_150) + 1; ++sort) {
+            if (played.IsScenarioPlayed(sort) && seenScenarios.insert(sort).second) {
+                scenarios.emplace_back(frame, static_cast<SCENARIO_SORT>(sort));
+            }
+        }
+        for (int step = 1; step < static_cast<int>(SCENARIO_TUTORIAL_SORT::MAX); ++step) {
+            if (played.IsScenarioTutorialPlayed(step) && seenTutorials.insert(step).second) {
+                tutorials.emplace_back(frame, static_cast<SCENARIO_TUTORIAL_SORT>(step));
+            }
+        }
+    }
+    // The stories played since the list was last cleared, with their frames.
+    const std::vector<std::pair<std::int64_t, SCENARIO_SORT>>& Scenarios() {
+        NotePlayed(Frame());
+        return scenarios;
     }
     std::int64_t Frame() const { return fen::Engine::Get().GetTimeState().frameCount; }
     // Runs the call at the start of the next frame; gives that frame.
@@ -165,7 +200,8 @@ class StageChangeTest : public ::testing::Test {
     std::vector<std::pair<std::int64_t, SCENARIO_SORT>> scenarios;
     std::vector<std::pair<std::int64_t, SCENARIO_TUTORIAL_SORT>> tutorials;
     // The frames of the tutorial events of one step (the militaries send their own).
-    std::vector<std::int64_t> TutorialFrames(SCENARIO_TUTORIAL_SORT step) const {
+    std::vector<std::int64_t> TutorialFrames(SCENARIO_TUTORIAL_SORT step) {
+        NotePlayed(Frame());
         std::vector<std::int64_t> frames;
         for (const auto& [frame, sort] : tutorials) {
             if (sort == step) {
@@ -175,6 +211,8 @@ class StageChangeTest : public ::testing::Test {
         return frames;
     }
     std::vector<std::int64_t> perFrame;
+    std::set<int> seenScenarios;
+    std::set<int> seenTutorials;
 };
 
 TEST_F(StageChangeTest, TheTitleStartReachesTheLobbyInItsFrames) {
@@ -212,10 +250,11 @@ TEST_F(StageChangeTest, TheTitleStartReachesTheLobbyInItsFrames) {
         if (overlayGone < 0 && UI().LoadingGameUI() == nullptr) {
             overlayGone = frame;
         }
-        // The overlay and its fog outlive both scene loads of the game stage.
+        // The overlay and its fog outlive both scene loads of the game stage; the lobby's music plays under them.
         if (frame == E + 36) {
             EXPECT_NE(UI().LoadingGameUI(), nullptr);
             EXPECT_TRUE(UI().IsFogShown());
+            EXPECT_EQ(MusicName(), "SceneLobby(Clone)");
         }
     });
     EXPECT_EQ(capture->FrameOf("=== StageSystem.ReserveMoveStage : StageInGame"), T + 1);
@@ -232,19 +271,19 @@ TEST_F(StageChangeTest, TheTitleStartReachesTheLobbyInItsFrames) {
     EXPECT_FALSE(StageChangeManager::Instance().IsChanging());
 
     EXPECT_EQ(DefineManager::Instance().IN_GAME_STATE, IN_GAME_STATE::IN_GAME_LOBBY);
-    EXPECT_EQ(MusicName(), "SceneLobby(Clone)");
     EXPECT_EQ(fen::App::Get().TargetFrameRate(), 30);
     EXPECT_FALSE(MainFrameWork::GetMainFrameWork()->GetLogo()->ActiveSelf());
-    // A new save counts the help pages as shown; the opening story is asked for.
+    // A new save counts the help pages as shown; the opening story plays as the fog goes.
     EXPECT_FALSE(UI().IsShow(UI_POPUP::UI_TUTORIAL));
-    ASSERT_EQ(scenarios.size(), 1u);
-    EXPECT_EQ(scenarios[0], std::make_pair(E + 37, SCENARIO_SORT::GAME_START));
+    ASSERT_EQ(Scenarios().size(), 1u);
+    EXPECT_EQ(Scenarios()[0], std::make_pair(E + 37, SCENARIO_SORT::GAME_START));
+    EXPECT_TRUE(UI().IsShow(UI_POPUP::UI_SCENARIO));
     EXPECT_FALSE(capture->Contains("ERROR"));
 }
 
 TEST_F(StageChangeTest, WithTheNullBattleTheMapStepEndsAtOnce) {
     Boot();
-    BattleServices::Install(nullptr);
+    BattleServices::Install(std::make_shared<PerFrameWatch<BattleServices>>(perFrame));
     const std::int64_t T = CallInNextFrame([] { StageChangeManager::Instance().OnGameStart(); });
     const std::int64_t E = T + 2;
     std::int64_t hud = -1;
@@ -353,7 +392,7 @@ TEST_F(StageChangeTest, ABattleStartKeepsTheHudCameraAndFogAcrossTheLoad) {
     perFrame.clear();
     const std::map<std::int64_t, glm::vec3> tilesBefore = MilitaryTiles();
     ASSERT_FALSE(tilesBefore.empty());
-    auto watch = std::make_shared<PreloadWatch>();
+    auto watch = std::make_shared<PreloadWatch>(perFrame);
     BattleServices::Install(watch);
 
     const std::int64_t T = CallInNextFrame([] { StageChangeManager::Instance().OnStageStart(1); });
@@ -450,8 +489,8 @@ TEST_F(StageChangeTest, TheReturnFromABattleSwitchesTheMusicUnderTheFogAndRunsIt
         }
     });
     EXPECT_EQ(lobbyMusic, T + 18);
-    ASSERT_EQ(scenarios.size(), 1u);
-    EXPECT_EQ(scenarios[0], std::make_pair(T + 33, SCENARIO_SORT::WAVE_CLEAR_30));
+    ASSERT_EQ(Scenarios().size(), 1u);
+    EXPECT_EQ(Scenarios()[0], std::make_pair(T + 33, SCENARIO_SORT::WAVE_CLEAR_30));
     EXPECT_EQ(fogClosed, T + 34);
     EXPECT_FALSE(StageChangeManager::Instance().IsChanging());
     // Nothing sets the lobby state back after a battle.
@@ -504,9 +543,9 @@ TEST_F(StageChangeTest, TheReturnsClosingChecks) {
         EXPECT_EQ(UI().IsShow(UI_POPUP::UI_ADVERTISE_STOP_MSG_BOX), c.offer) << what;
         // The interstitial shows with the offer when the advert object is there.
         EXPECT_EQ(capture->Count(kShown) - shownBefore, c.offer && c.advertObject ? 1u : 0u) << what;
-        EXPECT_EQ(scenarios.size(), c.waveClear30 ? 1u : 0u) << what;
-        if (c.waveClear30 && !scenarios.empty()) {
-            EXPECT_EQ(scenarios[0].second, SCENARIO_SORT::WAVE_CLEAR_30) << what;
+        EXPECT_EQ(Scenarios().size(), c.waveClear30 ? 1u : 0u) << what;
+        if (c.waveClear30 && !Scenarios().empty()) {
+            EXPECT_EQ(Scenarios()[0].second, SCENARIO_SORT::WAVE_CLEAR_30) << what;
         }
         EXPECT_EQ(TutorialFrames(SCENARIO_TUTORIAL_SORT::COMMENT_RELIC_EXPLORE_END_1).size(), c.relicWaiting ? 1u : 0u)
             << what;
@@ -550,6 +589,8 @@ TEST_F(StageChangeTest, AChangeRefusesAnotherWhileItRuns) {
 
 TEST_F(StageChangeTest, AStartPressedWhileTheTitleLoadsWaitsForItsLastStep) {
     Boot(5);  // the title screen is up (frame 5), the save loads next
+    // The opening story, seen before, leaves the lobby's music playing.
+    PlayerLocalInfoManager::Instance().SetScenarioPlayed(static_cast<int>(SCENARIO_SORT::GAME_START));
     const std::int64_t T = CallInNextFrame([] { StageChangeManager::Instance().OnGameStart(); });
     EXPECT_EQ(T, wake + 6);
     RunUntil(wake + 60);
@@ -581,8 +622,8 @@ TEST_F(StageChangeTest, WithoutAFogEveryChangeStillRunsThrough) {
     EXPECT_TRUE(capture->Contains("ERROR, StageChangeManager, OnGameStart(), no loading overlay"));
     RunUntil(T + 30);
     EXPECT_FALSE(changes.IsChanging());  // the fog-out callback ran at once, once stable
-    ASSERT_EQ(scenarios.size(), 1u);
-    EXPECT_EQ(scenarios[0].first, T + 24);
+    ASSERT_EQ(Scenarios().size(), 1u);
+    EXPECT_EQ(Scenarios()[0].first, T + 24);
     ASSERT_NE(UIMainRoot::GetInstance(), nullptr);
 
     const std::int64_t S = CallInNextFrame([&] { changes.OnStageStart(1); });

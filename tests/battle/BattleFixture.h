@@ -13,20 +13,13 @@
 #include <gtest/gtest.h>
 #include <glm/vec3.hpp>
 
+#include "battle/BattleWorld.h"
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/units/BattleCharUser.h"
 #include "battle/units/BattleMilitaryBase.h"
 #include "gamedata/tables/TableSoldierManager.h"
-#include "platform/animation/AnimationSystem.h"
 #include "platform/core/Engine.h"
-#include "platform/core/ProcessState.h"
-#include "platform/core/SceneManager.h"
 #include "platform/navigation/NavMeshAgent.h"
-#include "platform/navigation/NavigationSystem.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/render/RenderSystem.h"
-#include "support/EngineHarness.h"
-#include "support/TempDir.h"
 
 namespace battle_test {
 
@@ -125,24 +118,12 @@ class FakeMilitary : public BattleMilitaryBase {
 class BattleField {
   public:
     BattleField() {
-        fen::ProcessState::ResetAll();
-        const std::filesystem::path fixtures = fen::test::SourceDir() / "tests/battle/fixtures";
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(fixtures)) {
-            if (entry.is_regular_file()) {
-                m_h.WriteAsset(std::filesystem::relative(entry.path(), fixtures).string(),
-                               fen::test::ReadFile(entry.path()));
-            }
-        }
-        fen::Engine& engine = m_h.Start();
-        fen::NavigationSystem::Install(engine);
-        fen::PhysicsSystem::Install(engine);
-        fen::RenderSystem::Install(engine);
-        fen::AnimationSystem::Install(engine);
-        engine.GetScenes().LoadScene("BattleField");
-        m_h.Step();
-        fen::GameObject& root = engine.CreateObject("Stage");
-        engine.SetUpdateFirst(&root);
-        m_stage = &root.AddComponent<FrameCall>();
+        m_world.CopyFixtures();
+        battle_test::WorldModules modules;
+        modules.input = false;
+        modules.battle = false;
+        m_world.Start(modules);
+        m_stage = &m_world.MakeStage<FrameCall>("BattleField", "Stage", false, true);
         m_stage->call = [this] {
             if (before) {
                 before();
@@ -154,7 +135,7 @@ class BattleField {
                 after();
             }
         };
-        m_late = &engine.CreateObject("Late").AddComponent<FrameCall>();
+        m_late = &GetEngine().CreateObject("Late").AddComponent<FrameCall>();
 
         auto row = std::make_unique<TableSoldierData>();
         row->i64Kind = kSolKind;
@@ -171,8 +152,8 @@ class BattleField {
         TableSoldierManager::Instance().SetData(std::move(row));
     }
 
-    fen::Engine& GetEngine() { return m_h.GetEngine(); }
-    void Step(int frames = 1) { m_h.Step(frames); }
+    fen::Engine& GetEngine() { return m_world.GetEngine(); }
+    void Step(int frames = 1) { m_world.Step(frames); }
     // Runs the function in the next frame's Update after every military, then lets that frame finish.
     void InLateUpdate(std::function<void()> call) {
         m_late->call = std::move(call);
@@ -210,7 +191,7 @@ class BattleField {
     std::function<void()> after;
 
   private:
-    fen::test::EngineHarness m_h;
+    BattleWorld m_world;
     FrameCall* m_stage = nullptr;
     FrameCall* m_late = nullptr;
     std::vector<std::unique_ptr<FakeMilitary>> m_owned;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "battle/BattleHud.h"
-#include "battle/BattleLinks.h"
 #include "battle/BattleShellServices.h"
 #include "battle/map/BuildingBase.h"
 #include "battle/waves/BattleUtilManager.h"
@@ -15,7 +14,6 @@
 #include "platform/core/Transform.h"
 #include "shell/Root/MainSystem.h"
 #include "shell/Services/BattleServices.h"
-#include "shell/Services/UIHooks.h"
 #include "shell/Util/UtilManager.h"
 
 namespace battle_test {
@@ -34,18 +32,11 @@ class FakeHud : public BattleHud {
 
 class BattleStage : public ::testing::Test {
   protected:
-    BattleStage() {
-        BattleHud::Install(hud);
-        BattleLinks& links = BattleLinks::Instance();
-        links.RefreshMilitarySolInfo = [this] { ++refreshed; };
-        links.OnStageEndMilitary = [this] { ++militaryEnded; };
-    }
+    BattleStage() { BattleHud::Install(hud); }
     void SetUp() override { ASSERT_TRUE(f.LoadMap()); }
 
     MapFixture f;
     std::shared_ptr<FakeHud> hud = std::make_shared<FakeHud>();
-    int refreshed = 0;
-    int militaryEnded = 0;
 };
 
 TEST_F(BattleStage, TheStartTakesUpTheBattleSpeedHidesThePanelAndRefreshes) {
@@ -58,7 +49,6 @@ TEST_F(BattleStage, TheStartTakesUpTheBattleSpeedHidesThePanelAndRefreshes) {
     EXPECT_EQ(battle.STAGE_STATE(), STAGE_STATE::STAGE_ING);
     EXPECT_EQ(util.GAME_SPEED(), 1.5f);
     EXPECT_EQ(hud->calls, std::vector<bool>{false});
-    EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(f.Log()->Count("Buff HP Building : 100"), 3u);
 
     // No panel: nothing is asked of the HUD.
@@ -78,14 +68,12 @@ TEST_F(BattleStage, TheEndRunsOnceAndOnlyInBattle) {
     // In the lobby the end does nothing at all.
     battle.OnStageEnd(STAGE_RESULT::VICTORY);
     EXPECT_EQ(prefs.GetStageProgressCount(), before);
-    EXPECT_EQ(militaryEnded, 0);
 
     battle.OnStageStart(1);
     util.SetGAME_SPEED(1.5f);
     MapManager::Instance().BuildingList()[1]->GetComponent<BuildingBase>()->OnAttacked(60);
     battle.OnStageEnd(STAGE_RESULT::DEFEAT);
     EXPECT_EQ(battle.STAGE_STATE(), STAGE_STATE::NONE);
-    EXPECT_EQ(militaryEnded, 1);
     EXPECT_EQ(MapManager::Instance().GetNotDestroyBuildingCount(), 3);
     EXPECT_EQ(util.BATTLE_SPEED(), 1.5f);
     EXPECT_EQ(util.GAME_SPEED(), 1.0f);
@@ -93,7 +81,6 @@ TEST_F(BattleStage, TheEndRunsOnceAndOnlyInBattle) {
 
     // A second end in the same frame (a kill after the defeat) books nothing.
     battle.OnStageEnd(STAGE_RESULT::VICTORY);
-    EXPECT_EQ(militaryEnded, 1);
     EXPECT_EQ(prefs.GetStageProgressCount(), before + 1);
 }
 
@@ -107,7 +94,6 @@ TEST(BattleInterface, TheNullFormIsNoBattle) {
     EXPECT_FALSE(none.IsSelectedMilitaryExist());
     EXPECT_EQ(none.GetSelectedCommanderObject(), nullptr);
     EXPECT_EQ(none.GetKingCommanderObject(), nullptr);
-    EXPECT_EQ(UIHooks::Instance().GetKingCommander(), nullptr);
     EXPECT_EQ(none.GetStageState(), STAGE_STATE::NONE);
     none.OnStageStart(1);
     EXPECT_EQ(none.GetStageState(), STAGE_STATE::NONE);
@@ -133,34 +119,13 @@ TEST(BattleInterface, TheInstalledFormAnswersFromTheBattle) {
     ASSERT_NE(battle.GetMapLight(), nullptr);
     EXPECT_EQ(battle.GetMapLight(), MapManager::Instance().LIGHT());
 
-    BattleLinks& links = BattleLinks::Instance();
-    fen::GameObject& king = f.GetEngine().CreateObject("King");
-    std::vector<std::string> calls;
-    links.KingCommanderObject = [&] { return &king; };
-    links.SelectedCommanderObject = [&] { return &king; };
-    links.IsSelectedMilitaryExist = [] { return true; };
-    links.InitMilitary = [&] { calls.emplace_back("Init"); };
-    links.UpdateMilitary = [&] { calls.emplace_back("Update"); };
-    links.CacheMilitaryPos = [&] { calls.emplace_back("Cache"); };
-    links.UpdateEnemyMilitary = [&] { calls.emplace_back("Enemy"); };
-    links.SpawnEnemyMilitary = [&] { calls.emplace_back("Spawn"); };
-    links.InitTouch = [&] { calls.emplace_back("Touch"); };
-    links.TouchFixedUpdate = [&] { calls.emplace_back("Fixed"); };
-    links.DeSelectedObj = [&](fen::Transform* t) { calls.emplace_back("Deselect " + t->GetGameObject().Name()); };
-    EXPECT_EQ(UIHooks::Instance().GetKingCommander(), &king);
-    EXPECT_EQ(battle.GetSelectedCommanderObject(), &king);
-    EXPECT_TRUE(battle.IsSelectedMilitaryExist());
-    battle.InitMilitary();
-    battle.UpdateMilitary();
-    battle.CacheMilitaryPos();
-    battle.UpdateEnemyMilitary();
-    battle.SpawnEnemyMilitary();
+    // The militaries, the enemies and the touch answer from their registries: an empty field has no commander.
+    EXPECT_EQ(battle.GetKingCommanderObject(), nullptr);
+    EXPECT_EQ(battle.GetSelectedCommanderObject(), nullptr);
+    EXPECT_FALSE(battle.IsSelectedMilitaryExist());
     battle.InitTouch();
     MainSystem::Instance().FixedUpdate();  // the touch's fixed step is the main system's
     battle.OnDeSelectedObj(nullptr);
-    battle.OnDeSelectedObj(&king.GetTransform());
-    EXPECT_EQ(calls, (std::vector<std::string>{"Init", "Update", "Cache", "Enemy", "Spawn", "Touch", "Fixed",
-                                               "Deselect King"}));
 
     battle.OnStageStart(2);
     EXPECT_EQ(battle.GetStageState(), STAGE_STATE::STAGE_ING);

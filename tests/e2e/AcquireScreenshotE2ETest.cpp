@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "Xvfb.h"
 #include "platform/render/Texture.h"
 #include "support/TempDir.h"
+#include "support/Xvfb.h"
 
 namespace {
 
@@ -41,9 +41,10 @@ TEST(AcquireScreenshot, ThePopupsCoverTheCentreAndShowTheirTextsInTheChosenLangu
         GTEST_SKIP() << "xvfb-run is missing, so the popups' pixels are not checked (install xvfb)";
     }
     fen::test::TempDir dir;
-    const std::string command =
-        std::string("'") + FEN_ACQUIRE_SHOT + "' '" + fen::test::SourceAssetsDir().string() + "' '" + dir.Str() + "'";
-    ASSERT_EQ(fen::test::RunUnderXvfb(command, dir / "out.txt", 4111), 0) << fen::test::ReadFile(dir / "out.txt");
+    ASSERT_EQ(fen::test::RunUnderXvfb({FEN_ACQUIRE_SHOT, fen::test::SourceAssetsDir().string(), dir.Str()},
+                                      dir / "out.txt", 4111),
+              0)
+        << fen::test::ReadFile(dir / "out.txt");
 
     const struct {
         const char* kind;

@@ -2,45 +2,26 @@
 // service's video played to its reward, and the gems on the HUD afterwards.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "GameLog.h"
-#include "Guidance.h"
+#include "GameRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
+using fen::test::FrameOf;
 using fen::test::LogLine;
-
-long long FrameOf(const std::vector<LogLine>& lines, const std::string& text) {
-    for (const LogLine& line : lines) {
-        if (line.text.find(text) != std::string::npos) {
-            return line.frame;
-        }
-    }
-    return -1;
-}
 
 TEST(AdvertE2ETest, TheOffersVideoPlaysToItsRewardAndTheHudShowsTheGems) {
     fen::test::TempDir dir;
     // A device that has seen the story and the tutorial, so the first taps reach the HUD.
-    fen::test::MarkStoryAndTutorialPlayed(dir / "data");
-    fen::test::WriteFile(dir / "script.txt",
-                         "60 press BtnGameStart\n100 wait TOP_RIGHT/BtnAdvertise 300\n+5 press TOP_RIGHT/BtnAdvertise\n"
-                         "+1 wait INFO/BtnOK 60\n+3 press INFO/BtnOK\n+30 ui\n");
-    const std::string command = std::string("'") + FEN_EXECUTABLE + "' --headless --frames 400 --data-dir '" +
-                                (dir / "data").string() + "' --assets '" + fen::test::SourceAssetsDir().string() +
-                                "' --log '" + (dir / "log.txt").string() + "' --country US --script '" +
-                                (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
-    const std::vector<LogLine> lines = fen::test::ReadLog(dir / "log.txt");
+    const fen::test::GameRun run{
+        .folder = dir.Path(), .frames = 400, .guidanceSeen = true, .scripts = {"advert_video.txt"}};
+    ASSERT_EQ(run.Run().exitCode, 0);
+    const std::vector<LogLine> lines = run.ReadLog();
 
     const long long shown = FrameOf(lines, "PLATFORM, adverts: rewarded video fenbulwark-rewarded-gems shown");
     ASSERT_GT(shown, 0);

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "ScreenShot.h"
-#include "Xvfb.h"
 #include "support/TempDir.h"
+#include "support/Xvfb.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ TEST(BattleScreenshot, TheShipSailsInInViewAndTheMeleeShowsBothSides) {
     }
     fen::test::TempDir dir;
     std::filesystem::create_directories(dir / "data");
-    const std::string command =
-        std::string("'") + FEN_BATTLE_SHOT + "' '" + (dir / "data").string() + "' '" + dir.Str() + "' 7";
-    ASSERT_EQ(fen::test::RunUnderXvfb(command, dir / "out.txt", 31), 0) << fen::test::ReadFile(dir / "out.txt");
+    ASSERT_EQ(fen::test::RunUnderXvfb({FEN_BATTLE_SHOT, (dir / "data").string(), dir.Str(), "7"}, dir / "out.txt", 31),
+              0)
+        << fen::test::ReadFile(dir / "out.txt");
 
     std::map<std::string, std::pair<float, float>> points;
     std::ifstream in(dir / "points.txt");

@@ -3,15 +3,13 @@
 // wave button marks the stages cleared, and the database button writes its own file, never the save.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "GameLog.h"
+#include "GameRun.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "support/TempDir.h"
 
@@ -20,18 +18,19 @@ namespace {
 using fen::test::LogLine;
 using fen::test::ReadLog;
 
-int RunGame(const fen::test::TempDir& dir, const std::string& script, const std::string& devTests, int frames) {
-    fen::test::WriteFile(dir / "script.txt", script);
-    const std::string command = std::string("'") + FEN_EXECUTABLE + "' --headless --frames " + std::to_string(frames) +
-                                " --seed 7 --trace battle " + devTests + " --data-dir '" + (dir / "data").string() +
-                                "' --assets '" + fen::test::SourceAssetsDir().string() + "' --log '" +
-                                (dir / "game.log").string() + "' --country US --script '" +
-                                (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// The developer behaviours put in by name, each with its own --dev-test.
+fen::test::GameResult RunGame(const fen::test::TempDir& dir, const std::string& script,
+                              const std::vector<std::string>& devTests, int frames) {
+    std::vector<std::string> extra;
+    for (const std::string& name : devTests) {
+        extra.insert(extra.end(), {"--dev-test", name});
+    }
+    return fen::test::GameRun{
+        .folder = dir.Path(), .frames = frames, .seed = 7, .traceBattle = true, .scripts = {script}, .extra = extra}
+        .Run();
 }
 
-std::vector<long long> FramesOf(const std::vector<LogLine>& lines, const std::string& text) {
+std::vector<long long> FramesMatching(const std::vector<LogLine>& lines, const std::string& text) {
     std::vector<long long> frames;
     for (const LogLine& line : lines) {
         if (line.text == text || (text.back() == '*' && line.text.rfind(text.substr(0, text.size() - 1), 0) == 0)) {
@@ -58,32 +57,24 @@ std::int64_t Value(const std::filesystem::path& data, const std::string& file, c
 
 TEST(DevButtonsE2E, ScriptedPressesRunEachButtonOnceWhereItMayAct) {
     fen::test::TempDir dir;
-    const std::string script =
-        "40 press-debug Clear Stage Victory\n"
-        "60 press BtnGameStart\n"
-        "61 stage 1\n"
-        "200 press-debug Clear Stage Victory\n"
-        "230 press-debug Clear Wave 1\n"
-        "232 press-debug Test\n"
-        "234 press-debug Test\n"
-        "236 press-debug Nope\n";
-    ASSERT_EQ(RunGame(dir, script, "--dev-test TestClearStage --dev-test TestWave --dev-test TestDB", 250), 0)
-        << fen::test::ReadFile(dir / "out.txt");
+    const fen::test::GameResult run = RunGame(dir, "dev_buttons.txt", {"TestClearStage", "TestWave", "TestDB"}, 250);
+    ASSERT_EQ(run.exitCode, 0) << run.Output();
     const std::vector<LogLine> lines = ReadLog(dir / "game.log");
 
-    EXPECT_EQ(FramesOf(lines, "Clear Stage Victory : No Battle"), std::vector<long long>{40});
-    const auto starts = FramesOf(lines, "TRACE, battle start, stage 1");
+    EXPECT_EQ(FramesMatching(lines, "Clear Stage Victory : No Battle"), std::vector<long long>{40});
+    const auto starts = FramesMatching(lines, "TRACE, battle start, stage 1");
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_LT(starts[0], 200);
-    EXPECT_EQ(FramesOf(lines, "TRACE, battle end, VICTORY*"), std::vector<long long>{200});
-    EXPECT_EQ(FramesOf(lines, "TRACE, battle end*").size(), 1u);
+    EXPECT_EQ(FramesMatching(lines, "TRACE, battle end, VICTORY*"), std::vector<long long>{200});
+    EXPECT_EQ(FramesMatching(lines, "TRACE, battle end*").size(), 1u);
 
-    EXPECT_EQ(FramesOf(lines, "Count : 1"), std::vector<long long>{232});
-    EXPECT_EQ(FramesOf(lines, "Count : 2"), std::vector<long long>{234});
-    EXPECT_EQ(FramesOf(lines, "20").size(), 3u);
-    EXPECT_EQ(FramesOf(lines, "PLATFORM, script: press-debug Nope: no such button shows"), std::vector<long long>{236});
-    EXPECT_TRUE(FramesOf(lines, "PLATFORM, script: press-debug Clear*").empty());
-    EXPECT_TRUE(FramesOf(lines, "ERROR*").empty());
+    EXPECT_EQ(FramesMatching(lines, "Count : 1"), std::vector<long long>{232});
+    EXPECT_EQ(FramesMatching(lines, "Count : 2"), std::vector<long long>{234});
+    EXPECT_EQ(FramesMatching(lines, "20").size(), 3u);
+    EXPECT_EQ(FramesMatching(lines, "PLATFORM, script: press-debug Nope: no such button shows"),
+              std::vector<long long>{236});
+    EXPECT_TRUE(FramesMatching(lines, "PLATFORM, script: press-debug Clear*").empty());
+    EXPECT_TRUE(FramesMatching(lines, "ERROR*").empty());
 
     const std::filesystem::path data = dir / "data";
     EXPECT_EQ(Value(data, "FenBulwark.db", "SELECT LAST_CLEAR_STAGE AS value FROM DBTablePlayerInfo"), 30);
@@ -94,14 +85,14 @@ TEST(DevButtonsE2E, ScriptedPressesRunEachButtonOnceWhereItMayAct) {
 
 TEST(DevButtonsE2E, WithoutDevTestsNoButtonShowsAndAnUnknownNameIsRefused) {
     fen::test::TempDir dir;
-    ASSERT_EQ(RunGame(dir, "30 press-debug Clear Wave 1\n", "", 40), 0);
+    ASSERT_EQ(RunGame(dir, "dev_button_clear_wave.txt", {}, 40).exitCode, 0);
     const std::vector<LogLine> lines = ReadLog(dir / "game.log");
-    EXPECT_EQ(FramesOf(lines, "PLATFORM, script: press-debug Clear Wave 1: no such button shows"),
+    EXPECT_EQ(FramesMatching(lines, "PLATFORM, script: press-debug Clear Wave 1: no such button shows"),
               std::vector<long long>{30});
     EXPECT_FALSE(std::filesystem::exists(dir / "data" / "TestDB.db"));
 
     fen::test::TempDir other;
-    EXPECT_EQ(RunGame(other, "30 quit\n", "--dev-test TestNothing", 40), 1);
+    EXPECT_EQ(RunGame(other, "quit_at_30.txt", {"TestNothing"}, 40).exitCode, 1);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "ScreenShot.h"
-#include "Xvfb.h"
 #include "support/TempDir.h"
+#include "support/Xvfb.h"
 
 namespace {
 
@@ -44,8 +44,7 @@ TEST(DevButtonsScreenshot, EachButtonFillsItsRectangleWithItsLabelInBothLanguage
         {"TestWave", {{0, 0}, {0, 100}}, {150, 150}},
     };
     fen::test::TempDir dir;
-    ASSERT_EQ(fen::test::RunUnderXvfb(std::string("'") + FEN_DEV_BUTTONS_SHOT + "' '" +
-                                          fen::test::SourceAssetsDir().string() + "' '" + dir.Str() + "'",
+    ASSERT_EQ(fen::test::RunUnderXvfb({FEN_DEV_BUTTONS_SHOT, fen::test::SourceAssetsDir().string(), dir.Str()},
                                       dir / "out.txt", 5113),
               0)
         << fen::test::ReadFile(dir / "out.txt");

@@ -35,4 +35,30 @@ inline std::vector<LogLine> ReadLog(const std::filesystem::path& file) {
     return lines;
 }
 
+// The frame of the first line whose text holds the text, or -1.
+inline long long FrameOf(const std::vector<LogLine>& lines, const std::string& text) {
+    for (const LogLine& line : lines) {
+        if (line.text.find(text) != std::string::npos) {
+            return line.frame;
+        }
+    }
+    return -1;
+}
+
+// The frames of the lines whose text holds the text, in order.
+inline std::vector<long long> FramesOf(const std::vector<LogLine>& lines, const std::string& text) {
+    std::vector<long long> frames;
+    for (const LogLine& line : lines) {
+        if (line.text.find(text) != std::string::npos) {
+            frames.push_back(line.frame);
+        }
+    }
+    return frames;
+}
+
+// How many lines' texts hold the text.
+inline int Count(const std::vector<LogLine>& lines, const std::string& text) {
+    return static_cast<int>(FramesOf(lines, text).size());
+}
+
 }  // namespace fen::test

@@ -2,19 +2,18 @@
 // back key under the load and after it, and a second start in the same data folder.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "GameLog.h"
-#include "Guidance.h"
+#include "GameRun.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "support/TempDir.h"
 
 namespace {
 
+using fen::test::Count;
+using fen::test::FrameOf;
 using fen::test::LogLine;
 using fen::test::ReadLog;
 
@@ -27,45 +26,18 @@ struct KingRow {
     }
 };
 
-long long FrameOf(const std::vector<LogLine>& lines, const std::string& text) {
-    for (const LogLine& line : lines) {
-        if (line.text.find(text) != std::string::npos) {
-            return line.frame;
-        }
-    }
-    return -1;
-}
-
-int Count(const std::vector<LogLine>& lines, const std::string& text) {
-    int count = 0;
-    for (const LogLine& line : lines) {
-        count += line.text.find(text) != std::string::npos ? 1 : 0;
-    }
-    return count;
-}
-
-int RunGame(const fen::test::TempDir& dir, const std::string& log, const std::string& script) {
-    // The paths of a device that has seen the story and the tutorial.
-    fen::test::MarkStoryAndTutorialPlayed(dir / "data");
-    fen::test::WriteFile(dir / "script.txt", script);
-    const std::string command = std::string("'") + FEN_EXECUTABLE + "' --headless --frames 130 --data-dir '" +
-                                (dir / "data").string() + "' --assets '" + fen::test::SourceAssetsDir().string() +
-                                "' --log '" + (dir / log).string() + "' --country US --script '" +
-                                (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // The title's steps are done by frame 56; the press comes at 60 and its click at 61.
 constexpr long long kPress = 60;
-const std::string kScript = "60 press BtnGameStart\n70 back\n105 back\n110 back\n";
 const std::string kCancel = "NORMAL, NrMainSystem, OnClick_Quit_MSGBOX_Cancel()";
 
 TEST(LobbyE2ETest, ThePressReachesTheLobbyInItsFramesAndTheBackKeyWaitsForTheFog) {
     fen::test::TempDir dir;
     for (const char* log : {"first.log", "second.log"}) {
         SCOPED_TRACE(log);
-        ASSERT_EQ(RunGame(dir, log, kScript), 0);
+        // The paths of a device that has seen the story and the tutorial.
+        const fen::test::GameRun run{
+            .folder = dir.Path(), .frames = 130, .guidanceSeen = true, .scripts = {"lobby_back_keys.txt"}, .log = log};
+        ASSERT_EQ(run.Run().exitCode, 0);
         const auto lines = ReadLog(dir / log);
         ASSERT_FALSE(lines.empty());
         const long long T = kPress + 1;

@@ -4,10 +4,8 @@
 // read as the next start would find them.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "GameLog.h"
-#include "Guidance.h"
+#include "GameRun.h"
 #include "SaveQuery.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SqliteDatabase.h"
@@ -31,17 +28,15 @@ using fen::test::ReadLog;
 
 const std::string kSave = "FenBulwark.db";
 
-int RunGame(const fen::test::TempDir& dir, const std::string& script, int frames) {
-    // The paths of a device that has seen the story and the tutorial.
-    fen::test::MarkStoryAndTutorialPlayed(dir / "data");
-    fen::test::WriteFile(dir / "script.txt", script);
-    const std::string command = std::string("'") + FEN_EXECUTABLE + "' --headless --frames " + std::to_string(frames) +
-                                " --seed 7 --trace battle --data-dir '" + (dir / "data").string() + "' --assets '" +
-                                fen::test::SourceAssetsDir().string() + "' --log '" + (dir / "game.log").string() +
-                                "' --country US --script '" + (dir / "script.txt").string() + "' > '" +
-                                (dir / "out.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// A run on a device that has seen the story and the tutorial.
+fen::test::GameResult RunGame(const fen::test::TempDir& dir, const std::vector<std::string>& scripts, int frames) {
+    return fen::test::GameRun{.folder = dir.Path(),
+                              .frames = frames,
+                              .seed = 7,
+                              .traceBattle = true,
+                              .guidanceSeen = true,
+                              .scripts = scripts}
+        .Run();
 }
 
 std::vector<std::string> Split(const std::string& text, char by) {
@@ -114,41 +109,13 @@ const std::string kNoRowZero = "ERROR, GetStageRewardData(), i64StageID is null 
 TEST(LobbyToVictoryE2ETest, ASoldierHiredFromThePanelAndStageOneWonFromTheListAreInTheSave) {
     fen::test::TempDir dir;
     // The first start makes the save; the player is then given the gold for a soldier.
-    ASSERT_EQ(RunGame(dir, "# no input\n", 70), 0);
+    ASSERT_EQ(RunGame(dir, {"no_input.txt"}, 70).exitCode, 0);
     {
         fen::SqliteDatabase save(dir / "data", kSave);
         save.Execute("UPDATE DBTablePlayerInfo SET USER_GOLD = 1000, IS_SHOW_TUTORIAL = 1");
     }
-    const std::string script =
-        "60 press BtnGameStart\n"
-        "61 wait TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait 300\n"
-        "+1 press TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait\n"
-        "+2 wait BTN_START_POS/UI_MILITARY_SOL_1/NOT_EXIST_SOL/UINotExistSolBtn 100\n"
-        "+1 press BTN_START_POS/UI_MILITARY_SOL_1/NOT_EXIST_SOL/UINotExistSolBtn\n"
-        "+2 wait ROOT/BTN_START_POS/UIDivideSolClass_1 100\n"
-        "+1 press ROOT/BTN_START_POS/UIDivideSolClass_1\n"
-        "+2 wait ROOT/Btn_OK 100\n"
-        "+1 press ROOT/Btn_OK\n"
-        "+2 wait TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait 100\n"
-        "+1 ui\n"
-        // The portrait again puts the king's squad away, and its panel with it.
-        "+1 press TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait\n"
-        "+2 ui\n"
-        "+1 wait TOP_RIGHT/BtnWave 100\n"
-        "+1 press TOP_RIGHT/BtnWave\n"
-        "+2 wait ROOT/GRID/1/UNLOCK/BtnClick 100\n"
-        "+1 press ROOT/GRID/1/UNLOCK/BtnClick\n"
-        "+2 wait ROOT/Btn_OK 100\n"
-        "+1 press ROOT/Btn_OK\n"
-        "+2 wait ROOT/BtnOK 2400\n"
-        "+1 ui\n"
-        "+1 press ROOT/BtnOK\n"
-        // The honor popup's button stands beside its ROOT, so it is named from the popup itself.
-        "+2 wait UIAcquireHonor(Clone)/BtnOK 300\n"
-        "+1 press UIAcquireHonor(Clone)/BtnOK\n"
-        "+2 wait TOP_RIGHT/BtnWave 100\n"
-        "+1 quit\n";
-    ASSERT_EQ(RunGame(dir, script, 3000), 0) << fen::test::ReadFile(dir / "out.txt");
+    const fen::test::GameResult run = RunGame(dir, {"hire_soldier.txt", "stage_1_won_after_hire.txt"}, 3000);
+    ASSERT_EQ(run.exitCode, 0) << run.Output();
     const auto lines = ReadLog(dir / "game.log");
     EXPECT_EQ(Errors(lines), std::vector<std::string>{kNoRowZero});
 
@@ -198,20 +165,8 @@ TEST(LobbyToVictoryE2ETest, ASoldierHiredFromThePanelAndStageOneWonFromTheListAr
 
 TEST(LobbyToVictoryE2ETest, ARetreatConfirmedInTheBoxRecordsNoClearAndPaysNothing) {
     fen::test::TempDir dir;
-    const std::string script =
-        "60 press BtnGameStart\n"
-        "61 wait TOP_RIGHT/BtnWave 300\n"
-        "+1 ui\n"
-        "+1 stage 1\n"
-        "+1 wait TOP_RIGHT/BtnRetreat 600\n"
-        "+1 press TOP_RIGHT/BtnRetreat\n"
-        "+2 wait ROOT/Btn_OK 100\n"
-        "+1 press ROOT/Btn_OK\n"
-        // Back in the lobby under no fog: the stage list's button takes the tap again.
-        "+2 wait TOP_RIGHT/BtnWave 300\n"
-        "+1 ui\n"
-        "+1 quit\n";
-    ASSERT_EQ(RunGame(dir, script, 1500), 0) << fen::test::ReadFile(dir / "out.txt");
+    const fen::test::GameResult run = RunGame(dir, {"retreat_from_stage_1.txt"}, 1500);
+    ASSERT_EQ(run.exitCode, 0) << run.Output();
     const auto lines = ReadLog(dir / "game.log");
     EXPECT_EQ(Errors(lines), std::vector<std::string>{});
     bool retreated = false;

@@ -5,48 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/render/Texture.h"
 #include "support/TempDir.h"
+#include "support/Xvfb.h"
 
 namespace fen {
 namespace {
 
-bool HasXvfbRun() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && ::access((std::filesystem::path(folder) / "xvfb-run").c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Runs command under a fresh virtual display of 1280 x 720 with software OpenGL; gives the command's exit code.
-int RunUnderXvfb(const std::string& command, const std::filesystem::path& output) {
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    ::setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-    // The GL driver keeps allocations to the end of the process; those are not ours to report.
-    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    const std::string display = std::to_string(100 + ::getpid() % 20000);
-    const std::string line =
-        "xvfb-run -a -n " + display + " -s '-screen 0 1280x720x24' " + command + " > '" + output.string() + "' 2>&1";
-    const int status = std::system(line.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test::HasXvfbRun;
+using test::RunUnderXvfb;
 
 struct Pixel {
     int r = 0, g = 0, b = 0;
@@ -82,9 +57,7 @@ TEST(MapScreenshot, EveryMapFillsTheStartViewWithItsBuildingsAndTilesInSight) {
         GTEST_SKIP() << "xvfb-run is missing, so the maps' pixels are not checked (install xvfb)";
     }
     test::TempDir dir;
-    const std::string command =
-        std::string("'") + FEN_MAP_SHOT + "' '" + test::SourceAssetsDir().string() + "' '" + dir.Str() + "'";
-    const int code = RunUnderXvfb(command, dir / "out.txt");
+    const int code = RunUnderXvfb({FEN_MAP_SHOT, test::SourceAssetsDir().string(), dir.Str()}, dir / "out.txt");
     ASSERT_EQ(code, 0) << test::ReadFile(dir / "out.txt");
 
     std::map<std::string, std::vector<Point>> maps;

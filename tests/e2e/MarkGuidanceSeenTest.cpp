@@ -2,25 +2,22 @@
 // helper writes through the store, other entries are kept, and a damaged file is left alone.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "Guidance.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PreferenceStore.h"
+#include "support/Program.h"
 #include "support/TempDir.h"
 
 namespace {
 
 int MarkSeen(const std::filesystem::path& folder) {
-    const std::string command = "python3 '" +
-                                (fen::test::SourceDir() / "tools/datafolder/mark_guidance_seen.py").string() + "' '" +
-                                folder.string() + "' > /dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return fen::test::RunProgram(
+        {"python3", (fen::test::SourceDir() / "tools/datafolder/mark_guidance_seen.py").string(), folder.string()},
+        "/dev/null");
 }
 
 std::string Prefs(const std::filesystem::path& folder) {

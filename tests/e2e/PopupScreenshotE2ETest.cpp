@@ -17,8 +17,8 @@
 #include <string>
 
 #include "ScreenShot.h"
-#include "Xvfb.h"
 #include "support/TempDir.h"
+#include "support/Xvfb.h"
 
 namespace {
 
@@ -36,9 +36,9 @@ TEST(PopupScreenshot, TheStageListTheVictoryTheMapsTheStorageAndTheHeroTabsShowT
     }
     fen::test::TempDir dir;
     for (const std::string lang : {"eng", "kor"}) {
-        const std::string command = std::string("'") + FEN_POPUP_SHOT + "' '" + fen::test::SourceAssetsDir().string() +
-                                    "' '" + dir.Str() + "' " + lang;
-        ASSERT_EQ(fen::test::RunUnderXvfb(command, dir / ("out_" + lang + ".txt"), 4409), 0)
+        ASSERT_EQ(fen::test::RunUnderXvfb({FEN_POPUP_SHOT, fen::test::SourceAssetsDir().string(), dir.Str(), lang},
+                                          dir / ("out_" + lang + ".txt"), 4409),
+                  0)
             << fen::test::ReadFile(dir / ("out_" + lang + ".txt"));
         for (const char* screen : {"page_reward", "defeat", "reincarnation"}) {
             EXPECT_TRUE(LoadPng(dir / (std::string(screen) + "_" + lang + ".png"))) << screen;

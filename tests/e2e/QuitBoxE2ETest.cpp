@@ -1,15 +1,11 @@
 // The back key's quit box at the title, answered by keys and taps, through the real executable headless.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "GameLog.h"
+#include "GameRun.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -17,7 +13,7 @@ namespace {
 using fen::test::LogLine;
 using fen::test::ReadLog;
 
-int Count(const std::vector<LogLine>& lines, const std::string& text, long long frame = -1) {
+int CountExactly(const std::vector<LogLine>& lines, const std::string& text, long long frame = -1) {
     int count = 0;
     for (const LogLine& line : lines) {
         if (line.text == text && (frame < 0 || line.frame == frame)) {
@@ -28,13 +24,9 @@ int Count(const std::vector<LogLine>& lines, const std::string& text, long long 
 }
 
 int RunScript(const fen::test::TempDir& dir, const std::string& country, const std::string& script) {
-    fen::test::WriteFile(dir / "script.txt", script);
-    const std::string command = std::string("'") + FEN_EXECUTABLE + "' --headless --frames 90 --data-dir '" +
-                                (dir / "data").string() + "' --assets '" + fen::test::SourceAssetsDir().string() +
-                                "' --log '" + (dir / "game.log").string() + "' --country " + country + " --script '" +
-                                (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return fen::test::GameRun{.folder = dir.Path(), .frames = 90, .country = country, .scripts = {script}}
+        .Run()
+        .exitCode;
 }
 
 struct Language {
@@ -57,20 +49,22 @@ const std::string kOkLine = "NORMAL, NrMainSystem, OnClick_Quit_MSGBOX_OK()";
 TEST(QuitBoxE2ETest, TheBackKeyOpensTheQuitBoxWithTheTablesTexts) {
     for (const Language& language : kLanguages) {
         fen::test::TempDir dir;
-        ASSERT_EQ(RunScript(dir, language.country, "55 back\n56 ui\n60 back\n61 ui\n"), 0) << language.country;
+        ASSERT_EQ(RunScript(dir, language.country, "quit_box_shown.txt"), 0) << language.country;
         const auto lines = ReadLog(dir / "game.log");
         const std::string label = "PLATFORM, ui label ROOT/";
-        EXPECT_EQ(Count(lines, "PLATFORM, ui popup MESSAGE_BOX UIMessageBox(Clone)", 56), 1) << language.country;
-        EXPECT_EQ(Count(lines, label + "BoxTopName/LBTitle : " + language.title, 56), 1) << language.country;
-        EXPECT_EQ(Count(lines, label + "LB_Content : " + language.content, 56), 1) << language.country;
-        EXPECT_EQ(Count(lines, label + "Btn_OK/Background/LBContent : " + language.ok, 56), 1) << language.country;
-        EXPECT_EQ(Count(lines, label + "Btn_Cancel/Background/LBContent : " + language.cancel, 56), 1)
+        EXPECT_EQ(CountExactly(lines, "PLATFORM, ui popup MESSAGE_BOX UIMessageBox(Clone)", 56), 1) << language.country;
+        EXPECT_EQ(CountExactly(lines, label + "BoxTopName/LBTitle : " + language.title, 56), 1) << language.country;
+        EXPECT_EQ(CountExactly(lines, label + "LB_Content : " + language.content, 56), 1) << language.country;
+        EXPECT_EQ(CountExactly(lines, label + "Btn_OK/Background/LBContent : " + language.ok, 56), 1)
+            << language.country;
+        EXPECT_EQ(CountExactly(lines, label + "Btn_Cancel/Background/LBContent : " + language.cancel, 56), 1)
             << language.country;
         // The centred OK is hidden, so its label is not listed.
-        EXPECT_EQ(Count(lines, label + "Btn_OKCenter/Background/LBContent : " + language.ok), 0) << language.country;
-        EXPECT_EQ(Count(lines, kCancelLine), 1) << language.country;
-        EXPECT_EQ(Count(lines, kCancelLine, 60), 1) << language.country;
-        EXPECT_EQ(Count(lines, "PLATFORM, ui popup MESSAGE_BOX UIMessageBox(Clone)", 61), 0) << language.country;
+        EXPECT_EQ(CountExactly(lines, label + "Btn_OKCenter/Background/LBContent : " + language.ok), 0)
+            << language.country;
+        EXPECT_EQ(CountExactly(lines, kCancelLine), 1) << language.country;
+        EXPECT_EQ(CountExactly(lines, kCancelLine, 60), 1) << language.country;
+        EXPECT_EQ(CountExactly(lines, "PLATFORM, ui popup MESSAGE_BOX UIMessageBox(Clone)", 61), 0) << language.country;
         for (const LogLine& line : lines) {
             EXPECT_NE(line.level, "ERROR") << line.text;
         }
@@ -80,23 +74,23 @@ TEST(QuitBoxE2ETest, TheBackKeyOpensTheQuitBoxWithTheTablesTexts) {
 TEST(QuitBoxE2ETest, TheBoxsButtonsAnswerItAFrameAfterTheTap) {
     const struct {
         const char* button;
+        const char* script;
         const std::string& heard;
         const std::string& unheard;
         long long lastFrameAtMost;  // OK ends the session
     } cases[] = {
-        {"Btn_Cancel", kCancelLine, kOkLine, 90},
-        {"Btn_OK", kOkLine, kCancelLine, 60},
+        {"Btn_Cancel", "quit_box_cancel.txt", kCancelLine, kOkLine, 90},
+        {"Btn_OK", "quit_box_ok.txt", kOkLine, kCancelLine, 60},
     };
     for (const Language& language : kLanguages) {
         for (const auto& c : cases) {
             fen::test::TempDir dir;
-            const std::string script = std::string("55 back\n57 press ") + c.button + "\n";
-            ASSERT_EQ(RunScript(dir, language.country, script), 0) << language.country << " " << c.button;
+            ASSERT_EQ(RunScript(dir, language.country, c.script), 0) << language.country << " " << c.button;
             const auto lines = ReadLog(dir / "game.log");
             ASSERT_FALSE(lines.empty());
-            EXPECT_EQ(Count(lines, c.heard), 1) << language.country << " " << c.button;
-            EXPECT_EQ(Count(lines, c.heard, 58), 1) << language.country << " " << c.button;
-            EXPECT_EQ(Count(lines, c.unheard), 0) << language.country << " " << c.button;
+            EXPECT_EQ(CountExactly(lines, c.heard), 1) << language.country << " " << c.button;
+            EXPECT_EQ(CountExactly(lines, c.heard, 58), 1) << language.country << " " << c.button;
+            EXPECT_EQ(CountExactly(lines, c.unheard), 0) << language.country << " " << c.button;
             EXPECT_LE(lines.back().frame, c.lastFrameAtMost) << language.country << " " << c.button;
             for (const LogLine& line : lines) {
                 EXPECT_NE(line.level, "ERROR") << line.text;

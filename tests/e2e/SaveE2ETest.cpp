@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "GameRun.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "support/TempDir.h"
 
@@ -19,26 +19,13 @@ using fen::test::WriteFile;
 
 const std::string kSave = "FenBulwark.db";
 
-struct GameRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using fen::test::GameResult;
+using fen::test::RunCommand;
 
-std::string Quote(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
-}
-
-std::string GameCommand(const std::filesystem::path& data) {
-    return Quote(FEN_EXECUTABLE) + " --headless --frames 70 --data-dir " + Quote(data) + " --assets " +
-           Quote(fen::test::SourceAssetsDir());
-}
-
-// Runs a shell command line, its standard output and standard error apart into the folder.
-GameRun Shell(const TempDir& dir, const std::string& command) {
-    const std::string line = command + " > " + Quote(dir / "out.txt") + " 2> " + Quote(dir / "err.txt");
-    const int status = std::system(line.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir / "out.txt"), ReadFile(dir / "err.txt")};
+// The game's first 70 frames on the data folder, with no country, script or log unless a log is named.
+std::vector<std::string> GameCommand(const TempDir& dir, const std::filesystem::path& data,
+                                     const std::string& log = "") {
+    return fen::test::GameRun{.folder = dir.Path(), .country = "", .log = log, .data = data}.Arguments();
 }
 
 bool Exists(const std::filesystem::path& path) {
@@ -48,7 +35,7 @@ bool Exists(const std::filesystem::path& path) {
 
 TEST(SaveE2ETest, ANormalExitLeavesOneFileThatHoldsTheSave) {
     TempDir dir;
-    const GameRun run = Shell(dir, GameCommand(dir / "data"));
+    const GameResult run = RunCommand(dir.Path(), GameCommand(dir, dir / "data"));
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const auto file = dir / "data" / kSave;
     ASSERT_TRUE(Exists(file));
@@ -82,8 +69,7 @@ TEST(SaveE2ETest, ADamagedSaveEndsStartUpAndIsLeftUnchanged) {
         std::filesystem::create_directories(file.parent_path());
         const std::string garbage(8192, '\x5a');
         WriteFile(file, garbage);
-        const std::string log = logFile ? " --log " + Quote(dir / "game.log") : "";
-        const GameRun run = Shell(dir, GameCommand(dir / "data") + log);
+        const GameResult run = RunCommand(dir.Path(), GameCommand(dir, dir / "data", logFile ? "game.log" : ""));
         EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
         EXPECT_EQ(run.err.rfind("FenBulwark cannot start: ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find("the save " + file.string() + " cannot be used: file is not a database"),
@@ -96,15 +82,23 @@ TEST(SaveE2ETest, ADamagedSaveEndsStartUpAndIsLeftUnchanged) {
     }
 }
 
-// The data folder mounted read-only in a private mount namespace, where the machine allows one.
-std::string ReadOnlyMount(const std::filesystem::path& folder, const std::string& then) {
-    return "unshare -rm sh -c \"mount --bind " + Quote(folder) + " " + Quote(folder) + " && mount -o remount,bind,ro " +
-           Quote(folder) + " " + Quote(folder) + " && " + then + "\"";
+// The command run with the data folder mounted read-only in a private mount namespace, where the machine allows one.
+std::vector<std::string> ReadOnlyMount(const std::filesystem::path& folder, const std::vector<std::string>& command) {
+    std::vector<std::string> line = {
+        "unshare",
+        "-rm",
+        "sh",
+        "-c",
+        "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" && shift && exec \"$@\"",
+        "sh",
+        folder.string()};
+    line.insert(line.end(), command.begin(), command.end());
+    return line;
 }
 
 TEST(SaveE2ETest, ASaveInAReadOnlyFolderIsRefused) {
     TempDir probe;
-    if (Shell(probe, ReadOnlyMount(probe.Path(), "true")).exitCode != 0) {
+    if (RunCommand(probe.Path(), ReadOnlyMount(probe.Path(), {"true"})).exitCode != 0) {
         GTEST_SKIP() << "no private read-only mount here (unshare -rm is not allowed)";
     }
     struct Case {
@@ -117,11 +111,11 @@ TEST(SaveE2ETest, ASaveInAReadOnlyFolderIsRefused) {
         const auto data = dir / "data";
         std::filesystem::create_directories(data);
         if (c.existingSave) {
-            ASSERT_EQ(Shell(dir, GameCommand(data)).exitCode, 0);
+            ASSERT_EQ(RunCommand(dir.Path(), GameCommand(dir, data)).exitCode, 0);
         }
         const auto file = data / kSave;
         const std::string before = c.existingSave ? ReadFile(file) : "";
-        const GameRun run = Shell(dir, ReadOnlyMount(data, GameCommand(data)));
+        const GameResult run = RunCommand(dir.Path(), ReadOnlyMount(data, GameCommand(dir, data)));
         EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
         EXPECT_EQ(run.err.rfind("FenBulwark cannot start: ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find("the save " + file.string() + " cannot be used: "), std::string::npos) << run.err;

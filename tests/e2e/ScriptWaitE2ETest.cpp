@@ -2,14 +2,11 @@
 // fog, free once the fog has gone, and under the quit box; a wait that times out ends the run with exit code 1.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "GameLog.h"
-#include "Guidance.h"
+#include "GameRun.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -19,14 +16,10 @@ using fen::test::ReadLog;
 
 int RunGame(const fen::test::TempDir& dir, const std::string& script) {
     // The paths of a device that has seen the story and the tutorial.
-    fen::test::MarkStoryAndTutorialPlayed(dir / "data");
-    fen::test::WriteFile(dir / "script.txt", script);
-    const std::string command = std::string("'") + FEN_EXECUTABLE + "' --headless --frames 130 --data-dir '" +
-                                (dir / "data").string() + "' --assets '" + fen::test::SourceAssetsDir().string() +
-                                "' --log '" + (dir / "run.log").string() + "' --country US --script '" +
-                                (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return fen::test::GameRun{
+        .folder = dir.Path(), .frames = 130, .guidanceSeen = true, .scripts = {script}, .log = "run.log"}
+        .Run()
+        .exitCode;
 }
 
 const std::string kWait = "PLATFORM, script: wait TOP_RIGHT/BtnSetting: not reachable after ";
@@ -36,20 +29,17 @@ const std::string kCancel = "NORMAL, NrMainSystem, OnClick_Quit_MSGBOX_Cancel()"
 TEST(ScriptWaitE2ETest, AWaitOnTheHudEndsWhenTheFogHasGoneAndTimesOutUnderABox) {
     const struct {
         const char* what;
-        std::string script;
+        const char* script;
         int exit;
         std::vector<std::pair<long long, std::string>> lines;  // errors and the quit box's Cancel, with frames
     } cases[] = {
-        {"the fog still covers the button in frame 100",
-         "60 press BtnGameStart\n97 wait TOP_RIGHT/BtnSetting 3\n",
-         1,
-         {{100, kWait + "3 frames, " + kFog}}},
+        {"the fog still covers the button in frame 100", "wait_under_fog.txt", 1, {{100, kWait + "3 frames, " + kFog}}},
         {"free from frame 101: the back key after it opens the quit box and the next one closes it",
-         "60 press BtnGameStart\n61 wait TOP_RIGHT/BtnSetting 200\n+1 back\n+3 back\n",
+         "wait_then_quit_box.txt",
          0,
          {{105, kCancel}}},
         {"under the quit box it times out",
-         "60 press BtnGameStart\n61 wait TOP_RIGHT/BtnSetting 200\n+5 back\n+2 wait TOP_RIGHT/BtnSetting 10\n",
+         "wait_under_quit_box.txt",
          1,
          {{118, kWait + "10 frames, the point went to UIInGame(Clone)/Camera/UIMessageBox(Clone)/BLOCKER"},
           {118, kCancel}}},

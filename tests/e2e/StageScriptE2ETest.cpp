@@ -2,10 +2,8 @@
 // for the settled lobby and starts the battle once; a stage that cannot be played is refused with one line.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -13,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "GameLog.h"
-#include "Guidance.h"
+#include "GameRun.h"
 #include "SaveQuery.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SqliteDatabase.h"
@@ -24,30 +21,20 @@ namespace {
 
 using fen::test::ReadNumber;
 
+using fen::test::FramesOf;
 using fen::test::LogLine;
 using fen::test::ReadLog;
 
 int RunGame(const fen::test::TempDir& dir, const std::string& script, int frames = 160, int seed = 7) {
     // The paths of a device that has seen the story and the tutorial.
-    fen::test::MarkStoryAndTutorialPlayed(dir / "data");
-    fen::test::WriteFile(dir / "script.txt", script);
-    const std::string command = std::string("'") + FEN_EXECUTABLE + "' --headless --frames " + std::to_string(frames) +
-                                " --seed " + std::to_string(seed) + " --trace battle --data-dir '" +
-                                (dir / "data").string() + "' --assets '" + fen::test::SourceAssetsDir().string() +
-                                "' --log '" + (dir / "game.log").string() + "' --country US --script '" +
-                                (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::vector<long long> FramesOf(const std::vector<LogLine>& lines, const std::string& text) {
-    std::vector<long long> frames;
-    for (const LogLine& line : lines) {
-        if (line.text.find(text) != std::string::npos) {
-            frames.push_back(line.frame);
-        }
-    }
-    return frames;
+    return fen::test::GameRun{.folder = dir.Path(),
+                              .frames = frames,
+                              .seed = static_cast<std::uint64_t>(seed),
+                              .traceBattle = true,
+                              .guidanceSeen = true,
+                              .scripts = {script}}
+        .Run()
+        .exitCode;
 }
 
 // The rows of a shipped table file for one stage (first column), each row's fields in file order.
@@ -88,7 +75,7 @@ std::int64_t NumberAfter(const std::string& text, const std::string& key) {
 
 TEST(StageScriptE2ETest, AStageLineStartsTheBattleOnceTheLobbyHasSettled) {
     fen::test::TempDir dir;
-    ASSERT_EQ(RunGame(dir, "60 press BtnGameStart\n61 stage 1\n"), 0);
+    ASSERT_EQ(RunGame(dir, "stage_1_at_start.txt"), 0);
     const auto lines = ReadLog(dir / "game.log");
     const std::vector<long long> starts = FramesOf(lines, "TRACE, battle start, stage 1");
     ASSERT_EQ(starts.size(), 1u);
@@ -102,7 +89,7 @@ TEST(StageScriptE2ETest, AStageLineStartsTheBattleOnceTheLobbyHasSettled) {
 
 TEST(StageScriptE2ETest, AStageAboveTheLastPlayableIsRefusedWithOneLine) {
     fen::test::TempDir dir;
-    ASSERT_EQ(RunGame(dir, "60 press BtnGameStart\n61 stage 999\n"), 0);
+    ASSERT_EQ(RunGame(dir, "stage_999_at_start.txt"), 0);
     const auto lines = ReadLog(dir / "game.log");
     EXPECT_EQ(FramesOf(lines, "PLATFORM, script").size(), 1u);
     EXPECT_EQ(FramesOf(lines, "PLATFORM, script: stage 999: above the last playable stage").size(), 1u);
@@ -113,8 +100,9 @@ TEST(StageScriptE2ETest, AStageAboveTheLastPlayableIsRefusedWithOneLine) {
 // with him and falls, and the victory is booked in the save. Units that lunged onto their target's very spot used to
 // stand inside it and swing past it for ever. Seeds 2 and 7 keep every building, seed 5 loses one to the troop.
 TEST(StageScriptE2ETest, StageOneIsWonAndBookedWhateverTheSeed) {
+    // The script reports the screens in the run's last frame.
     constexpr int kFrames = 1150;
-    const std::string script = "60 press BtnGameStart\n61 stage 1\n" + std::to_string(kFrames - 1) + " ui\n";
+    const std::string script = "stage_1_reported_at_1149.txt";
     const std::vector<int> seeds = {2, 5, 7};
     std::map<int, fen::test::TempDir> dirs;
     for (const int seed : seeds) {

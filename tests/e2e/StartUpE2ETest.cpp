@@ -1,24 +1,23 @@
 // Runs the real executable headless and reads the frame of each start-up event from its frame-stamped log.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "GameLog.h"
+#include "GameRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using fen::test::LogLine;
 using fen::test::ReadLog;
+using fen::test::ScriptFile;
+using Outcome = fen::test::GameResult;
+using Arguments = std::vector<std::string>;
 
-long long FrameOf(const std::vector<LogLine>& lines, const std::string& prefix) {
+long long FrameStartingWith(const std::vector<LogLine>& lines, const std::string& prefix) {
     for (const auto& line : lines) {
         if (line.text.rfind(prefix, 0) == 0) {
             return line.frame;
@@ -27,34 +26,20 @@ long long FrameOf(const std::vector<LogLine>& lines, const std::string& prefix) 
     return -1;
 }
 
-int RunGame(const fen::test::TempDir& dir, const std::string& extra) {
-    const std::string command = std::string("'") + FEN_EXECUTABLE + "' --headless --frames 70 --data-dir '" +
-                                (dir / "data").string() + "' --assets '" + fen::test::SourceAssetsDir().string() +
-                                "' --log '" + (dir / "game.log").string() + "' " + extra + " > '" +
-                                (dir / "out.txt").string() + "' 2>&1";
-    return std::system(command.c_str());
+// The first 70 frames with the log, no country and the arguments given after the others.
+Outcome RunGame(const fen::test::TempDir& dir, const Arguments& extra) {
+    return fen::test::GameRun{.folder = dir.Path(), .country = "", .extra = extra}.Run();
 }
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
 
 // Runs the executable with exactly these arguments (no defaults but the folders' own), keeping its two streams apart.
-Outcome RunExecutable(const fen::test::TempDir& dir, const std::string& arguments) {
-    const std::string command = std::string("'") + FEN_EXECUTABLE + "' " + arguments + " > '" +
-                                (dir / "out.txt").string() + "' 2> '" + (dir / "err.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = fen::test::ReadFile(dir / "out.txt");
-    outcome.err = fen::test::ReadFile(dir / "err.txt");
-    return outcome;
+Outcome RunExecutable(const fen::test::TempDir& dir, const Arguments& arguments) {
+    return fen::test::RunExecutable(dir.Path(), arguments);
 }
 
-std::string Quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
+// The arguments, then the ones after.
+Arguments operator+(Arguments first, const Arguments& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
 }
 
 // Nodes each the only child of the one before, `levels` deep.
@@ -78,19 +63,19 @@ std::filesystem::path CopyAssets(const fen::test::TempDir& dir) {
 
 TEST(StartUpE2ETest, HeadlessStartUpFromTheLogoScene) {
     fen::test::TempDir dir;
-    ASSERT_EQ(RunGame(dir, "--country US"), 0) << fen::test::ReadFile(dir / "out.txt");
+    ASSERT_EQ(RunGame(dir, {"--country", "US"}).exitCode, 0) << fen::test::ReadFile(dir / "out.txt");
     const auto lines = ReadLog(dir / "game.log");
     ASSERT_FALSE(lines.empty());
-    const long long wake = FrameOf(lines, "PLATFORM, Scene loaded: Main (build index 1)");
-    EXPECT_EQ(FrameOf(lines, "PLATFORM, Scene loaded: Logo (build index 0)"), 0);
+    const long long wake = FrameStartingWith(lines, "PLATFORM, Scene loaded: Main (build index 1)");
+    EXPECT_EQ(FrameStartingWith(lines, "PLATFORM, Scene loaded: Logo (build index 0)"), 0);
     EXPECT_EQ(wake, 46);
-    EXPECT_EQ(FrameOf(lines, "NORMAL, Stage Init OnEnter"), wake);
-    EXPECT_EQ(FrameOf(lines, "App Version : "), wake + 1);
-    EXPECT_EQ(FrameOf(lines, "NORMAL, PlatformLogin() Start"), wake + 1);
-    EXPECT_EQ(FrameOf(lines, "NORMAL, PlatformLogin() End"), wake + 1);
-    EXPECT_EQ(FrameOf(lines, "Authenticated Success"), wake + 2);
-    EXPECT_EQ(FrameOf(lines, "NORMAL, LoadTable() Start"), wake + 4);
-    EXPECT_EQ(FrameOf(lines, "NORMAL, LanguageManager, Init(), Device Lang : eng, GameLang : eng"), wake + 4);
+    EXPECT_EQ(FrameStartingWith(lines, "NORMAL, Stage Init OnEnter"), wake);
+    EXPECT_EQ(FrameStartingWith(lines, "App Version : "), wake + 1);
+    EXPECT_EQ(FrameStartingWith(lines, "NORMAL, PlatformLogin() Start"), wake + 1);
+    EXPECT_EQ(FrameStartingWith(lines, "NORMAL, PlatformLogin() End"), wake + 1);
+    EXPECT_EQ(FrameStartingWith(lines, "Authenticated Success"), wake + 2);
+    EXPECT_EQ(FrameStartingWith(lines, "NORMAL, LoadTable() Start"), wake + 4);
+    EXPECT_EQ(FrameStartingWith(lines, "NORMAL, LanguageManager, Init(), Device Lang : eng, GameLang : eng"), wake + 4);
     for (const auto& line : lines) {
         EXPECT_NE(line.level, "ERROR") << line.text;
     }
@@ -98,16 +83,15 @@ TEST(StartUpE2ETest, HeadlessStartUpFromTheLogoScene) {
 
 TEST(StartUpE2ETest, KoreanCountryChoosesKoreanOnFirstStart) {
     fen::test::TempDir dir;
-    ASSERT_EQ(RunGame(dir, "--country KR"), 0) << fen::test::ReadFile(dir / "out.txt");
+    ASSERT_EQ(RunGame(dir, {"--country", "KR"}).exitCode, 0) << fen::test::ReadFile(dir / "out.txt");
     const auto lines = ReadLog(dir / "game.log");
-    EXPECT_GE(FrameOf(lines, "NORMAL, LanguageManager, Init(), Device Lang : kor, GameLang : kor"), 0);
+    EXPECT_GE(FrameStartingWith(lines, "NORMAL, LanguageManager, Init(), Device Lang : kor, GameLang : kor"), 0);
 }
 
 TEST(StartUpE2ETest, ScriptedQuitEndsTheSession) {
     fen::test::TempDir dir;
-    fen::test::WriteFile(dir / "script.txt", "# quit as soon as the title stage runs\n50 quit\n");
-    ASSERT_EQ(RunGame(dir, "--script '" + (dir / "script.txt").string() + "'"), 0)
-        << fen::test::ReadFile(dir / "out.txt");
+    const Outcome run = RunGame(dir, {"--script", ScriptFile("quit_at_50.txt")});
+    ASSERT_EQ(run.exitCode, 0) << run.Output();
     const auto lines = ReadLog(dir / "game.log");
     ASSERT_FALSE(lines.empty());
     EXPECT_LE(lines.back().frame, 50);
@@ -115,19 +99,10 @@ TEST(StartUpE2ETest, ScriptedQuitEndsTheSession) {
 
 TEST(StartUpE2ETest, EveryScriptedGesturePlaysWithoutAnError) {
     fen::test::TempDir dir;
-    fen::test::WriteFile(dir / "script.txt",
-                         "48 tap 640 360\n"
-                         "50 drag 100 100 400 300 5\n"
-                         "57 hold 640 360 3\n"
-                         "58 pinch 640 360 100 300 4\n"
-                         "64 wheel 640 360 2\n"
-                         "65 wheel 640 360 -1\n"
-                         "66 screenshot " +
-                             (dir / "shot.png").string() + "\n");
-    ASSERT_EQ(RunGame(dir, "--script '" + (dir / "script.txt").string() + "'"), 0)
-        << fen::test::ReadFile(dir / "out.txt");
+    const Outcome run = RunGame(dir, {"--script", ScriptFile("every_gesture.txt")});
+    ASSERT_EQ(run.exitCode, 0) << run.Output();
     const auto lines = ReadLog(dir / "game.log");
-    EXPECT_EQ(FrameOf(lines, "PLATFORM, No window to take a screenshot; "), 66);
+    EXPECT_EQ(FrameStartingWith(lines, "PLATFORM, No window to take a screenshot; "), 66);
     for (const auto& line : lines) {
         EXPECT_NE(line.level, "ERROR") << line.text;
     }
@@ -135,83 +110,79 @@ TEST(StartUpE2ETest, EveryScriptedGesturePlaysWithoutAnError) {
 
 TEST(StartUpE2ETest, BadOptionsAreRefused) {
     fen::test::TempDir dir;
-    EXPECT_NE(RunGame(dir, "--frames -3"), 0);
-    fen::test::WriteFile(dir / "bad.txt", "12 jump\n");
-    EXPECT_NE(RunGame(dir, "--script '" + (dir / "bad.txt").string() + "'"), 0);
+    EXPECT_NE(RunGame(dir, {"--frames", "-3"}).exitCode, 0);
+    EXPECT_NE(RunGame(dir, {"--script", ScriptFile("bad_event.txt")}).exitCode, 0);
 }
 
 TEST(StartUpE2ETest, BadOptionsExitOneWithTheParsersMessage) {
     fen::test::TempDir dir;
     const struct {
-        std::string arguments;
+        Arguments arguments;
         const char* message;
     } cases[] = {
-        {"--frames abc", "--frames: \"abc\" is not a number"},
-        {"--frames 12x", "--frames: \"12x\" is not a number"},
-        {"--frames -3", "--frames: \"-3\" is not a frame count from 0 to 2147483647"},
-        {"--frames 99999999999", "--frames: \"99999999999\" is not a frame count from 0 to 2147483647"},
-        {"--no-such-option", "The following argument was not expected: --no-such-option"},
-        {"--frames", "--frames: 1 required INT:N missing"},
-        {"--seed abc", "--seed: \"abc\" is not a number from 0 to 18446744073709551615"},
-        {"--seed -1", "--seed: \"-1\" is not a number from 0 to 18446744073709551615"},
-        {"--seed 18446744073709551616", "--seed: \"18446744073709551616\" is not a number"},
-        {"--trace combat", "--trace: combat not in {battle}"},
-        {"--assets " + Quoted(dir / "nowhere"), "--assets: Directory does not exist: "},
-        {"--script " + Quoted(dir / "nowhere.txt"), "--script: File does not exist: "},
+        {{"--frames", "abc"}, "--frames: \"abc\" is not a number"},
+        {{"--frames", "12x"}, "--frames: \"12x\" is not a number"},
+        {{"--frames", "-3"}, "--frames: \"-3\" is not a frame count from 0 to 2147483647"},
+        {{"--frames", "99999999999"}, "--frames: \"99999999999\" is not a frame count from 0 to 2147483647"},
+        {{"--no-such-option"}, "The following argument was not expected: --no-such-option"},
+        {{"--frames"}, "--frames: 1 required INT:N missing"},
+        {{"--seed", "abc"}, "--seed: \"abc\" is not a number from 0 to 18446744073709551615"},
+        {{"--seed", "-1"}, "--seed: \"-1\" is not a number from 0 to 18446744073709551615"},
+        {{"--seed", "18446744073709551616"}, "--seed: \"18446744073709551616\" is not a number"},
+        {{"--trace", "combat"}, "--trace: combat not in {battle}"},
+        {{"--assets", (dir / "nowhere").string()}, "--assets: Directory does not exist: "},
+        {{"--script", (dir / "nowhere.txt").string()}, "--script: File does not exist: "},
     };
     for (const auto& c : cases) {
-        const Outcome outcome = RunExecutable(dir, "--headless --data-dir " + Quoted(dir / "data") + " " + c.arguments);
-        EXPECT_EQ(outcome.exitCode, 1) << c.arguments << "\n" << outcome.err;
-        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.arguments << "\n" << outcome.err;
-        EXPECT_EQ(outcome.out, "") << c.arguments;
+        const std::string named = c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : "");
+        const Outcome outcome =
+            RunExecutable(dir, Arguments{"--headless", "--data-dir", (dir / "data").string()} + c.arguments);
+        EXPECT_EQ(outcome.exitCode, 1) << named << "\n" << outcome.err;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << named << "\n" << outcome.err;
+        EXPECT_EQ(outcome.out, "") << named;
     }
     // An empty folder name would quietly mean the default folder.
-    const Outcome empty = RunExecutable(dir, "--headless --data-dir ''");
+    const Outcome empty = RunExecutable(dir, {"--headless", "--data-dir", ""});
     EXPECT_EQ(empty.exitCode, 1) << empty.err;
     EXPECT_NE(empty.err.find("--data-dir: a folder name is needed, not an empty one"), std::string::npos) << empty.err;
     EXPECT_NE(empty.err.find("Run with --help for more information."), std::string::npos) << empty.err;
-    EXPECT_EQ(RunExecutable(dir, "--help").exitCode, 0);
+    EXPECT_EQ(RunExecutable(dir, {"--help"}).exitCode, 0);
 }
 
 TEST(StartUpE2ETest, SessionsThatCannotStartSayWhyOnStandardErrorAndInTheLog) {
     fen::test::TempDir dir;
     fen::test::WriteFile(dir / "file", "a regular file");
-    fen::test::WriteFile(dir / "bad.txt", "# a typo\n12 jump\n");
-    fen::test::WriteFile(dir / "drag.txt", "12 tap 1 1\n# a point short\n20 drag 100 100 300 5\n");
-    fen::test::WriteFile(dir / "far.txt", "12 tap 1 1\n+-5 back\n");
-    const std::string common = "--headless --frames 70 --assets " + Quoted(fen::test::SourceAssetsDir());
+    const auto bad = ScriptFile("bad_event.txt").string();
+    const auto drag = ScriptFile("bad_drag.txt").string();
+    const auto far = ScriptFile("bad_frame.txt").string();
+    const Arguments common = {"--headless", "--frames", "70", "--assets", fen::test::SourceAssetsDir().string()};
+    const Arguments data = {"--data-dir", (dir / "data").string()};
     const struct {
         const char* what;
-        std::string arguments;
+        Arguments arguments;
         std::string message;  // on standard error and, with --log, in the log
         bool logged;
     } cases[] = {
-        {"a data folder under a regular file", "--data-dir " + Quoted(dir / "file" / "data"),
-         "Cannot make the data folder " + (dir / "file" / "data").string() + ": Not a directory", true},
-        {"a script with an unknown event",
-         "--data-dir " + Quoted(dir / "data") + " --script " + Quoted(dir / "bad.txt"),
-         "Input script: " + (dir / "bad.txt").string() + ": script line 2: unknown event \"jump\"", true},
-        {"a script with a frame out of range",
-         "--data-dir " + Quoted(dir / "data") + " --script " + Quoted(dir / "far.txt"),
-         "Input script: " + (dir / "far.txt").string() +
-             ": script line 2: \"+-5\" is outside +0 to +9223372036854775794",
+        {"a data folder under a regular file",
+         {"--data-dir", (dir / "file" / "data").string()},
+         "Cannot make the data folder " + (dir / "file" / "data").string() + ": Not a directory",
          true},
-        {"a script with a drag that lacks a number",
-         "--data-dir " + Quoted(dir / "data") + " --script " + Quoted(dir / "drag.txt"),
-         "Input script: " + (dir / "drag.txt").string() +
-             ": script line 3: drag needs x0 y0 x1 y1 and a frame count from 1 to 108000",
-         true},
-        {"a script that is a device without end", "--data-dir " + Quoted(dir / "data") + " --script /dev/zero",
+        {"a script with an unknown event", data + Arguments{"--script", bad},
+         "Input script: " + bad + ": script line 2: unknown event \"jump\"", true},
+        {"a script with a frame out of range", data + Arguments{"--script", far},
+         "Input script: " + far + ": script line 2: \"+-5\" is outside +0 to +9223372036854775794", true},
+        {"a script with a drag that lacks a number", data + Arguments{"--script", drag},
+         "Input script: " + drag + ": script line 3: drag needs x0 y0 x1 y1 and a frame count from 1 to 108000", true},
+        {"a script that is a device without end", data + Arguments{"--script", "/dev/zero"},
          "Input script: /dev/zero is larger than 1 MiB", true},
-        {"a log file that cannot be made",
-         "--data-dir " + Quoted(dir / "data") + " --script " + Quoted(dir / "bad.txt"),
+        {"a log file that cannot be made", data + Arguments{"--script", bad},
          "Cannot write the log file " + (dir / "file" / "game.log").string() + ": Not a directory", false},
     };
     for (const auto& c : cases) {
         const bool logFileWorks = c.logged;
         const auto log = logFileWorks ? dir / "game.log" : dir / "file" / "game.log";
         std::filesystem::remove(dir / "game.log");
-        const Outcome outcome = RunExecutable(dir, common + " " + c.arguments + " --log " + Quoted(log));
+        const Outcome outcome = RunExecutable(dir, common + c.arguments + Arguments{"--log", log.string()});
         EXPECT_EQ(outcome.exitCode, 1) << c.what << "\n" << outcome.err;
         EXPECT_NE(outcome.err.find("FenBulwark cannot start: " + c.message), std::string::npos) << c.what << "\n"
                                                                                                 << outcome.err;
@@ -245,8 +216,8 @@ TEST(StartUpE2ETest, ScenesThatCannotStartTheGameExitTwoNamingTheFile) {
             fen::test::WriteFile(assets / c.file, c.content);
         }
         const Outcome outcome =
-            RunExecutable(dir, "--headless --frames 100 --data-dir " + Quoted(dir / "data") + " --assets " +
-                                   Quoted(assets) + " --log " + Quoted(dir / "game.log"));
+            RunExecutable(dir, {"--headless", "--frames", "100", "--data-dir", (dir / "data").string(), "--assets",
+                                assets.string(), "--log", (dir / "game.log").string()});
         EXPECT_EQ(outcome.exitCode, 2) << c.what << "\n" << outcome.err;
         EXPECT_NE(outcome.err.find(std::string("FenBulwark cannot start: ") + c.message), std::string::npos)
             << c.what << "\n"
@@ -290,10 +261,10 @@ TEST(StartUpE2ETest, LayoutsTheGameCannotGoOnWithoutExitTwoNamingTheFile) {
         } else {
             fen::test::WriteFile(assets / c.file, c.content);
         }
-        fen::test::WriteFile(dir / "script.txt", c.lobby ? "60 press BtnGameStart\n" : "");
-        const Outcome outcome = RunExecutable(
-            dir, "--headless --frames 200 --data-dir " + Quoted(dir / "data") + " --assets " + Quoted(assets) +
-                     " --log " + Quoted(dir / "game.log") + " --script " + Quoted(dir / "script.txt"));
+        const Outcome outcome =
+            RunExecutable(dir, {"--headless", "--frames", "200", "--data-dir", (dir / "data").string(), "--assets",
+                                assets.string(), "--log", (dir / "game.log").string(), "--script",
+                                ScriptFile(c.lobby ? "game_start.txt" : "no_input.txt").string()});
         const std::string log = fen::test::ReadFile(dir / "game.log");
         if (std::string(c.message).empty()) {
             // Not a layout the game needs: logged, and only that screen does not open.

@@ -3,15 +3,13 @@
 // the shop, every step by the player's taps; and a second start on the same device that shows none of it again.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "GameLog.h"
+#include "GameRun.h"
 #include "platform/storage/PreferenceStore.h"
 #include "support/TempDir.h"
 
@@ -20,14 +18,8 @@ namespace {
 using fen::test::LogLine;
 using fen::test::ReadLog;
 
-int RunGame(const fen::test::TempDir& dir, const std::string& script) {
-    fen::test::WriteFile(dir / "script.txt", script);
-    const std::string command = std::string("'") + FEN_EXECUTABLE + "' --headless --frames 900 --data-dir '" +
-                                (dir / "data").string() + "' --assets '" + fen::test::SourceAssetsDir().string() +
-                                "' --log '" + (dir / "game.log").string() + "' --country US --script '" +
-                                (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+fen::test::GameResult RunGame(const fen::test::TempDir& dir, const std::string& script) {
+    return fen::test::GameRun{.folder = dir.Path(), .frames = 900, .scripts = {script}}.Run();
 }
 
 // The English text of a text id, its line breaks as the label shows them.
@@ -47,18 +39,6 @@ std::string EnglishText(int id) {
     ADD_FAILURE() << "no text " << id;
     return {};
 }
-
-// Reads a page: the first tap finishes its typing, the second turns it; then the screens are reported.
-std::string ReadPages(const std::string& dialog, int pages) {
-    std::string script;
-    for (int page = 0; page < pages; ++page) {
-        script += "+1 press " + dialog + "/ROOT/BtnComment\n+3 press " + dialog + "/ROOT/BtnComment\n+2 ui\n";
-    }
-    return script;
-}
-
-const std::string kStory = "UIScenario(Clone)";
-const std::string kDialog = "UIScenarioTutorial(Clone)";
 
 // What each `ui` report showed: the open popups and the dialog's comment, one entry per change.
 struct Report {
@@ -108,36 +88,10 @@ std::vector<Report> Reports(const std::vector<LogLine>& lines) {
 
 TEST(TutorialE2ETest, ANewPlayersFirstStartPlaysTheStoryThenTheTutorialAsFarAsTheTapsGo) {
     fen::test::TempDir dir;
-    const std::string script =
-        "60 press BtnGameStart\n"
-        "61 wait " +
-        kStory +
-        "/ROOT/BtnComment 400\n"
-        "+1 ui\n" +
-        ReadPages(kStory, 7) +
-        // The last story page's turn opens the tutorial's first dialog.
-        ReadPages(kDialog, 3) +
-        // Its end puts the arrow on the king's portrait; the portrait selects the king's military and the next arrow
-        // points at the king himself, every other control left free.
-        "+1 wait TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait 100\n"
-        "+1 press TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait\n"
-        "+2 ui\n"
-        // A tap on the king puts his squad away, the next one selects him on the field.
-        "+60 tap 638 380\n"
-        "+10 tap 638 380\n"
-        "+1 wait " +
-        kDialog +
-        "/ROOT/BtnComment 100\n"
-        "+1 ui\n" +
-        ReadPages(kDialog, 1) +
-        // A tile touched sends the squad there and explains it; then the arrow points at the shop.
-        "+1 tap 708 453\n"
-        "+1 wait " +
-        kDialog +
-        "/ROOT/BtnComment 100\n"
-        "+1 ui\n" +
-        ReadPages(kDialog, 1) + "+1 quit\n";
-    ASSERT_EQ(RunGame(dir, script), 0) << fen::test::ReadFile(dir / "out.txt");
+    // The story's seven pages, the dialog's three, the portrait, the king tapped, a tile touched: each page read
+    // by a tap that finishes its typing and one that turns it.
+    const fen::test::GameResult first = RunGame(dir, "tutorial_first_session.txt");
+    ASSERT_EQ(first.exitCode, 0) << first.Output();
     const auto lines = ReadLog(dir / "game.log");
     for (const LogLine& line : lines) {
         EXPECT_NE(line.level, "ERROR") << line.frame << " " << line.text;
@@ -166,8 +120,8 @@ TEST(TutorialE2ETest, ANewPlayersFirstStartPlaysTheStoryThenTheTutorialAsFarAsTh
     EXPECT_EQ(prefs.GetInt("LAST_TUTORIAL", 0), 6);
 
     // A second start on the same device goes straight to the lobby.
-    ASSERT_EQ(RunGame(dir, "60 press BtnGameStart\n61 wait TOP_RIGHT/BtnSetting 300\n+20 ui\n+1 quit\n"), 0)
-        << fen::test::ReadFile(dir / "out.txt");
+    const fen::test::GameResult second = RunGame(dir, "tutorial_second_start.txt");
+    ASSERT_EQ(second.exitCode, 0) << second.Output();
     EXPECT_EQ(Reports(ReadLog(dir / "game.log")), std::vector<Report>{Report{}});
 }
 

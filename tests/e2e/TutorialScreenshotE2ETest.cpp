@@ -11,9 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "GameRun.h"
 #include "ScreenShot.h"
-#include "Xvfb.h"
 #include "support/TempDir.h"
+#include "support/Xvfb.h"
 
 namespace {
 
@@ -38,44 +39,28 @@ int CommentDifference(const Image& a, const Image& b) {
     return differing;
 }
 
-// Each page: the first tap finishes its typing, the second turns it.
-std::string Script(const std::filesystem::path& dir, const std::string& lang) {
-    const std::string story = "UIScenario(Clone)/ROOT/BtnComment";
-    const std::string dialog = "UIScenarioTutorial(Clone)/ROOT/BtnComment";
-    const auto shot = [&](const std::string& name) {
-        return "+3 screenshot " + (dir / (name + "_" + lang + ".png")).string() + "\n";
-    };
-    std::string script = "60 press BtnGameStart\n61 wait " + story + " 400\n+1 press " + story + "\n" + shot("story");
-    script += "+1 press " + story + "\n";
-    for (int page = 2; page <= 7; ++page) {
-        script += "+3 press " + story + "\n+3 press " + story + "\n";
-    }
-    script += "+1 wait " + dialog + " 100\n+1 press " + dialog + "\n" + shot("dialog");
-    for (int press = 0; press < 5; ++press) {
-        script += "+3 press " + dialog + "\n";
-    }
-    script += "+1 wait TOP_LEFT/KING_INFO/PORTRAIT/BtnPortrait 100\n" + shot("arrow") + "+1 quit\n";
-    return script;
-}
-
 TEST(TutorialScreenshot, TheStoryTheTutorialDialogAndItsArrowShowInBothLanguages) {
     if (!HasXvfbRun()) {
         GTEST_SKIP() << "xvfb-run is missing, so the story's pixels are not checked (install xvfb)";
     }
     fen::test::TempDir dir;
+    // Each language's run in a folder of its own, where its screenshots are written.
     for (const auto& [lang, country] : {std::pair{"eng", "US"}, std::pair{"kor", "KR"}}) {
-        fen::test::WriteFile(dir / "script.txt", Script(dir.Path(), lang));
-        const std::string command = std::string("'") + FEN_EXECUTABLE + "' --fixed-clock --frames 900 --country " +
-                                    country + " --data-dir '" + (dir / ("data_" + std::string(lang))).string() +
-                                    "' --assets '" + fen::test::SourceAssetsDir().string() + "' --script '" +
-                                    (dir / "script.txt").string() + "'";
-        ASSERT_EQ(fen::test::RunUnderXvfb(command, dir / "out.txt", 6113), 0) << fen::test::ReadFile(dir / "out.txt");
+        const fen::test::GameRun run{.folder = dir / lang,
+                                     .frames = 900,
+                                     .country = country,
+                                     .scripts = {"tutorial_screenshots.txt"},
+                                     .log = "",
+                                     .window = true,
+                                     .xvfbSalt = 6113};
+        const fen::test::GameResult result = run.Run();
+        ASSERT_EQ(result.exitCode, 0) << result.out;
     }
     for (const std::string lang : {"eng", "kor"}) {
         SCOPED_TRACE(lang);
-        auto story = LoadPng(dir / ("story_" + lang + ".png"));
-        auto dialog = LoadPng(dir / ("dialog_" + lang + ".png"));
-        auto arrow = LoadPng(dir / ("arrow_" + lang + ".png"));
+        auto story = LoadPng(dir / lang / "story.png");
+        auto dialog = LoadPng(dir / lang / "dialog.png");
+        auto arrow = LoadPng(dir / lang / "arrow.png");
         ASSERT_TRUE(story && dialog && arrow);
         // The first story picture's sun; the tutorial's captain's face; the comment box dark below both.
         const Pixel sun = story->At(820, 160);
@@ -98,8 +83,8 @@ TEST(TutorialScreenshot, TheStoryTheTutorialDialogAndItsArrowShowInBothLanguages
     }
     // The same pages in the other language write other letters.
     for (const char* page : {"story", "dialog"}) {
-        auto eng = LoadPng(dir / (std::string(page) + "_eng.png"));
-        auto kor = LoadPng(dir / (std::string(page) + "_kor.png"));
+        auto eng = LoadPng(dir / "eng" / (std::string(page) + ".png"));
+        auto kor = LoadPng(dir / "kor" / (std::string(page) + ".png"));
         ASSERT_TRUE(eng && kor);
         EXPECT_GT(CommentDifference(*eng, *kor), 1000) << page;
     }

@@ -3,6 +3,7 @@
 
 #include "shell/Stage/StageInGame.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/Stage/StageSystem.h"
 #include "gamedata/Define/DefineManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -18,7 +20,6 @@
 #include "platform/runtime/Random.h"
 #include "shell/Relic/RelicDirectionManager.h"
 #include "shell/Services/BattleServices.h"
-#include "shell/Services/ShellHooks.h"
 #include "shell/Services/UIHud.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Sound/SoundManager.h"
@@ -39,8 +40,8 @@ class ProbeBattle : public BattleServices {
     std::vector<std::string>& m_calls;
 };
 
-// Records the loaded main screens; with a call list, also the relic queue's look for its popup and the honor
-// queue's first test.
+// Records the loaded main screens; with a call list, also the relic queue's look for its popup, the honor queue's
+// first test (the review prompt asks the same after it) and the review prompt's look for the honor popup.
 class ProbeUI : public UIManager {
   public:
     void LoadMainUI(ORVO::Framework::Stage::Scene::Type type) override { loaded.push_back(type); }
@@ -51,8 +52,12 @@ class ProbeUI : public UIManager {
         return nullptr;
     }
     bool IsShow(UI_POPUP kind) override {
-        if (calls != nullptr && kind == UI_POPUP::UI_RESULT_DEFEAT) {
+        if (calls != nullptr && kind == UI_POPUP::UI_RESULT_DEFEAT &&
+            std::find(calls->begin(), calls->end(), "honor") == calls->end()) {
             calls->push_back("honor");
+        }
+        if (calls != nullptr && kind == UI_POPUP::UI_ACQUIRE_HONOR) {
+            calls->push_back("review");
         }
         return false;
     }
@@ -172,8 +177,9 @@ TEST_F(StageInGameTest, ThePerFrameWorkRunsInItsOrder) {
     ui->calls = &calls;
     TableRelicData relic;
     RelicDirectionManager::Instance().Add({&relic}, {});
-    ShellHooks::Instance().ReviewUpdate = [&] { calls.push_back("review"); };
+    ORVO::Framework::Stage::StageSystem::SetIsStable(true);
     stage.OnUpdateAfterStagePrework();
+    ORVO::Framework::Stage::StageSystem::SetIsStable(false);
     EXPECT_EQ(calls, (std::vector<std::string>{"military", "enemy", "spawn", "relic", "honor", "review"}));
     BattleServices::Install(nullptr);
 }

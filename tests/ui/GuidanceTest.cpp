@@ -27,7 +27,6 @@
 #include "platform/widgets/Sprite.h"
 #include "platform/widgets/Typewriter.h"
 #include "shell/Services/BattleServices.h"
-#include "shell/Services/UIHooks.h"
 #include "shell/Sound/SoundManager.h"
 #include "ui/core/UIGuidance.h"
 #include "ui/core/UIPopUps.h"
@@ -51,12 +50,8 @@ class GuidanceTest : public UIScreenTest {
         ASSERT_TRUE(DataTableManager::Instance().LoadTable()) << DataTableManager::Instance().LastError();
         ASSERT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_dir.Path()))
             << LocalDBInfoManager::Instance().LastError();
-        UIHooks::Instance().OnTutorialEvent = [this](SCENARIO_TUTORIAL_SORT step) { events.push_back(step); };
-        UIHooks::Instance().OnTutorialEnd = [this](SCENARIO_TUTORIAL_SORT step) { ends.emplace_back(Frame(), step); };
     }
     void TearDown() override {
-        UIHooks::Instance().OnTutorialEvent = nullptr;
-        UIHooks::Instance().OnTutorialEnd = nullptr;
         BattleServices::Install(nullptr);
         LocalDatabase::Close();
         UIScreenTest::TearDown();
@@ -86,12 +81,32 @@ class GuidanceTest : public UIScreenTest {
         fen::GameObject* object = fen::GameObject::Find(std::to_string(n) + "(Clone)");
         return object != nullptr ? object->GetComponent<fen::AudioSource>() : nullptr;
     }
-    // The end reports of the step so far.
-    long EndsOf(SCENARIO_TUTORIAL_SORT step) const {
-        return std::count_if(ends.begin(), ends.end(), [&](const auto& end) { return end.second == step; });
+    // Whether the step's end started the step after it (on the root, a frame later). The one after that counts as
+    // played, so that the chain stops there.
+    static bool NextStarted(SCENARIO_TUTORIAL_SORT step) {
+        return PlayerLocalInfoManager::Instance().IsScenarioTutorialPlayed(static_cast<int>(step) + 1);
     }
-    std::vector<SCENARIO_TUTORIAL_SORT> events;
-    std::vector<std::pair<std::int64_t, SCENARIO_TUTORIAL_SORT>> ends;
+    static void StopChainAfterNext(SCENARIO_TUTORIAL_SORT step) {
+        PlayerLocalInfoManager& played = PlayerLocalInfoManager::Instance();
+        played.ClearScenarioTutorialInfo(static_cast<int>(SCENARIO_TUTORIAL_SORT::MAX));
+        played.SetScenarioTutorialPlayed(static_cast<int>(step) + 2);
+    }
+    // The steps of the list the tutorial has played, in the list's order.
+    static std::vector<SCENARIO_TUTORIAL_SORT> RaisedOf(std::initializer_list<SCENARIO_TUTORIAL_SORT> steps) {
+        std::vector<SCENARIO_TUTORIAL_SORT> raised;
+        for (SCENARIO_TUTORIAL_SORT step : steps) {
+            if (PlayerLocalInfoManager::Instance().IsScenarioTutorialPlayed(static_cast<int>(step))) {
+                raised.push_back(step);
+            }
+        }
+        return raised;
+    }
+    // Every step unplayed, and the dialogs the last ones opened closed.
+    void ForgetTutorial() {
+        registry->CloseAllPopUp();
+        Step();
+        PlayerLocalInfoManager::Instance().ClearScenarioTutorialInfo(static_cast<int>(SCENARIO_TUTORIAL_SORT::MAX));
+    }
 };
 
 TEST_F(GuidanceTest, AStoryPageSwitchesToItsMusicAndTheEndResumesTheBackgroundWhereItStopped) {
@@ -183,7 +198,7 @@ TEST_F(GuidanceTest, AStoryThatEndsRaisesItsTutorialStepOnlyBeforeTheFirstCleare
     };
     for (const auto& c : cases) {
         LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()->LAST_CLEAR_STAGE = c.lastClear;
-        events.clear();
+        ForgetTutorial();
         auto* story = Open<ui::UIScenario>(UI_POPUP::UI_SCENARIO);
         ASSERT_NE(story, nullptr);
         // The last page turned: the same close as an empty list gives at once.
@@ -191,17 +206,20 @@ TEST_F(GuidanceTest, AStoryThatEndsRaisesItsTutorialStepOnlyBeforeTheFirstCleare
         story->OnClickComment();
         story->OnClickComment();
         Step(2);
-        EXPECT_EQ(events, c.raised) << EnumName(c.sort) << " " << c.lastClear;
+        EXPECT_EQ(
+            RaisedOf({SCENARIO_TUTORIAL_SORT::MILITARY_MOVE_COMMENT, SCENARIO_TUTORIAL_SORT::SHOW_ARROW_WAVE_STAGE_1}),
+            c.raised)
+            << EnumName(c.sort) << " " << c.lastClear;
         EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_SCENARIO)) << EnumName(c.sort);
     }
     // Closed by kind, as the back key does, the story raises nothing.
     LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()->LAST_CLEAR_STAGE = 0;
-    events.clear();
+    ForgetTutorial();
     auto* story = Open<ui::UIScenario>(UI_POPUP::UI_SCENARIO);
     story->Init(SCENARIO_SORT::GAME_START, {{1, 1, 0}});
     EXPECT_TRUE(registry->CloseLastPopUp());
     Step(2);
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(RaisedOf({SCENARIO_TUTORIAL_SORT::MILITARY_MOVE_COMMENT}).empty());
 }
 
 TEST_F(GuidanceTest, ATutorialDialogReportsItsStepsEndOnlyWhenItsPagesRunOut) {
@@ -209,15 +227,18 @@ TEST_F(GuidanceTest, ATutorialDialogReportsItsStepsEndOnlyWhenItsPagesRunOut) {
         const char* what;
         std::vector<SCENARIO_TUTORIAL_INFO> pages;
         bool byKind;  // closed by kind (the back key) after the first page
-        long reported;
+        bool reported;
     } cases[] = {
-        {"no pages", {}, false, 1},
-        {"pages read through", {{1, 1, 0}, {2, 2, 0}}, false, 1},
-        {"closed by the back key", {{1, 1, 0}, {2, 2, 0}}, true, 0},
+        {"no pages", {}, false, true},
+        {"pages read through", {{1, 1, 0}, {2, 2, 0}}, false, true},
+        {"closed by the back key", {{1, 1, 0}, {2, 2, 0}}, true, false},
     };
-    const auto step = SCENARIO_TUTORIAL_SORT::MILITARY_TILE_TOUCH_COMMENT;
+    AddRoot();
+    const auto step = SCENARIO_TUTORIAL_SORT::MILITARY_MOVE_COMMENT;
     for (const auto& c : cases) {
-        ends.clear();
+        registry->CloseAllPopUp();
+        Step(2);
+        StopChainAfterNext(step);
         auto* dialog = Open<ui::UIScenarioTutorial>(UI_POPUP::UI_SCENARIO_TUTORIAL);
         ASSERT_NE(dialog, nullptr) << c.what;
         dialog->Init(step, c.pages);
@@ -228,47 +249,50 @@ TEST_F(GuidanceTest, ATutorialDialogReportsItsStepsEndOnlyWhenItsPagesRunOut) {
             dialog->OnClickComment();
         }
         Step(2);
-        EXPECT_EQ(EndsOf(step), c.reported) << c.what;
+        EXPECT_EQ(NextStarted(step), c.reported) << c.what;
         EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_SCENARIO_TUTORIAL)) << c.what;
     }
 }
 
 TEST_F(GuidanceTest, StepThirteenWithoutTheClassPopupClosesItselfAndEndsItsStep) {
     const auto step = SCENARIO_TUTORIAL_SORT::SHOW_ARROW_SOL_SLOT_2;
+    AddRoot();
     for (const bool classPopUp : {false, true}) {
         registry->CloseAllPopUp();
-        Step();
-        ends.clear();
+        Step(2);
+        StopChainAfterNext(step);
         UIBase* divide = classPopUp ? registry->Open(UI_POPUP::UI_DIVIDE_SOL_CLASS, true) : nullptr;
         auto* arrow = Open<ui::UIArrow>(UI_POPUP::UI_ARROW);
         ASSERT_NE(arrow, nullptr);
-        const std::int64_t opened = CallFrame();
+        const fen::Ref<fen::GameObject> shown(&arrow->GetGameObject());
         arrow->Init(step, true);
         Step(2);
-        EXPECT_EQ(registry->IsShow(UI_POPUP::UI_ARROW), classPopUp);
+        EXPECT_EQ(static_cast<bool>(shown), classPopUp);
         if (classPopUp) {
             EXPECT_EQ(arrow->GetTransform().Parent(), divide->GetTransform().Find("ROOT"));
-            EXPECT_TRUE(ends.empty());
+            EXPECT_FALSE(NextStarted(step));
         } else {
-            // Closed by its deferred close; the end is reported as the arrow goes, so the next step can follow.
-            const std::vector<std::pair<std::int64_t, SCENARIO_TUTORIAL_SORT>> once = {{opened, step}};
-            EXPECT_EQ(ends, once);
+            // Closed by its deferred close; the end is reported as the arrow goes, so the next step follows.
+            EXPECT_TRUE(NextStarted(step));
         }
     }
 }
 
 TEST_F(GuidanceTest, TheArrowUnderABoxsOkEndsItsStepOnceHoweverTheBoxGoes) {
     enum class Way { Ok, Cancel, ByKind, Replaced };
+    const auto step = SCENARIO_TUTORIAL_SORT::SHOW_ARROW_GOLD_1000_BUY;
+    AddRoot();
     for (const Way way : {Way::Ok, Way::Cancel, Way::ByKind, Way::Replaced}) {
         registry->CloseAllPopUp();
         Step(2);
-        ends.clear();
+        StopChainAfterNext(step);
         auto* box = Open<UIMessageBox_Custom>(UI_POPUP::MESSAGE_BOX);
         ASSERT_NE(box, nullptr);
         box->SetMsgBox(5, 1, 2, 3, nullptr, nullptr, MSGBOX_SORT::OK_CANCEL);
         auto* arrow = Open<ui::UIArrow>(UI_POPUP::UI_ARROW);
         ASSERT_NE(arrow, nullptr);
-        arrow->Init(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_GOLD_1000_BUY, true);
+        const fen::Ref<fen::GameObject> shown(&arrow->GetGameObject());
+        arrow->Init(step, true);
         EXPECT_EQ(arrow->GetTransform().Parent(), box->GetTransform().Find("ROOT/Btn_OK"));
         Step();
         switch (way) {
@@ -286,8 +310,8 @@ TEST_F(GuidanceTest, TheArrowUnderABoxsOkEndsItsStepOnceHoweverTheBoxGoes) {
                 break;
         }
         Step(3);
-        EXPECT_EQ(EndsOf(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_GOLD_1000_BUY), 1) << static_cast<int>(way);
-        EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_ARROW)) << static_cast<int>(way);
+        EXPECT_TRUE(NextStarted(step)) << static_cast<int>(way);
+        EXPECT_FALSE(shown) << static_cast<int>(way);
     }
 }
 

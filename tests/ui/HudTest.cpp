@@ -31,8 +31,6 @@
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Sprite.h"
 #include "platform/widgets/Tween.h"
-#include "shell/Services/ExploreHooks.h"
-#include "shell/Services/UIHooks.h"
 #include "shell/Services/UIScreens.h"
 #include "shell/Util/UtilManager.h"
 #include "ui/core/UIGuidance.h"
@@ -145,9 +143,6 @@ class HudTest : public UIScreenTest {
         recorder = std::make_shared<RecordingRegistry>();
         ::UIManager::Install(recorder);
         registry = recorder.get();
-        UIHooks::Instance().OnPlayScenario = [this](SCENARIO_SORT sort) { scenarios.push_back(sort); };
-        ExploreHooks::Instance().OnEndRelicExplore = [this](std::int64_t kind) { relicEnds.push_back(kind); };
-        ExploreHooks::Instance().OnEndPromotionExplore = [this](std::int64_t kind) { promotionEnds.push_back(kind); };
         registry->LoadMainUI(Scene::Type::GAME);
         Step();
         hud = dynamic_cast<ui::UIMainRoot*>(::UIMainRoot::GetInstance());
@@ -156,9 +151,6 @@ class HudTest : public UIScreenTest {
         ASSERT_NE(column, nullptr);
     }
     void TearDown() override {
-        UIHooks::Instance().OnPlayScenario = nullptr;
-        ExploreHooks::Instance().OnEndRelicExplore = nullptr;
-        ExploreHooks::Instance().OnEndPromotionExplore = nullptr;
         ui::HudMilitaries::Install(nullptr);
         LocalDatabase::Close();
         UIScreenTest::TearDown();
@@ -206,16 +198,14 @@ class HudTest : public UIScreenTest {
         recorder->opened.clear();
         recorder->closed.clear();
         recorder->calls.clear();
-        scenarios.clear();
+        // Every story plays again.
+        PlayerLocalInfoManager::Instance().ClearScenarioInfo();
     }
 
     std::shared_ptr<FakeMilitaries> militaries;
     std::shared_ptr<RecordingRegistry> recorder;
     ui::UIMainRoot* hud = nullptr;
     ui::UIMilitaryHeroRoot* column = nullptr;
-    std::vector<SCENARIO_SORT> scenarios;
-    std::vector<std::int64_t> relicEnds;
-    std::vector<std::int64_t> promotionEnds;
 };
 
 TEST_F(HudTest, WakingSetsTheCaptionsAndEmptiesTheStageLabel) {
@@ -330,7 +320,7 @@ TEST_F(HudTest, EachLobbyButtonOpensItsPopupAndMakesItsFollowUpCallOnlyOnThatCla
         {"TOP_RIGHT/BtnTutorial", {UI_POPUP::UI_TUTORIAL}, {}, 1, true},
         {"TOP_RIGHT/BtnRank", {}, {}, 1, false},
         {"TOP_RIGHT/BtnAdvertise", {UI_POPUP::UI_ADVERTISE}, {}, 1, false},
-        {"TOP_RIGHT/BtnWave", {UI_POPUP::UI_STAGE_WAVE}, {"Init"}, 1, true},
+        {"TOP_RIGHT/BtnWave", {UI_POPUP::UI_STAGE_WAVE, UI_POPUP::UI_SCENARIO}, {"Init"}, 1, true},
         {"TOP_LEFT/KING_INFO/BTN_INFO/BtnHero", {UI_POPUP::UI_HERO_MILITARY_INFO}, {"Init 1"}, 0, false},
     };
     for (bool probes : {true, false}) {
@@ -351,7 +341,10 @@ TEST_F(HudTest, EachLobbyButtonOpensItsPopupAndMakesItsFollowUpCallOnlyOnThatCla
             // The shop itself closes the arrow as it wakes.
             const bool shopClosesArrow = !probes && c.opens == std::vector<UI_POPUP>{UI_POPUP::UI_SHOP};
             EXPECT_EQ(closedArrow, c.closesArrow || shopClosesArrow) << c.path;
-            EXPECT_EQ(scenarios.size(), std::string(c.path) == "TOP_RIGHT/BtnWave" ? 1u : 0u) << c.path;
+            // The wave list starts the waves' story, which plays once.
+            EXPECT_EQ(PlayerLocalInfoManager::Instance().IsScenarioPlayed(static_cast<int>(SCENARIO_SORT::WAVE_START)),
+                      std::string(c.path) == "TOP_RIGHT/BtnWave")
+                << c.path;
         }
     }
     EXPECT_EQ(UtilManager::Instance().GAME_SPEED(), 1.0f);
@@ -606,16 +599,19 @@ TEST_F(HudTest, ExplorationGaugesColoursAndTheCompleteEffect) {
 
     // Both finished: each gauge button ends its own exploration; a gauge still counting ends nothing.
     Press(card + "/RELIC");
+    EXPECT_FALSE(hero->IS_RELIC_EXPLORE);
+    EXPECT_TRUE(hero->IS_PROMOTION_EXPLORE);
     Press(card + "/PROMOTION");
-    EXPECT_EQ(relicEnds, std::vector<std::int64_t>{2});
-    EXPECT_EQ(promotionEnds, std::vector<std::int64_t>{2});
+    EXPECT_FALSE(hero->IS_PROMOTION_EXPLORE);
+    hero->IS_RELIC_EXPLORE = true;
     hero->RELIC_EXPLORE_REMAIN_COUNT = 1;
+    hero->IS_PROMOTION_EXPLORE = true;
     hero->PROMOTION_EXPLORE_REMAIN_COUNT = 1;
     Step();
     Press(card + "/RELIC");
     Press(card + "/PROMOTION");
-    EXPECT_EQ(relicEnds.size(), 1u);
-    EXPECT_EQ(promotionEnds.size(), 1u);
+    EXPECT_TRUE(hero->IS_RELIC_EXPLORE);
+    EXPECT_TRUE(hero->IS_PROMOTION_EXPLORE);
     int pressLogs = 0;
     for (const fen::LogRecord& record : capture->Records()) {
         pressLogs += record.text == "OnClickRelicExploreEnd" ? 1 : 0;

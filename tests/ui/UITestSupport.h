@@ -28,6 +28,7 @@
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/UIDispatch.h"
 #include "platform/widgets/WidgetSystem.h"
+#include "shell/Root/MainFrameWork.h"
 #include "support/TempDir.h"
 #include "ui/core/UIHelpers.h"
 #include "ui/core/UIInstall.h"
@@ -36,6 +37,14 @@
 #include "ui/scrollgrid/Register.h"
 
 namespace fen::test {
+
+// A stage that does nothing, standing in for the title so that a root object can wake without starting the game.
+class IdleStage : public ORVO::Framework::Stage::AStage {
+  public:
+    IdleStage() : AStage("IdleStage") {}
+    void OnUpdateAfterStagePrework() override {}
+    ORVO::Framework::Stage::Scene::Type SceneType() const override { return ORVO::Framework::Stage::Scene::Type::INIT; }
+};
 
 using ORVO::Framework::Stage::Scene;
 
@@ -66,6 +75,12 @@ class UIScreenTest : public ::testing::Test {
         registry->LoadMainUI(Scene::Type::INIT);
     }
     void TearDown() override { ui::SetUISoundListener(nullptr); }
+    // The root object, on which the game runs what it sets going (the tutorial's next step), over an idle stage.
+    void AddRoot() {
+        static auto* idle = new IdleStage();  // the stage system keeps it for the process, as the title's
+        ORVO::Framework::Stage::StageSystem::SetStartStage(idle);
+        engine->CreateObject("Root").AddComponent<MainFrameWork>();
+    }
     // English texts, the shipped tables and a fresh save in the test's folder, as the lobby's screens need them.
     void LoadGameInEnglish() {
         LanguageManager::Instance().Init();

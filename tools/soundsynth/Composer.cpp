@@ -205,7 +205,7 @@ int ChordToneToward(int index, int root, int direction, int from) {
     return index;
 }
 
-enum Part { kLead, kHarmony, kArp, kBass, kDrums, kParts };
+enum Track { kLead, kHarmony, kArp, kBass, kDrums, kTracks };
 
 // The composer for one song: grid, harmony and the parts it writes.
 class Composition {
@@ -217,7 +217,7 @@ class Composition {
           m_steps(song.beats * song.stepsPerBeat),
           m_stepSeconds(60.0 / song.bpm / song.stepsPerBeat),
           m_frames(static_cast<std::size_t>(std::llround(m_bars * m_steps * m_stepSeconds * kRate))) {
-        for (int p = 0; p < kParts; ++p) {
+        for (int p = 0; p < kTracks; ++p) {
             m_dry.emplace_back(m_frames);
             m_wet.emplace_back(m_frames);
         }
@@ -234,7 +234,7 @@ class Composition {
         LoopBus mix(m_frames);
         LoopBus send(m_frames);
         const double reference = m_dry[kLead].ActiveRms() > 0.0 ? m_dry[kLead].ActiveRms() : 0.1;
-        for (int p = 0; p < kParts; ++p) {
+        for (int p = 0; p < kTracks; ++p) {
             const double level = m_dry[p].ActiveRms();
             if (level <= 0.0)
                 continue;

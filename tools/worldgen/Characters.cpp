@@ -86,7 +86,7 @@ Json Node(const std::string& name, glm::vec3 position = glm::vec3(0.0f), glm::ve
     return node;
 }
 
-Json Part(const std::string& mesh, const std::string& material) {
+Json MeshPart(const std::string& mesh, const std::string& material) {
     return {{"type", "MeshRenderer"},
             {"mesh", "Character/Mesh/" + mesh},
             {"materials", {"Character/Material/" + material}}};
@@ -111,7 +111,7 @@ Json Weapon(const std::string& name, const std::string& mesh, float length, bool
     const glm::vec3 center = bow ? glm::vec3(0, 0, 0) : glm::vec3(0, -0.5f, 0);
     const glm::vec3 size = bow ? glm::vec3(0.12f, 0.2f, 1.1f) : glm::vec3(0.16f, 1.0f, 0.16f);
     node["components"] =
-        Json::array({Part(mesh, mesh == "Orb" ? "Gold" : "Metal"),
+        Json::array({MeshPart(mesh, mesh == "Orb" ? "Gold" : "Metal"),
                      {{"type", "BoxCollider"}, {"center", Vec(center)}, {"size", Vec(size)}, {"isTrigger", true}}});
     return node;
 }
@@ -128,32 +128,32 @@ using Dress = std::function<void(Json& hand)>;
 // Legs, hips, spine, head and arms under body; each hand is dressed before it is placed.
 void Humanoid(Json& body, const Look& look, bool seated, const Dress& dressL, const Dress& dressR) {
     Json pelvis = Node("Pelvis", {0, seated ? 1.55f : 0.95f, seated ? -0.05f : 0.0f});
-    pelvis["components"] = Json::array({Part("Hips", look.trim)});
+    pelvis["components"] = Json::array({MeshPart("Hips", look.trim)});
     for (const auto& [name, x] : {std::pair{"Leg_L", -0.12f}, std::pair{"Leg_R", 0.12f}}) {
         Json leg = Node(name, {x, 0, 0}, seated ? glm::vec3(-20, 0, x < 0 ? -25 : 25) : glm::vec3(0.0f));
-        leg["components"] = Json::array({Part("Leg", "Leather")});
+        leg["components"] = Json::array({MeshPart("Leg", "Leather")});
         Child(pelvis, leg);
     }
     Json spine = Node("Spine", {0, 0.1f, 0});
-    spine["components"] = Json::array({Part("Torso", look.cloth)});
+    spine["components"] = Json::array({MeshPart("Torso", look.cloth)});
     Json head = Node("Head", {0, 0.55f, 0});
-    head["components"] = Json::array({Part("Head", "Skin")});
+    head["components"] = Json::array({MeshPart("Head", "Skin")});
     if (!look.head.empty()) {
         Json gear = Node(look.head);
-        gear["components"] = Json::array({Part(look.head, look.head == "Crown" ? "Gold" : "Metal")});
+        gear["components"] = Json::array({MeshPart(look.head, look.head == "Crown" ? "Gold" : "Metal")});
         Child(head, gear);
     }
     Child(spine, head);
     if (!look.cape.empty()) {
         Json cape = Node("Cape", {0, 0.5f, -0.16f});
-        cape["components"] = Json::array({Part("Cape", look.cape)});
+        cape["components"] = Json::array({MeshPart("Cape", look.cape)});
         Child(spine, cape);
     }
     for (const auto& [name, x] : {std::pair{"Arm_L", -0.3f}, std::pair{"Arm_R", 0.3f}}) {
         Json arm = Node(name, {x, 0.45f, 0}, {0, 0, x < 0 ? -6.0f : 6.0f});
-        arm["components"] = Json::array({Part("Arm", look.cloth)});
+        arm["components"] = Json::array({MeshPart("Arm", look.cloth)});
         Json hand = Node(std::string("Hand_") + (x < 0 ? "L" : "R"), {0, -kArmLength, 0});
-        hand["components"] = Json::array({Part("Hand", "Skin")});
+        hand["components"] = Json::array({MeshPart("Hand", "Skin")});
         (x < 0 ? dressL : dressR)(hand);
         Child(arm, hand);
         Child(spine, arm);
@@ -336,13 +336,13 @@ Json Character(const std::string& name, const SortDesc& s, const Look& look, flo
     const float length = WeaponLength(s);
     if (s.build == Build::Catapult) {
         Json pelvis = Node("Pelvis", {0, 0.5f, 0});
-        pelvis["components"] = Json::array({Part("CatapultFrame", "Wood")});
+        pelvis["components"] = Json::array({MeshPart("CatapultFrame", "Wood")});
         Json arm = Node("Arm", {0, 0.35f, 0.3f}, {10, 0, 0});
-        arm["components"] = Json::array({Part("CatapultArm", "Wood")});
+        arm["components"] = Json::array({MeshPart("CatapultArm", "Wood")});
         Json bucket = Node("Bucket", {0, 0, -1.6f});
         Json holder = Holder(s.holder);
         Json stone = Node("Stone");
-        stone["components"] = Json::array({Part("Stone", "Rock")});
+        stone["components"] = Json::array({MeshPart("Stone", "Rock")});
         Child(holder, stone);
         Child(bucket, holder);
         Child(arm, bucket);
@@ -363,7 +363,7 @@ Json Character(const std::string& name, const SortDesc& s, const Look& look, flo
             // A staff is carried, not wielded: no holder, nothing to strike with.
             Json staff = Node(s.weapon);
             staff["transform"] = {{"position", Vec({0, 0.6f, 0})}, {"scale", Vec({1, 1.5f, 1})}};
-            staff["components"] = Json::array({Part(s.weapon, "Wood")});
+            staff["components"] = Json::array({MeshPart(s.weapon, "Wood")});
             Child(hand, staff);
         }
     };
@@ -371,7 +371,7 @@ Json Character(const std::string& name, const SortDesc& s, const Look& look, flo
     const Dress dressShield = [&](Json& hand) {
         if (shielded) {
             Json shield = Node("Shield", {0, -0.05f, 0.12f});
-            shield["components"] = Json::array({Part("Shield", look.trim)});
+            shield["components"] = Json::array({MeshPart("Shield", look.trim)});
             Child(hand, shield);
         }
     };
@@ -385,7 +385,7 @@ Json Character(const std::string& name, const SortDesc& s, const Look& look, flo
     if (mounted) {
         Json mount = Node("Mount");
         Json hip = Node("Hip", {0, 1.05f, -0.55f});
-        hip["components"] = Json::array({Part("Horse", "Horse")});
+        hip["components"] = Json::array({MeshPart("Horse", "Horse")});
         Child(mount, hip);
         Child(root, mount);
     }

@@ -3,8 +3,8 @@
 #include <limits>
 #include <string>
 
-#include "battle/BattleLinks.h"
 #include "battle/BattleTrace.h"
+#include "battle/buffs/BuffManager.h"
 #include "battle/map/MapManager.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "platform/core/GameObject.h"
@@ -54,7 +54,7 @@ ATTACK_RESULT BuildingBase::OnAttacked(std::int64_t i64Damage) {
 }
 
 void BuildingBase::Refresh() {
-    m_i64HP = BattleLinks::Instance().BuildingHP(BaseHP);
+    m_i64HP = BuffManager::Instance().GetBuildingHPValueByBuff(BaseHP);
     fen::Log::Information("Buff HP Building : " + std::to_string(m_i64HP));
     ActiveFireEffect();
 }

@@ -1,6 +1,5 @@
 #include "battle/map/TileBase.h"
 
-#include "battle/BattleLinks.h"
 #include "battle/map/MapManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
@@ -16,13 +15,13 @@ void ShowMaterial(fen::GameObject& tile, std::shared_ptr<fen::Material> material
 
 }  // namespace
 
-void TileBase::SetOwnMilitary(BattleMilitary_Defender* ownMilitary) {
+void TileBase::SetOwnMilitary(TileOwner* ownMilitary) {
     m_ownMilitary = ownMilitary;
     if (ownMilitary == nullptr) {
         Clear();
         return;
     }
-    const TileOwnerInfo owner = BattleLinks::Instance().OwnerOf(*ownMilitary);
+    const TileOwnerInfo owner = ownMilitary->TileOwnerState();
     ShowMaterial(GetGameObject(), MapManager::Instance().GetTileMilitaryMat(owner.militaryId));
 }
 
@@ -35,15 +34,14 @@ void TileBase::Update() {
     if (m_ownMilitary == nullptr) {
         return;
     }
-    const BattleLinks& links = BattleLinks::Instance();
-    const TileOwnerInfo owner = links.OwnerOf(*m_ownMilitary);
+    const TileOwnerInfo owner = m_ownMilitary->TileOwnerState();
     if (!owner.hasCommander) {
         return;
     }
     // The alpha is set on the shared military material, so every tile and member wearing it shows the same.
     if (auto material = MapManager::Instance().GetTileMilitaryMat(owner.militaryId)) {
         glm::vec4 color = material->Color();
-        color.a = links.SelectedMilitaryExist() || owner.isMoving ? MapManager::TileShownAlpha : 0.0f;
+        color.a = owner.isShown ? MapManager::TileShownAlpha : 0.0f;
         material->SetColor(color);
     }
     if (owner.isCommanderDead) {

@@ -2,23 +2,22 @@
 // TileBase: a clickable tile of the map. It remembers the player military that owns it and wears that military's
 // tile material; each frame it tints that material and lets go of the tile once the owner's commander has died.
 
+#include "battle/map/TileOwner.h"
 #include "platform/core/Component.h"
-
-class BattleMilitary_Defender;
 
 class TileBase : public fen::Component {
   public:
     // The military owns the tile; the tile's renderer takes the military's tile material. The military clears its
     // tiles before it goes, so the owner is never left dangling.
-    void SetOwnMilitary(BattleMilitary_Defender* ownMilitary);
+    void SetOwnMilitary(TileOwner* ownMilitary);
     // No owner; the renderer takes the base tile material.
     void Clear();
-    BattleMilitary_Defender* GetOwnMilitary() const { return m_ownMilitary; }
+    TileOwner* GetOwnMilitary() const { return m_ownMilitary; }
     bool IsOwnMilitaryExist() const { return m_ownMilitary != nullptr; }
 
   protected:
     void Update() override;
 
   private:
-    BattleMilitary_Defender* m_ownMilitary = nullptr;
+    TileOwner* m_ownMilitary = nullptr;
 };

@@ -20,7 +20,7 @@
 #include "platform/render/Renderer.h"
 #include "shell/Effect/EffectManager.h"
 #include "shell/Root/MainFrameWork.h"
-#include "shell/Services/UIHooks.h"
+#include "shell/Scenario/ScenarioTutorialManager.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Sound/SoundManager.h"
 #include "shell/Util/UtilManager.h"
@@ -191,7 +191,7 @@ void TouchManager::OnTileTouch(fen::Transform* t) {
     }
     SoundManager::Instance().PlayOnce(SOUND_EFFECT_SORT::UI_MOVE_TILE_TOUCH);
     UIManager::Instance().Close(UI_POPUP::UI_ARROW, true);
-    UIHooks::Instance().TutorialEvent(SCENARIO_TUTORIAL_SORT::MILITARY_TILE_MOVE_TOUCH);
+    ScenarioTutorialManager::Instance().OnEvent(SCENARIO_TUTORIAL_SORT::MILITARY_TILE_MOVE_TOUCH);
     military->OnMilitaryMove(tile);
     EffectManager::Instance().PlayOnce(EFFECT_SORT::TOUCH_TILE_MOVE, t->Position());
 }

@@ -8,6 +8,7 @@
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/map/MapManager.h"
 #include "battle/units/MilitaryFormation.h"
+#include "battle/units/PlayerMilitaryManager.h"
 #include "gamedata/Define/DefineManager.h"
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
@@ -39,6 +40,20 @@ BattleMilitary_Defender::~BattleMilitary_Defender() {
     if (TileBase* tile = m_targetTile.Get(); tile != nullptr && tile->GetOwnMilitary() == this) {
         tile->Clear();
     }
+}
+
+TileOwnerInfo BattleMilitary_Defender::TileOwnerState() const {
+    TileOwnerInfo owner;
+    owner.militaryId = m_i64MilitaryID;
+    BattleCharUser* commander = m_Commander != nullptr ? m_Commander->SOLDIER() : nullptr;
+    owner.hasCommander = commander != nullptr;
+    if (commander != nullptr) {
+        const CharMoveProcessor* move = commander->GetCharMoveProcessor();
+        owner.isShown = PlayerMilitaryManager::Instance().IsSelectedMilitaryExist() ||
+                        (move->CURRENT_MOVE_STATE() != CHAR_MOVE_STATE::NONE && move->IS_MOVE_MILITARY());
+        owner.isCommanderDead = commander->GetAniProcessor()->GetCurrentBaseAni() == CHAR_BASE_ANI::DIE;
+    }
+    return owner;
 }
 
 void BattleMilitary_Defender::SetIS_SELECTED(bool value) {
@@ -224,7 +239,8 @@ void BattleMilitary_Defender::OnMilitaryMove(TileBase* targetNewTile) {
     if (ownedPrevious) {
         previous->Clear();
     }
-    BattleMilitary_Defender* displaced = targetNewTile->GetOwnMilitary();
+    // Only player militaries own tiles.
+    auto* displaced = static_cast<BattleMilitary_Defender*>(targetNewTile->GetOwnMilitary());
     if (targetNewTile->IsOwnMilitaryExist() && displaced != this) {
         if (ownedPrevious && previous != targetNewTile) {
             displaced->OnMilitaryMove(previous);

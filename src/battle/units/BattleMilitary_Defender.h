@@ -22,7 +22,7 @@ class GameObject;
 struct DBTableHeroInfo;
 struct DBTableSoldierInfo;
 
-class BattleMilitary_Defender : public BattleMilitaryBase {
+class BattleMilitary_Defender : public BattleMilitaryBase, public TileOwner {
   public:
     explicit BattleMilitary_Defender(std::int64_t i64MilitaryID);
     // Lets go of a tile it still owns, so the tile never points at a military that is gone.
@@ -33,6 +33,7 @@ class BattleMilitary_Defender : public BattleMilitaryBase {
     std::int64_t GetCommanderKind() const { return m_i64MilitaryID; }
     INGAME_HERO_INFO* COMMANDER() const { return m_Commander.get(); }
     TileBase* OWN_TILE() const { return m_targetTile.Get(); }
+    TileOwnerInfo TileOwnerState() const override;
     bool IS_SELECTED() const { return m_bSelected; }
     // Opens the soldier panel for this military (or closes it) when the panel exists, then stores the value.
     void SetIS_SELECTED(bool value);

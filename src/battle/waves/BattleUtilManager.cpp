@@ -1,9 +1,9 @@
 #include "battle/waves/BattleUtilManager.h"
 
 #include "battle/BattleHud.h"
-#include "battle/BattleLinks.h"
 #include "battle/BattleTrace.h"
 #include "battle/map/MapManager.h"
+#include "battle/units/PlayerMilitaryManager.h"
 #include "battle/waves/EnemyMilitaryManager.h"
 #include "battle/waves/StageRewardManager.h"
 #include "battle/waves/StageSpawnManager.h"
@@ -28,7 +28,7 @@ void BattleUtilManager::OnStageStart(int iStartStage) {
     if (hud.IsMilitarySolRootExist()) {
         hud.EnableMilitarySolRoot(false, nullptr);
     }
-    BattleLinks::Call(BattleLinks::Instance().RefreshMilitarySolInfo);
+    PlayerMilitaryManager::Instance().RefreshMilitarySolInfo();
     MapManager::Instance().OnStageStart();
     StageSpawnManager::Instance().InitWave(iStartStage);
     BattleTrace::BattleStart(iStartStage);
@@ -69,7 +69,7 @@ void BattleUtilManager::OnStageEnd(STAGE_RESULT eSTAGE_RESULT) {
             break;
     }
     BattleTrace::BattleEnd(eSTAGE_RESULT, iStarCount, i64RewardGold);
-    BattleLinks::Call(BattleLinks::Instance().OnStageEndMilitary);
+    PlayerMilitaryManager::Instance().OnStageEnd();
     EnemyMilitaryManager::Instance().OnStageEnd();
     StageSpawnManager::Instance().OnStageEnd();
     MapManager::Instance().OnStageEnd();

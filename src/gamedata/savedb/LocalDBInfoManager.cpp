@@ -1,7 +1,5 @@
 #include "gamedata/savedb/LocalDBInfoManager.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -23,32 +21,28 @@
 
 namespace {
 
-// What the player can do about a save that cannot be used, by SQLite's reason.
-std::string SaveAdvice(int code) {
-    switch (code & 0xff) {
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
+// What the player can do about a save that cannot be used, by what its failure means for the file.
+std::string SaveAdvice(fen::StorageFault fault) {
+    switch (fault) {
+        case fen::StorageFault::Damaged:
             return "move it away to start a new save, or put back a copy of it";
-        case SQLITE_FULL:
+        case fen::StorageFault::DiskFull:
             return "free some disk space and start the game again";
-        case SQLITE_READONLY:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
+        case fen::StorageFault::NoAccess:
             return "make the file and its folder writable and start the game again";
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
+        case fen::StorageFault::Busy:
             return "close the other program that uses it and start the game again";
-        default:
-            return "check the disk and start the game again";
+        case fen::StorageFault::Other:
+            break;
     }
+    return "check the disk and start the game again";
 }
 
 }  // namespace
 
 bool LocalDBInfoManager::LoadLocalDBInfo() {
     m_strLastError.clear();
-    m_iLastErrorCode = 0;
+    m_lastFault = fen::StorageFault::Other;
     fen::SqliteDatabase* db = LocalDatabase::Current();
     // Commits are synced again on every way out of the load.
     struct SyncAgain {
@@ -69,7 +63,7 @@ bool LocalDBInfoManager::LoadLocalDBInfo() {
         }
         // Damage SQLite does not meet on open, found before anything is read or written.
         if (const std::string finding = LocalDatabase::QuickCheck(); !finding.empty()) {
-            throw fen::SqliteError(SQLITE_CORRUPT, "database disk image is malformed (" + finding + ")");
+            throw fen::SqliteError::Damaged("database disk image is malformed (" + finding + ")");
         }
         // The load's commit holds nothing the player made: a first start's first rows, a later start's header
         // probe, and at most missing columns or rows put back. A power loss that takes it loses nothing the next
@@ -104,7 +98,7 @@ bool LocalDBInfoManager::LoadLocalDBInfo() {
         }
         return true;
     } catch (const fen::SqliteError& error) {
-        m_iLastErrorCode = error.Code();
+        m_lastFault = error.Fault();
         m_strLastError = error.what();
     } catch (const std::exception& error) {
         m_strLastError = error.what();
@@ -119,17 +113,17 @@ bool LocalDBInfoManager::LoadLocalDB(const std::filesystem::path& folder, fen::S
     LocalDatabase::Present there{};
     there.fill(true);  // until the open says, nothing counts as made by it
     std::string reason;
-    int code = 0;
+    fen::StorageFault fault = fen::StorageFault::Other;
     try {
         LocalDatabase::Open(folder, LocalDatabase::kFileName, access, &there);
         if (LoadLocalDBInfo()) {
             return true;
         }
         reason = m_strLastError;
-        code = m_iLastErrorCode;
+        fault = m_lastFault;
     } catch (const fen::SqliteError& error) {
         reason = error.what();
-        code = error.Code();
+        fault = error.Fault();
     } catch (const std::exception& error) {
         reason = error.what();
     }
@@ -148,8 +142,8 @@ bool LocalDBInfoManager::LoadLocalDB(const std::filesystem::path& folder, fen::S
         reason.resize(reason.size() - tail.size());
     }
     m_strLastError = "the save " + file.string() + " cannot be used: " + reason + "; " +
-                     (existed ? "the file was left unchanged" : "no save file was made") + "; " + SaveAdvice(code);
-    m_iLastErrorCode = code;
+                     (existed ? "the file was left unchanged" : "no save file was made") + "; " + SaveAdvice(fault);
+    m_lastFault = fault;
     return false;
 }
 

@@ -12,6 +12,7 @@
 
 #include "gamedata/savedb/DBTables.h"
 #include "platform/storage/SqliteDatabase.h"
+#include "platform/storage/SqliteError.h"
 
 #include "framework/Singleton.h"
 
@@ -102,5 +103,5 @@ class LocalDBInfoManager : public Singleton<LocalDBInfoManager> {
     bool ReinCarnate(bool bNormal, std::int64_t i64PlusGem = 0, const std::vector<std::int32_t>& reclearStages = {});
 
     std::string m_strLastError;
-    int m_iLastErrorCode = 0;
+    fen::StorageFault m_lastFault = fen::StorageFault::Other;
 };

@@ -12,13 +12,12 @@
 #include "gamedata/savedb/SaveHealth.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/ServiceSlot.h"
 
 // Embedded at build time from assets/Save/EmptySave.db.
 std::string_view EmptySaveImage();
 
 namespace {
-
-std::uint64_t g_generation = 0;
 
 // The open save's quick check, once made (or the error it met).
 struct CheckResult {
@@ -28,16 +27,17 @@ struct CheckResult {
 };
 CheckResult g_check;
 
-std::unique_ptr<fen::SqliteDatabase>& Slot() {
-    static auto* slot = [] {
-        auto* made = new std::unique_ptr<fen::SqliteDatabase>();
-        fen::ProcessState::RegisterReset("LocalDatabase", [made] {
-            made->reset();
-            ++g_generation;
-        });
+// The open save; a save has no null form, so it is asked for with Installed.
+using DatabaseSlot = fen::ServiceSlot<fen::SqliteDatabase, void, "LocalDatabase", std::unique_ptr<fen::SqliteDatabase>>;
+
+// Counts opens, closes and resets: a reset drops the database a manager may still be bound to.
+std::uint64_t& GenerationCount() {
+    static auto* count = [] {
+        auto* made = new std::uint64_t(0);
+        fen::ProcessState::RegisterReset("LocalDatabaseGeneration", [made] { ++*made; });
         return made;
     }();
-    return *slot;
+    return *count;
 }
 
 // The save being opened on its own thread; only that thread touches it until it is joined.
@@ -169,13 +169,13 @@ fen::SqliteDatabase& LocalDatabase::Open(const std::filesystem::path& folder, st
         if (ahead->error) {
             std::rethrow_exception(ahead->error);
         }
-        Slot() = std::move(ahead->db);
+        DatabaseSlot::Install(std::move(ahead->db));
     } else {
-        Slot() = std::make_unique<fen::SqliteDatabase>(folder, fileName, access, EmptyImage());
+        DatabaseSlot::Install(std::make_unique<fen::SqliteDatabase>(folder, fileName, access, EmptyImage()));
     }
-    ++g_generation;
-    g_check = CheckResult{g_generation, ahead ? ahead->check : std::nullopt, ahead ? ahead->checkError : nullptr};
-    return *Slot();
+    ++GenerationCount();
+    g_check = CheckResult{GenerationCount(), ahead ? ahead->check : std::nullopt, ahead ? ahead->checkError : nullptr};
+    return *DatabaseSlot::Installed();
 }
 
 void LocalDatabase::CreateTables(fen::SqliteDatabase& db) {
@@ -191,8 +191,8 @@ std::string LocalDatabase::QuickCheck() {
     if (db == nullptr) {
         throw std::runtime_error("the save database is not open");
     }
-    if (g_check.generation != g_generation || (!g_check.finding && !g_check.error)) {
-        g_check = CheckResult{g_generation, db->QuickCheck(), nullptr};
+    if (g_check.generation != GenerationCount() || (!g_check.finding && !g_check.error)) {
+        g_check = CheckResult{GenerationCount(), db->QuickCheck(), nullptr};
     }
     if (g_check.error) {
         std::rethrow_exception(g_check.error);
@@ -201,7 +201,7 @@ std::string LocalDatabase::QuickCheck() {
 }
 
 fen::SqliteDatabase* LocalDatabase::Current() {
-    return Slot().get();
+    return DatabaseSlot::Installed();
 }
 
 bool LocalDatabase::Close() {
@@ -209,23 +209,23 @@ bool LocalDatabase::Close() {
         Discard(*ahead);
         ahead.reset();
     }
-    auto& slot = Slot();
-    if (!slot) {
+    fen::SqliteDatabase* db = DatabaseSlot::Installed();
+    if (db == nullptr) {
         return true;
     }
     // Nothing is written into a file known damaged, not even the log's move.
     if (SaveHealth::HasInstance() && SaveHealth::Instance().IsDamaged()) {
-        slot->Discard();
-        slot.reset();
-        ++g_generation;
+        db->Discard();
+        DatabaseSlot::Install(nullptr);
+        ++GenerationCount();
         return false;
     }
-    const bool whole = slot->Close();
-    slot.reset();
-    ++g_generation;
+    const bool whole = db->Close();
+    DatabaseSlot::Install(nullptr);
+    ++GenerationCount();
     return whole;
 }
 
 std::uint64_t LocalDatabase::Generation() {
-    return g_generation;
+    return GenerationCount();
 }

@@ -1,7 +1,5 @@
 #include "gamedata/savedb/SaveHealth.h"
 
-#include <sqlite3.h>
-
 #include "gamedata/savedb/LocalDBHonorInfo.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDatabase.h"
@@ -19,20 +17,17 @@ std::string SaveFileName() {
 
 }  // namespace
 
-bool SaveHealth::IsDamageCode(int code) {
-    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
-}
-
 void SaveHealth::OnWriteFailed(std::string_view what, const std::exception& error) {
     const auto* sqlite = dynamic_cast<const fen::SqliteError*>(&error);
-    const int code = sqlite != nullptr ? sqlite->Code() : 0;
+    const fen::StorageFault fault = sqlite != nullptr ? sqlite->Fault() : fen::StorageFault::Other;
+    const bool damage = fault == fen::StorageFault::Damaged;
     const std::string file = SaveFileName();
     m_lastReason = error.what();
     // Once per run of failures, as the player is told: the flush retries every frame.
-    if (!m_told || (IsDamageCode(code) && !m_damaged)) {
+    if (!m_told || (damage && !m_damaged)) {
         fen::Log::Error("ERROR, the save " + file + " did not take " + std::string(what) + " : " + m_lastReason);
     }
-    if (IsDamageCode(code) && !m_damaged) {
+    if (damage && !m_damaged) {
         m_damaged = true;
         m_damagedFile = file;
         m_damageReason = m_lastReason;
@@ -41,7 +36,7 @@ void SaveHealth::OnWriteFailed(std::string_view what, const std::exception& erro
         return;
     }
     if (!m_damaged) {
-        TellOnce((code & 0xff) == SQLITE_FULL ? kTextDiskFull : kTextCannotWrite);
+        TellOnce(fault == fen::StorageFault::DiskFull ? kTextDiskFull : kTextCannotWrite);
     }
 }
 

@@ -47,9 +47,6 @@ class SaveHealth : public Singleton<SaveHealth> {
     // waiting for the flush and at the preferences that failed.
     std::string UnsavedMessage() const;
 
-    // Whether a SQLite result code means the file itself is damaged.
-    static bool IsDamageCode(int code);
-
   private:
     void TellOnce(int contentText);
 

@@ -1,11 +1,13 @@
 #pragma once
 // One replaceable process-wide service: the one installed, or else its null form (made when first asked for);
 // a reset of the process state puts the null form back. Every Install/Current pair of the game keeps its service
-// here, so each has the same null form, reset and lifetime (never destroyed at static-destruction time).
+// here, so each has the same null form, reset and lifetime (never destroyed at static-destruction time). A service
+// that has no null form (Null is void) is only ever asked for with Installed.
 
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/ProcessState.h"
@@ -24,12 +26,15 @@ class ServiceSlot {
   public:
     // The installed service, or the null form.
     static T& Get() {
+        static_assert(!std::is_void_v<Null>, "a slot without a null form is asked with Installed");
         Ptr& held = Held();
         if (!held) {
             held = Ptr(new Null());
         }
         return *held;
     }
+    // The installed service, or null; the null form is never made here.
+    static T* Installed() { return Held().get(); }
     // Installs `service`; none puts the null form back.
     static void Install(Ptr service) { Held() = std::move(service); }
 

@@ -7,8 +7,8 @@
 #include "gamedata/savedb/SaveAction.h"
 #include "platform/core/Log.h"
 #include "shell/Explore/ExploreCountDown.h"
+#include "shell/Relic/RelicManager.h"
 #include "shell/Services/BattleServices.h"
-#include "shell/Services/ShellHooks.h"
 #include "shell/Sound/SoundManager.h"
 
 void RelicExploreManager::OnStartRelicExplore(std::int64_t i64HeroKind) {
@@ -39,7 +39,7 @@ void RelicExploreManager::OnEndRelicExplore(std::int64_t i64HeroKind) {
         action.Commit();
         return;
     }
-    ShellHooks::Call(ShellHooks::Instance().OnRelicExploreEnd);
+    RelicManager::Instance().OnRelicExploreEnd();
     if (!action.Commit()) {
         return;
     }

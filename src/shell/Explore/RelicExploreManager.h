@@ -18,7 +18,7 @@ class RelicExploreManager : public Singleton<RelicExploreManager> {
     // below 0, each row written.
     void OnStageEnd_Victory(int iClearStage);
     // Ends the hero's relic exploration: the save cleared, the military rebuilt, put at the king's start and walked
-    // home, one relic granted (ShellHooks.OnRelicExploreEnd), then the end sound. Without a military to rebuild the
+    // home, one relic granted (RelicManager.OnRelicExploreEnd), then the end sound. Without a military to rebuild the
     // exploration is over with no relic and no sound. Nothing for a hero not on one.
     void OnEndRelicExplore(std::int64_t i64HeroKind);
 };

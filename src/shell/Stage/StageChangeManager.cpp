@@ -1,4 +1,6 @@
 #include "shell/Stage/StageChangeManager.h"
+#include "shell/Scenario/ScenarioManager.h"
+#include "shell/Scenario/ScenarioTutorialManager.h"
 
 #include <array>
 #include <string>
@@ -20,7 +22,6 @@
 #include "shell/Root/DontDestroy.h"
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Services/BattleServices.h"
-#include "shell/Services/UIHooks.h"
 #include "shell/Services/UIHud.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Stage/FacadeHandler.h"
@@ -131,7 +132,7 @@ void StageChangeManager::OnGameStartEnd() {
         UtilManager::Instance().ShowTutorial();
         player.SetTutorialShow(true);
     }
-    UIHooks::Instance().PlayScenario(SCENARIO_SORT::GAME_START);
+    ScenarioManager::Instance().PlayScenario(SCENARIO_SORT::GAME_START);
     m_bChanging = false;
 }
 
@@ -172,7 +173,7 @@ fen::Routine StageChangeManager::PrepareStage() {
 }
 
 void StageChangeManager::OnStageStartLastProcess() {
-    UIHooks::Instance().TutorialEvent(SCENARIO_TUTORIAL_SORT::COMMENT_BATTLE_START);
+    ScenarioTutorialManager::Instance().OnEvent(SCENARIO_TUTORIAL_SORT::COMMENT_BATTLE_START);
     m_bChanging = false;
 }
 
@@ -201,11 +202,11 @@ void StageChangeManager::OnStageEndLastProcess() {
     if (player != nullptr) {
         const std::string name = "WAVE_CLEAR_" + std::to_string(player->LAST_CLEAR_STAGE);
         if (auto scene = EnumFromName<SCENARIO_SORT>(name)) {
-            UIHooks::Instance().PlayScenario(*scene);
+            ScenarioManager::Instance().PlayScenario(*scene);
         }
     }
     if (LocalDBHeroManager::Instance().IsRelicExploreEndHeroExist()) {
-        UIHooks::Instance().TutorialEvent(SCENARIO_TUTORIAL_SORT::COMMENT_RELIC_EXPLORE_END_1);
+        ScenarioTutorialManager::Instance().OnEvent(SCENARIO_TUTORIAL_SORT::COMMENT_RELIC_EXPLORE_END_1);
     }
     m_bChanging = false;
 }

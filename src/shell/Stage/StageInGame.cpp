@@ -6,6 +6,7 @@
 #include "gamedata/Define/DefineManager.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/Random.h"
+#include "shell/Advertise/ReviewManager.h"
 #include "shell/Camera/CameraManager.h"
 #include "shell/Effect/EffectManager.h"
 #include "shell/Effect/HeroSelectEffectManager.h"
@@ -14,7 +15,6 @@
 #include "shell/Relic/RelicDirectionManager.h"
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Services/BattleServices.h"
-#include "shell/Services/ShellHooks.h"
 #include "shell/Services/UIHud.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Sound/SoundManager.h"
@@ -49,7 +49,7 @@ void StageInGame::OnUpdateAfterStagePrework() {
     CameraManager::Instance().Update();
     RelicDirectionManager::Instance().Update();
     HonorDirectionManager::Instance().Update();
-    ShellHooks::Call(ShellHooks::Instance().ReviewUpdate);
+    ReviewManager::Instance().Update();
     HeroSelectEffectManager::Instance().Update();
 }
 

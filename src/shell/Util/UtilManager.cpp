@@ -28,9 +28,9 @@
 #include "platform/widgets/BoxCollider2D.h"
 #include "platform/widgets/UICamera.h"
 #include "shell/Camera/CameraManager.h"
+#include "shell/Relic/RelicManager.h"
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Services/BattleServices.h"
-#include "shell/Services/ShellHooks.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Services/UIScreens.h"
 #include "shell/Sound/SoundManager.h"
@@ -185,7 +185,7 @@ void UtilManager::OnCashBuy(const CashOffer& offer) {
             break;
         case CASH_OFFER_SORT::MYTH_RELIC_PACK:
             if (offer.shopRow != nullptr) {
-                ShellHooks::Instance().BuyMythRelic(*offer.shopRow);
+                RelicManager::Instance().OnBuyMythRelic(*offer.shopRow);
             }
             break;
         case CASH_OFFER_SORT::HIGH_CLASS_REINCARNATION:

@@ -10,7 +10,8 @@
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Sprite.h"
 #include "platform/widgets/Typewriter.h"
-#include "shell/Services/UIHooks.h"
+#include "shell/Scenario/ScenarioTutorialManager.h"
+#include "shell/Services/BattleServices.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Sound/SoundManager.h"
 #include "ui/core/UIButtons.h"
@@ -125,9 +126,9 @@ void UIScenario::Close() {
         return;
     }
     if (m_eCUR_SCENARIO == SCENARIO_SORT::GAME_START && NoStageCleared()) {
-        UIHooks::Instance().TutorialEvent(SCENARIO_TUTORIAL_SORT::MILITARY_MOVE_COMMENT);
+        ScenarioTutorialManager::Instance().OnEvent(SCENARIO_TUTORIAL_SORT::MILITARY_MOVE_COMMENT);
     } else if (m_eCUR_SCENARIO == SCENARIO_SORT::WAVE_START && NoStageCleared()) {
-        UIHooks::Instance().TutorialEvent(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_WAVE_STAGE_1);
+        ScenarioTutorialManager::Instance().OnEvent(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_WAVE_STAGE_1);
     }
     UIBase::Close();
 }
@@ -175,7 +176,7 @@ void UIScenarioTutorial::Close() {
     if (IsClosing()) {
         return;
     }
-    UIHooks::Instance().TutorialEnd(m_eCUR_TUTORIAL);
+    ScenarioTutorialManager::Instance().OnTutorialEnd(m_eCUR_TUTORIAL);
     UIBase::Close();
 }
 
@@ -294,7 +295,7 @@ void UIArrow::Init(SCENARIO_TUTORIAL_SORT eTUTORIAL, bool bActiveColl) {
             }
             break;
         case Placement::Under::KingCommander:
-            m_gTarget = UIHooks::Instance().GetKingCommander();
+            m_gTarget = BattleServices::Instance().GetKingCommanderObject();
             m_vTargetExtra = placement.targetExtra;
             break;
         case Placement::Under::Self:
@@ -341,7 +342,7 @@ void UIArrow::LateUpdate() {
 
 void UIArrow::OnDestroy() {
     // However the arrow goes, its step ends.
-    UIHooks::Instance().TutorialEnd(m_eCUR_TUTORIAL);
+    ScenarioTutorialManager::Instance().OnTutorialEnd(m_eCUR_TUTORIAL);
     UIBase::OnDestroy();
 }
 

@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "shell/Root/DisableSystemUI.h"
-#include "shell/Services/UIHooks.h"
+#include "shell/Stage/StageChangeManager.h"
 #include "ui/core/UIButtons.h"
 #include "ui/core/UIHelpers.h"
 
@@ -69,7 +69,7 @@ void UIInit::OnClickGameStart() {
     }
     PlayUISound(SOUND_EFFECT_SORT::UI_TOUCH_SCREEN);
     m_bGameStart = true;
-    UIHooks::Instance().GameStart();
+    StageChangeManager::Instance().OnGameStart();
     DisableSystemUI::DisableNavUI();
 }
 

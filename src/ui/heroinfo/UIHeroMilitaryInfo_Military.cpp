@@ -15,7 +15,8 @@
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Sprite.h"
-#include "shell/Services/ExploreHooks.h"
+#include "shell/Explore/PromotionExploreManager.h"
+#include "shell/Explore/RelicExploreManager.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Services/UIScreens.h"
 #include "ui/core/UIButtons.h"
@@ -420,11 +421,11 @@ std::int32_t UIHeroMilitaryInfo_Military_RelicExplore::Length() const {
 }
 
 void UIHeroMilitaryInfo_Military_RelicExplore::Start(std::int64_t i64HeroKind) const {
-    ExploreHooks::Instance().StartRelicExplore(i64HeroKind);
+    RelicExploreManager::Instance().OnStartRelicExplore(i64HeroKind);
 }
 
 void UIHeroMilitaryInfo_Military_RelicExplore::Finish(std::int64_t i64HeroKind) const {
-    ExploreHooks::Instance().EndRelicExplore(i64HeroKind);
+    RelicExploreManager::Instance().OnEndRelicExplore(i64HeroKind);
 }
 
 UIHeroMilitaryInfo_Military_PromotionExplore::UIHeroMilitaryInfo_Military_PromotionExplore()
@@ -448,11 +449,11 @@ std::int32_t UIHeroMilitaryInfo_Military_PromotionExplore::Length() const {
 }
 
 void UIHeroMilitaryInfo_Military_PromotionExplore::Start(std::int64_t i64HeroKind) const {
-    ExploreHooks::Instance().StartPromotionExplore(i64HeroKind);
+    PromotionExploreManager::Instance().OnStartExplore(i64HeroKind);
 }
 
 void UIHeroMilitaryInfo_Military_PromotionExplore::Finish(std::int64_t i64HeroKind) const {
-    ExploreHooks::Instance().EndPromotionExplore(i64HeroKind);
+    PromotionExploreManager::Instance().OnEndExplore(i64HeroKind);
 }
 
 }  // namespace ui

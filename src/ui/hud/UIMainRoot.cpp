@@ -19,7 +19,7 @@
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Sprite.h"
 #include "platform/widgets/Tween.h"
-#include "shell/Services/UIHooks.h"
+#include "shell/Scenario/ScenarioManager.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Services/UIScreens.h"
 #include "shell/Util/UtilManager.h"
@@ -304,7 +304,7 @@ void UIMainRoot::OnClickAdvertise() {
 void UIMainRoot::OnClickStartWave() {
     OpenThen<StageWaveInit>(UI_POPUP::UI_STAGE_WAVE, [](StageWaveInit& list) { list.Init(); });
     PlayUISound(SOUND_EFFECT_SORT::UI_OPEN);
-    UIHooks::Instance().PlayScenario(SCENARIO_SORT::WAVE_START);
+    ScenarioManager::Instance().PlayScenario(SCENARIO_SORT::WAVE_START);
     CloseArrow();
 }
 

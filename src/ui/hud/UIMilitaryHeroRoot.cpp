@@ -14,7 +14,8 @@
 #include "platform/core/ProcessState.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Sprite.h"
-#include "shell/Services/ExploreHooks.h"
+#include "shell/Explore/PromotionExploreManager.h"
+#include "shell/Explore/RelicExploreManager.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Services/UIScreens.h"
 #include "shell/Util/UtilManager.h"
@@ -286,7 +287,7 @@ void UIMainHeroInfo::OnClickRelicExploreEnd() {
     }
     const std::int64_t kind = hero->HERO_KIND;
     CloseArrow();
-    ExploreHooks::Instance().EndRelicExplore(kind);
+    RelicExploreManager::Instance().OnEndRelicExplore(kind);
 }
 
 void UIMainHeroInfo::OnClickPromotionExploreEnd() {
@@ -294,7 +295,7 @@ void UIMainHeroInfo::OnClickPromotionExploreEnd() {
     if (hero == nullptr || !hero->IS_PROMOTION_EXPLORE || hero->PROMOTION_EXPLORE_REMAIN_COUNT > 0) {
         return;
     }
-    ExploreHooks::Instance().EndPromotionExplore(hero->HERO_KIND);
+    PromotionExploreManager::Instance().OnEndExplore(hero->HERO_KIND);
 }
 
 // The shop's hero tab's slot.

@@ -2,7 +2,13 @@
 
 #include "platform/resources/ComponentRegistry.h"
 #include "ui/shop/UIShop.h"
+#include "ui/shop/UIShop_Gem.h"
+#include "ui/shop/UIShop_GemItem.h"
+#include "ui/shop/UIShop_Gold.h"
+#include "ui/shop/UIShop_GoldItem.h"
 #include "ui/shop/UIShop_Hero.h"
+#include "ui/shop/UIShop_Relic.h"
+#include "ui/shop/UIShop_RelicItem.h"
 
 namespace ui {
 

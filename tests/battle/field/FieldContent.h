@@ -6,23 +6,16 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <ostream>
 #include <string>
 
-#include "battle/BattleShellServices.h"
+#include "battle/BattleWorld.h"
 #include "battle/units/PlayerMilitaryManager.h"
 #include "battle/waves/EnemyMilitaryManager.h"
 #include "extras/effects/SceneEffects.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBSoldierManager.h"
-#include "platform/animation/AnimationSystem.h"
-#include "platform/core/Component.h"
 #include "platform/core/Engine.h"
-#include "platform/input/InputSystem.h"
-#include "platform/navigation/NavigationSystem.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/render/RenderSystem.h"
 #include "support/EngineHarness.h"
 #include "support/TempDir.h"
 
@@ -64,36 +57,26 @@ inline void CopyShippedContent(fen::test::EngineHarness& h) {
     h.WriteAsset("Scenes/Main.json", R"({"name": "Main", "roots": []})");
 }
 
-// The engine modules the battle runs on and the battle itself, as the executable installs them.
-inline void InstallBattleField(fen::Engine& engine) {
-    fen::RenderSystem::Install(engine);
-    fen::InputSystem::Install(engine);
-    fen::NavigationSystem::Install(engine);
-    fen::PhysicsSystem::Install(engine);
-    fen::AnimationSystem::Install(engine);
-    // The maps' scene effects, as the game registers them.
+using battle_test::StageUpdate;
+
+// Starts the engine with the modules the battle runs on, the maps' scene effects and the battle itself, as the
+// executable installs them.
+inline fen::Engine& StartBattleField(battle_test::BattleWorld& world, fen::EngineOptions options = {}) {
+    battle_test::WorldModules modules;
+    modules.battle = false;
+    fen::Engine& engine = world.Start(modules, std::move(options));
     extras::RegisterEffectComponents();
     BattleShellServices::InstallBattle();
+    return engine;
 }
 
-// Runs the stage's per-frame work first in every frame, as the game stage does.
-class StageUpdate : public fen::Component {
-  public:
-    std::function<void()> before;
-    std::function<void()> after;
-
-  protected:
-    void Update() override {
-        if (before) {
-            before();
-        }
+// The game stage's per-frame work: the player registry and the enemy registry update first in every frame.
+inline void RunStageWork(StageUpdate& stage) {
+    stage.work = [] {
         PlayerMilitaryManager::Instance().Update();
         EnemyMilitaryManager::Instance().Update();
-        if (after) {
-            after();
-        }
-    }
-};
+    };
+}
 
 // The largest save: the king and heroes 2 to 9 hired, placed and at their top level, twelve soldiers each.
 inline void SaveLargest() {

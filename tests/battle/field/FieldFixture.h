@@ -18,8 +18,6 @@
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/tables/DataTableManager.h"
 #include "platform/core/Log.h"
-#include "platform/core/ProcessState.h"
-#include "platform/core/SceneManager.h"
 #include "platform/navigation/NavMeshAgent.h"
 
 namespace field_test {
@@ -27,25 +25,19 @@ namespace field_test {
 class ShippedField {
   public:
     explicit ShippedField(std::int32_t mapIndex, fen::EngineOptions options = {}) {
-        fen::ProcessState::ResetAll();
-        CopyShippedContent(m_h);
-        fen::Engine& engine = m_h.Start(std::move(options));
-        InstallBattleField(engine);
+        CopyShippedContent(m_world.Harness());
+        StartBattleField(m_world, std::move(options));
         EXPECT_TRUE(DataTableManager::Instance().LoadTable()) << DataTableManager::Instance().LastError();
-        EXPECT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_h.DataDir()));
+        EXPECT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_world.DataDir()));
         LocalDBPlayerInfo::Instance().UpdateUserMapIdx(mapIndex);
 
-        fen::SceneManager::Get().LoadScene("Main");
-        m_h.Step();
-        fen::GameObject& root = engine.CreateObject("Stage");
-        fen::DontDestroyOnLoad(&root);
-        engine.SetUpdateFirst(&root);
-        m_stage = &root.AddComponent<StageUpdate>();
+        m_stage = &m_world.MakeStage<StageUpdate>();
+        RunStageWork(*m_stage);
     }
 
-    fen::Engine& GetEngine() { return m_h.GetEngine(); }
-    void Step(int frames = 1) { m_h.Step(frames); }
-    std::int64_t Frame() { return GetEngine().GetTimeState().frameCount; }
+    fen::Engine& GetEngine() { return m_world.GetEngine(); }
+    void Step(int frames = 1) { m_world.Step(frames); }
+    std::int64_t Frame() { return m_world.Frame(); }
     fen::ScopedLogCapture& Log() { return m_log; }
     StageUpdate& Stage() { return *m_stage; }
 
@@ -59,10 +51,7 @@ class ShippedField {
     // Loads the player's map through its routine; false when it never loaded.
     bool LoadMap() {
         InFrame([&] { m_stage->StartCoroutine(MapManager::Instance().LoadMap()); });
-        for (int i = 0; i < 30 && !MapManager::Instance().IS_MAP_LOADED(); ++i) {
-            Step();
-        }
-        return MapManager::Instance().IS_MAP_LOADED();
+        return m_world.StepUntil([] { return MapManager::Instance().IS_MAP_LOADED(); });
     }
 
     // Builds the militaries in a frame's stage update, as the game stage's load step does.
@@ -140,7 +129,7 @@ class ShippedField {
 
   private:
     fen::ScopedLogCapture m_log;
-    fen::test::EngineHarness m_h;
+    battle_test::BattleWorld m_world;
     StageUpdate* m_stage = nullptr;
 };
 

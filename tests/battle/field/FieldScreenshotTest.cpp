@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,34 +14,12 @@
 #include "FieldContent.h"
 #include "platform/render/Texture.h"
 #include "support/TempDir.h"
+#include "support/Xvfb.h"
 
 namespace {
 
-bool HasXvfbRun() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && ::access((std::filesystem::path(folder) / "xvfb-run").c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Runs command under a fresh virtual display of 1280 x 720 with software OpenGL; gives the command's exit code.
-int RunUnderXvfb(const std::string& command, const std::filesystem::path& output) {
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    ::setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-    // The GL driver keeps allocations to the end of the process; those are not ours to report.
-    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    // A display number of this process's own to start from: tests run side by side, and -a alone races.
-    const std::string display = std::to_string(100 + ::getpid() % 20000);
-    const std::string line =
-        "xvfb-run -a -n " + display + " -s '-screen 0 1280x720x24' " + command + " > '" + output.string() + "' 2>&1";
-    const int status = std::system(line.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using fen::test::HasXvfbRun;
+using fen::test::RunUnderXvfb;
 
 struct Point {
     std::string kind;
@@ -61,7 +36,7 @@ TEST_P(FieldScreenshotTest, TheMilitariesStandOnTheirTilesInTheStartView) {
     }
     fen::test::TempDir dir;
     const std::string index = std::to_string(GetParam().index);
-    const int code = RunUnderXvfb(std::string(FEN_FIELD_SCREENSHOT) + " '" + dir.Str() + "' " + index, dir / "run.txt");
+    const int code = RunUnderXvfb({FEN_FIELD_SCREENSHOT, dir.Str(), index}, dir / "run.txt");
     ASSERT_EQ(code, 0) << fen::test::ReadFile(dir / "run.txt");
 
     std::string error;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/BattleWorld.h"
 #include "battle/map/MapManager.h"
 #include "framework/CoTask/CoTask.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
@@ -19,12 +20,6 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/ProcessState.h"
-#include "platform/core/SceneManager.h"
-#include "platform/input/InputSystem.h"
-#include "platform/navigation/NavigationSystem.h"
-#include "platform/render/RenderSystem.h"
-#include "support/EngineHarness.h"
 
 namespace battle_test {
 
@@ -53,18 +48,6 @@ struct MapShape {
     bool routes = true;
     std::vector<int> heroPoints = {0, 1, 2, 3};
 };
-
-inline std::string Node(const std::string& name, const std::string& position, const std::string& extra = "") {
-    return R"({"name": ")" + name + R"(", "transform": {"position": )" + position + "}" + extra + "}";
-}
-
-inline std::string Children(const std::vector<std::string>& nodes) {
-    std::string out = R"(, "children": [)";
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        out += (i == 0 ? "" : ", ") + nodes[i];
-    }
-    return out + "]";
-}
 
 // The map layout: buildings on the x axis, tiles on a row at z 10, two routes, hero start points at x = 100 + n.
 inline std::string MapTemplate(const std::string& name, const MapShape& shape = {}) {
@@ -121,41 +104,33 @@ inline std::string MapTemplate(const std::string& name, const MapShape& shape = 
     return Node(name, "[0, 0, 0]", Children(roots));
 }
 
-inline std::string NavScene(const std::string& name, bool withSurface = true) {
-    if (!withSurface) {
-        return R"({"name": ")" + name + R"(", "roots": []})";
-    }
-    return R"({"name": ")" + name + R"(", "roots": [{"name": "Surface", "components": [{"type": "NavMeshSurface",
-        "vertices": [-30, 0, -30, 30, 0, -30, 30, 0, 30, -30, 0, 30], "triangles": [0, 1, 2, 0, 2, 3]}]}]})";
-}
-
 class MapFixture {
   public:
     static constexpr int kHeroKinds = 3;
 
     // mapOnePath: the template path of map 1's row ("NavOne" normally).
     explicit MapFixture(const MapShape& shape = {}, const std::string& mapOnePath = "NavOne") {
-        fen::ProcessState::ResetAll();
-        m_h.WriteAsset("Scenes/BuildSettings.json",
-                       R"({"scenes": ["Main", "NavOne", "NavTwo", "NavBare", "NavNoTemplate"]})");
-        m_h.WriteAsset("Scenes/Main.json", R"({"name": "Main", "roots": []})");
-        m_h.WriteAsset("Scenes/NavOne.json", NavScene("NavOne"));
-        m_h.WriteAsset("Scenes/NavTwo.json", NavScene("NavTwo"));
-        m_h.WriteAsset("Scenes/NavBare.json", NavScene("NavBare", false));
-        m_h.WriteAsset("Scenes/NavNoTemplate.json", NavScene("NavNoTemplate"));
-        m_h.WriteAsset("Map/NavOne.json", MapTemplate("NavOne", shape));
-        m_h.WriteAsset("Map/NavTwo.json", MapTemplate("NavTwo", shape));
-        m_h.WriteAsset("Map/NavBare.json", MapTemplate("NavBare", shape));
-        m_h.WriteAsset("Material/Tile/TileMaterial_Base.mat", R"({"color": [1, 1, 1, 1], "blend": "alpha"})");
+        m_world.WriteAsset("Scenes/BuildSettings.json",
+                           R"({"scenes": ["Main", "NavOne", "NavTwo", "NavBare", "NavNoTemplate"]})");
+        m_world.WriteAsset("Scenes/Main.json", R"({"name": "Main", "roots": []})");
+        m_world.WriteAsset("Scenes/NavOne.json", NavScene("NavOne"));
+        m_world.WriteAsset("Scenes/NavTwo.json", NavScene("NavTwo"));
+        m_world.WriteAsset("Scenes/NavBare.json", NavScene("NavBare", false));
+        m_world.WriteAsset("Scenes/NavNoTemplate.json", NavScene("NavNoTemplate"));
+        m_world.WriteAsset("Map/NavOne.json", MapTemplate("NavOne", shape));
+        m_world.WriteAsset("Map/NavTwo.json", MapTemplate("NavTwo", shape));
+        m_world.WriteAsset("Map/NavBare.json", MapTemplate("NavBare", shape));
+        m_world.WriteAsset("Material/Tile/TileMaterial_Base.mat", R"({"color": [1, 1, 1, 1], "blend": "alpha"})");
         const char* colours[] = {"[1, 0, 0, 1]", "[0, 1, 0, 1]", "[0, 0, 1, 1]"};
         for (int n = 1; n <= kHeroKinds; ++n) {
-            m_h.WriteAsset("Material/Tile/TileMaterial_Military_" + std::to_string(n) + ".mat",
-                           std::string(R"({"blend": "alpha", "color": )") + colours[n - 1] + "}");
+            m_world.WriteAsset("Material/Tile/TileMaterial_Military_" + std::to_string(n) + ".mat",
+                               std::string(R"({"blend": "alpha", "color": )") + colours[n - 1] + "}");
         }
-        fen::Engine& engine = m_h.Start();
-        fen::RenderSystem::Install(engine);
-        fen::InputSystem::Install(engine);
-        fen::NavigationSystem::Install(engine);
+        battle_test::WorldModules modules;
+        modules.physics = false;
+        modules.animation = false;
+        modules.battle = false;
+        m_world.Start(modules);
 
         const std::vector<std::string> paths = {mapOnePath, "NavTwo", "NavBare", "NavMissing", "NavNoTemplate"};
         for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -170,7 +145,7 @@ class MapFixture {
             row->i32Level = 1;
             TableHeroManager::Instance().SetData(std::move(row));
         }
-        EXPECT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_h.DataDir()));
+        EXPECT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_world.DataDir()));
         ORVO::Framework::CoTask::WaitSerialTasks::SetStepErrorHandler(
             [this](const std::string& step, const std::string& error, bool critical) {
                 if (critical) {
@@ -178,20 +153,16 @@ class MapFixture {
                 }
             });
 
-        fen::SceneManager::Get().LoadScene("Main");
-        m_h.Step();
-        fen::GameObject& root = engine.CreateObject("Root");
-        fen::DontDestroyOnLoad(&root);
-        m_host = &root.AddComponent<OnUpdate>();
+        m_host = &m_world.MakeStage<OnUpdate>("Main", "Root", true, false);
     }
 
     ~MapFixture() { ORVO::Framework::CoTask::WaitSerialTasks::SetStepErrorHandler(nullptr); }
     MapFixture(const MapFixture&) = delete;
     MapFixture& operator=(const MapFixture&) = delete;
 
-    fen::Engine& GetEngine() { return m_h.GetEngine(); }
-    void Step(int frames = 1) { m_h.Step(frames); }
-    std::int64_t Frame() { return GetEngine().GetTimeState().frameCount; }
+    fen::Engine& GetEngine() { return m_world.GetEngine(); }
+    void Step(int frames = 1) { m_world.Step(frames); }
+    std::int64_t Frame() { return m_world.Frame(); }
     // Runs the function in the next frame's Update, then lets that frame finish.
     void InFrame(std::function<void()> call) {
         m_host->call = std::move(call);
@@ -214,10 +185,7 @@ class MapFixture {
     // Loads the player's map and steps until it is loaded (at most 30 frames); false when it never was.
     bool LoadMap() {
         StartLoadMap();
-        for (int i = 0; i < 30 && !Map().IS_MAP_LOADED() && m_fatal.empty(); ++i) {
-            Step();
-        }
-        return Map().IS_MAP_LOADED();
+        return m_world.StepUntil([] { return Map().IS_MAP_LOADED(); }, 30, [this] { return !m_fatal.empty(); });
     }
 
     const std::vector<std::string>& Fatal() const { return m_fatal; }
@@ -225,7 +193,7 @@ class MapFixture {
 
   private:
     fen::ScopedLogCapture m_log;
-    fen::test::EngineHarness m_h;
+    BattleWorld m_world;
     OnUpdate* m_host = nullptr;
     std::vector<std::string> m_fatal;
 };

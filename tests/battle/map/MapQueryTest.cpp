@@ -2,25 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "MapFixture.h"
-#include "battle/BattleLinks.h"
 #include "battle/map/BuildingBase.h"
 #include "battle/map/TileBase.h"
+#include "battle/map/TileOwner.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
+#include "gamedata/tables/TableBuffManager.h"
+#include "gamedata/tables/TableMapManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 
-class BattleMilitary_Defender {};
-
 namespace battle_test {
 namespace {
 
 constexpr float kShown = 62.0f / 255.0f;
+
+// An owner that tells its tile what the test sets.
+class FakeOwner final : public TileOwner {
+  public:
+    TileOwnerInfo TileOwnerState() const override { return info; }
+    TileOwnerInfo info;
+};
 
 class MapQuery : public ::testing::Test {
   protected:
@@ -55,12 +63,9 @@ TEST_F(MapQuery, TheNearestTileTakesTheLaterOneOnATie) {
 }
 
 TEST_F(MapQuery, TilesShowAndTakeTheirMilitarysMaterialUntilItsCommanderDies) {
-    BattleMilitary_Defender military;
-    TileOwnerInfo owner{2, true, false, false};
-    bool selected = false;
-    BattleLinks& links = BattleLinks::Instance();
-    links.TileOwner = [&](const BattleMilitary_Defender&) { return owner; };
-    links.IsSelectedMilitaryExist = [&] { return selected; };
+    FakeOwner military;
+    TileOwnerInfo& owner = military.info;
+    owner = {2, true, false, false};
 
     EXPECT_EQ(Map().GetTileMilitaryMat(0), nullptr);
     EXPECT_EQ(Map().GetTileMilitaryMat(MapFixture::kHeroKinds + 1), nullptr);
@@ -79,15 +84,13 @@ TEST_F(MapQuery, TilesShowAndTakeTheirMilitarysMaterialUntilItsCommanderDies) {
     EXPECT_EQ(material->Color(), glm::vec4(0, 1, 0, 0));
     EXPECT_EQ(Map().TILE_BASE_MATERIAL()->Color().a, 0.0f);
     // A selection shows every tile, owned or not.
-    selected = true;
+    owner.isShown = true;
     Map().EnableTile(true);
     f.Step();
     EXPECT_EQ(material->Color(), glm::vec4(0, 1, 0, kShown));
     EXPECT_EQ(Map().TILE_BASE_MATERIAL()->Color(), glm::vec4(1, 1, 1, kShown));
     // A military on the move shows its own tile with nothing selected.
-    selected = false;
     Map().EnableTile(false);
-    owner.isMoving = true;
     f.Step();
     EXPECT_EQ(material->Color().a, kShown);
     EXPECT_EQ(Map().TILE_BASE_MATERIAL()->Color().a, 0.0f);
@@ -106,10 +109,8 @@ TEST_F(MapQuery, TilesShowAndTakeTheirMilitarysMaterialUntilItsCommanderDies) {
 }
 
 TEST_F(MapQuery, AnOwnerWithoutCommanderLeavesItsTileAsItIs) {
-    BattleMilitary_Defender military;
-    BattleLinks::Instance().TileOwner = [](const BattleMilitary_Defender&) {
-        return TileOwnerInfo{1, false, true, true};
-    };
+    FakeOwner military;
+    military.info = {1, false, true, true};
     Tile(0).SetOwnMilitary(&military);
     auto material = Map().GetTileMilitaryMat(1);
     material->SetColor({1, 0, 0, 0.5f});
@@ -152,7 +153,16 @@ TEST_F(MapQuery, BuildingsTakeHitsOnlyInBattleAndTheCastlesFallEndsIt) {
 }
 
 TEST_F(MapQuery, BuffedHitPointsStillBurnOnlyBelowFifty) {
-    BattleLinks::Instance().BuildingHPValueByBuff = [](std::int64_t base) { return base + 150; };
+    // The player's map lends every building 150 hit points.
+    auto buff = std::make_unique<TableBuffData>();
+    buff->iBuffID = 71;
+    buff->eBUFF_SORT = BUFF_SORT::BUILDING_HP_PLUS_VALUE;
+    TableBuffManager::Instance().SetData(std::move(buff));
+    auto buffedMap = std::make_unique<TableMapData>();
+    buffedMap->iMapIdx = 9;
+    buffedMap->buffDic.TryAdd(71, 150.0f);
+    TableMapManager::Instance().SetData(std::move(buffedMap));
+    MapFixture::SetUserMap(9);
     BattleUtilManager::Instance().OnStageStart(1);
     BuildingBase& castle = Building(0);
     EXPECT_EQ(castle.HP(), 250);

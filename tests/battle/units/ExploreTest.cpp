@@ -9,10 +9,11 @@
 #include "MilitaryFixture.h"
 #include "battle/ai/DefenderProcessor.h"
 #include "framework/Stage/StageSystem.h"
+#include "gamedata/savedb/LocalDBRelicManager.h"
+#include "gamedata/tables/TableRelicManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "shell/Explore/PromotionExploreManager.h"
 #include "shell/Explore/RelicExploreManager.h"
-#include "shell/Services/ShellHooks.h"
 #include "shell/Sound/SoundManager.h"
 
 using namespace military_test;
@@ -40,6 +41,17 @@ void AddUpgradeRows() {
 }
 
 // Hero 2 with soldiers of kinds 104, 103, 104 in slots 0 to 2 on spots 4, 7, 9, on the field and settled.
+constexpr std::int32_t kRelic = 1;
+
+// The one relic an exploration's end can draw.
+void AddTheOnlyRelic() {
+    auto row = std::make_unique<TableRelicData>();
+    row->iItemid = kRelic;
+    row->iStartCount = 1;
+    row->fRatio = 100.0f;
+    TableRelicManager::Instance().SetData(std::move(row));
+}
+
 void FieldWithHero(MilitaryField& field) {
     ASSERT_TRUE(field.LoadMap());
     AddUpgradeRows();
@@ -153,8 +165,7 @@ TEST(ExploreTest, APromotionEndUpgradesOnlyUpgradableSoldiersInPlaceAndWalksHome
 TEST(ExploreTest, ARelicEndGrantsOneRelicOnceAndLeavesTheSoldiersAsTheyWere) {
     MilitaryField field;
     FieldWithHero(field);
-    int granted = 0;
-    ShellHooks::Instance().OnRelicExploreEnd = [&granted] { ++granted; };
+    AddTheOnlyRelic();
     field.InFrame([] { RelicExploreManager::Instance().OnStartRelicExplore(2); });
     StepUntilGone(field, 2);
 
@@ -164,8 +175,7 @@ TEST(ExploreTest, ARelicEndGrantsOneRelicOnceAndLeavesTheSoldiersAsTheyWere) {
         // A second tap on the end button finds nothing to end.
         RelicExploreManager::Instance().OnEndRelicExplore(2);
     });
-    ShellHooks::Instance().OnRelicExploreEnd = nullptr;
-    EXPECT_EQ(granted, 1);
+    EXPECT_EQ(LocalDBRelicManager::Instance().GetRelicCount(kRelic), 1);
     EXPECT_EQ(Playing(SOUND_EFFECT_SORT::UI_RELIC_EXPLORE_END), 1);
     EXPECT_FALSE(LocalDBHeroManager::Instance().GetHeroInfo(2)->IS_RELIC_EXPLORE);
     BattleMilitary_Defender* military = MilitaryField::Military(2);
@@ -182,16 +192,14 @@ TEST(ExploreTest, WithoutAFieldToReturnToAnEndClearsTheSaveAndGrantsNothing) {
     MilitaryField field;
     HearSounds(field);
     MilitaryField::SaveHeroes(2, 0);
-    int granted = 0;
-    ShellHooks::Instance().OnRelicExploreEnd = [&granted] { ++granted; };
+    AddTheOnlyRelic();
     BattleServices::Install(nullptr);
     ASSERT_TRUE(LocalDBHeroManager::Instance().OnRelicExplore(2));
     RelicExploreManager::Instance().OnEndRelicExplore(2);
     // A hero without a saved row: nothing at all.
     RelicExploreManager::Instance().OnEndRelicExplore(7);
     PromotionExploreManager::Instance().OnEndExplore(7);
-    ShellHooks::Instance().OnRelicExploreEnd = nullptr;
-    EXPECT_EQ(granted, 0);
+    EXPECT_EQ(LocalDBRelicManager::Instance().GetRelicCount(kRelic), 0);
     EXPECT_EQ(Playing(SOUND_EFFECT_SORT::UI_RELIC_EXPLORE_END), 0);
     EXPECT_EQ(Playing(SOUND_EFFECT_SORT::UI_PROMOTION_EXPLORE_END), 0);
     EXPECT_FALSE(LocalDBHeroManager::Instance().GetHeroInfo(2)->IS_RELIC_EXPLORE);

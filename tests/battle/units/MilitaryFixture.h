@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <glm/vec3.hpp>
 
-#include "battle/BattleShellServices.h"
+#include "battle/BattleWorld.h"
 #include "battle/map/MapManager.h"
 #include "battle/map/TileBase.h"
 #include "battle/map/TouchManager.h"
@@ -25,18 +25,9 @@
 #include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableMapManager.h"
 #include "gamedata/tables/TableSoldierManager.h"
-#include "platform/animation/AnimationSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/ProcessState.h"
-#include "platform/core/SceneManager.h"
-#include "platform/input/InputSystem.h"
-#include "platform/navigation/NavigationSystem.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/render/RenderSystem.h"
-#include "support/EngineHarness.h"
-#include "support/TempDir.h"
 
 namespace military_test {
 
@@ -44,33 +35,9 @@ inline constexpr std::int64_t kSolKind = 101;
 inline constexpr int kHeroKinds = 9;
 inline constexpr float kHeroSpeed = 6.0f;
 
-// Runs the stage's per-frame work first in every frame, as the game stage does.
-class StageUpdate : public fen::Component {
-  public:
-    std::function<void()> before;
-
-  protected:
-    void Update() override {
-        if (before) {
-            before();
-        }
-        PlayerMilitaryManager::Instance().Update();
-        EnemyMilitaryManager::Instance().Update();
-    }
-};
-
-inline std::string Node(const std::string& name, glm::vec3 p, const std::string& extra = "") {
-    return R"({"name": ")" + name + R"(", "transform": {"position": [)" + std::to_string(p.x) + ", " +
-           std::to_string(p.y) + ", " + std::to_string(p.z) + "]}" + extra + "}";
-}
-
-inline std::string Children(const std::vector<std::string>& nodes) {
-    std::string out = R"(, "children": [)";
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        out += (i == 0 ? "" : ", ") + nodes[i];
-    }
-    return out + "]";
-}
+using battle_test::Children;
+using battle_test::Node;
+using battle_test::StageUpdate;
 
 // Tile n (0..8) sits at column n % 3 and row n / 3; tile 4 is the castle's.
 inline glm::vec3 TilePos(int n, float rise = 0.0f) {
@@ -103,32 +70,17 @@ inline std::string MapTemplate(float rise) {
 class MilitaryField {
   public:
     explicit MilitaryField(float tileRise = 0.0f) {
-        fen::ProcessState::ResetAll();
-        const std::filesystem::path fixtures = fen::test::SourceDir() / "tests/battle/fixtures";
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(fixtures)) {
-            if (entry.is_regular_file()) {
-                m_h.WriteAsset(std::filesystem::relative(entry.path(), fixtures).string(),
-                               fen::test::ReadFile(entry.path()));
-            }
-        }
-        m_h.WriteAsset("Scenes/BuildSettings.json", R"({"scenes": ["Main", "NavMil"]})");
-        m_h.WriteAsset("Scenes/NavMil.json", R"({"name": "NavMil", "roots": [{"name": "Surface", "components": [
-            {"type": "NavMeshSurface", "vertices": [-30, 0, -30, 30, 0, -30, 30, 0, 30, -30, 0, 30],
-             "triangles": [0, 1, 2, 0, 2, 3]}]}]})");
-        m_h.WriteAsset("Map/NavMil.json", MapTemplate(tileRise));
-        m_h.WriteAsset("Material/Tile/TileMaterial_Base.mat", R"({"color": [1, 1, 1, 1], "blend": "alpha"})");
+        m_world.CopyFixtures();
+        m_world.WriteAsset("Scenes/BuildSettings.json", R"({"scenes": ["Main", "NavMil"]})");
+        m_world.WriteAsset("Scenes/NavMil.json", battle_test::NavScene("NavMil"));
+        m_world.WriteAsset("Map/NavMil.json", MapTemplate(tileRise));
+        m_world.WriteAsset("Material/Tile/TileMaterial_Base.mat", R"({"color": [1, 1, 1, 1], "blend": "alpha"})");
         for (int n = 1; n <= kHeroKinds; ++n) {
-            m_h.WriteAsset(
+            m_world.WriteAsset(
                 "Material/Tile/TileMaterial_Military_" + std::to_string(n) + ".mat",
                 R"({"blend": "alpha", "color": [)" + std::to_string(0.1f * static_cast<float>(n)) + ", 0.2, 0.9, 1]}");
         }
-        fen::Engine& engine = m_h.Start();
-        fen::RenderSystem::Install(engine);
-        fen::InputSystem::Install(engine);
-        fen::NavigationSystem::Install(engine);
-        fen::PhysicsSystem::Install(engine);
-        fen::AnimationSystem::Install(engine);
-        BattleShellServices::InstallBattle();
+        m_world.Start();
 
         auto map = std::make_unique<TableMapData>();
         map->iMapIdx = 1;
@@ -154,19 +106,18 @@ class MilitaryField {
         sol->fMoveAniSpeed = 1.0f;
         sol->strPrefabPath = "TestSol";
         TableSoldierManager::Instance().SetData(std::move(sol));
-        EXPECT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_h.DataDir()));
+        EXPECT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_world.DataDir()));
 
-        fen::SceneManager::Get().LoadScene("Main");
-        m_h.Step();
-        fen::GameObject& root = engine.CreateObject("Stage");
-        fen::DontDestroyOnLoad(&root);
-        engine.SetUpdateFirst(&root);
-        m_stage = &root.AddComponent<StageUpdate>();
+        m_stage = &m_world.MakeStage<StageUpdate>();
+        m_stage->work = [] {
+            PlayerMilitaryManager::Instance().Update();
+            EnemyMilitaryManager::Instance().Update();
+        };
     }
 
-    fen::Engine& GetEngine() { return m_h.GetEngine(); }
-    void Step(int frames = 1) { m_h.Step(frames); }
-    std::int64_t Frame() { return GetEngine().GetTimeState().frameCount; }
+    fen::Engine& GetEngine() { return m_world.GetEngine(); }
+    void Step(int frames = 1) { m_world.Step(frames); }
+    std::int64_t Frame() { return m_world.Frame(); }
     fen::ScopedLogCapture& Log() { return m_log; }
     StageUpdate& Stage() { return *m_stage; }
 
@@ -180,10 +131,7 @@ class MilitaryField {
     // Loads the map through its routine; false when it never loaded.
     bool LoadMap() {
         InFrame([&] { m_stage->StartCoroutine(MapManager::Instance().LoadMap()); });
-        for (int i = 0; i < 30 && !MapManager::Instance().IS_MAP_LOADED(); ++i) {
-            Step();
-        }
-        return MapManager::Instance().IS_MAP_LOADED();
+        return m_world.StepUntil([] { return MapManager::Instance().IS_MAP_LOADED(); });
     }
 
     // Hires and places heroes 2..heroCount (the king always exists) and gives each military `soldiers` soldiers.
@@ -244,7 +192,7 @@ class MilitaryField {
 
   private:
     fen::ScopedLogCapture m_log;
-    fen::test::EngineHarness m_h;
+    battle_test::BattleWorld m_world;
     StageUpdate* m_stage = nullptr;
 };
 

@@ -10,9 +10,9 @@
 #include "MilitaryFixture.h"
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/units/MilitaryFormation.h"
+#include "framework/Preference/PlayerLocalInfoManager.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
-#include "shell/Services/UIHooks.h"
 #include "shell/Util/UtilManager.h"
 
 using namespace military_test;
@@ -124,15 +124,17 @@ TEST(MilitaryTest, TappingATileOwnedByAnotherMilitarySwapsTheTwoAndOwnTileWalksB
     MilitaryField field;
     ASSERT_TRUE(field.LoadMap());
     MilitaryField::SaveHeroes(3, 2);
-    std::vector<SCENARIO_TUTORIAL_SORT> tutorial;
-    UIHooks::Instance().OnTutorialEvent = [&](SCENARIO_TUTORIAL_SORT step) { tutorial.push_back(step); };
+    PlayerLocalInfoManager& played = PlayerLocalInfoManager::Instance();
+    const auto moveStep = static_cast<int>(SCENARIO_TUTORIAL_SORT::MILITARY_TILE_MOVE_TOUCH);
     field.InitMilitary();
     ASSERT_GT(field.StepUntilSettled(300), 0);
     BattleMilitary_Defender* a = MilitaryField::Military(2);
     BattleMilitary_Defender* b = MilitaryField::Military(3);
     TileBase* aTile = a->OWN_TILE();
     TileBase* bTile = b->OWN_TILE();
-    EXPECT_EQ(tutorial.size(), 3u);  // one tile move per military at set-up
+    // The set-up's tile moves come before the touch was explained: the tutorial waits for the next one.
+    EXPECT_FALSE(played.IsScenarioTutorialPlayed(moveStep));
+    played.SetScenarioTutorialPlayed(static_cast<int>(SCENARIO_TUTORIAL_SORT::MILITARY_TILE_TOUCH_COMMENT));
 
     field.InFrame([&] {
         TouchManager::Instance().OnSelectedObj(MilitaryField::CommanderT(2));
@@ -143,7 +145,7 @@ TEST(MilitaryTest, TappingATileOwnedByAnotherMilitarySwapsTheTwoAndOwnTileWalksB
     EXPECT_EQ(bTile->GetOwnMilitary(), a);
     EXPECT_EQ(aTile->GetOwnMilitary(), b);
     EXPECT_FALSE(a->IS_SELECTED());
-    EXPECT_EQ(tutorial.size(), 4u);
+    EXPECT_TRUE(played.IsScenarioTutorialPlayed(moveStep));
     ASSERT_GT(field.StepUntilSettled(300), 0);
     ExpectInFormation(*a);
     ExpectInFormation(*b);

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <glm/vec3.hpp>
 
-#include "battle/BattleShellServices.h"
+#include "battle/BattleWorld.h"
 #include "battle/map/MapManager.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "battle/waves/EnemyMilitaryManager.h"
@@ -25,19 +25,10 @@
 #include "gamedata/tables/TableMapManager.h"
 #include "gamedata/tables/TableSoldierEnemyManager.h"
 #include "gamedata/tables/TableStageSpawnManager.h"
-#include "platform/animation/AnimationSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/ProcessState.h"
-#include "platform/core/SceneManager.h"
-#include "platform/input/InputSystem.h"
-#include "platform/navigation/NavigationSystem.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/BattleServices.h"
-#include "support/EngineHarness.h"
 #include "support/TempDir.h"
 
 namespace wave_test {
@@ -48,37 +39,9 @@ inline constexpr const char* kShipPath = "Map/Ship/TestShip";
 // Every route sails 10 along -z.
 inline constexpr float kRouteLength = 10.0f;
 
-// The game stage's per-frame battle work, first in every frame.
-class StageUpdate : public fen::Component {
-  public:
-    std::function<void()> before;
-    std::function<void()> after;
-
-  protected:
-    void Update() override {
-        if (before) {
-            before();
-        }
-        BattleServices::Instance().UpdateEnemyMilitary();
-        BattleServices::Instance().SpawnEnemyMilitary();
-        if (after) {
-            after();
-        }
-    }
-};
-
-inline std::string Node(const std::string& name, glm::vec3 p, const std::string& extra = "") {
-    return R"({"name": ")" + name + R"(", "transform": {"position": [)" + std::to_string(p.x) + ", " +
-           std::to_string(p.y) + ", " + std::to_string(p.z) + "]}" + extra + "}";
-}
-
-inline std::string Children(const std::vector<std::string>& nodes) {
-    std::string out = R"(, "children": [)";
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        out += (i == 0 ? "" : ", ") + nodes[i];
-    }
-    return out + "]";
-}
+using battle_test::Children;
+using battle_test::Node;
+using battle_test::StageUpdate;
 
 // Route r starts at x = 8 r, z = 20 + extra, ends at z = 10 and lands at z = 8.
 inline std::string Route(int r, float extra) {
@@ -108,35 +71,22 @@ struct FieldOptions {
 class WaveField {
   public:
     explicit WaveField(FieldOptions options = {}) {
-        fen::ProcessState::ResetAll();
-        const std::filesystem::path fixtures = fen::test::SourceDir() / "tests/battle/fixtures";
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(fixtures)) {
-            if (entry.is_regular_file()) {
-                m_h.WriteAsset(std::filesystem::relative(entry.path(), fixtures).string(),
-                               fen::test::ReadFile(entry.path()));
-            }
-        }
-        m_h.WriteAsset(std::string(kEnemyTemplate) + ".json",
-                       fen::test::ReadFile(fixtures / "Character/Soldier/TestSol.json"));
-        m_h.WriteAsset(
+        m_world.CopyFixtures();
+        m_world.WriteAsset(
+            std::string(kEnemyTemplate) + ".json",
+            fen::test::ReadFile(battle_test::BattleWorld::FixturesDir() / "Character/Soldier/TestSol.json"));
+        m_world.WriteAsset(
             std::string(kShipPath) + ".json",
             R"({"name": "TestShip", "components": [{"type": "MeshRenderer", "materials": ["Map/Ship/TestShipMaterial"]}]})");
-        m_h.WriteAsset("Map/Ship/TestShipMaterial.mat", R"({"color": [1, 1, 1, 1]})");
-        m_h.WriteAsset("Map/Ship/ShipFadeMaterial.mat", R"({"blend": "alpha", "color": [1, 1, 1, 1]})");
-        m_h.WriteAsset("Scenes/BuildSettings.json", R"({"scenes": ["Main", "Sea"]})");
-        m_h.WriteAsset("Scenes/Sea.json", R"({"name": "Sea", "roots": [{"name": "Surface", "components": [
-            {"type": "NavMeshSurface", "vertices": [-30, 0, -30, 30, 0, -30, 30, 0, 30, -30, 0, 30],
-             "triangles": [0, 1, 2, 0, 2, 3]}]}]})");
-        m_h.WriteAsset("Map/Sea.json", MapTemplate(options.routes, options.extraLength));
-        m_h.WriteAsset("Material/Tile/TileMaterial_Base.mat", R"({"color": [1, 1, 1, 1], "blend": "alpha"})");
-        fen::Engine& engine = m_h.Start();
-        fen::RenderSystem::Install(engine);
-        fen::InputSystem::Install(engine);
-        fen::NavigationSystem::Install(engine);
-        fen::PhysicsSystem::Install(engine);
-        fen::AnimationSystem::Install(engine);
-        fen::WidgetSystem::Install(engine);
-        BattleShellServices::InstallBattle();
+        m_world.WriteAsset("Map/Ship/TestShipMaterial.mat", R"({"color": [1, 1, 1, 1]})");
+        m_world.WriteAsset("Map/Ship/ShipFadeMaterial.mat", R"({"blend": "alpha", "color": [1, 1, 1, 1]})");
+        m_world.WriteAsset("Scenes/BuildSettings.json", R"({"scenes": ["Main", "Sea"]})");
+        m_world.WriteAsset("Scenes/Sea.json", battle_test::NavScene("Sea"));
+        m_world.WriteAsset("Map/Sea.json", MapTemplate(options.routes, options.extraLength));
+        m_world.WriteAsset("Material/Tile/TileMaterial_Base.mat", R"({"color": [1, 1, 1, 1], "blend": "alpha"})");
+        battle_test::WorldModules modules;
+        modules.widgets = true;
+        m_world.Start(modules);
 
         auto map = std::make_unique<TableMapData>();
         map->iMapIdx = 1;
@@ -153,27 +103,23 @@ class WaveField {
         enemy->strPrefabPath = "TestEnemy";
         enemy->sortType = ENEMY_SORT::INFANTRY;
         TableSoldierEnemyManager::Instance().SetData(std::move(enemy));
-        EXPECT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_h.DataDir()));
+        EXPECT_TRUE(LocalDBInfoManager::Instance().LoadLocalDB(m_world.DataDir()));
         DefineManager::Instance().IN_GAME_STATE = IN_GAME_STATE::IN_GAME_PLAY;
         DefineManager::Instance().IN_GAME_SUB_STATE = IN_GAME_SUB_STATE::PLAY;
 
-        fen::SceneManager::Get().LoadScene("Main");
-        m_h.Step();
-        fen::GameObject& root = engine.CreateObject("Stage");
-        fen::DontDestroyOnLoad(&root);
-        engine.SetUpdateFirst(&root);
-        m_stage = &root.AddComponent<StageUpdate>();
+        m_stage = &m_world.MakeStage<StageUpdate>();
+        m_stage->work = [] {
+            BattleServices::Instance().UpdateEnemyMilitary();
+            BattleServices::Instance().SpawnEnemyMilitary();
+        };
         m_stage->StartCoroutine(MapManager::Instance().LoadMap());
-        for (int i = 0; i < 30 && !MapManager::Instance().IS_MAP_LOADED(); ++i) {
-            Step();
-        }
-        EXPECT_TRUE(MapManager::Instance().IS_MAP_LOADED());
+        EXPECT_TRUE(m_world.StepUntil([] { return MapManager::Instance().IS_MAP_LOADED(); }));
         m_log->Clear();
     }
 
-    fen::Engine& GetEngine() { return m_h.GetEngine(); }
-    void Step(int frames = 1) { m_h.Step(frames); }
-    std::int64_t Frame() { return GetEngine().GetTimeState().frameCount; }
+    fen::Engine& GetEngine() { return m_world.GetEngine(); }
+    void Step(int frames = 1) { m_world.Step(frames); }
+    std::int64_t Frame() { return m_world.Frame(); }
     fen::ScopedLogCapture& Log() { return m_log; }
     StageUpdate& Stage() { return *m_stage; }
 
@@ -213,7 +159,7 @@ class WaveField {
 
   private:
     fen::ScopedLogCapture m_log;
-    fen::test::EngineHarness m_h;
+    battle_test::BattleWorld m_world;
     StageUpdate* m_stage = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "TitleShot.h"
 #include "extras/ExtrasInstall.h"
 #include "extras/devtests/DevTests.h"
+#include "extras/devtests/TestPark.h"
 #include "framework/Language/LanguageManager.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"

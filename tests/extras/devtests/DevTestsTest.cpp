@@ -1,4 +1,15 @@
 #include "extras/devtests/DevTests.h"
+#include "extras/devtests/TestAdvertise.h"
+#include "extras/devtests/TestAni.h"
+#include "extras/devtests/TestCam.h"
+#include "extras/devtests/TestClearStage.h"
+#include "extras/devtests/TestDB.h"
+#include "extras/devtests/TestMaterial.h"
+#include "extras/devtests/TestOnTriggerStay.h"
+#include "extras/devtests/TestParabola.h"
+#include "extras/devtests/TestPark.h"
+#include "extras/devtests/TestTouchMove.h"
+#include "extras/devtests/TestWave.h"
 
 #include <filesystem>
 #include <functional>

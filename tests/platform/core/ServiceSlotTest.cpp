@@ -1,4 +1,5 @@
-// A replaceable service: its null form until one is installed, and again after installing none or a reset.
+// A replaceable service: its null form (or nothing, for a slot without one) until one is installed, and again after
+// installing none or a reset.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,16 @@ void CheckSlot() {
 TEST(ServiceSlot, GivesTheNullFormUntilAServiceIsInstalledAndAfterNoneOrAReset) {
     CheckSlot<Shared, std::shared_ptr<Greeter>>();
     CheckSlot<Owned, std::unique_ptr<Greeter>>();
+}
+
+TEST(ServiceSlot, WithoutANullFormGivesNothingUntilInstalledAndAfterAReset) {
+    using Bare = ServiceSlot<Greeter, void, "test.BareGreeter", std::unique_ptr<Greeter>>;
+    EXPECT_EQ(Bare::Installed(), nullptr);
+    Bare::Install(std::make_unique<Loud>());
+    ASSERT_NE(Bare::Installed(), nullptr);
+    EXPECT_EQ(Bare::Installed()->Answer(), 7);
+    ProcessState::ResetAll();
+    EXPECT_EQ(Bare::Installed(), nullptr);
 }
 
 }  // namespace

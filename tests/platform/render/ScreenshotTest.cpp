@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -23,37 +20,14 @@
 #include "platform/render/Texture.h"
 #include "platform/widgets/Font.h"
 #include "support/TempDir.h"
+#include "support/Xvfb.h"
 
 namespace fen {
 namespace {
 
+using test::HasXvfbRun;
+using test::RunUnderXvfb;
 using test::TempDir;
-
-bool HasXvfbRun() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && ::access((std::filesystem::path(folder) / "xvfb-run").c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Runs command under a fresh virtual display of 1280 x 720 with software OpenGL; gives the command's exit code.
-int RunUnderXvfb(const std::string& command, const std::filesystem::path& output) {
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    ::setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-    // The GL driver keeps allocations to the end of the process; those are not ours to report.
-    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    // A display number of this process's own to start from: tests run side by side, and -a alone races.
-    const std::string display = std::to_string(100 + ::getpid() % 20000);
-    const std::string line =
-        "xvfb-run -a -n " + display + " -s '-screen 0 1280x720x24' " + command + " > '" + output.string() + "' 2>&1";
-    const int status = std::system(line.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Image {
     TextureData data;
@@ -99,8 +73,7 @@ class ScreenshotTest : public ::testing::Test {
 };
 
 TEST_F(ScreenshotTest, KnownScenesDrawWhereTheCamerasPutThem) {
-    const int code =
-        RunUnderXvfb(std::string("'") + FEN_SCREENSHOT_SCENE + "' '" + m_dir.Str() + "'", m_dir / "out.txt");
+    const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, m_dir.Str()}, m_dir / "out.txt");
     ASSERT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
     auto ortho = LoadPng(m_dir / "ortho.png");
     auto perspective = LoadPng(m_dir / "perspective.png");
@@ -181,7 +154,7 @@ TEST_F(ScreenshotTest, KnownScenesDrawWhereTheCamerasPutThem) {
 }
 
 TEST_F(ScreenshotTest, ShaderThatCannotCompileIsRefusedWithItsLog) {
-    const int code = RunUnderXvfb(std::string("'") + FEN_SCREENSHOT_SCENE + "' --broken-shader", m_dir / "out.txt");
+    const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, "--broken-shader"}, m_dir / "out.txt");
     EXPECT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
 }
 
@@ -194,11 +167,11 @@ struct GameShot {
 GameShot ShootFrame120(const TempDir& dir, const std::string& country, const std::filesystem::path& shot) {
     const std::filesystem::path script = dir / (country + ".txt");
     test::WriteFile(script, "120 screenshot " + shot.string() + "\n");
-    const std::string command = std::string("'") + FEN_EXECUTABLE + "' --fixed-clock --frames 125 --country " +
-                                country + " --data-dir '" + (dir / country).string() + "' --assets '" +
-                                test::SourceAssetsDir().string() + "' --script '" + script.string() + "'";
     GameShot result;
-    result.code = RunUnderXvfb(command, dir / "out.txt");
+    result.code = RunUnderXvfb(
+        {FEN_EXECUTABLE, "--fixed-clock", "--frames", "125", "--country", country, "--data-dir",
+         (dir / country).string(), "--assets", test::SourceAssetsDir().string(), "--script", script.string()},
+        dir / "out.txt");
     result.out = test::ReadFile(dir / "out.txt");
     return result;
 }

@@ -25,7 +25,6 @@
 #include "platform/widgets/Sprite.h"
 #include "shell/Explore/PromotionExploreManager.h"
 #include "shell/Explore/RelicExploreManager.h"
-#include "shell/Services/ExploreHooks.h"
 #include "shell/Services/UIScreens.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/heroinfo/UIHeroMilitaryInfo.h"
@@ -45,15 +44,6 @@ class HeroInfoTest : public UIScreenTest {
         if (HasFatalFailure()) {
             return;
         }
-        ExploreHooks& hooks = ExploreHooks::Instance();
-        hooks.OnStartRelicExplore = [](std::int64_t kind) {
-            RelicExploreManager::Instance().OnStartRelicExplore(kind);
-        };
-        hooks.OnEndRelicExplore = [](std::int64_t kind) { RelicExploreManager::Instance().OnEndRelicExplore(kind); };
-        hooks.OnStartPromotionExplore = [](std::int64_t kind) {
-            PromotionExploreManager::Instance().OnStartExplore(kind);
-        };
-        hooks.OnEndPromotionExplore = [](std::int64_t kind) { PromotionExploreManager::Instance().OnEndExplore(kind); };
         registry->LoadMainUI(Scene::Type::GAME);
         Step();
         PlayerMilitaryManager::Instance().Init();
@@ -63,11 +53,6 @@ class HeroInfoTest : public UIScreenTest {
     void TearDown() override {
         // The popup's destroy hook writes the soldiers' slots: the objects go while the save is still open.
         engine.reset();
-        ExploreHooks& hooks = ExploreHooks::Instance();
-        hooks.OnStartRelicExplore = nullptr;
-        hooks.OnEndRelicExplore = nullptr;
-        hooks.OnStartPromotionExplore = nullptr;
-        hooks.OnEndPromotionExplore = nullptr;
         ::UIManager::Install(nullptr);
         LocalDatabase::Close();
         UIScreenTest::TearDown();

@@ -13,6 +13,7 @@
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBHonorInfo.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
+#include "gamedata/savedb/LocalDBRelicManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableShopManager.h"
@@ -21,8 +22,6 @@
 #include "platform/widgets/Label.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Sprite.h"
-#include "shell/Services/ShellHooks.h"
-#include "shell/Services/UIHooks.h"
 #include "shell/Util/UtilManager.h"
 #include "ui/core/UIGuidance.h"
 #include "ui/core/UIPopUps.h"
@@ -30,7 +29,13 @@
 #include "ui/scrollgrid/CustomGrid.h"
 #include "ui/shop/UIHeroExplain.h"
 #include "ui/shop/UIShop.h"
+#include "ui/shop/UIShop_Gem.h"
+#include "ui/shop/UIShop_GemItem.h"
+#include "ui/shop/UIShop_Gold.h"
+#include "ui/shop/UIShop_GoldItem.h"
 #include "ui/shop/UIShop_Hero.h"
+#include "ui/shop/UIShop_Relic.h"
+#include "ui/shop/UIShop_RelicItem.h"
 
 namespace fen::test {
 namespace {
@@ -46,22 +51,11 @@ class ShopTest : public UIScreenTest {
             return;
         }
         registry->LoadMainUI(Scene::Type::GAME);
-        ShellHooks::Instance().OnBuyRelic = [this](const TableShopData& row) {
-            relicsBought.push_back(&row);
-            return relicSaved;
-        };
-        ShellHooks::Instance().OnBuyMythRelic = [this](const TableShopData& row) { mythBought.push_back(&row); };
-        UIHooks::Instance().OnTutorialEvent = [this](SCENARIO_TUTORIAL_SORT step) { tutorialEvents.push_back(step); };
-        UIHooks::Instance().OnTutorialEnd = [this](SCENARIO_TUTORIAL_SORT step) { tutorialEnds.push_back(step); };
     }
     void TearDown() override {
         // The hero tab writes the slots as it goes: let it go while the save is open.
         registry->CloseAllPopUp();
         Settle();
-        ShellHooks::Instance().OnBuyRelic = nullptr;
-        ShellHooks::Instance().OnBuyMythRelic = nullptr;
-        UIHooks::Instance().OnTutorialEvent = nullptr;
-        UIHooks::Instance().OnTutorialEnd = nullptr;
         ::UIManager::Install(nullptr);
         LocalDatabase::Close();
         UIScreenTest::TearDown();
@@ -142,11 +136,13 @@ class ShopTest : public UIScreenTest {
     // Lets a closed popup go and its destruction run.
     void Settle() { Step(3); }
 
-    std::vector<const TableShopData*> relicsBought;
-    bool relicSaved = true;  // what the relic shop answers
-    std::vector<const TableShopData*> mythBought;
-    std::vector<SCENARIO_TUTORIAL_SORT> tutorialEvents;
-    std::vector<SCENARIO_TUTORIAL_SORT> tutorialEnds;
+    // The relics owned, every copy counted.
+    static std::int64_t OwnedRelics() {
+        std::int64_t count = 0;
+        LocalDBRelicManager::Instance().ForEachRelicInfo(
+            [&](const DBTableRelicInfo& relic) { count += relic.RELIC_COUNT; });
+        return count;
+    }
 };
 
 // The popup and its tabs.
@@ -220,13 +216,15 @@ TEST_F(ShopTest, ClosingRecomputesTheFieldFiresTheTutorialEventAndIgnoresLaterTa
     ASSERT_NE(shop, nullptr);
     shop->OnClose();
     shop->OnClose();
-    EXPECT_EQ(tutorialEvents, std::vector<SCENARIO_TUTORIAL_SORT>{SCENARIO_TUTORIAL_SORT::MILITARY_SOL_EMPLOY_COMMENT});
+    EXPECT_TRUE(PlayerLocalInfoManager::Instance().IsScenarioTutorialPlayed(
+        static_cast<int>(SCENARIO_TUTORIAL_SORT::MILITARY_SOL_EMPLOY_COMMENT)));
     // Answered: the rows take no purchase any more.
     Player().USER_GEM = 100000;
     RowOf<ui::UIShop_GoldItem>(*shop, 0, 2)->OnClickBuy();
     EXPECT_EQ(Box(), nullptr);
     Settle();
-    EXPECT_EQ(Played(), "UI_CLOSE");
+    // The tutorial's dialog opens as the shop closes.
+    EXPECT_EQ(Played(), "UI_OPEN UI_CLOSE");
     EXPECT_EQ(registry->Get(UI_POPUP::UI_SHOP), nullptr);
 }
 
@@ -325,12 +323,23 @@ TEST_F(ShopTest, BuyingGoldAsksForTheAmountAndItsOKChecksTheGemsAgain) {
 }
 
 TEST_F(ShopTest, TheFirstGoldRowEndsItsTutorialStepOnEveryPressEvenWhenShort) {
+    AddRoot();
     ui::UIShop* shop = OpenShop(UI_SHOP_TAP::TAP_GOLD);
     ASSERT_NE(shop, nullptr);
     Player().USER_GEM = 0;
-    RowOf<ui::UIShop_GoldItem>(*shop, 0, 1)->OnClickBuy();
+    // The step's end starts the next one a frame later: the row under the box's OK; the chain stops after it.
+    PlayerLocalInfoManager& played = PlayerLocalInfoManager::Instance();
+    const auto next = static_cast<int>(SCENARIO_TUTORIAL_SORT::SHOW_ARROW_GOLD_1000_BUY);
+    played.SetScenarioTutorialPlayed(next + 1);
     RowOf<ui::UIShop_GoldItem>(*shop, 0, 2)->OnClickBuy();
-    EXPECT_EQ(tutorialEnds, std::vector<SCENARIO_TUTORIAL_SORT>{SCENARIO_TUTORIAL_SORT::SHOW_ARROW_GOLD_1000});
+    Step();
+    EXPECT_FALSE(played.IsScenarioTutorialPlayed(next));
+    ASSERT_NE(Box(), nullptr);
+    Box()->OnOK();
+    Step();
+    RowOf<ui::UIShop_GoldItem>(*shop, 0, 1)->OnClickBuy();
+    Step();
+    EXPECT_TRUE(played.IsScenarioTutorialPlayed(next));
 }
 
 TEST_F(ShopTest, OffersAreGrantedWhenChosenWithoutTakingGems) {
@@ -342,7 +351,7 @@ TEST_F(ShopTest, OffersAreGrantedWhenChosenWithoutTakingGems) {
     };
     for (const Case& c : {Case{10, 1, 1200, 0}, Case{13, 1, 18000, 0}, Case{30, 2, 0, 1}}) {
         SCOPED_TRACE(c.idx);
-        mythBought.clear();
+        const std::int64_t owned = OwnedRelics();
         ui::UIShop* shop = OpenShop(static_cast<UI_SHOP_TAP>(c.tab));
         ASSERT_NE(shop, nullptr);
         Player().USER_GEM = 0;
@@ -366,14 +375,12 @@ TEST_F(ShopTest, OffersAreGrantedWhenChosenWithoutTakingGems) {
         }
         // Nothing is granted before the answer.
         EXPECT_EQ(Player().USER_GEM, 0);
-        EXPECT_TRUE(mythBought.empty());
+        EXPECT_EQ(OwnedRelics(), owned);
         box->OnOK();
         box->OnOK();
         EXPECT_EQ(Player().USER_GEM, c.gemsAdded);
-        ASSERT_EQ(mythBought.size(), c.mythPacks);
-        if (c.mythPacks > 0) {
-            EXPECT_EQ(mythBought.front(), &data);
-        }
+        // A myth pack grants its row's relics.
+        EXPECT_EQ(OwnedRelics(), owned + static_cast<std::int64_t>(c.mythPacks) * data.iParameter);
         registry->CloseAllPopUp();
         Settle();
     }
@@ -435,8 +442,7 @@ TEST_F(ShopTest, ARelicPurchaseCallsTheRelicShopOnceAndOnlyWithTheGems) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        relicsBought.clear();
-        relicSaved = c.saved;
+        const std::int64_t owned = OwnedRelics();
         ui::UIShop* shop = OpenShop(UI_SHOP_TAP::TAP_RELIC);
         ASSERT_NE(shop, nullptr);
         Player().USER_GEM = c.gems;
@@ -448,15 +454,16 @@ TEST_F(ShopTest, ARelicPurchaseCallsTheRelicShopOnceAndOnlyWithTheGems) {
                   c.asks ? fen::ReplacePlaceholder(Text(52), fen::Placeholder::Comment, Text(data.iProductTitle_Txt))
                          : Text(8));
         Player().USER_GEM = c.gemsAtOK;
+        if (!c.saved) {
+            LocalDatabase::Current()->FailNextCommits(1);
+        }
         box->OnOK();
         box->OnOK();
         EXPECT_EQ(Played(), c.sounds);
-        ASSERT_EQ(relicsBought.size(), c.calls);
-        if (c.calls > 0) {
-            EXPECT_EQ(relicsBought.front(), &data);
-        }
-        // The relic shop takes the gems itself.
-        EXPECT_EQ(Player().USER_GEM, c.gemsAtOK);
+        // The relic manager takes the gems and grants the row's relics, both or neither.
+        const bool bought = c.calls > 0 && c.saved;
+        EXPECT_EQ(OwnedRelics(), owned + (bought ? data.iParameter : 0));
+        EXPECT_EQ(Player().USER_GEM, c.gemsAtOK - (bought ? data.iNeedGem : 0));
         registry->CloseAllPopUp();
         Settle();
     }

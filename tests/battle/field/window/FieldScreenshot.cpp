@@ -45,16 +45,15 @@ int Draw(const std::string& outDir, std::int32_t mapIndex) {
     if (!window) {
         return 2;
     }
-    fen::test::EngineHarness harness;
-    field_test::CopyShippedContent(harness);
+    battle_test::BattleWorld world;
+    field_test::CopyShippedContent(world.Harness());
     fen::EngineOptions options;
     options.render = window->MakeRenderBackend();
-    fen::Engine& engine = harness.Start(std::move(options));
-    field_test::InstallBattleField(engine);
+    fen::Engine& engine = field_test::StartBattleField(world, std::move(options));
     if (!DataTableManager::Instance().LoadTable()) {
         return Fail("tables: " + DataTableManager::Instance().LastError());
     }
-    if (!LocalDBInfoManager::Instance().LoadLocalDB(harness.DataDir())) {
+    if (!LocalDBInfoManager::Instance().LoadLocalDB(world.DataDir())) {
         return Fail("the save does not open");
     }
     LocalDBPlayerInfo::Instance().UpdateUserMapIdx(mapIndex);
@@ -64,6 +63,7 @@ int Draw(const std::string& outDir, std::int32_t mapIndex) {
     fen::DontDestroyOnLoad(&root);
     engine.SetUpdateFirst(&root);
     field_test::StageUpdate& stage = root.AddComponent<field_test::StageUpdate>();
+    field_test::RunStageWork(stage);
     stage.StartCoroutine(MapManager::Instance().LoadMap());
     for (int i = 0; i < 30 && !MapManager::Instance().IS_MAP_LOADED(); ++i) {
         engine.Frame();

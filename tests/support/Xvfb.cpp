@@ -1,17 +1,15 @@
-#pragma once
-// Running a window program under xvfb-run with Mesa's software OpenGL, for the screenshot tests.
+#include "support/Xvfb.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
-#include <string>
+
+#include "support/Program.h"
 
 namespace fen::test {
 
-inline bool HasXvfbRun() {
+bool HasXvfbRun() {
     const char* path = std::getenv("PATH");
     std::stringstream folders(path != nullptr ? path : "");
     std::string folder;
@@ -23,18 +21,18 @@ inline bool HasXvfbRun() {
     return false;
 }
 
-// Runs the command on a 1280 x 720 screen of its own, its output into the file; the command's exit code, or -1.
-// The salt keeps tests that run at once off one display number.
-inline int RunUnderXvfb(const std::string& command, const std::filesystem::path& output, int salt) {
+int RunUnderXvfb(const std::vector<std::string>& arguments, const std::filesystem::path& output, int salt,
+                 const std::filesystem::path& cwd) {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     ::setenv("GALLIUM_DRIVER", "llvmpipe", 1);
     // The GL driver keeps allocations to the end of the process; those are not ours to report.
     ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    // A display number of this process's own to start from: tests run side by side, and -a alone races.
     const std::string display = std::to_string(100 + (::getpid() + salt) % 20000);
-    const std::string line =
-        "xvfb-run -a -n " + display + " -s '-screen 0 1280x720x24' " + command + " > '" + output.string() + "' 2>&1";
-    const int status = std::system(line.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> line = {"xvfb-run", "-a", "-n", display, "-s", "-screen 0 1280x720x24"};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    const int code = RunProgram(line, output, {}, cwd);
+    return code >= 128 ? -1 : code;
 }
 
 }  // namespace fen::test
