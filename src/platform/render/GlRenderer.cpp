@@ -144,7 +144,19 @@ void main() {
 }
 )";
 
-enum ProgramIndex : std::size_t { kMeshProgram, kDecalProgram, kDynamicProgram, kProgramCount };
+// Unclipped 2D quads, the most of the UI: the dynamic program's colour without its tint (always white there) and
+// without its clip, so the same values reach the screen with less work a pixel.
+const char* const kWidgetFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+enum ProgramIndex : std::size_t { kMeshProgram, kDecalProgram, kDynamicProgram, kWidgetProgram, kProgramCount };
 
 struct MeshUniforms {
     GLint viewProjection = -1, texture = -1, color = -1, lit = -1, lightDirection = -1, lightColor = -1, ambient = -1;
@@ -154,6 +166,9 @@ struct DecalUniforms {
 };
 struct DynamicUniforms {
     GLint viewProjection = -1, flat = -1, texture = -1, color = -1, clipped = -1, clipRect = -1, clipSoftness = -1;
+};
+struct WidgetUniforms {
+    GLint viewProjection = -1, flat = -1, texture = -1;
 };
 
 struct GpuSubMesh {
@@ -426,6 +441,7 @@ struct GlRenderer::State {
     MeshUniforms meshUniforms;
     DecalUniforms decalUniforms;
     DynamicUniforms dynamicUniforms;
+    WidgetUniforms widgetUniforms;
     GLuint whiteTexture = 0;
     GLuint instances = 0;
     GLuint dynamicVao = 0;
@@ -907,7 +923,8 @@ GlRenderer::~GlRenderer() = default;
 std::vector<GlShaderSource> GlRenderer::BuiltInShaders() {
     return {{"mesh", kMeshVertex, kMeshFragment},
             {"decal", kMeshVertex, kDecalFragment},
-            {"dynamic", kDynamicVertex, kDynamicFragment}};
+            {"dynamic", kDynamicVertex, kDynamicFragment},
+            {"widget", kDynamicVertex, kWidgetFragment}};
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<GlShaderSource>& shaders) {
@@ -950,6 +967,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<GlShaderSource>
     y.clipped = glGetUniformLocation(dynamicProgram, "uClipped");
     y.clipRect = glGetUniformLocation(dynamicProgram, "uClipRect");
     y.clipSoftness = glGetUniformLocation(dynamicProgram, "uClipSoftness");
+    const GLuint widgetProgram = state->programs[kWidgetProgram];
+    auto& u = state->widgetUniforms;
+    u.viewProjection = glGetUniformLocation(widgetProgram, "uViewProjection");
+    u.flat = glGetUniformLocation(widgetProgram, "uFlat");
+    u.texture = glGetUniformLocation(widgetProgram, "uTexture");
 
     glGenTextures(1, &state->whiteTexture);
     glBindTexture(GL_TEXTURE_2D, state->whiteTexture);
@@ -1239,8 +1261,17 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
         const glm::vec4 noTint(1.0f);
         glUniform4fv(dynamicUniforms.color, 1, glm::value_ptr(noTint));
         UseBlend(BlendMode::Alpha);
+        glUseProgram(programs[kWidgetProgram]);
+        glUniformMatrix4fv(widgetUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.projection));
+        glUniform1i(widgetUniforms.flat, 1);
+        glUniform1i(widgetUniforms.texture, 0);
+        bool clipping = false;
         for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
             const Batch2D& batch = pass.batches2D[b];
+            if (batch.clipped != clipping) {
+                clipping = batch.clipped;
+                glUseProgram(programs[clipping ? kDynamicProgram : kWidgetProgram]);
+            }
             vertices.clear();
             for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
                 const Vertex2D* q = &batch.vertices[i];
@@ -1254,9 +1285,11 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
                     vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
                 }
             }
-            glUniform1i(dynamicUniforms.clipped, batch.clipped ? 1 : 0);
-            glUniform4fv(dynamicUniforms.clipRect, 1, glm::value_ptr(batch.clipRect));
-            glUniform2fv(dynamicUniforms.clipSoftness, 1, glm::value_ptr(batch.clipSoftness));
+            if (clipping) {
+                glUniform1i(dynamicUniforms.clipped, 1);
+                glUniform4fv(dynamicUniforms.clipRect, 1, glm::value_ptr(batch.clipRect));
+                glUniform2fv(dynamicUniforms.clipSoftness, 1, glm::value_ptr(batch.clipSoftness));
+            }
             BindTexture(batch.texture);
             DrawDynamic(GL_TRIANGLES);
         }

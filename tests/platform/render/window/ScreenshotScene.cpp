@@ -177,7 +177,7 @@ int DrawScenes(const std::string& outDir) {
         AddMesh(engine, "Glass", ortho, {0, -2, -1}, MakeQuad(1, 0.5f),
                 MakeMaterial(ShaderKind::Unlit, {1, 1, 1, 0.5f}, BlendMode::Alpha));
         // Four texels, bottom row first: uv (0, 0) is the image's bottom left.
-        TextureData texels{2, 2, {255, 0, 255, 255, 0, 255, 255, 255, 255, 255, 0, 255, 255, 255, 255, 255}};
+        TextureData texels{2, 2, {255, 0, 255, 255, 0, 255, 255, 255, 255, 255, 0, 255, 255, 255, 255, 255}, {}};
         auto textured = MakeMaterial(ShaderKind::Unlit, {1, 1, 1, 1});
         textured->SetTexture(std::make_shared<Texture>("Texels", std::move(texels)));
         AddMesh(engine, "Texels", ortho, {-3, -2.5f, 0}, MakeQuad(2, 2), textured);
