@@ -144,6 +144,27 @@ void main() {
 }
 )";
 
+// Meshes whose material has no texture: the mesh program's colour without sampling the white texel it would read.
+const char* const kPlainMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform bool uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec4 color = uColor * vColor;
+    if (uLit) {
+        float lengthN = length(vNormal);
+        float lambert = lengthN > 0.0 ? max(dot(vNormal / lengthN, -uLightDirection), 0.0) : 0.0;
+        color.rgb *= uAmbient + uLightColor * lambert;
+    }
+    fragColor = color;
+}
+)";
+
 // Unclipped 2D quads, the most of the UI: the dynamic program's colour without its tint (always white there) and
 // without its clip, so the same values reach the screen with less work a pixel.
 const char* const kWidgetFragment = R"(#version 330 core
@@ -156,7 +177,14 @@ void main() {
 }
 )";
 
-enum ProgramIndex : std::size_t { kMeshProgram, kDecalProgram, kDynamicProgram, kWidgetProgram, kProgramCount };
+enum ProgramIndex : std::size_t {
+    kMeshProgram,
+    kDecalProgram,
+    kDynamicProgram,
+    kWidgetProgram,
+    kPlainMeshProgram,
+    kProgramCount
+};
 
 struct MeshUniforms {
     GLint viewProjection = -1, texture = -1, color = -1, lit = -1, lightDirection = -1, lightColor = -1, ambient = -1;
@@ -439,6 +467,7 @@ void UseBlend(BlendMode blend) {
 struct GlRenderer::State {
     GLuint programs[kProgramCount] = {};
     MeshUniforms meshUniforms;
+    MeshUniforms plainUniforms;  // of the plain mesh program
     DecalUniforms decalUniforms;
     DynamicUniforms dynamicUniforms;
     WidgetUniforms widgetUniforms;
@@ -666,10 +695,35 @@ struct GlRenderer::State {
         ++drawCalls;
     }
 
+    // The pass's values of the mesh programs, set in whichever is used first.
+    struct MeshPass {
+        glm::mat4 viewProjection{1.0f};
+        glm::vec3 lightDirection{0.0f};
+        glm::vec3 lightColor{0.0f};
+        glm::vec3 ambient{0.0f};
+    };
+    MeshPass meshPass;
+    std::size_t meshProgramInUse = kProgramCount;  // none: set again before the next mesh
+
     void UseMeshMaterial(const FrameMaterial& material) {
-        glUniform4fv(meshUniforms.color, 1, glm::value_ptr(material.color));
-        glUniform1i(meshUniforms.lit, material.shader == ShaderKind::Lit ? 1 : 0);
-        BindTexture(material.texture);
+        // Without a texture on the GPU the general program would sample the white one: the plain one skips it.
+        const bool plain = material.texture == 0 || !textures.contains(material.texture);
+        const std::size_t program = plain ? kPlainMeshProgram : kMeshProgram;
+        const MeshUniforms& u = plain ? plainUniforms : meshUniforms;
+        if (program != meshProgramInUse) {
+            meshProgramInUse = program;
+            glUseProgram(programs[program]);
+            glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(meshPass.viewProjection));
+            glUniform1i(u.texture, 0);
+            glUniform3fv(u.lightDirection, 1, glm::value_ptr(meshPass.lightDirection));
+            glUniform3fv(u.lightColor, 1, glm::value_ptr(meshPass.lightColor));
+            glUniform3fv(u.ambient, 1, glm::value_ptr(meshPass.ambient));
+        }
+        glUniform4fv(u.color, 1, glm::value_ptr(material.color));
+        glUniform1i(u.lit, material.shader == ShaderKind::Lit ? 1 : 0);
+        if (!plain) {
+            BindTexture(material.texture);
+        }
     }
 
     void DrawDynamic(GLenum mode) {
@@ -924,7 +978,8 @@ std::vector<GlShaderSource> GlRenderer::BuiltInShaders() {
     return {{"mesh", kMeshVertex, kMeshFragment},
             {"decal", kMeshVertex, kDecalFragment},
             {"dynamic", kDynamicVertex, kDynamicFragment},
-            {"widget", kDynamicVertex, kWidgetFragment}};
+            {"widget", kDynamicVertex, kWidgetFragment},
+            {"plain mesh", kMeshVertex, kPlainMeshFragment}};
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<GlShaderSource>& shaders) {
@@ -950,6 +1005,14 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<GlShaderSource>
     m.lightDirection = glGetUniformLocation(meshProgram, "uLightDirection");
     m.lightColor = glGetUniformLocation(meshProgram, "uLightColor");
     m.ambient = glGetUniformLocation(meshProgram, "uAmbient");
+    const GLuint plainProgram = state->programs[kPlainMeshProgram];
+    auto& pm = state->plainUniforms;
+    pm.viewProjection = glGetUniformLocation(plainProgram, "uViewProjection");
+    pm.color = glGetUniformLocation(plainProgram, "uColor");
+    pm.lit = glGetUniformLocation(plainProgram, "uLit");
+    pm.lightDirection = glGetUniformLocation(plainProgram, "uLightDirection");
+    pm.lightColor = glGetUniformLocation(plainProgram, "uLightColor");
+    pm.ambient = glGetUniformLocation(plainProgram, "uAmbient");
     const GLuint decalProgram = state->programs[kDecalProgram];
     auto& d = state->decalUniforms;
     d.viewProjection = glGetUniformLocation(decalProgram, "uViewProjection");
@@ -1107,15 +1170,12 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    glUseProgram(programs[kMeshProgram]);
-    glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform1i(meshUniforms.texture, 0);
-    const glm::vec3 lightColor = frame.light.present ? frame.light.color * frame.light.intensity : glm::vec3(0.0f);
-    const glm::vec3 lightDirection =
+    meshPass.viewProjection = viewProjection;
+    meshPass.lightColor = frame.light.present ? frame.light.color * frame.light.intensity : glm::vec3(0.0f);
+    meshPass.lightDirection =
         glm::length(frame.light.direction) > 0.0f ? glm::normalize(frame.light.direction) : glm::vec3(0.0f, 0.0f, 1.0f);
-    glUniform3fv(meshUniforms.lightDirection, 1, glm::value_ptr(lightDirection));
-    glUniform3fv(meshUniforms.lightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(meshUniforms.ambient, 1, glm::value_ptr(frame.ambient));
+    meshPass.ambient = frame.ambient;
+    meshProgramInUse = kProgramCount;
     UseBlend(BlendMode::Opaque);
     for (const DrawGroup& group : pass.opaqueGroups) {
         if (group.count == 0 || group.first + group.count > pass.opaque.size()) {
@@ -1184,7 +1244,7 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
 
     // Transparent items back to front, one call each, reading depth but not writing it.
     if (!pass.transparent.empty()) {
-        glUseProgram(programs[kMeshProgram]);
+        meshProgramInUse = kProgramCount;
         glDepthMask(GL_FALSE);
         for (std::size_t i = 0; i < pass.transparent.size(); ++i) {
             const DrawItem& item = pass.transparent[i];
