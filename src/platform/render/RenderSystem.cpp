@@ -175,7 +175,9 @@ void RenderSystem::ListUploadsAhead() {
         if (!backend.HoldsTexture(texture->Id())) {
             return false;
         }
+        // Listed once more with its size alone, so the back end keeps its copy as long as the texture lives.
         texture->ReleasePixels();
+        m_frame.uploads.push_back(Listed(*texture));
         return true;
     });
     if (!m_ahead.empty()) {

@@ -293,26 +293,30 @@ TEST(FramePacketTest, TexturesTheBackEndHoldsDropTheirPixelsAndAheadOnesGoOneAFr
     for (const auto& texture : {first, second, editable, first}) {
         render.UploadAhead(texture);
     }
+    // The uploads listed, each with whether its pixels came along.
     auto uploads = [&] {
-        std::vector<std::uint64_t> ids;
+        std::vector<std::pair<std::uint64_t, bool>> ids;
         for (const FrameTexture& t : backend.Last()->uploads) {
-            ids.push_back(t.id);
+            ids.emplace_back(t.id, !t.data->pixels.empty());
         }
         return ids;
     };
+    using Uploads = std::vector<std::pair<std::uint64_t, bool>>;
     h.Step();
-    EXPECT_EQ(uploads(), std::vector<std::uint64_t>{first->Id()});
-    EXPECT_FALSE(backend.Last()->uploads[0].data->pixels.empty());
+    EXPECT_EQ(uploads(), (Uploads{{first->Id(), true}}));
     backend.held.insert(first->Id());
     h.Step();
+    // Once held, listed a last time with its size alone, so the back end keeps its copy while the texture lives.
     EXPECT_FALSE(first->HasPixels());
-    EXPECT_EQ(uploads(), std::vector<std::uint64_t>{second->Id()});
+    EXPECT_EQ(uploads(), (Uploads{{first->Id(), false}, {second->Id(), true}}));
     backend.held.insert(second->Id());
     backend.held.insert(editable->Id());
     h.Step();
-    EXPECT_TRUE(uploads().empty());
+    EXPECT_EQ(uploads(), (Uploads{{second->Id(), false}, {editable->Id(), true}}));
     EXPECT_FALSE(second->HasPixels());
     EXPECT_TRUE(editable->HasPixels());
+    h.Step();
+    EXPECT_TRUE(uploads().empty());
 }
 
 // A texture changed in place is listed with its revision and the rows changed since the revision last listed (all

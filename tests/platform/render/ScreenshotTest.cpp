@@ -391,8 +391,7 @@ TEST_F(ScreenshotTest, TitleStartLabelMatchesTheFontsOwnRendering) {
 // blue and must not show), drawing the same as its whole pixels under a new id; a screen of widgets drawn the same a
 // third time comes from its kept picture, pixel for pixel, and a changed vertex draws anew.
 TEST_F(ScreenshotTest, ChangedRowsUploadAloneAndAScreenDrawnTheSameIsKept) {
-    const int code =
-        RunUnderXvfb(std::string("'") + FEN_SCREENSHOT_SCENE + "' --uploads '" + m_dir.Str() + "'", m_dir / "out.txt");
+    const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, "--uploads", m_dir.Str()}, m_dir / "out.txt");
     ASSERT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
     auto rows = LoadPng(m_dir / "rows.png");
     auto whole = LoadPng(m_dir / "whole.png");
