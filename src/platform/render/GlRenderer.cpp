@@ -44,7 +44,8 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+// After the version line of each: the plain one (meshes without a texture) skips sampling the white texel.
+const char* const kMeshFragmentBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -57,7 +58,11 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 color = uColor * texture(uTexture, vUv) * vColor;
+#else
+    vec4 color = uColor * vColor;
+#endif
     if (uLit) {
         float lengthN = length(vNormal);
         float lambert = lengthN > 0.0 ? max(dot(vNormal / lengthN, -uLightDirection), 0.0) : 0.0;
@@ -139,27 +144,6 @@ void main() {
         float fadeX = uClipSoftness.x > 0.0 ? clamp(inside.x / uClipSoftness.x, 0.0, 1.0) : 1.0;
         float fadeY = uClipSoftness.y > 0.0 ? clamp(inside.y / uClipSoftness.y, 0.0, 1.0) : 1.0;
         color.a *= fadeX * fadeY;
-    }
-    fragColor = color;
-}
-)";
-
-// Meshes whose material has no texture: the mesh program's colour without sampling the white texel it would read.
-const char* const kPlainMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
-uniform vec4 uColor;
-uniform bool uLit;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-out vec4 fragColor;
-void main() {
-    vec4 color = uColor * vColor;
-    if (uLit) {
-        float lengthN = length(vNormal);
-        float lambert = lengthN > 0.0 ? max(dot(vNormal / lengthN, -uLightDirection), 0.0) : 0.0;
-        color.rgb *= uAmbient + uLightColor * lambert;
     }
     fragColor = color;
 }
@@ -975,11 +959,13 @@ GlRenderer::GlRenderer(std::unique_ptr<State> state) : m_state(std::move(state))
 GlRenderer::~GlRenderer() = default;
 
 std::vector<GlShaderSource> GlRenderer::BuiltInShaders() {
-    return {{"mesh", kMeshVertex, kMeshFragment},
+    const std::string mesh = std::string("#version 330 core\n#define TEXTURED") + kMeshFragmentBody;
+    const std::string plain = std::string("#version 330 core") + kMeshFragmentBody;
+    return {{"mesh", kMeshVertex, mesh},
             {"decal", kMeshVertex, kDecalFragment},
             {"dynamic", kDynamicVertex, kDynamicFragment},
             {"widget", kDynamicVertex, kWidgetFragment},
-            {"plain mesh", kMeshVertex, kPlainMeshFragment}};
+            {"plain mesh", kMeshVertex, plain}};
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<GlShaderSource>& shaders) {
