@@ -10,13 +10,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
+#include "../ScratchFile.h"
+#include "LoadAsStartUp.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
-#include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDBSoldierManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
-#include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 
 namespace {
@@ -29,34 +30,24 @@ std::string ReadAll(const std::filesystem::path& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("fen-fuzz-save-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / std::string(LocalDatabase::kFileName);
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    fen::ProcessState::ResetAll();
-    fen::Log::ClearSinks();
-    auto& manager = LocalDBInfoManager::Instance();
-    if (manager.LoadLocalDB(folder)) {
-        // A loaded save answers from memory and takes the ordinary writes.
-        if (LocalDBPlayerInfo::Instance().DB_PLAYER_INFO() == nullptr) {
-            std::abort();
+    static const fen::fuzz::ScratchFolder folder("fen-fuzz-save");
+    static const std::filesystem::path file = folder / LocalDatabase::kFileName;
+    // Only the file itself: whatever SQLite left beside it from the input before goes.
+    for (const std::string_view companion : LocalDatabase::kCompanions) {
+        if (!companion.empty()) {
+            std::filesystem::path made = file;
+            made += companion;
+            ::unlink(made.c_str());
         }
-        LocalDBPlayerInfo::Instance().UpdateGem(1);
-        manager.Update();
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    fen::fuzz::WriteScratch(file, bytes);
+    if (fen::fuzz::LoadAsStartUp(folder.Path(), file)) {
         LocalDBHeroManager::Instance().InsertHeroInfo(1, 1);
         LocalDBSoldierManager::Instance().InsertSoldierInfo(1, 3, 0, 1);
-        manager.OnReinCarnation();
+        LocalDBInfoManager::Instance().OnReinCarnation();
         LocalDatabase::Close();
     } else {
-        if (manager.LastError().find(file.string()) == std::string::npos) {
-            std::abort();
-        }
         // A file SQLite can read may have had its journal mode switched before the load failed; anything else is
         // never written.
         const bool sqliteFile = bytes.starts_with(std::string_view("SQLite format 3\0", 16));

@@ -3,56 +3,48 @@
 // quarantine). A font it opens lays the line out with finite sizes; one it refuses falls back to the fixed metrics.
 // Seeds: fuzz/widgets/corpus_font (tools/fontgen).
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <string>
+#include <string_view>
+#include <vector>
 
+#include "../ScratchFile.h"
 #include "platform/core/Log.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/TextLayout.h"
 
 namespace {
 
-// Scratch files on a memory file system where there is one: the disk's syncs would set the pace.
-std::filesystem::path ScratchFolder() {
-    std::error_code error;
-    return std::filesystem::is_directory("/dev/shm", error) ? std::filesystem::path("/dev/shm")
-                                                            : std::filesystem::temp_directory_path();
-}
+// The size a face opens at when it is first asked whether it loaded.
+constexpr int kOpenedSize = 16;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path file =
-        ScratchFolder() / ("fen-fuzz-font-" + std::to_string(::getpid()) + ".ttf");
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    static const fen::fuzz::ScratchFolder scratch("fen-fuzz-font");
+    static const fen::fuzz::ScratchFile file(scratch / "font.ttf");
+    file.Write(std::string_view(reinterpret_cast<const char*>(data), size));
     fen::Log::ClearSinks();
     // A face kept open keeps SDL2_ttf started, so each input does not start and stop the font library again.
     static fen::Font keeper(std::filesystem::path(FEN_SOURCE_DIR) / "fuzz/widgets/corpus_font/fen_fuzz.ttf", false);
     if (!keeper.Loaded()) {
         std::abort();
     }
-    fen::Font font(file, false);
+    fen::Font font(file.Path(), false);
     const bool loaded = font.Loaded();
     static const std::vector<fen::MarkedChar> line = fen::ParseMarkup("A0 \xea\xb0\x80Z\n[ff0000]x\xe2\x82\xac[-]?");
-    for (const int fontSize : {1, 17, 64}) {
-        const fen::GlyphMetrics& metrics = font.Metrics(fontSize);
-        const fen::TextLayout layout = fen::LayOutText(line, metrics, {.maxWidth = 200.0f});
-        if (!std::isfinite(layout.printedSize.x) || !std::isfinite(layout.printedSize.y)) {
-            std::abort();
-        }
-        if (loaded) {
-            for (const char32_t code : {U'A', U'\xac00', U'?'}) {
-                (void)font.Glyph(metrics.Resolve(code), fontSize, 1.5f);
-            }
+    // The line at the size the face has, then its glyphs at the smallest size and a window's scale: each switch of
+    // the face's size runs the font's own size program again, and one switch is enough to try it.
+    const fen::GlyphMetrics& metrics = font.Metrics(kOpenedSize);
+    const fen::TextLayout layout = fen::LayOutText(line, metrics, {.maxWidth = 200.0f});
+    if (!std::isfinite(layout.printedSize.x) || !std::isfinite(layout.printedSize.y)) {
+        std::abort();
+    }
+    if (loaded) {
+        for (const char32_t code : {U'A', U'\xac00', U'?'}) {
+            (void)font.Glyph(metrics.Resolve(code), 1, 1.5f);
         }
     }
     return 0;

@@ -48,8 +48,9 @@
 #include "platform/widgets/Font.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Root/MainFrameWork.h"
+#include "shell/Services/MessageBoxScreen.h"
+#include "shell/Services/StageFogScreen.h"
 #include "shell/Services/UIManager.h"
-#include "shell/Services/UIScreens.h"
 #include "ui/core/AdvertOverlay.h"
 #include "ui/core/UIInstall.h"
 #include "ui/core/UIReport.h"
@@ -133,6 +134,29 @@ bool GameSession::RefuseBoot(const std::string& message) {
 }
 
 bool GameSession::Boot() {
+    if (!OpenLogs()) {
+        return false;
+    }
+    // The assets folder is walked beside the boot's first steps, which need no asset.
+    fen::AssetIndexAhead indexAhead;
+    if (!m_options.assetsDir.empty()) {
+        indexAhead = fen::AssetIndexAhead::Start(m_options.assetsDir);
+    }
+    if (!MakeDataFolder() || !LoadScript()) {
+        return false;
+    }
+    InstallDeviceServices();
+    MakeEngine();
+    fen::Resources& resources = InstallModules(std::move(indexAhead));
+    // Nothing above logs or looks an asset up, so the index's lines and the scene list's come as if walked at Install.
+    resources.AwaitIndex();
+    StartReadAhead(resources);
+    InstallGame();
+    LinkFrames();
+    return StartFromLogo(resources);
+}
+
+bool GameSession::OpenLogs() {
     if (!m_options.logFile.empty()) {
         errno = 0;
         m_fileSink = std::make_shared<fen::FileSink>(m_options.logFile.string());
@@ -147,11 +171,10 @@ bool GameSession::Boot() {
         m_consoleSink = std::make_shared<ConsoleLog>();
         fen::Log::AddSink(m_consoleSink);
     }
-    // The assets folder is walked beside the boot's first steps, which need no asset.
-    fen::AssetIndexAhead indexAhead;
-    if (!m_options.assetsDir.empty()) {
-        indexAhead = fen::AssetIndexAhead::Start(m_options.assetsDir);
-    }
+    return true;
+}
+
+bool GameSession::MakeDataFolder() {
     std::error_code error;
     std::filesystem::create_directories(m_options.dataDir, error);
     const bool made = !error && std::filesystem::is_directory(m_options.dataDir, error);
@@ -164,28 +187,34 @@ bool GameSession::Boot() {
     }
     // The save is opened and its schema read beside the boot; the start-up's LoadLocalDB step takes it.
     LocalDatabase::OpenAhead(m_options.dataDir);
-    std::shared_ptr<InputScript> script;
-    if (!m_options.scriptFile.empty()) {
-        std::string scriptError;
-        auto loaded = InputScript::Load(m_options.scriptFile, scriptError);
-        if (!loaded) {
-            return RefuseBoot("Input script: " + scriptError +
-                              ". Nothing was played; mend the script or leave out --script.");
-        }
-        script = std::make_shared<InputScript>(std::move(*loaded));
-        m_script = script;
-        InputScript::SetScreenReporter([] {
-            // At the end of the frame, on the root object; before the root exists there is nothing to wait for.
-            MainFrameWork* root = MainFrameWork::GetMainFrameWork();
-            if (root == nullptr || !root->IsActiveAndEnabled()) {
-                ReportScreens();
-                return;
-            }
-            root->StartCoroutine(ReportScreensAtEndOfFrame());
-        });
-        InputScript::SetStageStarter([](int iStage) { return StartScriptStage(iStage); });
-    }
+    return true;
+}
 
+bool GameSession::LoadScript() {
+    if (m_options.scriptFile.empty()) {
+        return true;
+    }
+    std::string scriptError;
+    auto loaded = InputScript::Load(m_options.scriptFile, scriptError);
+    if (!loaded) {
+        return RefuseBoot("Input script: " + scriptError +
+                          ". Nothing was played; mend the script or leave out --script.");
+    }
+    m_script = std::make_shared<InputScript>(std::move(*loaded));
+    InputScript::SetScreenReporter([] {
+        // At the end of the frame, on the root object; before the root exists there is nothing to wait for.
+        MainFrameWork* root = MainFrameWork::GetMainFrameWork();
+        if (root == nullptr || !root->IsActiveAndEnabled()) {
+            ReportScreens();
+            return;
+        }
+        root->StartCoroutine(ReportScreensAtEndOfFrame());
+    });
+    InputScript::SetStageStarter([](int iStage) { return StartScriptStage(iStage); });
+    return true;
+}
+
+void GameSession::InstallDeviceServices() {
     fen::PreferenceStore::OpenShared(m_options.dataDir);
     // A preference the file does not take is told as a save write is.
     fen::PreferenceStore::SetWriteObserver([](std::string_view key, bool stored, const std::string& reason) {
@@ -197,7 +226,9 @@ bool GameSession::Boot() {
     });
     fen::AndroidBridge::SetCountry(m_options.country);
     fen::GameServices::Install(std::make_unique<fen::LocalGameServices>(m_options.dataDir));
+}
 
+void GameSession::MakeEngine() {
     fen::EngineOptions engineOptions;
     engineOptions.assetsRoot = m_options.assetsDir;
     engineOptions.dataDir = m_options.dataDir;
@@ -221,7 +252,9 @@ bool GameSession::Boot() {
     fen::App& app = m_engine->GetApp();
     app.SetDataPath(m_options.dataDir);
     app.SetVersion(FEN_VERSION);
+}
 
+fen::Resources& GameSession::InstallModules(fen::AssetIndexAhead indexAhead) {
     fen::Resources& resources = fen::Resources::Install(*m_engine, std::move(indexAhead));
     fen::AudioSystem::Install(*m_engine);
     fen::RenderSystem::Install(*m_engine);
@@ -246,8 +279,10 @@ bool GameSession::Boot() {
         });
     }
     font.OpenAhead(32);
-    // Nothing above logs or looks an asset up, so the index's lines and the scene list's come as if walked at Install.
-    resources.AwaitIndex();
+    return resources;
+}
+
+void GameSession::StartReadAhead(fen::Resources& resources) {
     // The tables are parsed beside the rest of the boot and the logo's frames, the LoadTable step takes them; the
     // defines are made first, for the militaries' rows read them.
     DefineManager::Instance();
@@ -294,6 +329,9 @@ bool GameSession::Boot() {
     for (const char* clip : {"Animation/UI/UIFogIn", "Animation/UI/UIHeroSlotShow", "Animation/UI/UIHeroSlotHide"}) {
         resources.Prefetch<fen::AnimationClipAsset>(clip);
     }
+}
+
+void GameSession::InstallGame() {
     fen::DebugButtons::Install(*m_engine);
     RegisterGameComponents();
     ui::Install();
@@ -307,8 +345,11 @@ bool GameSession::Boot() {
         fen::Adverts::Install(std::make_unique<fen::LocalAdverts>());
         fen::AddressOpener::Install(std::make_unique<fen::LoggedAddressOpener>());
     }
+}
+
+void GameSession::LinkFrames() {
     fen::Engine* engine = m_engine.get();
-    m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script] {
+    m_hook = m_engine->AddHook(fen::HookPoint::FrameStart, [engine, script = m_script] {
         fen::GameServices::Current().Pump();
         fen::Adverts::Current().Pump();
         // A write the save did not take, told in a frame of its own: a box closing as the write failed keeps it.
@@ -332,7 +373,9 @@ bool GameSession::Boot() {
 
     GoogleCloudManager::SetNotifier(
         [](const std::string& text, float seconds) { UIManager::Instance().ShowNotify(text, seconds); });
+}
 
+bool GameSession::StartFromLogo(fen::Resources& resources) {
     // The start-up needs the logo scene (index 0), which loads the main scene (index 1); a scene that cannot be
     // built leaves a session that never starts, so it ends the game like a failed vital step.
     const std::string repair = ". The game's files were not changed; reinstall them or give --assets a good copy.";

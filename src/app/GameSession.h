@@ -13,7 +13,9 @@
 #include "platform/core/WallClock.h"
 
 namespace fen {
+class AssetIndexAhead;
 class Engine;
+class Resources;
 class SdlWindow;
 class FileSink;
 class LogSink;
@@ -74,6 +76,25 @@ class GameSession {
     static std::filesystem::path DefaultAssetsDir();
 
   private:
+    // The start-up in its order; each step that can refuse the boot says so by returning false.
+    bool OpenLogs();
+    // The data folder, and the save opened ahead in it.
+    bool MakeDataFolder();
+    bool LoadScript();
+    // The preferences, the country the device reports and the game services.
+    void InstallDeviceServices();
+    // The window (when one is asked for) and the engine with its back ends.
+    void MakeEngine();
+    // The engine's modules in the order they build on each other; starts the reads that take longest.
+    fen::Resources& InstallModules(fen::AssetIndexAhead indexAhead);
+    // The tables, layouts, sounds and images every start needs, read beside the first frames.
+    void StartReadAhead(fen::Resources& resources);
+    // The game's components, the screens, the battle and the advert services.
+    void InstallGame();
+    // What runs at the start of every frame, and where the start-up's failures and the cloud's notices go.
+    void LinkFrames();
+    // The failure handlers of the scenes and vital layouts, then the logo scene.
+    bool StartFromLogo(fen::Resources& resources);
     void PlaceDevTests();
     void ReportFatal(const std::string& error);
     // The session ends with changes the save did not take: standard error and, in the window, a message box.

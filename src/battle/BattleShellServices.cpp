@@ -13,6 +13,7 @@
 #include "battle/waves/EnemyMilitaryManager.h"
 #include "battle/waves/StageSpawnManager.h"
 #include "gamedata/Define/DefineManager.h"
+#include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/tables/TableSoldierManager.h"
 #include "platform/core/GameObject.h"
 
@@ -41,8 +42,6 @@ void BattleShellServices::LinkManagers() {
                                    glm::vec3 v3Dir, float fKnockBack) {
         return target.OnAttacked(&attacker, i64Damage, v3Dir, fKnockBack);
     };
-    combat.DefenderAttackSound = [](const DefenderProcessor& attacker) { return attacker.GetAttackSoundSort(); };
-    combat.EnemyAttackSound = [](const AIProcessor& attacker) { return attacker.GetAttackSoundSort(); };
     combat.EnemiesInRange = [](glm::vec3 v3Pos, float fRange) {
         return EnemyMilitaryManager::Instance().GetEnemyListWithInRange(v3Pos, fRange);
     };
@@ -137,6 +136,10 @@ bool BattleShellServices::ReturnMilitaryFromExplore(std::int64_t i64HeroKind, bo
     }
     military->OnMilitaryMove(map.GetRecentTile(map.GetHeroStartPos(i64HeroKind)));
     return true;
+}
+
+void BattleShellServices::RemoveMilitaryFromField(std::int64_t i64HeroKind) {
+    PlayerMilitaryManager::Instance().RemoveInGameHero(LocalDBHeroManager::Instance().GetHeroInfo(i64HeroKind));
 }
 
 void BattleShellServices::UpdateEnemyMilitary() {

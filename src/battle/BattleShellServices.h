@@ -27,6 +27,7 @@ class BattleShellServices : public BattleServices {
 
     void SendMilitaryOnExplore(std::int64_t i64HeroKind) override;
     bool ReturnMilitaryFromExplore(std::int64_t i64HeroKind, bool bUpgradeSoldiers) override;
+    void RemoveMilitaryFromField(std::int64_t i64HeroKind) override;
 
     void UpdateEnemyMilitary() override;
     void SpawnEnemyMilitary() override;

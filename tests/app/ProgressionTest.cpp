@@ -12,6 +12,7 @@
 #include "battle/waves/BattleOptimizeManager.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "framework/Preference/PlayerLocalInfoManager.h"
+#include "gamedata/Define/DefineManager.h"
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDBRelicManager.h"
@@ -155,12 +156,14 @@ TEST_F(ProgressionTest, TheOffers) {
 
     // The myth pack's row goes to the relic manager, which grants its relics at no gem cost.
     const TableShopData* mythRow = TableShopManager::Instance().GetShopDataList(SHOP_TYPE::RELIC_MYTH).front();
+    // Every copy counts, those owned and those paid back in gold beyond the most one may keep (the draws are random).
     const auto owned = [] {
         std::int64_t count = 0;
         LocalDBRelicManager::Instance().ForEachRelicInfo(
             [&](const DBTableRelicInfo& relic) { count += relic.RELIC_COUNT; });
-        return count;
+        return count + Player()->USER_GOLD / DefineManager::Instance().RELIC_SHOP_RETURN_GOLD;
     };
+    Player()->USER_GOLD = 0;
     const std::int64_t ownedBefore = owned();
     gems = Player()->USER_GEM;
     ASSERT_GT(mythRow->iParameter, 0);

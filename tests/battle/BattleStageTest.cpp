@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "battle/BattleHud.h"
@@ -9,9 +10,15 @@
 #include "battle/map/BuildingBase.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "framework/Preference/PlayerLocalInfoManager.h"
+#include "gamedata/savedb/CutVfs.h"
+#include "gamedata/savedb/LocalDBHonorInfo.h"
+#include "gamedata/savedb/LocalDBStageInfo.h"
+#include "gamedata/savedb/SaveHealth.h"
+#include "gamedata/tables/TableStageRewardManager.h"
 #include "map/MapFixture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "shell/Relic/HonorDirectionManager.h"
 #include "shell/Root/MainSystem.h"
 #include "shell/Services/BattleServices.h"
 #include "shell/Util/UtilManager.h"
@@ -23,10 +30,15 @@ class FakeHud : public BattleHud {
   public:
     bool exists = false;
     std::vector<bool> calls;
+    std::vector<std::pair<int, std::int64_t>> victories;  // the stars and the gold each victory popup was given
     bool IsMilitarySolRootExist() const override { return exists; }
     void EnableMilitarySolRoot(bool bActive, BattleMilitary_Defender* military) override {
         EXPECT_EQ(military, nullptr);
         calls.push_back(bActive);
+    }
+    void InitResultVictory(UIBase* victoryPopUp, int iClearStarCount, std::int64_t i64RewardGold) override {
+        (void)victoryPopUp;
+        victories.emplace_back(iClearStarCount, i64RewardGold);
     }
 };
 
@@ -82,6 +94,54 @@ TEST_F(BattleStage, TheEndRunsOnceAndOnlyInBattle) {
     // A second end in the same frame (a kill after the defeat) books nothing.
     battle.OnStageEnd(STAGE_RESULT::VICTORY);
     EXPECT_EQ(prefs.GetStageProgressCount(), before + 1);
+}
+
+// The save on a test file system that can fail as a full disk would, under the fixture's fresh save.
+class BattleEndSave : public ::testing::Test {
+  protected:
+    BattleEndSave() { BattleHud::Install(hud); }
+    void SetUp() override {
+        ASSERT_TRUE(f.LoadMap());
+        auto row = std::make_unique<TableStageRewardData>();
+        row->iStageID = 1;
+        row->i64RewardGold_Star_1 = 100;
+        row->i64RewardGold_Star_2 = 200;
+        row->i64RewardGold_Star_3 = 300;
+        TableStageRewardManager::Instance().SetData(std::move(row));
+    }
+    void TearDown() override { disk.Clear(); }
+
+    fen::test::CutVfs& disk = fen::test::CutVfs::Install();
+    MapFixture f;
+    std::shared_ptr<FakeHud> hud = std::make_shared<FakeHud>();
+};
+
+// A victory whose rows the disk refuses is undone and told, and its popup shows no star or gold won and no honor
+// follows it, as the save holds none; the same victory the save takes shows its three stars, gold and honor.
+TEST_F(BattleEndSave, AVictoryTheSaveRefusesShowsNothingWon) {
+    BattleUtilManager& battle = BattleUtilManager::Instance();
+    const std::int64_t gold = LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()->USER_GOLD;
+    const std::int64_t honor = LocalDBHonorInfo::Instance().DB_HONOR_INFO()->USER_HONOR;
+    battle.OnStageStart(1);
+    disk.FailAll(SQLITE_FULL);
+    battle.OnStageEnd(STAGE_RESULT::VICTORY);
+    disk.Clear();
+    EXPECT_EQ(hud->victories, (std::vector<std::pair<int, std::int64_t>>{{0, 0}}));
+    EXPECT_EQ(HonorDirectionManager::Instance().GetDirCount(), 0);
+    EXPECT_EQ(LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()->USER_GOLD, gold);
+    EXPECT_EQ(LocalDBHonorInfo::Instance().DB_HONOR_INFO()->USER_HONOR, honor);
+    EXPECT_FALSE(LocalDBStageInfo::Instance().IsClearStage(1));
+    const auto told = SaveHealth::Instance().TakeTold();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->second, SaveHealth::kTextDiskFull);
+
+    battle.OnStageStart(1);
+    battle.OnStageEnd(STAGE_RESULT::VICTORY);
+    EXPECT_EQ(hud->victories.back(), (std::pair<int, std::int64_t>{3, 300}));
+    EXPECT_EQ(HonorDirectionManager::Instance().GetDirCount(), 1);
+    EXPECT_EQ(LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()->USER_GOLD, gold + 300);
+    EXPECT_EQ(LocalDBHonorInfo::Instance().DB_HONOR_INFO()->USER_HONOR, honor + 600);
+    EXPECT_TRUE(LocalDBStageInfo::Instance().IsClearStage(1));
 }
 
 TEST(BattleInterface, TheNullFormIsNoBattle) {

@@ -100,7 +100,9 @@ const KillAction kActions[] = {
      {"king_information.txt", "king_buff_level_up.txt"},
      {"SELECT count(*) AS value FROM DBTableKingBuffInfo", "SELECT sum(BUFF_LEVEL) AS value FROM DBTableKingBuffInfo",
       "SELECT USER_GEM AS value FROM DBTablePlayerInfo"}},
-    // A hero out on a relic exploration, whose count-down the victory takes on with the clear.
+#if defined(FEN_DEV_TOOLS)
+    // A hero out on a relic exploration, whose count-down the victory takes on with the clear; the battle is won by
+    // the developers' victory button, built in developer builds only.
     {"BattleEnd",
      {"INSERT INTO DBTableHeroInfo VALUES ('00000000-0000-4000-8000-000000000003', 2, 2, 1, 0, 1, 3, 0, 0, 1)"},
      {"stage_1_fog_gone.txt"},
@@ -111,6 +113,7 @@ const KillAction kActions[] = {
       "SELECT RELIC_EXPLORE_REMAIN_COUNT AS value FROM DBTableHeroInfo WHERE HERO_KIND = 2"},
      {"--dev-test", "TestClearStage"},
      "victory_button_after_mark.txt"},
+#endif
 };
 
 // The probes' numbers in the save of the data folder, as the next start reads it.

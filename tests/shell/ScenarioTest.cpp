@@ -24,8 +24,10 @@
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Scenario/ScenarioManager.h"
 #include "shell/Scenario/ScenarioTutorialManager.h"
+#include "shell/Services/StoryScreen.h"
+#include "shell/Services/TutorialArrowScreen.h"
+#include "shell/Services/TutorialStoryScreen.h"
 #include "shell/Services/UIManager.h"
-#include "shell/Services/UIScreens.h"
 #include "shell/Util/UtilManager.h"
 #include "support/TempDir.h"
 

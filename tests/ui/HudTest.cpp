@@ -31,7 +31,7 @@
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Sprite.h"
 #include "platform/widgets/Tween.h"
-#include "shell/Services/UIScreens.h"
+#include "shell/Services/UIBase.h"
 #include "shell/Util/UtilManager.h"
 #include "ui/core/UIGuidance.h"
 #include "ui/core/UIPopUps.h"

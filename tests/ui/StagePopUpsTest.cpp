@@ -23,7 +23,7 @@
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Sprite.h"
 #include "shell/Services/BattleServices.h"
-#include "shell/Services/UIScreens.h"
+#include "shell/Services/UIBase.h"
 #include "shell/Stage/StageChangeManager.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/popups/UIResult.h"

@@ -27,9 +27,6 @@ class CombatLinks : public Singleton<CombatLinks> {
     std::function<ATTACK_RESULT(AIProcessor&, DefenderProcessor&, std::int64_t, glm::vec3, float)> EnemyOnAttacked;
     // DefenderProcessor.OnAttacked(attacker, damage, direction, knock-back); NONE by default.
     std::function<ATTACK_RESULT(DefenderProcessor&, AIProcessor&, std::int64_t, glm::vec3, float)> DefenderOnAttacked;
-    // The units' GetAttackSoundSort; NONE (no sound) by default.
-    std::function<SOUND_EFFECT_SORT(const DefenderProcessor&)> DefenderAttackSound;
-    std::function<SOUND_EFFECT_SORT(const AIProcessor&)> EnemyAttackSound;
     // The living units of a side within a 3D range of a point (the range itself included). Enemies: none by
     // default; player units: the player military registry's own query.
     std::function<std::vector<fen::GameObject*>(glm::vec3, float)> EnemiesInRange;
@@ -43,12 +40,6 @@ class CombatLinks : public Singleton<CombatLinks> {
                                  glm::vec3 v3Dir, float fKnockBack) const {
         return DefenderOnAttacked ? DefenderOnAttacked(target, attacker, i64Damage, v3Dir, fKnockBack)
                                   : ATTACK_RESULT::NONE;
-    }
-    SOUND_EFFECT_SORT AttackSoundOf(const DefenderProcessor& attacker) const {
-        return DefenderAttackSound ? DefenderAttackSound(attacker) : SOUND_EFFECT_SORT::NONE;
-    }
-    SOUND_EFFECT_SORT AttackSoundOf(const AIProcessor& attacker) const {
-        return EnemyAttackSound ? EnemyAttackSound(attacker) : SOUND_EFFECT_SORT::NONE;
     }
     std::vector<fen::GameObject*> EnemiesWithInRange(glm::vec3 v3Pos, float fRange) const {
         return EnemiesInRange ? EnemiesInRange(v3Pos, fRange) : std::vector<fen::GameObject*>{};

@@ -41,7 +41,7 @@ void DefenderArrowProcessor::OnCollisionTarget(fen::Component& other) {
     const glm::vec3 dir = fen::Math::Normalized(touched.GetTransform().Position() - m_v3StartPos);
     const CombatLinks& links = CombatLinks::Instance();
     const ATTACK_RESULT result = links.AttackEnemy(*enemy, *attacker, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
-    combat::PlayAttackSound(links.AttackSoundOf(*attacker), attackerObj->GetTransform().Position());
+    combat::PlayAttackSound(attacker->GetAttackSoundSort(), attackerObj->GetTransform().Position());
     if (result == ATTACK_RESULT::BLOCKED) {
         OnBlocked();
     }

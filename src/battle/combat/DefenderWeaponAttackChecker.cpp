@@ -25,6 +25,6 @@ ATTACK_RESULT DefenderWeaponAttackChecker::OnAttack(fen::GameObject& target) con
     const glm::vec3 v3Root = root->GetTransform().Position();
     const glm::vec3 dir = combat::HorizontalDir(v3Root, target.GetTransform().Position());
     const CombatLinks& links = CombatLinks::Instance();
-    combat::PlayAttackSound(links.AttackSoundOf(*attacker), v3Root);
+    combat::PlayAttackSound(attacker->GetAttackSoundSort(), v3Root);
     return links.AttackEnemy(*enemy, *attacker, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
 }

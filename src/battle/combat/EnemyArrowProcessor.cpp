@@ -44,7 +44,7 @@ void EnemyArrowProcessor::OnCollisionTarget(fen::Component& other) {
         const glm::vec3 dir = fen::Math::Normalized(touched.GetTransform().Position() - m_v3StartPos);
         const ATTACK_RESULT result =
             links.AttackDefender(*defender, *launcher, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
-        combat::PlayAttackSound(links.AttackSoundOf(*launcher), launcherObj->GetTransform().Position());
+        combat::PlayAttackSound(launcher->GetAttackSoundSort(), launcherObj->GetTransform().Position());
         if (result == ATTACK_RESULT::BLOCKED) {
             OnBlocked();
         } else {
@@ -61,7 +61,7 @@ void EnemyArrowProcessor::OnCollisionTarget(fen::Component& other) {
     }
     // The sound is the launcher's: a launcher that is gone has none to give.
     if (launcher != nullptr) {
-        combat::PlayAttackSound(links.AttackSoundOf(*launcher), launcherObj->GetTransform().Position());
+        combat::PlayAttackSound(launcher->GetAttackSoundSort(), launcherObj->GetTransform().Position());
     }
     if (info != nullptr) {
         building->OnAttacked(info->ATTACK);

@@ -23,11 +23,11 @@ ATTACK_RESULT EnemyWeaponAttackChecker::OnAttack(fen::GameObject& target) const 
     const CombatLinks& links = CombatLinks::Instance();
     if (DefenderProcessor* defender = target.GetComponent<DefenderProcessor>()) {
         const glm::vec3 dir = combat::HorizontalDir(v3Root, target.GetTransform().Position());
-        combat::PlayAttackSound(links.AttackSoundOf(*attacker), v3Root);
+        combat::PlayAttackSound(attacker->GetAttackSoundSort(), v3Root);
         return links.AttackDefender(*defender, *attacker, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
     }
     if (BuildingBase* building = target.GetComponent<BuildingBase>()) {
-        combat::PlayAttackSound(links.AttackSoundOf(*attacker), v3Root);
+        combat::PlayAttackSound(attacker->GetAttackSoundSort(), v3Root);
         return building->OnAttacked(info->ATTACK);
     }
     return ATTACK_RESULT::NONE;

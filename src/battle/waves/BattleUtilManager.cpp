@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "shell/Explore/PromotionExploreManager.h"
 #include "shell/Explore/RelicExploreManager.h"
+#include "shell/Relic/HonorDirectionManager.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Sound/SoundManager.h"
 #include "shell/Stage/StageChangeManager.h"
@@ -58,7 +59,13 @@ void BattleUtilManager::OnStageEnd(STAGE_RESULT eSTAGE_RESULT) {
             PromotionExploreManager::Instance().OnStageEnd_Victory(stage);
             RelicExploreManager::Instance().OnStageEnd_Victory(stage);
             StageRewardManager::Instance().OnStageEnd(stage, iStarCount, i64RewardGold);
-            action.Commit();
+            // A victory the save did not take is undone and told: the popup shows no star or gold won and no honor
+            // follows it, since the save holds none of them.
+            if (!action.Commit()) {
+                iStarCount = 0;
+                i64RewardGold = 0;
+                HonorDirectionManager::Instance().Add({});
+            }
             UIBase* popup = UIManager::Instance().Open(UI_POPUP::UI_RESULT_VICTORY, true);
             BattleHud::Instance().InitResultVictory(popup, iStarCount, i64RewardGold);
             break;

@@ -8,8 +8,8 @@
 #include "platform/core/Log.h"
 #include "platform/services/Adverts.h"
 #include "shell/Services/BattleServices.h"
+#include "shell/Services/MessageBoxScreen.h"
 #include "shell/Services/UIManager.h"
-#include "shell/Services/UIScreens.h"
 
 void ReviewManager::OnReview() {
     UIManager& ui = UIManager::Instance();

@@ -41,6 +41,8 @@ void RelicExploreManager::OnEndRelicExplore(std::int64_t i64HeroKind) {
     }
     RelicManager::Instance().OnRelicExploreEnd();
     if (!action.Commit()) {
+        // The save still holds the hero out exploring: its military leaves the field again in this same frame.
+        BattleServices::Instance().RemoveMilitaryFromField(i64HeroKind);
         return;
     }
     SoundManager::Instance().PlayOnce(SOUND_EFFECT_SORT::UI_RELIC_EXPLORE_END);

@@ -1,8 +1,8 @@
 #include "shell/Relic/HonorDirectionManager.h"
 
 #include "shell/Services/BattleServices.h"
+#include "shell/Services/HonorAcquiredScreen.h"
 #include "shell/Services/UIManager.h"
-#include "shell/Services/UIScreens.h"
 
 void HonorDirectionManager::Add(const std::vector<std::int64_t>& directionDataList) {
     m_DirectionDataList = std::make_unique<std::vector<std::int64_t>>(directionDataList);

@@ -5,8 +5,9 @@
 #include <limits>
 
 #include "gamedata/Define/DefineManager.h"
+#include "shell/Services/RelicAcquiredScreen.h"
+#include "shell/Services/RelicPaybackScreen.h"
 #include "shell/Services/UIManager.h"
-#include "shell/Services/UIScreens.h"
 #include "shell/Sound/SoundManager.h"
 
 void RelicDirectionManager::Add(const std::vector<const TableRelicData*>& directionDataList,

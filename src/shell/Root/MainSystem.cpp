@@ -8,8 +8,8 @@
 #include "platform/core/Log.h"
 #include "shell/Camera/CameraManager.h"
 #include "shell/Services/BattleServices.h"
+#include "shell/Services/MessageBoxScreen.h"
 #include "shell/Services/UIManager.h"
-#include "shell/Services/UIScreens.h"
 #include "shell/Treasure/TreasureStorageManager.h"
 #include "shell/Util/UtilManager.h"
 

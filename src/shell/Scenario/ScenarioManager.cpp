@@ -1,6 +1,7 @@
 #include "shell/Scenario/ScenarioManager.h"
 
 #include "framework/Preference/PlayerLocalInfoManager.h"
+#include "shell/Services/StoryScreen.h"
 #include "shell/Services/UIManager.h"
 
 void ScenarioManager::PlayScenario(SCENARIO_SORT eSCENARIO_SORT) {

@@ -5,7 +5,7 @@
 
 #include "framework/Singleton.h"
 #include "gamedata/Define/Enums.h"
-#include "shell/Services/UIScreens.h"
+#include "shell/Services/SCENARIO_INFO.h"
 
 class ScenarioManager : public Singleton<ScenarioManager> {
     friend class Singleton<ScenarioManager>;

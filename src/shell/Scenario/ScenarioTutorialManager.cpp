@@ -3,6 +3,8 @@
 #include "framework/Preference/PlayerLocalInfoManager.h"
 #include "platform/core/GameObject.h"
 #include "shell/Root/MainFrameWork.h"
+#include "shell/Services/TutorialArrowScreen.h"
+#include "shell/Services/TutorialStoryScreen.h"
 #include "shell/Services/UIManager.h"
 #include "shell/Util/UtilManager.h"
 

@@ -8,7 +8,8 @@
 #include "gamedata/Define/Enums.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
-#include "shell/Services/UIScreens.h"
+#include "shell/Services/SCENARIO_TUTORIAL_INFO.h"
+#include "shell/Services/UIBase.h"
 
 namespace fen {
 class GameObject;

@@ -64,6 +64,9 @@ class BattleServices {
         (void)bUpgradeSoldiers;
         return false;
     }
+    // RemoveMilitaryFromField: takes the hero's military off the field at once, as an exploring hero's is on
+    // arrival (an end the save did not take leaves the exploration on).
+    virtual void RemoveMilitaryFromField(std::int64_t i64HeroKind) { (void)i64HeroKind; }
 
     // EnemyMilitaryManager
     // Update: the per-frame update of every landed enemy military.

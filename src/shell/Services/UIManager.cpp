@@ -1,7 +1,7 @@
 #include "shell/Services/UIManager.h"
 
 #include "platform/core/ServiceSlot.h"
-#include "shell/Services/UIScreens.h"
+#include "shell/Services/ToastScreen.h"
 
 namespace {
 

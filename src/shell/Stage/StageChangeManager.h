@@ -7,7 +7,7 @@
 #include "framework/Singleton.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
-#include "shell/Services/UIScreens.h"
+#include "shell/Services/StageFogScreen.h"
 
 class StageChangeManager : public Singleton<StageChangeManager> {
     friend class Singleton<StageChangeManager>;

@@ -31,8 +31,8 @@
 #include "shell/Relic/RelicManager.h"
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Services/BattleServices.h"
+#include "shell/Services/HelpPagesScreen.h"
 #include "shell/Services/UIManager.h"
-#include "shell/Services/UIScreens.h"
 #include "shell/Sound/SoundManager.h"
 #include "shell/Stage/StageChangeManager.h"
 

@@ -8,7 +8,10 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Ref.h"
-#include "shell/Services/UIScreens.h"
+#include "shell/Services/HelpPagesScreen.h"
+#include "shell/Services/StoryScreen.h"
+#include "shell/Services/TutorialArrowScreen.h"
+#include "shell/Services/TutorialStoryScreen.h"
 
 namespace fen {
 class Label;

@@ -8,7 +8,15 @@
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/UICamera.h"
 #include "platform/widgets/Widget.h"
-#include "shell/Services/UIScreens.h"
+#include "shell/Services/HelpPagesScreen.h"
+#include "shell/Services/HonorAcquiredScreen.h"
+#include "shell/Services/RelicAcquiredScreen.h"
+#include "shell/Services/RelicPaybackScreen.h"
+#include "shell/Services/StageFogScreen.h"
+#include "shell/Services/StoryScreen.h"
+#include "shell/Services/ToastScreen.h"
+#include "shell/Services/TutorialArrowScreen.h"
+#include "shell/Services/TutorialStoryScreen.h"
 #include "ui/core/UIHelpers.h"
 
 namespace ui {

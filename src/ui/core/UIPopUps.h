@@ -7,7 +7,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Ref.h"
-#include "shell/Services/UIScreens.h"
+#include "shell/Services/MessageBoxScreen.h"
+#include "shell/Services/StageFogScreen.h"
+#include "shell/Services/ToastScreen.h"
 
 namespace fen {
 class ClipPlayer;

@@ -10,8 +10,8 @@
 
 #include "gamedata/Define/Enums.h"
 #include "platform/core/Ref.h"
+#include "shell/Services/MessageBoxScreen.h"
 #include "shell/Services/UIHud.h"
-#include "shell/Services/UIScreens.h"
 
 namespace fen {
 class GameObject;

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/core/Ref.h"
-#include "shell/Services/UIScreens.h"
+#include "shell/Services/HonorAcquiredScreen.h"
+#include "shell/Services/RelicAcquiredScreen.h"
+#include "shell/Services/RelicPaybackScreen.h"
 
 namespace fen {
 class GameObject;

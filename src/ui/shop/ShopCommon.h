@@ -9,9 +9,10 @@
 
 #include "platform/core/ProcessState.h"
 #include "platform/core/Ref.h"
+#include "shell/Services/MessageBoxScreen.h"
+#include "shell/Services/TutorialArrowScreen.h"
 #include "shell/Services/UIBase.h"
 #include "shell/Services/UIManager.h"
-#include "shell/Services/UIScreens.h"
 #include "ui/scrollgrid/GridTypes.h"
 
 namespace fen {

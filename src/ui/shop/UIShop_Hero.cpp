@@ -26,6 +26,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Sprite.h"
+#include "shell/Services/ToastScreen.h"
 #include "ui/core/UIButtons.h"
 #include "ui/core/UIHelpers.h"
 #include "ui/popups/PopUpWidgets.h"

@@ -9,6 +9,7 @@
 #include "MilitaryFixture.h"
 #include "battle/ai/DefenderProcessor.h"
 #include "framework/Stage/StageSystem.h"
+#include "gamedata/savedb/CutVfs.h"
 #include "gamedata/savedb/LocalDBRelicManager.h"
 #include "gamedata/tables/TableRelicManager.h"
 #include "platform/audio/AudioSystem.h"
@@ -186,6 +187,39 @@ TEST(ExploreTest, ARelicEndGrantsOneRelicOnceAndLeavesTheSoldiersAsTheyWere) {
     EXPECT_EQ(sols[1]->SOL_KIND(), kPlainKind);
     EXPECT_EQ(sols[2]->SOL_KIND(), kUpgradableKind);
     EXPECT_EQ(MilitaryField::Military(2)->OWN_TILE()->GetOwnMilitary(), military);
+}
+
+// The relic an end brings meets a full disk: the save still holds the hero out exploring, and so does the screen, in
+// that frame and after it: no squad walks home, no relic, no sound. Once the disk takes writes, the end brings it home.
+TEST(ExploreTest, ARelicEndTheSaveRefusesLeavesTheSquadAwayAsTheSaveHoldsIt) {
+    fen::test::CutVfs& disk = fen::test::CutVfs::Install();  // under the save the field opens
+    MilitaryField field;
+    FieldWithHero(field);
+    TileBase* home = MilitaryField::Military(2)->OWN_TILE();
+    AddTheOnlyRelic();
+    field.InFrame([] { RelicExploreManager::Instance().OnStartRelicExplore(2); });
+    StepUntilGone(field, 2);
+
+    HearSounds(field);
+    disk.FailAll(SQLITE_FULL);
+    field.InFrame([] {
+        RelicExploreManager::Instance().OnEndRelicExplore(2);
+        EXPECT_EQ(MilitaryField::Military(2), nullptr);
+    });
+    disk.Clear();
+    EXPECT_TRUE(LocalDBHeroManager::Instance().GetHeroInfo(2)->IS_RELIC_EXPLORE);
+    EXPECT_EQ(LocalDBRelicManager::Instance().GetRelicCount(kRelic), 0);
+    EXPECT_EQ(Playing(SOUND_EFFECT_SORT::UI_RELIC_EXPLORE_END), 0);
+    field.Step(30);
+    EXPECT_EQ(MilitaryField::Military(2), nullptr);
+    EXPECT_FALSE(home->IsOwnMilitaryExist());
+
+    field.InFrame([] { RelicExploreManager::Instance().OnEndRelicExplore(2); });
+    EXPECT_FALSE(LocalDBHeroManager::Instance().GetHeroInfo(2)->IS_RELIC_EXPLORE);
+    EXPECT_EQ(LocalDBRelicManager::Instance().GetRelicCount(kRelic), 1);
+    EXPECT_EQ(Playing(SOUND_EFFECT_SORT::UI_RELIC_EXPLORE_END), 1);
+    ASSERT_NE(MilitaryField::Military(2), nullptr);
+    EXPECT_EQ(MilitaryField::Military(2)->OWN_TILE(), home);
 }
 
 TEST(ExploreTest, WithoutAFieldToReturnToAnEndClearsTheSaveAndGrantsNothing) {

@@ -25,7 +25,7 @@
 #include "platform/widgets/Sprite.h"
 #include "shell/Explore/PromotionExploreManager.h"
 #include "shell/Explore/RelicExploreManager.h"
-#include "shell/Services/UIScreens.h"
+#include "shell/Services/UIBase.h"
 #include "ui/core/UIPopUps.h"
 #include "ui/heroinfo/UIHeroMilitaryInfo.h"
 

@@ -25,7 +25,7 @@
 #include "platform/widgets/ProgressBar.h"
 #include "platform/widgets/Sprite.h"
 #include "shell/Root/MainSystem.h"
-#include "shell/Services/UIScreens.h"
+#include "shell/Services/UIBase.h"
 #include "shell/Sound/SoundManager.h"
 #include "shell/Stage/StageChangeManager.h"
 #include "ui/UITestSupport.h"

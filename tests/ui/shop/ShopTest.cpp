@@ -4,12 +4,14 @@
 
 #include <any>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../UITestSupport.h"
 #include "battle/buffs/BuffManager.h"
 #include "framework/Preference/PlayerLocalInfoManager.h"
+#include "gamedata/Define/DefineManager.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBHonorInfo.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
@@ -17,6 +19,7 @@
 #include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableShopManager.h"
+#include "gamedata/tables/TableTextSource.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Text.h"
 #include "platform/widgets/Label.h"
@@ -46,6 +49,7 @@ class ShopTest : public UIScreenTest {
   protected:
     void SetUp() override {
         UIScreenTest::SetUp();
+        ChooseTables();
         LoadGameInEnglish();
         if (HasFatalFailure()) {
             return;
@@ -60,6 +64,8 @@ class ShopTest : public UIScreenTest {
         LocalDatabase::Close();
         UIScreenTest::TearDown();
     }
+    // Where the tables come from: the engine's resources unless a test says otherwise.
+    virtual void ChooseTables() {}
     static DBTablePlayerInfo& Player() { return *LocalDBPlayerInfo::Instance().DB_PLAYER_INFO(); }
     static DBTableHonorInfo& Honor() { return *LocalDBHonorInfo::Instance().DB_HONOR_INFO(); }
     static bool ShownAt(fen::Component& root, const std::string& path) {
@@ -136,12 +142,13 @@ class ShopTest : public UIScreenTest {
     // Lets a closed popup go and its destruction run.
     void Settle() { Step(3); }
 
-    // The relics owned, every copy counted.
-    static std::int64_t OwnedRelics() {
+    // The relics granted so far, every copy counted: those owned and those paid back in gold beyond the most one
+    // may keep (the draws are random).
+    static std::int64_t GrantedRelics() {
         std::int64_t count = 0;
         LocalDBRelicManager::Instance().ForEachRelicInfo(
             [&](const DBTableRelicInfo& relic) { count += relic.RELIC_COUNT; });
-        return count;
+        return count + Player().USER_GOLD / DefineManager::Instance().RELIC_SHOP_RETURN_GOLD;
     }
 };
 
@@ -351,7 +358,8 @@ TEST_F(ShopTest, OffersAreGrantedWhenChosenWithoutTakingGems) {
     };
     for (const Case& c : {Case{10, 1, 1200, 0}, Case{13, 1, 18000, 0}, Case{30, 2, 0, 1}}) {
         SCOPED_TRACE(c.idx);
-        const std::int64_t owned = OwnedRelics();
+        Player().USER_GOLD = 0;
+        const std::int64_t owned = GrantedRelics();
         ui::UIShop* shop = OpenShop(static_cast<UI_SHOP_TAP>(c.tab));
         ASSERT_NE(shop, nullptr);
         Player().USER_GEM = 0;
@@ -375,12 +383,12 @@ TEST_F(ShopTest, OffersAreGrantedWhenChosenWithoutTakingGems) {
         }
         // Nothing is granted before the answer.
         EXPECT_EQ(Player().USER_GEM, 0);
-        EXPECT_EQ(OwnedRelics(), owned);
+        EXPECT_EQ(GrantedRelics(), owned);
         box->OnOK();
         box->OnOK();
         EXPECT_EQ(Player().USER_GEM, c.gemsAdded);
         // A myth pack grants its row's relics.
-        EXPECT_EQ(OwnedRelics(), owned + static_cast<std::int64_t>(c.mythPacks) * data.iParameter);
+        EXPECT_EQ(GrantedRelics(), owned + static_cast<std::int64_t>(c.mythPacks) * data.iParameter);
         registry->CloseAllPopUp();
         Settle();
     }
@@ -442,7 +450,8 @@ TEST_F(ShopTest, ARelicPurchaseCallsTheRelicShopOnceAndOnlyWithTheGems) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::int64_t owned = OwnedRelics();
+        Player().USER_GOLD = 0;
+        const std::int64_t owned = GrantedRelics();
         ui::UIShop* shop = OpenShop(UI_SHOP_TAP::TAP_RELIC);
         ASSERT_NE(shop, nullptr);
         Player().USER_GEM = c.gems;
@@ -462,7 +471,7 @@ TEST_F(ShopTest, ARelicPurchaseCallsTheRelicShopOnceAndOnlyWithTheGems) {
         EXPECT_EQ(Played(), c.sounds);
         // The relic manager takes the gems and grants the row's relics, both or neither.
         const bool bought = c.calls > 0 && c.saved;
-        EXPECT_EQ(OwnedRelics(), owned + (bought ? data.iParameter : 0));
+        EXPECT_EQ(GrantedRelics(), owned + (bought ? data.iParameter : 0));
         EXPECT_EQ(Player().USER_GEM, c.gemsAtOK - (bought ? data.iNeedGem : 0));
         registry->CloseAllPopUp();
         Settle();
@@ -896,6 +905,72 @@ TEST_F(ShopTest, AnEmployedHeroWhoseSavedRowWentShowsNoButtonAndSaysSo) {
     EXPECT_EQ(capture->Count("ERROR, UpdateHeroBtnInfo(), dbHeroInfo is null"), 1u);
     EXPECT_EQ(ButtonsOf(*row), "BtnBuy");
 }
+
+// The shipped tables with the rows of one kind left out: the tab that lists them says so and stays empty, the others
+// list theirs.
+struct MissingRows {
+    const char* table;  // its resource path ends so
+    int column;         // of the kind, from 0
+    const char* kind;   // rows of this kind are left out
+    const char* line;   // logged once
+    int emptyTab;       // 0 gold, 1 gem, 3 heroes
+};
+
+class ShopWithRowsMissingTest : public ShopTest, public ::testing::WithParamInterface<MissingRows> {
+  protected:
+    void ChooseTables() override {
+        const MissingRows rows = GetParam();
+        DataTableManager::Instance().SetTextSource(
+            [rows, shipped = MakeDirectoryTextSource(SourceAssetsDir())](const std::string& path) {
+                DataTableManager::SourceText text = shipped(path);
+                if (!text || !path.ends_with(rows.table)) {
+                    return text;
+                }
+                std::istringstream in(*text);
+                std::string kept;
+                for (std::string line; std::getline(in, line);) {
+                    std::istringstream cells(line);
+                    std::string cell;
+                    for (int i = 0; i <= rows.column && std::getline(cells, cell, '\t'); ++i) {
+                    }
+                    if (cell != rows.kind) {
+                        kept += line + "\n";
+                    }
+                }
+                return DataTableManager::SourceText(kept);
+            });
+    }
+};
+
+TEST_P(ShopWithRowsMissingTest, TheTabWithoutRowsSaysSoAndTheOthersListTheirs) {
+    const MissingRows rows = GetParam();
+    capture->Clear();
+    ui::UIShop* shop = OpenShop(UI_SHOP_TAP::TAP_GOLD);
+    ASSERT_NE(shop, nullptr);
+    std::vector<std::string> errors;
+    for (const fen::LogRecord& record : capture->Records()) {
+        if (record.level == fen::LogLevel::Error) {
+            errors.push_back(record.text);
+        }
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{rows.line});
+    const ScrollGrid::CustomGrid* grids[] = {
+        ui::UIShop_Gold::GetInstance()->m_Grid.Get(), ui::UIShop_Gem::GetInstance()->m_Grid.Get(),
+        ui::UIShop_Relic::GetInstance()->m_Grid.Get(), ui::UIShop_Hero::GetInstance()->m_HeroGrid.Get()};
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_NE(grids[k], nullptr) << kTabs[k];
+        EXPECT_EQ(grids[k]->DataCount() == 0, k == rows.emptyTab) << kTabs[k] << " lists " << grids[k]->DataCount();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedTables, ShopWithRowsMissingTest,
+    ::testing::Values(MissingRows{"table_shop", 2, "GOLD", "ERROR, InitDataList(), dataList is null", 0},
+                      MissingRows{"table_shop", 2, "GEM", "ERROR, InitDataList(), dataList is null", 1},
+                      MissingRows{"table_hero", 4, "HERO", "ERROR, InitHeroDataList(), heroDataList is null", 3}),
+    [](const ::testing::TestParamInfo<MissingRows>& rows) {
+        return std::string(rows.param.table).substr(6) + "_without_" + rows.param.kind;
+    });
 
 }  // namespace
 }  // namespace fen::test

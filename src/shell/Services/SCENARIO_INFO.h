@@ -1,0 +1,13 @@
+#pragma once
+// One page of a story dialog: a picture, a text id and the story music (0 keeps what plays).
+
+#include <cstdint>
+
+struct SCENARIO_INFO {
+    SCENARIO_INFO() = default;
+    SCENARIO_INFO(std::int32_t scenarioTex, std::int32_t txtIdx, std::int32_t bgmScenarioIdx)
+        : iScenarioTex(scenarioTex), iTxtIdx(txtIdx), iBGMScenarioIdx(bgmScenarioIdx) {}
+    std::int32_t iScenarioTex = -1;
+    std::int32_t iTxtIdx = -1;
+    std::int32_t iBGMScenarioIdx = -1;
+};
