@@ -412,7 +412,7 @@ void BM_LargestBattleFrame(benchmark::State& state) {
     state.counters["enemy_hp_lost"] = static_cast<double>(after.enemyLoss - before.enemyLoss) / frames;
 }
 BENCHMARK(BM_LargestBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
-FEN_BENCH_GOALS(BM_LargestBattleFrame, "battle_ms at most 2");
+FEN_BENCH_GOALS(BM_LargestBattleFrame, "battle_ms at most 1");
 
 // Mean seconds of frames of a fight; false when the sides did not come to blows or a unit fell, which would time
 // an idle or a thinning field.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,7 +22,9 @@
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBHonorInfo.h"
 #include "gamedata/savedb/LocalDBInfoManager.h"
+#include "gamedata/savedb/LocalDBKingBuffManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
+#include "gamedata/savedb/LocalDBRelicManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/DataTableManager.h"
 #include "gamedata/tables/SystemConstantTableManager.h"
@@ -553,6 +556,38 @@ TEST_F(HudTest, HeroCardHitPointsFromTheCommanderWhileItStandsElseTheMaximum) {
         logged |= record.text == "ERROR, RefreshHeroInfo hero Data is Null. Kind : 2, Level : 999";
     }
     EXPECT_TRUE(logged);
+}
+
+// The card's buffed maximum follows each of its sources from the next frame on, and frames without a change keep it.
+TEST_F(HudTest, HeroCardMaximumFollowsEachBuffSourceAtTheNextFrame) {
+    PlaceHero(2, 0);
+    column->RefreshHeroBtn();
+    Step();
+    const std::string hp = Card(0) + "/EXIST/HERO_INFO/HP/LBHp";
+    EXPECT_EQ(LabelAt(hp), "300/300");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* shown;
+    } steps[] = {
+        // Relic 1 at one copy: every unit's hit points +3 %.
+        {"a relic found", [] { ASSERT_TRUE(LocalDBRelicManager::Instance().AddRelic(1)); }, "309/309"},
+        {"a relic's second copy", [] { ASSERT_TRUE(LocalDBRelicManager::Instance().AddRelic(1)); }, "318/318"},
+        {"the hero's level up", [] { ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateLevel(2, 2)); }, "365/365"},
+        // King buff 1 at level 1: every unit's hit points +3 %.
+        {"a king buff", [] { ASSERT_TRUE(LocalDBKingBuffManager::Instance().UpdageKingBuffLevelUP(1, 1)); }, "375/375"},
+        // Hero 7 lends every unit 5 hit points while placed.
+        {"a hero placed beside it", [] { PlaceHero(7, 1); }, "382/382"},
+        {"that hero taken off", [] { ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateUIPosIdx(7, -1, true)); },
+         "375/375"},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        Step();
+        EXPECT_EQ(LabelAt(hp), step.shown) << step.what;
+        Step();
+        EXPECT_EQ(LabelAt(hp), step.shown) << step.what << ", a frame later";
+    }
 }
 
 TEST_F(HudTest, ExplorationGaugesColoursAndTheCompleteEffect) {

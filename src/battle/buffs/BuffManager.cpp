@@ -3,11 +3,9 @@
 #include <array>
 
 #include "gamedata/Define/DefineManager.h"
+#include "gamedata/savedb/BuffRevision.h"
 #include "gamedata/savedb/BuffSlotCount.h"
-#include "gamedata/savedb/LocalDBHeroManager.h"
-#include "gamedata/savedb/LocalDBKingBuffManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
-#include "gamedata/savedb/LocalDBRelicManager.h"
 #include "gamedata/tables/TableReads.h"
 
 BuffManager::BuffManager()
@@ -33,46 +31,15 @@ std::int64_t BuffManager::GetAttackValueByBuff(std::int64_t i64OriginAttack, DEF
 }
 
 bool BuffManager::SameInputs() const {
-    std::vector<std::int64_t>& kept = m_keptInputs;
-    std::size_t at = 0;
-    bool same = true;
-    // Compared in place, the first difference on written over: no second list each call.
-    auto input = [&](std::int64_t value) {
-        if (same && at < kept.size() && kept[at] == value) {
-            ++at;
-            return;
-        }
-        if (same) {
-            same = false;
-            kept.resize(at);
-        }
-        kept.push_back(value);
-        ++at;
-    };
-    input(static_cast<std::int64_t>(TableReads::Count()));
-    input(DefineManager::Instance().KING_SOL_KIND);
-    LocalDBRelicManager::Instance().ForEachRelicInfo([&](const DBTableRelicInfo& relic) {
-        input(relic.RELIC_ID);
-        input(relic.RELIC_COUNT);
-    });
     const DBTablePlayerInfo* player = LocalDBPlayerInfo::Instance().DB_PLAYER_INFO();
     // Apart from every map index: a save without its player row reads no map.
-    input(player != nullptr ? std::int64_t{player->USER_MAP_IDX} : std::int64_t{1} << 40);
-    // Every hero: the placed ones add their buffs, and a commander's squad buffs read its level placed or not.
-    LocalDBHeroManager::Instance().ForEachHeroInfo([&](const DBTableHeroInfo& hero) {
-        input(hero.HERO_KIND);
-        input(hero.HERO_LEVEL);
-        input(hero.HERO_UI_POS_IDX < 0 ? -1 : 0);
-    });
-    LocalDBKingBuffManager::Instance().ForEachKingBuff([&](const DBTableKingBuffInfo& buff) {
-        input(buff.BUFF_ID);
-        input(buff.BUFF_LEVEL);
-    });
-    if (same && at != kept.size()) {
-        same = false;
-        kept.resize(at);
+    const Inputs now{BuffRevision::Count(), TableReads::Count(), DefineManager::Instance().KING_SOL_KIND,
+                     player != nullptr ? std::int64_t{player->USER_MAP_IDX} : std::int64_t{1} << 40};
+    if (m_keptInputs && *m_keptInputs == now) {
+        return true;
     }
-    return same;
+    m_keptInputs = now;
+    return false;
 }
 
 std::int64_t BuffManager::GetHPValueByBuff(std::int64_t i64OriginHP, DEFENDER_TYPE eDEFENDER_TYPE, HERO_TYPE eHERO_TYPE,

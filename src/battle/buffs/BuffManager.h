@@ -1,11 +1,12 @@
 #pragma once
 // BuffManager: a player unit's battle stats from its table stats, the buildings' buffed hit points and the extra
 // slot counts. Every call reads the current save and tables; hit points asked again while nothing they are worked
-// out from changed (the saved relics, map, heroes and king buffs, the tables) are the answer kept from before, as
-// the HUD asks for them every frame. Sources always go relics, map, heroes, king buffs.
+// out from changed (the saved relics, map, heroes and king buffs, the tables: see BuffRevision) are the answer kept
+// from before, as the HUD asks for them every frame. Sources always go relics, map, heroes, king buffs.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "battle/buffs/BuffCommonProcessor.h"
@@ -56,9 +57,17 @@ class BuffManager : public Singleton<BuffManager> {
     std::unique_ptr<BuffKingProcessor> m_BuffKingProc;
     std::unique_ptr<BuffHeroProcessor> m_BuffHeroProc;
 
-    // Compares every saved value the sources and the squad buffs read, in their order, and the tables' read count,
-    // with the kept ones, keeping the new ones; true when all were the same.
+    // The revision of the saved rows the sources and the squad buffs read (the save managers count every write to
+    // them), the tables' read count, the king's kind and the chosen map, against the kept ones, keeping the new
+    // ones; true when all were the same. A frame with nothing changed costs this compare.
     bool SameInputs() const;
+    struct Inputs {
+        std::uint64_t saved;
+        std::uint64_t tables;
+        std::int64_t kingKind;
+        std::int64_t map;
+        bool operator==(const Inputs&) const = default;
+    };
     struct HPAnswer {
         std::int64_t origin;
         DEFENDER_TYPE type;
@@ -68,6 +77,6 @@ class BuffManager : public Singleton<BuffManager> {
         std::int64_t value;
     };
     // The inputs the kept answers were worked out from.
-    mutable std::vector<std::int64_t> m_keptInputs;
+    mutable std::optional<Inputs> m_keptInputs;
     mutable std::vector<HPAnswer> m_hpAnswers;
 };

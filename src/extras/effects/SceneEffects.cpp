@@ -66,16 +66,23 @@ void WaveGen::Update() {
     if (baseHeight.empty()) {
         baseHeight = mesh.Vertices();
     }
-    const float t = fen::Time::GameTime();
-    std::vector<glm::vec3> vertices(baseHeight.size());
-    for (std::size_t i = 0; i < baseHeight.size(); ++i) {
-        const glm::vec3 v = baseHeight[i];
-        const float wave = std::sin(t * speed + v.x + v.y + v.z) * scale;
-        const float noise = fen::PerlinNoise(v.x + noiseWalk, v.y + std::sin(t * 0.1f)) * noiseStrength;
-        vertices[i] = {v.x, v.y + wave + noise, v.z};
+    if (!m_base) {
+        m_base = std::make_shared<const std::vector<glm::vec3>>(baseHeight);
     }
-    mesh.SetVertices(std::move(vertices));
-    mesh.RecalculateNormals();
+    // The frame's heights are worked out when the mesh is next read (drawn, or asked for), from this frame's time
+    // and values: a headless run draws nothing and does not pay for the sea.
+    mesh.DeferEdit([base = m_base, t = fen::Time::GameTime(), scale = scale, speed = speed,
+                    noiseStrength = noiseStrength, noiseWalk = noiseWalk](fen::Mesh& edited) {
+        std::vector<glm::vec3> vertices(base->size());
+        for (std::size_t i = 0; i < base->size(); ++i) {
+            const glm::vec3 v = (*base)[i];
+            const float wave = std::sin(t * speed + v.x + v.y + v.z) * scale;
+            const float noise = fen::PerlinNoise(v.x + noiseWalk, v.y + std::sin(t * 0.1f)) * noiseStrength;
+            vertices[i] = {v.x, v.y + wave + noise, v.z};
+        }
+        edited.SetVertices(std::move(vertices));
+        edited.RecalculateNormals();
+    });
 }
 
 // ---- AnimationClipWra ----

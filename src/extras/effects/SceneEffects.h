@@ -28,7 +28,7 @@ class WaveGen : public fen::Component {
     float speed = 1.0f;
     float noiseStrength = 1.0f;
     float noiseWalk = 1.0f;
-    // The vertex positions at the first frame; empty before.
+    // The vertex positions at the first frame; empty before. Read at that frame.
     std::vector<glm::vec3> baseHeight;
 
     std::string TypeName() const override { return "WaveGen"; }
@@ -40,6 +40,7 @@ class WaveGen : public fen::Component {
   private:
     bool m_ownMesh = false;
     bool m_toldNoMesh = false;
+    std::shared_ptr<const std::vector<glm::vec3>> m_base;
 };
 
 // One entry of a clip sequence: a clip of the player by name, and an effect to copy while it plays.

@@ -4,6 +4,7 @@
 
 #include "gamedata/Define/DefineManager.h"
 #include "gamedata/GameUtil.h"
+#include "gamedata/savedb/BuffRevision.h"
 #include "platform/runtime/Guid.h"
 
 namespace {
@@ -30,6 +31,7 @@ void LocalDBHeroManager::LoadDBTable() {
         const std::int64_t key = row.HERO_KIND;
         m_MilitaryInfoDic.Add(key, std::make_unique<DBTableHeroInfo>(std::move(row)));
     }
+    BuffRevision::Note();
 }
 
 bool LocalDBHeroManager::DeleteTableData() {
@@ -37,6 +39,7 @@ bool LocalDBHeroManager::DeleteTableData() {
         return false;
     }
     m_MilitaryInfoDic.Clear();
+    BuffRevision::Note();
     return true;
 }
 
@@ -52,6 +55,7 @@ bool LocalDBHeroManager::Modify(std::int64_t kind, bool bUpdateDB, Change&& chan
         return false;
     }
     **held = std::move(next);
+    BuffRevision::Note();
     return true;
 }
 
@@ -77,6 +81,7 @@ DBTableHeroInfo* LocalDBHeroManager::InsertHeroInfo(std::int64_t i64MilitaryID, 
         return nullptr;
     }
     m_MilitaryInfoDic.Add(i64HeroKind, std::make_unique<DBTableHeroInfo>(std::move(row)));
+    BuffRevision::Note();
     return GetHeroInfo(i64HeroKind);
 }
 
@@ -235,4 +240,5 @@ void LocalDBHeroManager::ApplyRows(const std::vector<DBTableHeroInfo>& rows) {
             **held = row;
         }
     }
+    BuffRevision::Note();
 }

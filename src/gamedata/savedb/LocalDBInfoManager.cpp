@@ -7,6 +7,7 @@
 #include "gamedata/GameUtil.h"
 #include "platform/runtime/Guid.h"
 
+#include "gamedata/savedb/BuffRevision.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBHonorInfo.h"
 #include "gamedata/savedb/LocalDBKingBuffManager.h"
@@ -233,6 +234,7 @@ void LocalDBInfoManager::RestoreMemory(const Memory& memory) {
     PutRowsBack(LocalDBRelicManager::Instance().m_RelicInfoDic, memory.relics);
     PutRowsBack(LocalDBUserMapManager::Instance().m_UserOwnMapInfoDic, memory.maps);
     PutRowsBack(LocalDBKingBuffManager::Instance().m_KingBuffDic, memory.kingBuffs);
+    BuffRevision::Note();
 }
 
 void LocalDBInfoManager::WriteChangedRows() {
@@ -499,6 +501,7 @@ bool LocalDBInfoManager::ApplyCloudRestore(const CloudRestore& restore) {
         row->OWN_MAP_ID = map;
         maps.m_UserOwnMapInfoDic.Add(map, std::move(row));
     }
+    BuffRevision::Note();
     if (honorEarned) {
         GameUtil::ReportScore();
     }

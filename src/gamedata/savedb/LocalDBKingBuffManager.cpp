@@ -1,5 +1,7 @@
 #include "gamedata/savedb/LocalDBKingBuffManager.h"
 
+#include "gamedata/savedb/BuffRevision.h"
+
 void LocalDBKingBuffManager::LoadDBTable() {
     BindDatabase();
     CreateTableOf<DBTableKingBuffInfo>();
@@ -8,6 +10,7 @@ void LocalDBKingBuffManager::LoadDBTable() {
         const std::int32_t key = row.BUFF_ID;
         m_KingBuffDic.Add(key, std::make_unique<DBTableKingBuffInfo>(row));
     }
+    BuffRevision::Note();
 }
 
 bool LocalDBKingBuffManager::DeleteTableData() {
@@ -16,6 +19,7 @@ bool LocalDBKingBuffManager::DeleteTableData() {
         return false;
     }
     m_KingBuffDic.Clear();
+    BuffRevision::Note();
     return true;
 }
 
@@ -38,6 +42,7 @@ bool LocalDBKingBuffManager::UpdageKingBuffLevelUP(std::int32_t iKingBuffID, std
     } else {
         m_KingBuffDic.Add(iKingBuffID, std::make_unique<DBTableKingBuffInfo>(next));
     }
+    BuffRevision::Note();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "gamedata/savedb/LocalDBRelicManager.h"
 
+#include "gamedata/savedb/BuffRevision.h"
+
 void LocalDBRelicManager::LoadDBTable() {
     BindDatabase();
     CreateTableOf<DBTableRelicInfo>();
@@ -8,6 +10,7 @@ void LocalDBRelicManager::LoadDBTable() {
         const std::int32_t key = row.RELIC_ID;
         m_RelicInfoDic.Add(key, std::make_unique<DBTableRelicInfo>(row));
     }
+    BuffRevision::Note();
 }
 
 bool LocalDBRelicManager::DeleteTableData() {
@@ -15,6 +18,7 @@ bool LocalDBRelicManager::DeleteTableData() {
         return false;
     }
     m_RelicInfoDic.Clear();
+    BuffRevision::Note();
     return true;
 }
 
@@ -26,6 +30,7 @@ bool LocalDBRelicManager::AddRelic(std::int32_t iRelicID) {
             return false;
         }
         m_RelicInfoDic.Add(iRelicID, std::make_unique<DBTableRelicInfo>(row));
+        BuffRevision::Note();
         return true;
     }
     DBTableRelicInfo next = **held;
@@ -34,6 +39,7 @@ bool LocalDBRelicManager::AddRelic(std::int32_t iRelicID) {
         return false;
     }
     **held = next;
+    BuffRevision::Note();
     return true;
 }
 

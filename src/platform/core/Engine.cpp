@@ -263,6 +263,7 @@ Component& Engine::Attach(GameObject& object, std::unique_ptr<Component> compone
     }
     m_waiting.push_back(c.m_engineIndex);
     ++m_notStarted;
+    ++m_startableChanges;
     object.m_components.push_back(std::move(component));
     object.ForgetLookups();
     ++object.m_componentsAdded;
@@ -279,6 +280,7 @@ void Engine::WakeComponent(Component& c) {
     }
     if (!c.m_awake) {
         c.m_awake = true;
+        ++m_startableChanges;
         Guard(c, "Awake", [&] { c.Awake(); });
     }
     GameObject& object = *c.m_object;
@@ -303,6 +305,7 @@ void Engine::SetComponentEnabled(Component& c, bool enabled) {
         return;
     }
     c.m_enabled = enabled;
+    ++m_startableChanges;
     GameObject& object = *c.m_object;
     if (!c.IsAlive() || c.m_removing || !object.m_activeInHierarchy || object.m_constructing || object.m_removing) {
         return;
@@ -332,6 +335,7 @@ void Engine::RefreshActive(GameObject& root) {
             return;  // nothing below changes either
         }
         object.m_activeInHierarchy = now;
+        ++m_startableChanges;
         (now ? activated : deactivated).push_back(&object);
         Transform& t = object.GetTransform();
         for (std::size_t i = 0; i < t.ChildCount(); ++i) {

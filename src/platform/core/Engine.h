@@ -138,7 +138,10 @@ class Engine {
     // A new active object at the top level of the active scene.
     GameObject& CreateObject(std::string name);
     // The object whose components run first in Start, FixedUpdate, Update and LateUpdate (the game's root).
-    void SetUpdateFirst(GameObject* object) { m_updateFirst = Ref<GameObject>(object); }
+    void SetUpdateFirst(GameObject* object) {
+        m_updateFirst = Ref<GameObject>(object);
+        ++m_startableChanges;
+    }
     GameObject* UpdateFirst() const { return m_updateFirst.Get(); }
     // See GameObject::Find.
     GameObject* Find(std::string_view nameOrPath) const;
@@ -307,6 +310,10 @@ class Engine {
     // Each module type's module by its slot (null: none).
     std::vector<EngineModule*> m_moduleIndex;
     std::size_t m_notStarted = 0;  // live components whose Start has not run
+    // Counts what can let a waiting component start (one added, woken, enabled, or its object activated, or another
+    // object updated first); the start pass has nothing to do while the count is as it was when the last pass began.
+    std::uint64_t m_startableChanges = 0;
+    std::uint64_t m_startableSeen = ~std::uint64_t{0};
     bool m_removedSinceCompact = false;
     FramePhase m_phase = FramePhase::Idle;
     bool m_shutDown = false;

@@ -173,9 +173,11 @@ void Engine::ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn) 
 }
 
 void Engine::StartPass(std::size_t count) {
-    if (m_notStarted == 0) {
+    if (m_notStarted == 0 || m_startableSeen == m_startableChanges) {
         return;
     }
+    // Components added since the frame began wait for the next pass, which must then look again.
+    m_startableSeen = m_components.size() == count ? m_startableChanges : ~std::uint64_t{0};
     auto start = [this](Component& c) {
         if (c.m_started || !c.m_awake || !Updating(c)) {
             return;

@@ -312,7 +312,15 @@ Mesh::Mesh(MeshData data, std::string name) : m_name(std::move(name)), m_id(g_ne
     m_data = std::make_shared<const MeshData>(std::move(data));
 }
 
+void Mesh::RunDeferredEdit() const {
+    std::function<void(Mesh&)> edit = std::move(m_deferred);
+    m_deferred = nullptr;
+    // Meshes are made and held as non-const objects; the edit brings what a read sees up to date.
+    edit(const_cast<Mesh&>(*this));
+}
+
 std::span<const std::uint32_t> Mesh::Triangles(std::size_t submesh) const {
+    Settled();
     if (submesh >= m_data->submeshes.size()) {
         return {};
     }
@@ -326,6 +334,7 @@ void Mesh::Replace(MeshData data) {
 }
 
 bool Mesh::SetVertices(std::vector<glm::vec3> positions) {
+    Settled();
     if (positions.size() > kMaxVertices) {
         Log::Platform(LogLevel::Error, "Mesh " + m_name + ": more than a million vertices refused");
         return false;
@@ -370,6 +379,7 @@ bool SetArray(const std::string& name, const char* what, std::size_t vertices, s
 }  // namespace
 
 bool Mesh::SetNormals(std::vector<glm::vec3> normals) {
+    Settled();
     MeshData data = *m_data;
     if (!SetArray(m_name, "normal", data.positions.size(), data.normals, std::move(normals))) {
         return false;
@@ -379,6 +389,7 @@ bool Mesh::SetNormals(std::vector<glm::vec3> normals) {
 }
 
 bool Mesh::SetUvs(std::vector<glm::vec2> uvs) {
+    Settled();
     MeshData data = *m_data;
     if (!SetArray(m_name, "uv", data.positions.size(), data.uvs, std::move(uvs))) {
         return false;
@@ -388,6 +399,7 @@ bool Mesh::SetUvs(std::vector<glm::vec2> uvs) {
 }
 
 bool Mesh::SetColors(std::vector<glm::vec4> colors) {
+    Settled();
     MeshData data = *m_data;
     if (!SetArray(m_name, "colour", data.positions.size(), data.colors, std::move(colors))) {
         return false;
@@ -397,6 +409,7 @@ bool Mesh::SetColors(std::vector<glm::vec4> colors) {
 }
 
 bool Mesh::SetTriangles(std::vector<std::uint32_t> indices, std::size_t submesh) {
+    Settled();
     if (indices.size() % 3 != 0) {
         Log::Platform(LogLevel::Error, "Mesh " + m_name + ": a triangle list needs a multiple of 3 indices");
         return false;
@@ -421,6 +434,7 @@ bool Mesh::SetTriangles(std::vector<std::uint32_t> indices, std::size_t submesh)
 }
 
 void Mesh::RecalculateNormals() {
+    Settled();
     MeshData data = *m_data;
     std::vector<glm::vec3> sums(data.positions.size(), glm::vec3(0.0f));
     for (const SubMeshData& sub : data.submeshes) {

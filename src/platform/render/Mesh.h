@@ -8,6 +8,7 @@
 // turned over, since glTF counts it from the image's top and we from its bottom.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -42,11 +43,11 @@ class Mesh {
     const std::string& Name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
 
-    const std::vector<glm::vec3>& Vertices() const { return m_data->positions; }
-    const std::vector<glm::vec3>& Normals() const { return m_data->normals; }
-    const std::vector<glm::vec2>& Uvs() const { return m_data->uvs; }
-    const std::vector<glm::vec4>& Colors() const { return m_data->colors; }
-    std::size_t SubMeshCount() const { return m_data->submeshes.size(); }
+    const std::vector<glm::vec3>& Vertices() const { return Settled().positions; }
+    const std::vector<glm::vec3>& Normals() const { return Settled().normals; }
+    const std::vector<glm::vec2>& Uvs() const { return Settled().uvs; }
+    const std::vector<glm::vec4>& Colors() const { return Settled().colors; }
+    std::size_t SubMeshCount() const { return Settled().submeshes.size(); }
     // The triangle list of submesh i; empty when out of range.
     std::span<const std::uint32_t> Triangles(std::size_t submesh) const;
 
@@ -62,25 +63,47 @@ class Mesh {
     bool SetTriangles(std::vector<std::uint32_t> indices, std::size_t submesh = 0);
     // Area-weighted vertex normals from the triangles; a vertex in no triangle (or only degenerate ones) gets +y.
     void RecalculateNormals();
+    // Work that brings the arrays up to date, run at the first read or edit after it; a later call replaces work
+    // not run yet. A mesh a behaviour reshapes every frame then costs nothing in frames nobody reads it (headless,
+    // nothing is drawn), and every read sees the arrays the eager edit would have made.
+    void DeferEdit(std::function<void(Mesh&)> edit) { m_deferred = std::move(edit); }
 
-    Bounds GetBounds() const { return m_bounds; }
+    Bounds GetBounds() const {
+        Settled();
+        return m_bounds;
+    }
 
     // For the packet: a stable id, a version that changes with every edit, and the current snapshot.
     std::uint64_t Id() const { return m_id; }
-    std::uint64_t Version() const { return m_version; }
-    const std::shared_ptr<const MeshData>& Data() const { return m_data; }
+    std::uint64_t Version() const {
+        Settled();
+        return m_version;
+    }
+    const std::shared_ptr<const MeshData>& Data() const {
+        Settled();
+        return m_data;
+    }
 
     // "" when data is a sound mesh (array lengths, index range, finite positions, vertex count), else the reason.
     static std::string Check(const MeshData& data);
 
   private:
     void Replace(MeshData data);
+    // The current snapshot, after any deferred edit.
+    const MeshData& Settled() const {
+        if (m_deferred) {
+            RunDeferredEdit();
+        }
+        return *m_data;
+    }
+    void RunDeferredEdit() const;
 
     std::string m_name;
     std::shared_ptr<const MeshData> m_data;
     Bounds m_bounds;
     std::uint64_t m_id;
     std::uint64_t m_version = 1;
+    mutable std::function<void(Mesh&)> m_deferred;
 };
 
 Bounds ComputeBounds(std::span<const glm::vec3> positions);

@@ -64,19 +64,26 @@ std::optional<UIDispatch::Hit> UIDispatch::HitTest(glm::vec2 screen) const {
         if (!Inside(camera->GetCamera().PixelRect(), screen)) {
             continue;
         }
-        // Panel order as drawn: a panel that does not draw takes nothing.
+        const glm::vec3 world = camera->ScreenToWorldPoint(glm::vec3(screen, 0.0f));
+        std::vector<BoxCollider2D*> under;
+        for (BoxCollider2D* collider : colliders) {
+            if (collider->GetComponentInParent<UICamera>() == camera && collider->OverlapPoint(glm::vec2(world))) {
+                under.push_back(collider);
+            }
+        }
+        if (under.empty()) {
+            continue;
+        }
+        // Panel order as drawn: a panel that does not draw takes nothing. Worked out only when something lies under
+        // the point: hover asks every frame.
         std::unordered_map<const Panel*, int> order;
         int index = 0;
         for (const WidgetSystem::PanelDraw& draw : m_system.PanelsOf(*camera)) {
             order.emplace(draw.panel, index++);
         }
-        const glm::vec3 world = camera->ScreenToWorldPoint(glm::vec3(screen, 0.0f));
         BoxCollider2D* best = nullptr;
         std::tuple<int, int> bestKey{};
-        for (BoxCollider2D* collider : colliders) {
-            if (collider->GetComponentInParent<UICamera>() != camera || !collider->OverlapPoint(glm::vec2(world))) {
-                continue;
-            }
+        for (BoxCollider2D* collider : under) {
             const Panel* panel = collider->GetComponentInParent<Panel>();
             int panelOrder = -1;
             if (panel != nullptr) {

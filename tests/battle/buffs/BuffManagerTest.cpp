@@ -19,6 +19,7 @@
 #include "gamedata/savedb/LocalDBKingBuffManager.h"
 #include "gamedata/savedb/LocalDBPlayerInfo.h"
 #include "gamedata/savedb/LocalDBRelicManager.h"
+#include "gamedata/savedb/SaveAction.h"
 #include "gamedata/savedb/SaveFixture.h"
 #include "gamedata/tables/TableBuffKingManager.h"
 #include "gamedata/tables/TableBuffManager.h"
@@ -288,7 +289,7 @@ TEST_F(BuffTest, HitPointsWalkEachSourceOnceYetKeepEveryKindsOwnSumAndCut) {
 }
 
 // Hit points asked again give the kept answer only while nothing they come from changed: each change of a source,
-// through the managers or straight into a held row or a table, is seen by the next question.
+// through the save managers or into a table, is seen by the next question.
 TEST_F(BuffTest, HitPointsAskedAgainFollowEveryChangeOfTheirSources) {
     Hero(1, DEFENDER_SORT::HERO_NAILLIA, {{27, 1.0f}}, -1);
     Hero(3, DEFENDER_SORT::HERO_NAILLIA, {{27, 10.0f}}, -1);
@@ -318,6 +319,14 @@ TEST_F(BuffTest, HitPointsAskedAgainFollowEveryChangeOfTheirSources) {
              Relic(1, {{27, 100.0f}});
          },
          1111},
+        {"a relic's count up undone with its action",
+         [&] {
+             SaveAction action("test");
+             ASSERT_TRUE(LocalDBRelicManager::Instance().AddRelic(1));
+             EXPECT_EQ(hp(), 1011);
+             action.Undo();
+         },
+         1111},
         {"a relic's count up", [] { ASSERT_TRUE(LocalDBRelicManager::Instance().AddRelic(1)); }, 1011},
         {"another map",
          [] {
@@ -329,13 +338,13 @@ TEST_F(BuffTest, HitPointsAskedAgainFollowEveryChangeOfTheirSources) {
              King(1, {{27, 2.0f}});
          },
          1017},
-        {"a hero's level written into its row",
+        {"a hero's level up",
          [&] {
              heroLevel(2, 30.0f);
-             LocalDBHeroManager::Instance().GetHeroInfo(3)->HERO_LEVEL = 2;
+             ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateLevel(3, 2));
          },
          1037},
-        {"a level the table lacks", [] { LocalDBHeroManager::Instance().GetHeroInfo(3)->HERO_LEVEL = 3; }, 1007},
+        {"a level the table lacks", [] { ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateLevel(3, 3)); }, 1007},
         {"the table's row of that level", [&] { heroLevel(3, 50.0f); }, 1057},
         {"a hero taken off", [] { ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateUIPosIdx(3, -1, false)); }, 1007},
     };

@@ -462,6 +462,14 @@ TEST_F(FrameTest, DisabledAndInactiveComponentsDoNotUpdate) {
     e.Frame();
     EXPECT_THAT(log.Of("Off"), ElementsAre("Awake@0", "OnEnable@0", "OnDisable@0", "OnEnable@1", "Start@2",
                                            "FixedUpdate@2", "FixedUpdate@2", "Update@2", "LateUpdate@2"));
+    // Frames in which nothing wakes or shows leave the waiting one waiting; it starts in the frame after it shows.
+    e.Frame();
+    e.Frame();
+    EXPECT_THAT(log.Of("Hidden"), ElementsAre("Awake@0", "OnEnable@0", "OnDisable@0"));
+    hidden.SetActive(true);
+    e.Frame();
+    EXPECT_THAT(log.Of("Hidden"), ElementsAre("Awake@0", "OnEnable@0", "OnDisable@0", "OnEnable@4", "Start@5",
+                                              "FixedUpdate@5", "FixedUpdate@5", "Update@5", "LateUpdate@5"));
 }
 
 TEST_F(FrameTest, FrameCountAndLogStamp) {
