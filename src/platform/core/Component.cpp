@@ -58,6 +58,12 @@ void Component::ReadFields(const nlohmann::json& fields) {
     (void)fields;
 }
 
+void Component::SetUpdateIdle(bool idle) {
+    if (m_object != nullptr) {
+        m_object->m_engine->SetUpdateIdle(*this, idle);
+    }
+}
+
 void Component::MarkHookEmpty(std::uint8_t hook) {
     if (m_object != nullptr) {
         m_object->m_engine->MarkHookEmpty(*this, hook);

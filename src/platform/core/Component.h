@@ -75,6 +75,11 @@ class Component : public Object {
     void StopCoroutine(std::string_view name);
     void StopAllCoroutines();
 
+    // A component with nothing to do in Update for now leaves the Update pass (true) until it has again (false):
+    // an idle component passed over is called no more than a component whose Update does nothing. Put back, it runs
+    // in creation order as before, in the current pass too when the pass has not reached it yet.
+    void SetUpdateIdle(bool idle);
+
     // The type's name for log lines (the C++ type, namespaces included).
     virtual std::string TypeName() const;
     // Reads the component's own fields from a template node's component entry (called before Awake).
@@ -110,6 +115,8 @@ class Component : public Object {
     static constexpr std::uint8_t kFixedUpdateHook = 1;
     static constexpr std::uint8_t kUpdateHook = 2;
     static constexpr std::uint8_t kLateUpdateHook = 4;
+    // Not a hook: set while the component is idle in Update (SetUpdateIdle).
+    static constexpr std::uint8_t kUpdateIdle = 8;
     void MarkHookEmpty(std::uint8_t hook);
 
     GameObject* m_object = nullptr;

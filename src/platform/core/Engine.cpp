@@ -789,4 +789,39 @@ void Engine::MarkHookEmpty(const Component& c, std::uint8_t hook) {
     }
 }
 
+void Engine::SetUpdateIdle(const Component& c, bool idle) {
+    const std::size_t i = c.m_engineIndex;
+    if (i >= m_components.size() || m_components[i] != &c) {
+        return;
+    }
+    std::uint8_t& flags = m_emptyHooks[i];
+    if (idle) {
+        flags |= Component::kUpdateIdle;  // the next pass drops it, this one passes it by
+        return;
+    }
+    if ((flags & Component::kUpdateIdle) == 0) {
+        return;
+    }
+    flags &= static_cast<std::uint8_t>(~Component::kUpdateIdle);
+    if ((flags & Component::kUpdateHook) != 0) {
+        return;
+    }
+    std::vector<std::size_t>& list = m_hooked[1];
+    const auto at = std::lower_bound(list.begin(), list.end(), i);
+    if (at != list.end() && *at == i) {
+        return;  // not dropped yet
+    }
+    const std::size_t place = static_cast<std::size_t>(at - list.begin());
+    list.insert(at, i);
+    if (m_pass.list == &list) {
+        // Before the place the pass is at: already passed, as its Update had nothing to do then.
+        if (place <= m_pass.at) {
+            ++m_pass.at;
+        }
+        if (i < m_pass.existing) {
+            ++m_pass.listed;
+        }
+    }
+}
+
 }  // namespace fen

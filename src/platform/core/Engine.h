@@ -253,6 +253,8 @@ class Engine {
     void ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn);
     // Called by a component whose type has no such hook; later walks pass it by.
     void MarkHookEmpty(const Component& c, std::uint8_t hook);
+    // Takes the component off the Update list, or puts it back in its place (see Component::SetUpdateIdle).
+    void SetUpdateIdle(const Component& c, bool idle);
     void DestroyPhase();
 
     // Runs fn, logging what it throws as "<type>.<hook>".
@@ -282,6 +284,15 @@ class Engine {
     // Entries of m_components in order that may still run a hook (fixed update, update, late update) or still wait
     // for Start; the frame passes walk these instead of every component, dropping what they no longer need.
     std::vector<std::size_t> m_hooked[3];
+    // The hook pass running: its list, the place it is at, how many entries it walks and the entries that existed
+    // when it began; so that an entry put back while it runs is walked, or not, as if it had never left.
+    struct HookPass {
+        std::vector<std::size_t>* list = nullptr;
+        std::size_t at = 0;
+        std::size_t listed = 0;
+        std::size_t existing = 0;
+    };
+    HookPass m_pass;
     std::vector<std::size_t> m_waiting;
     std::vector<std::size_t> m_moved;  // compaction's scratch: where each entry from the first gap on went
     std::vector<std::unique_ptr<GameObject>> m_deadObjects;

@@ -155,13 +155,18 @@ void Engine::ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn) 
     std::vector<std::size_t>& hooked = m_hooked[emptyHook == Component::kFixedUpdateHook ? 0
                                                 : emptyHook == Component::kUpdateHook    ? 1
                                                                                          : 2];
-    std::erase_if(hooked, [&](std::size_t i) { return m_components[i] == nullptr || (m_emptyHooks[i] & emptyHook); });
-    // Components added while the pass runs come after these and wait for the next pass.
-    const std::size_t listed = hooked.size();
-    for (std::size_t k = 0; k < listed; ++k) {
-        const std::size_t i = hooked[k];
+    // An idle component leaves the Update pass as one without the hook does.
+    const std::uint8_t passBy =
+        emptyHook == Component::kUpdateHook ? std::uint8_t{Component::kUpdateHook | Component::kUpdateIdle} : emptyHook;
+    std::erase_if(hooked, [&](std::size_t i) { return m_components[i] == nullptr || (m_emptyHooks[i] & passBy); });
+    // Components added while the pass runs come after these and wait for the next pass; one put back in the list
+    // moves the pass's place (SetUpdateIdle).
+    const HookPass outer = m_pass;
+    m_pass = HookPass{&hooked, 0, hooked.size(), m_components.size()};
+    for (; m_pass.at < m_pass.listed; ++m_pass.at) {
+        const std::size_t i = hooked[m_pass.at];
         // A type without the hook is passed by before its memory is touched.
-        if ((m_emptyHooks[i] & emptyHook) != 0) {
+        if ((m_emptyHooks[i] & passBy) != 0) {
             continue;
         }
         Component* c = m_components[i];
@@ -170,6 +175,7 @@ void Engine::ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn) 
         }
         Guard(*c, hook, [&] { fn(*c); });
     }
+    m_pass = outer;
 }
 
 void Engine::StartPass(std::size_t count) {

@@ -70,6 +70,9 @@ void Button::Awake() {
 
 void Button::SetTweenTarget(Widget* widget) {
     m_target = Ref<Widget>(widget);
+    if (widget != nullptr && m_elapsed < m_length) {
+        SetUpdateIdle(false);
+    }
     if (widget != nullptr && !m_normalSet) {
         m_colors[0] = widget->Color();
     }
@@ -104,12 +107,16 @@ void Button::UpdateColor(bool immediate) {
     m_length = immediate ? 0 : SecondsToTicks(m_duration);
     if (m_length <= 0) {
         target->SetColor(m_to);
+    } else {
+        SetUpdateIdle(false);
     }
 }
 
 void Button::Update() {
     Widget* target = m_target.Get();
     if (target == nullptr || m_elapsed >= m_length) {
+        // Nothing to fade until the state or the target changes: most buttons rest most of the time.
+        SetUpdateIdle(true);
         return;
     }
     m_elapsed = std::min(m_length, m_elapsed + GetEngine().GetTimeState().deltaTicks);

@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Recorder.h"
 #include "platform/core/Engine.h"
@@ -520,6 +524,86 @@ TEST_F(FrameTest, TypesWithoutAnUpdateHookArePassedByAndTheRestStillRun) {
     e.Frame();
     e.Frame();
     EXPECT_EQ(lateCalls, 2 + 1 + 2 + 2);
+}
+
+// A component that leaves the Update pass while it has no work, and is put back when given some; its Update may
+// give work to another while the pass runs.
+class Napper : public Component {
+  public:
+    Napper(std::vector<std::string>& ran, std::string name) : m_ran(ran), m_name(std::move(name)) {}
+    void Give(int frames) {
+        m_work += frames;
+        SetUpdateIdle(false);
+    }
+    int calls = 0;
+    std::function<void()> during;
+
+  protected:
+    void Update() override {
+        ++calls;
+        if (m_work == 0) {
+            SetUpdateIdle(true);
+            return;
+        }
+        --m_work;
+        m_ran.push_back(m_name);
+        if (during) {
+            std::exchange(during, nullptr)();
+        }
+    }
+
+  private:
+    std::vector<std::string>& m_ran;
+    std::string m_name;
+    int m_work = 0;
+};
+
+TEST_F(FrameTest, IdleComponentsLeaveTheUpdatePassAndComeBackInTheirPlace) {
+    Engine& e = *engine;
+    std::vector<std::string> ran;
+    GameObject& gone = e.CreateObject("Gone");
+    gone.AddComponent<Napper>(ran, "gone");
+    auto& a = e.CreateObject("A").AddComponent<Napper>(ran, "a");
+    auto& b = e.CreateObject("B").AddComponent<Napper>(ran, "b");
+    auto& c = e.CreateObject("C").AddComponent<Napper>(ran, "c");
+    auto frame = [&] {
+        ran.clear();
+        e.Frame();
+        return ran;
+    };
+    a.Give(1);
+    c.Give(1);
+    EXPECT_THAT(frame(), ElementsAre("a", "c"));
+    EXPECT_THAT(frame(), ElementsAre());
+    // Idle now: their Update is no longer called at all.
+    const int calls = a.calls + b.calls + c.calls;
+    frame();
+    EXPECT_EQ(a.calls + b.calls + c.calls, calls);
+
+    // Work given between frames, and by an earlier component during the pass: in creation order, this frame.
+    b.Give(1);
+    b.during = [&] { c.Give(1); };
+    EXPECT_THAT(frame(), ElementsAre("b", "c"));
+    // Given by a later component during the pass: the earlier one was passed already and runs next frame, and the
+    // pass does not run the giver twice.
+    c.Give(1);
+    c.during = [&] { a.Give(1); };
+    const int cCalls = c.calls;
+    EXPECT_THAT(frame(), ElementsAre("c"));
+    EXPECT_EQ(c.calls, cCalls + 1);
+    EXPECT_THAT(frame(), ElementsAre("a"));
+
+    // The engine packs its lists after a removal: the idle marks follow their components.
+    e.Destroy(&gone);
+    frame();
+    frame();
+    c.Give(2);
+    a.Give(1);
+    EXPECT_THAT(frame(), ElementsAre("a", "c"));
+    EXPECT_THAT(frame(), ElementsAre("c"));
+    b.Give(1);
+    a.Give(1);
+    EXPECT_THAT(frame(), ElementsAre("a", "b"));
 }
 
 // Lookups are remembered per object: each add, removal and death must show in the next answer, the first
