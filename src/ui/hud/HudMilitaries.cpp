@@ -1,5 +1,7 @@
 #include "ui/hud/HudMilitaries.h"
 
+#include <algorithm>
+
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/map/TouchManager.h"
 #include "battle/units/PlayerMilitaryManager.h"
@@ -35,7 +37,12 @@ const BATTLE_DEFENDER_INFO* HudMilitaries::CommanderRecord(std::int64_t i64Milit
     if (object == nullptr) {
         return nullptr;
     }
-    FoundProcessor& found = m_processors[i64MilitaryID];
+    auto it = std::find_if(m_processors.begin(), m_processors.end(),
+                           [i64MilitaryID](const FoundProcessor& f) { return f.militaryID == i64MilitaryID; });
+    if (it == m_processors.end()) {
+        it = m_processors.insert(it, FoundProcessor{i64MilitaryID, {}, {}});
+    }
+    FoundProcessor& found = *it;
     if (found.object.Get() != object || !found.processor) {
         found.object = object;
         found.processor = object->GetComponent<DefenderProcessor>();

@@ -4,8 +4,8 @@
 // registry; tests install their own squads here instead of building a battlefield.
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Ref.h"
 
@@ -43,10 +43,12 @@ class HudMilitaries {
     // The unit processor last found on each military's commander object, so the cards do not search the object's
     // components every frame; found again once the object or the processor is gone.
     struct FoundProcessor {
+        std::int64_t militaryID = 0;
         fen::Ref<fen::GameObject> object;
         fen::Ref<DefenderProcessor> processor;
     };
-    mutable std::map<std::int64_t, FoundProcessor> m_processors;
+    // A handful of militaries, asked for by every card every frame: searched in a row.
+    mutable std::vector<FoundProcessor> m_processors;
 };
 
 }  // namespace ui

@@ -169,8 +169,11 @@ void UIMainRoot::Update() {
         m_fShownSpeed = speed;
         SetText(m_lbBattleSpeed, FormatBattleSpeed(speed));
     }
-    SetActive(m_btnHero_Show.Get(), m_HeroSlotState == HERO_SLOT_STATE::HIDE);
-    SetActive(m_btnHero_Hide.Get(), m_HeroSlotState == HERO_SLOT_STATE::SHOW);
+    if (m_shownSlotState != m_HeroSlotState) {
+        m_shownSlotState = m_HeroSlotState;
+        SetActive(m_btnHero_Show.Get(), m_HeroSlotState == HERO_SLOT_STATE::HIDE);
+        SetActive(m_btnHero_Hide.Get(), m_HeroSlotState == HERO_SLOT_STATE::SHOW);
+    }
     UpdateResources();
     UpdateAdvertise();
     // The battle ended under the retreat box (a defeat, a victory): the box has nothing left to answer.
@@ -183,12 +186,21 @@ void UIMainRoot::Update() {
 }
 
 void UIMainRoot::UpdateStageWidgets(bool bInBattle, bool bInLobby) {
+    // Only the HUD shows and hides these: they are set again only when the battle starts or ends.
+    const std::pair shown{bInBattle, bInLobby};
+    const bool changed = m_shownStageState != shown;
+    m_shownStageState = shown;
     if (fen::Label* stage = m_lbCurrentWave.Get()) {
-        SetActive(&stage->GetGameObject(), bInBattle);
+        if (changed) {
+            SetActive(&stage->GetGameObject(), bInBattle);
+        }
         if (const auto current = StageSpawnManager::Instance().CURRENT_STAGE(); m_iShownStage != current) {
             m_iShownStage = current;
             stage->SetText("Stage " + std::to_string(current));
         }
+    }
+    if (!changed) {
+        return;
     }
     SetActive(m_btnBattleRetreat.Get(), bInBattle);
     SetActive(m_btnBattleSpeed.Get(), bInBattle);
@@ -226,13 +238,13 @@ void UIMainRoot::UpdateAdvertise() {
     if (button == nullptr || !button->ActiveInHierarchy() || (widget != nullptr && !widget->IsEnabled())) {
         return;
     }
-    const UtilManager& util = UtilManager::Instance();
-    const bool bPossible = util.IsAdvertisePossible();
+    // The cool-down is read once a frame: it says both whether an advert may play and what the label shows.
+    const double remainSeconds = UtilManager::Instance().GetRemainAdvertisePossibleTime();
+    const bool bPossible = remainSeconds <= 0.0;
     if (fen::Label* remain = m_lbRemainAdvertise.Get()) {
         SetActive(&remain->GetGameObject(), !bPossible);
         if (!bPossible) {
             // The label shows whole seconds: it is formatted again only when they change.
-            const double remainSeconds = util.GetRemainAdvertisePossibleTime();
             if (const auto whole = static_cast<std::int64_t>(std::trunc(remainSeconds));
                 m_i64ShownAdvertiseSeconds != whole) {
                 m_i64ShownAdvertiseSeconds = whole;

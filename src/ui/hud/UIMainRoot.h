@@ -103,6 +103,9 @@ class UIMainRoot : public ::HudRootBehaviour {
     std::optional<std::int64_t> m_i64ShownHonor;
     std::optional<std::int32_t> m_iShownStage;
     std::optional<std::int64_t> m_i64ShownAdvertiseSeconds;
+    // What the buttons were last shown and hidden for: in battle, in the lobby; the hero column's state.
+    std::optional<std::pair<bool, bool>> m_shownStageState;
+    std::optional<HERO_SLOT_STATE> m_shownSlotState;
     // The advert button's widget, found once when the HUD wakes.
     fen::Ref<fen::Button> m_advertiseWidget;
 };

@@ -8,6 +8,7 @@
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/tables/TableHeroManager.h"
+#include "gamedata/tables/TableReads.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -192,52 +193,74 @@ void UIMainHeroInfo::RefreshHeroInfo(const DBTableHeroInfo* heroInfo) {
     }
 }
 
+const TableHeroData* UIMainHeroInfo::HeroData(const DBTableHeroInfo& hero) {
+    // The table row is looked up again only when the hero's kind or level, or the tables, change.
+    const std::uint64_t reads = TableReads::Count();
+    if (!m_shownData || m_shownData->kind != hero.HERO_KIND || m_shownData->level != hero.HERO_LEVEL ||
+        m_shownData->tableReads != reads) {
+        m_shownData = ShownData{hero.HERO_KIND, hero.HERO_LEVEL, reads,
+                                TableHeroManager::Instance().GetHeroData(hero.HERO_KIND, hero.HERO_LEVEL)};
+    }
+    return m_shownData->data;
+}
+
 void UIMainHeroInfo::Update() {
     const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfoByUIPosIdx(m_iUIPosIdx);
     if (hero == nullptr) {
         return;
     }
     // Hit points: the buffed maximum, and the commander's own record while its character stands on the field.
-    if (const TableHeroData* data = TableHeroManager::Instance().GetHeroData(hero->HERO_KIND, hero->HERO_LEVEL)) {
+    if (const TableHeroData* data = HeroData(*hero)) {
         const HERO_TYPE type =
             data->i64Kind == DefineManager::Instance().KING_SOL_KIND ? HERO_TYPE::KING : HERO_TYPE::HERO;
         const std::int64_t max = BuffManager::Instance().GetHPValueByBuff(data->i64HP, DEFENDER_TYPE::HERO, type,
                                                                           data->sortType, data->i64Kind);
         const BATTLE_DEFENDER_INFO* record = HudMilitaries::Instance().CommanderRecord(hero->HERO_KIND);
         const std::int64_t current = record != nullptr ? record->i64HP : max;
-        if (fen::Label* hp = m_lbHP.Get(); hp != nullptr && (current != m_i64ShownHP || max != m_i64ShownMaxHP)) {
+        // Only this card writes its hit point widgets: unchanged numbers leave them as they are.
+        if (current != m_i64ShownHP || max != m_i64ShownMaxHP) {
             m_i64ShownHP = current;
             m_i64ShownMaxHP = max;
-            hp->SetText(std::to_string(current) + "/" + std::to_string(max));
+            if (fen::Label* hp = m_lbHP.Get()) {
+                hp->SetText(std::to_string(current) + "/" + std::to_string(max));
+            }
+            SetFill(m_spHPSlider, Ratio(static_cast<double>(current), static_cast<double>(max)));
         }
-        SetFill(m_spHPSlider, Ratio(static_cast<double>(current), static_cast<double>(max)));
     } else {
         LogMissingHeroData(*hero);
     }
 
     const DefineManager& define = DefineManager::Instance();
-    const bool bRelic = hero->IS_RELIC_EXPLORE;
-    const bool bPromotion = hero->IS_PROMOTION_EXPLORE;
-    const bool bRelicDone = bRelic && hero->RELIC_EXPLORE_REMAIN_COUNT == 0;
-    const bool bPromotionDone = bPromotion && hero->PROMOTION_EXPLORE_REMAIN_COUNT == 0;
+    const ShownExplore explore{hero->IS_RELIC_EXPLORE,     hero->RELIC_EXPLORE_REMAIN_COUNT,
+                               hero->IS_PROMOTION_EXPLORE, hero->PROMOTION_EXPLORE_REMAIN_COUNT,
+                               define.RELIC_EXPLORE_TURN,  define.PROMOTION_EXPLORE_TURN};
+    // Nor does anything else write the explorations' widgets: they are set again only when what they show changes.
+    if (m_shownExplore == explore) {
+        return;
+    }
+    m_shownExplore = explore;
+    const bool bRelic = explore.relic;
+    const bool bPromotion = explore.promotion;
+    const bool bRelicDone = bRelic && explore.relicRemain == 0;
+    const bool bPromotionDone = bPromotion && explore.promotionRemain == 0;
     SetActive(m_gRelicExploreInfoRoot.Get(), bRelic);
-    SetFill(m_spRelicExlore_Gage, bRelic ? Ratio(hero->RELIC_EXPLORE_REMAIN_COUNT, define.RELIC_EXPLORE_TURN) : 0.0f);
+    SetFill(m_spRelicExlore_Gage, bRelic ? Ratio(explore.relicRemain, explore.relicTurn) : 0.0f);
     SetColor(m_spRelicExlore_Back, bRelicDone ? kRelicDoneColor : kWhite);
     SetActive(m_gPromotionExploreInfoRoot.Get(), bPromotion);
-    SetFill(m_spPromotionExlore_Gage,
-            bPromotion ? Ratio(hero->PROMOTION_EXPLORE_REMAIN_COUNT, define.PROMOTION_EXPLORE_TURN) : 0.0f);
+    SetFill(m_spPromotionExlore_Gage, bPromotion ? Ratio(explore.promotionRemain, explore.promotionTurn) : 0.0f);
     SetColor(m_spPromotionExlore_Back, bPromotionDone ? kPromotionDoneColor : kWhite);
     SetActive(m_gCOMPLETE_EFFECT_ROOT.Get(), bRelicDone || bPromotionDone);
 }
 
 void UIMainHeroInfo::LateUpdate() {
+    // A finished relic exploration is rare: it is asked for before the screens are searched for the arrow.
+    const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfoByUIPosIdx(m_iUIPosIdx);
+    if (hero == nullptr || !hero->IS_RELIC_EXPLORE || hero->RELIC_EXPLORE_REMAIN_COUNT > 0) {
+        return;
+    }
     auto* arrow = dynamic_cast<::UIArrow*>(::UIManager::Instance().Get(UI_POPUP::UI_ARROW));
     fen::GameObject* relicButton = m_btnRelicExploreEnd.Get();
     if (arrow == nullptr || relicButton == nullptr) {
-        return;
-    }
-    const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfoByUIPosIdx(m_iUIPosIdx);
-    if (hero == nullptr || !hero->IS_RELIC_EXPLORE || hero->RELIC_EXPLORE_REMAIN_COUNT > 0) {
         return;
     }
     const PlayerLocalInfoManager& played = PlayerLocalInfoManager::Instance();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/core/Ref.h"
@@ -16,6 +17,7 @@ class Label;
 class Sprite;
 }  // namespace fen
 struct DBTableHeroInfo;
+struct TableHeroData;
 
 namespace ui {
 
@@ -84,6 +86,27 @@ class UIMainHeroInfo : public fen::Component {
     void LateUpdate() override;
 
   private:
+    // The table row of the hero's kind and level, kept while they and the tables are unchanged.
+    const TableHeroData* HeroData(const DBTableHeroInfo& hero);
+
+    struct ShownData {
+        std::int64_t kind = 0;
+        std::int32_t level = 0;
+        std::uint64_t tableReads = 0;
+        const TableHeroData* data = nullptr;
+    };
+    std::optional<ShownData> m_shownData;
+    // The hero's explorations as the card last showed them.
+    struct ShownExplore {
+        bool relic = false;
+        std::int32_t relicRemain = 0;
+        bool promotion = false;
+        std::int32_t promotionRemain = 0;
+        std::int32_t relicTurn = 0;
+        std::int32_t promotionTurn = 0;
+        bool operator==(const ShownExplore&) const = default;
+    };
+    std::optional<ShownExplore> m_shownExplore;
     bool m_bBound = false;
     // The hit points the label shows, so unchanged numbers are not written out again every frame.
     std::int64_t m_i64ShownHP = -1;
