@@ -11,6 +11,7 @@
 #include "battle/BattleShellServices.h"
 #include "battle/BattleTrace.h"
 #include "framework/CoTask/CoTask.h"
+#include "framework/Stage/StageSystem.h"
 #include "gamedata/Define/DefineManager.h"
 #include "gamedata/cloudsave/GoogleCloudManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
@@ -312,8 +313,26 @@ void GameSession::StartReadAhead(fen::Resources& resources) {
     for (const char* atlas : {"UI/Atlas/Common", "UI/Atlas/HeroPortrait", "UI/Atlas/SoldierPortrait"}) {
         resources.Prefetch<fen::SpriteAtlas>(atlas);
     }
+    // What only the lobby needs is read while the title waits for the player, not while the start-up's own reads
+    // and parses still share the machine with it.
+    fen::Resources* held = &resources;
+    m_lobbyHook = m_engine->AddHook(fen::HookPoint::FrameStart, [this, held] {
+        if (MainFrameWork::GetMainFrameWork() == nullptr) {
+            return;
+        }
+        using ORVO::Framework::Stage::StageSystem;
+        const std::string stage = StageSystem::GetCurrentStageName();
+        if (stage.empty() || (stage == "StageInit" && !StageSystem::EndOfSerialTask())) {
+            return;
+        }
+        m_engine->RemoveHook(m_lobbyHook);
+        PrefetchTheLobby(*held);
+    });
+}
+
+void GameSession::PrefetchTheLobby(fen::Resources& resources) {
     if (m_window) {
-        // Uploaded under the fog into the lobby (the hero information popup's relics): decoded beside the boot.
+        // Uploaded under the fog into the lobby (the hero information popup's relics).
         resources.Prefetch<fen::SpriteAtlas>("UI/Atlas/Relic");
     }
     for (const char* layout :

@@ -87,8 +87,11 @@ class GameSession {
     void MakeEngine();
     // The engine's modules in the order they build on each other; starts the reads that take longest.
     fen::Resources& InstallModules(fen::AssetIndexAhead indexAhead);
-    // The tables, layouts, sounds and images every start needs, read beside the first frames.
+    // The tables, layouts, sounds and images every start needs, read beside the first frames; the lobby's once the
+    // title is ready.
     void StartReadAhead(fen::Resources& resources);
+    // The layouts, images and clips the lobby is slow to read, read ahead of the player's start.
+    void PrefetchTheLobby(fen::Resources& resources);
     // The game's components, the screens, the battle and the advert services.
     void InstallGame();
     // What runs at the start of every frame, and where the start-up's failures and the cloud's notices go.
@@ -111,6 +114,7 @@ class GameSession {
     std::string m_fatalError;
     std::shared_ptr<InputScript> m_script;
     int m_hook = 0;
+    int m_lobbyHook = 0;
 };
 
 // Registers every component type that scenes and templates may name.
