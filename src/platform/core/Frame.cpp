@@ -160,12 +160,16 @@ void Engine::ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn) 
     const std::size_t listed = hooked.size();
     for (std::size_t k = 0; k < listed; ++k) {
         const std::size_t i = hooked[k];
-        // A type without the hook is passed by before its memory is touched.
-        if ((m_emptyHooks[i] & emptyHook) != 0) {
+        // A type without the hook, and a component known to rest, are passed by before its memory is touched.
+        if ((m_emptyHooks[i] & emptyHook) != 0 || m_resting[i] != 0) {
             continue;
         }
         Component* c = m_components[i];
-        if (c == nullptr || c->m_object == first || !c->m_started || !Updating(*c)) {
+        if (c == nullptr || c->m_object == first || !c->m_started) {
+            continue;
+        }
+        if (!Updating(*c)) {
+            m_resting[i] = 1;
             continue;
         }
         Guard(*c, hook, [&] { fn(*c); });
