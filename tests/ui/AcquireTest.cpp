@@ -32,7 +32,7 @@
 #include "shell/Sound/SoundManager.h"
 #include "shell/Stage/StageInGame.h"
 #include "shell/Util/UtilManager.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UINotification.h"
 #include "ui/popups/UIAcquire.h"
 #include "ui/popups/UIAdvertise.h"
 
