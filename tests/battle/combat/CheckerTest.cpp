@@ -102,13 +102,6 @@ TEST(MeleeChecker, StrikesTheCurrentTargetOncePerSwing) {
 TEST(MeleeChecker, AStrikeThatFindsADeadTargetLeavesTheSwingArmed) {
     // The target lies dead through the first strikes of the window and stands again within it: the swing, not
     // spent on the dead, lands once on the living.
-    CombatField f;
-    f.Fight();
-    BattleCharUser& spear = f.Defender({0, 0, 0}, DEFENDER_SORT::SPEAR);
-    AIProcessor& foe = StillFoe(f, {0, 0, 1.5f});
-    fen::GameObject& weapon = WeaponOf(f, spear, 3.0f);
-    weapon.AddComponent<DefenderWeaponAttackChecker>().Init(spear.OBJECT());
-    battle_test::Processor(spear)->DEFENDER_INFO()->SetATTACK_TARGET(&foe.GetGameObject());
     // The step of the window's first strike, from a living foe.
     int first = 0;
     {
@@ -129,11 +122,18 @@ TEST(MeleeChecker, AStrikeThatFindsADeadTargetLeavesTheSwingArmed) {
         probe.field.Step(45);
     }
     ASSERT_GT(first, 0);
+    CombatField f;
+    f.Fight();
+    BattleCharUser& spear = f.Defender({0, 0, 0}, DEFENDER_SORT::SPEAR);
+    AIProcessor& foe = StillFoe(f, {0, 0, 1.5f});
+    fen::GameObject& weapon = WeaponOf(f, spear, 3.0f);
+    weapon.AddComponent<DefenderWeaponAttackChecker>().Init(spear.OBJECT());
+    battle_test::Processor(spear)->DEFENDER_INFO()->SetATTACK_TARGET(&foe.GetGameObject());
     BattleCharUser* foeChar = foe.BATTLE_CHAR();
     foeChar->GetAniProcessor()->SetBaseAniState(CHAR_BASE_ANI::DIE);
     combat_test::StepWatch& watch = f.Watch();
     watch.onStep = [&](int step) {
-        if (step == first) {
+        if (step == first + 1) {
             foeChar->GetAniProcessor()->SetBaseAniState(CHAR_BASE_ANI::IDLE);
         }
     };
