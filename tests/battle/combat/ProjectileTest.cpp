@@ -187,7 +187,13 @@ TEST(Projectile, ACatapultStoneBurstsOnTheStruckUnitAndItsNeighbours) {
     for (BattleCharUser* member : members) {
         before.push_back(member->OBJECT()->GetComponent<DefenderProcessor>()->DEFENDER_INFO()->i64HP);
     }
-    BattleCharUser* struck = squad->GetCommanderBattleChar();
+    // The stone comes from -z: the front-most unit is the one it meets.
+    BattleCharUser* struck = members.front();
+    for (BattleCharUser* member : members) {
+        if (military_test::At(member).z < military_test::At(struck).z) {
+            struck = member;
+        }
+    }
     const glm::vec3 v3Struck = military_test::At(struck);
     // Where each stood as the stone fell (the blow pushes them), and who the burst reaches.
     std::vector<glm::vec3> stood;
