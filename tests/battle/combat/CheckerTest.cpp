@@ -99,36 +99,38 @@ TEST(MeleeChecker, StrikesTheCurrentTargetOncePerSwing) {
     }
 }
 
+// A spear aimed at a still foe in front of it, its swing not yet started: the foe.
+AIProcessor& SpearAtFoe(CombatField& f, BattleCharUser*& spear) {
+    f.Fight();
+    spear = &f.Defender({0, 0, 0}, DEFENDER_SORT::SPEAR);
+    AIProcessor& foe = StillFoe(f, {0, 0, 1.5f});
+    WeaponOf(f, *spear, 3.0f).AddComponent<DefenderWeaponAttackChecker>().Init(spear->OBJECT());
+    battle_test::Processor(*spear)->DEFENDER_INFO()->SetATTACK_TARGET(&foe.GetGameObject());
+    return foe;
+}
+
 TEST(MeleeChecker, AStrikeThatFindsADeadTargetLeavesTheSwingArmed) {
     // The target lies dead through the first strikes of the window and stands again within it: the swing, not
     // spent on the dead, lands once on the living.
-    // The step of the window's first strike, from a living foe.
+    // The step of the window's first strike, from a living foe (each field resets the process: one at a time).
     int first = 0;
     {
         CombatField probe;
-        probe.Fight();
-        BattleCharUser& probeSpear = probe.Defender({0, 0, 0}, DEFENDER_SORT::SPEAR);
-        AIProcessor& probeFoe = StillFoe(probe, {0, 0, 1.5f});
-        fen::GameObject& probeWeapon = WeaponOf(probe, probeSpear, 3.0f);
-        probeWeapon.AddComponent<DefenderWeaponAttackChecker>().Init(probeSpear.OBJECT());
-        battle_test::Processor(probeSpear)->DEFENDER_INFO()->SetATTACK_TARGET(&probeFoe.GetGameObject());
-        combat_test::StepWatch& watch = probe.Watch();
-        watch.onStep = [&](int step) {
+        BattleCharUser* probeSpear = nullptr;
+        AIProcessor& probeFoe = SpearAtFoe(probe, probeSpear);
+        probe.Watch().onStep = [&](int step) {
             if (first == 0 && probeFoe.ENEMY_INFO()->i64HP < combat_test::kFoeHP) {
                 first = step;
             }
         };
-        probeSpear.Attack();
+        probeSpear->Attack();
         probe.field.Step(45);
     }
     ASSERT_GT(first, 0);
     CombatField f;
-    f.Fight();
-    BattleCharUser& spear = f.Defender({0, 0, 0}, DEFENDER_SORT::SPEAR);
-    AIProcessor& foe = StillFoe(f, {0, 0, 1.5f});
-    fen::GameObject& weapon = WeaponOf(f, spear, 3.0f);
-    weapon.AddComponent<DefenderWeaponAttackChecker>().Init(spear.OBJECT());
-    battle_test::Processor(spear)->DEFENDER_INFO()->SetATTACK_TARGET(&foe.GetGameObject());
+    BattleCharUser* spearPtr = nullptr;
+    AIProcessor& foe = SpearAtFoe(f, spearPtr);
+    BattleCharUser& spear = *spearPtr;
     BattleCharUser* foeChar = foe.BATTLE_CHAR();
     foeChar->GetAniProcessor()->SetBaseAniState(CHAR_BASE_ANI::DIE);
     combat_test::StepWatch& watch = f.Watch();
