@@ -1,10 +1,15 @@
 // A lobby frame with the HUD and eight placed heroes, against the same frame with the HUD's top object switched
 // off, in the same run and the same lobby: "hud_over_bare" is the ratio of the two (goal at most 1.1). In the window,
-// the lobby with its HUD against an empty GL frame (goal at most 3).
+// the lobby with its HUD against an empty GL frame (goal at most 3), and the first opening of the hero information
+// popup against lobby frames (goal at most 2).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "battle/units/PlayerMilitaryManager.h"
@@ -21,6 +26,7 @@
 #include "platform/resources/Resources.h"
 #include "shell/Root/MainFrameWork.h"
 #include "shell/Services/UIHud.h"
+#include "shell/Services/UIManager.h"
 #include "shell/Stage/StageChangeManager.h"
 #include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
@@ -104,24 +110,23 @@ void BM_LobbyFrameWithTheHudAgainstWithout(benchmark::State& state) {
 BENCHMARK(BM_LobbyFrameWithTheHudAgainstWithout)->Unit(benchmark::kMillisecond)->Iterations(50);
 FEN_BENCH_GOALS(BM_LobbyFrameWithTheHudAgainstWithout, "hud_over_bare at most 1.1");
 
-// The lobby with its HUD in the window (Mesa's llvmpipe under xvfb-run where there is no GPU) against an empty GL
-// frame of the same window, a camera that draws nothing, frames interleaved in one run: "ratio" is a lobby frame
-// over an empty one. Needs a display with OpenGL 3.3; without one it is skipped.
-void BM_WindowLobbyFrameAgainstEmptyFrame(benchmark::State& state) {
-    fen::ProcessState::ResetAll();
-    fen::bench::BenchFolder data;
+// The options of a session in the window, fixed clock, on a fresh data folder.
+GameOptions WindowOptions(const fen::bench::BenchFolder& data) {
     GameOptions options;
     options.headless = false;
     options.fixedClock = true;
     options.dataDir = data.Path();
     options.assetsDir = fen::bench::SourceAssetsDir();
     options.country = "US";
-    GameSession session(std::move(options));
+    return options;
+}
+
+// Boots the session in its window as a device that has seen the story and the tutorial finds the lobby, and runs it
+// there; the reason when it cannot.
+std::string BootToTheWindowLobby(GameSession& session) {
     if (!session.Boot() || session.Window() == nullptr) {
-        state.SkipWithError("no display with OpenGL 3.3: run this benchmark under xvfb-run");
-        return;
+        return "no display with OpenGL 3.3: run this benchmark under xvfb-run";
     }
-    // A device that has seen the story and the tutorial: the lobby as a returning player finds it.
     PlayerLocalInfoManager& local = PlayerLocalInfoManager::Instance();
     for (int scene = 1; scene <= static_cast<int>(SCENARIO_SORT::WAVE_CLEAR_150); ++scene) {
         local.SetScenarioPlayed(scene);
@@ -129,8 +134,18 @@ void BM_WindowLobbyFrameAgainstEmptyFrame(benchmark::State& state) {
     for (int step = 1; step < static_cast<int>(SCENARIO_TUTORIAL_SORT::MAX); ++step) {
         local.SetScenarioTutorialPlayed(step);
     }
-    if (!RunToTheLobby(session)) {
-        state.SkipWithError("the lobby was not reached");
+    return RunToTheLobby(session) ? "" : "the lobby was not reached";
+}
+
+// The lobby with its HUD in the window (Mesa's llvmpipe under xvfb-run where there is no GPU) against an empty GL
+// frame of the same window, a camera that draws nothing, frames interleaved in one run: "ratio" is a lobby frame
+// over an empty one. Needs a display with OpenGL 3.3; without one it is skipped.
+void BM_WindowLobbyFrameAgainstEmptyFrame(benchmark::State& state) {
+    fen::ProcessState::ResetAll();
+    fen::bench::BenchFolder data;
+    GameSession session(WindowOptions(data));
+    if (const std::string why = BootToTheWindowLobby(session); !why.empty()) {
+        state.SkipWithError(why.c_str());
         return;
     }
     session.RunFrames(30);
@@ -156,5 +171,57 @@ void BM_WindowLobbyFrameAgainstEmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowLobbyFrameAgainstEmptyFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
 FEN_BENCH_GOALS(BM_WindowLobbyFrameAgainstEmptyFrame, "ratio at most 3");
+
+// The first opening of the hero information popup in the window: the king's information button pressed through the
+// real hit test (the script's press, some frames after the lobby settled), each frame timed. The popup opens in the
+// frame of the release and is drawn whole two frames on: "worst_over_lobby" is the longest of those three frames over
+// the median of the 30 lobby frames before the press (goal at most 2); "opening_ms" the three together. One opening
+// per run, as only the first is slow: repeat the run for a median.
+void BM_WindowHeroInfoOpening(benchmark::State& state) {
+    fen::ProcessState::ResetAll();
+    fen::bench::BenchFolder data;
+    GameOptions options = WindowOptions(data);
+    constexpr const char* kButton = "TOP_LEFT/KING_INFO/BTN_INFO/BtnHero";
+    options.scriptFile = data.Path() / "press.txt";
+    std::ofstream(options.scriptFile) << "1 wait " << kButton << " 5000\n+90 press " << kButton << "\n";
+    GameSession session(std::move(options));
+    if (const std::string why = BootToTheWindowLobby(session); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    constexpr std::size_t kLobbyFrames = 30;
+    constexpr std::size_t kOpeningFrames = 3;
+    for (auto _ : state) {
+        std::vector<double> frames;
+        std::size_t opened = 0;
+        while (opened == 0 && frames.size() < 3000 && !session.Failed()) {
+            frames.push_back(SecondsOf(session, 1));
+            if (::UIManager::Instance().IsShow(UI_POPUP::UI_HERO_MILITARY_INFO)) {
+                opened = frames.size();
+            }
+        }
+        if (opened <= kLobbyFrames) {
+            state.SkipWithError("the hero information popup did not open after lobby frames");
+            return;
+        }
+        for (std::size_t i = 1; i < kOpeningFrames; ++i) {
+            frames.push_back(SecondsOf(session, 1));
+        }
+        std::vector<double> lobby(frames.end() - kOpeningFrames - kLobbyFrames, frames.end() - kOpeningFrames);
+        std::nth_element(lobby.begin(), lobby.begin() + kLobbyFrames / 2, lobby.end());
+        const double median = lobby[kLobbyFrames / 2];
+        const double worst = *std::max_element(frames.end() - kOpeningFrames, frames.end());
+        double opening = 0.0;
+        for (auto it = frames.end() - kOpeningFrames; it != frames.end(); ++it) {
+            opening += *it;
+        }
+        state.counters["lobby_frame_ms"] = 1e3 * median;
+        state.counters["worst_frame_ms"] = 1e3 * worst;
+        state.counters["opening_ms"] = 1e3 * opening;
+        state.counters["worst_over_lobby"] = median > 0.0 ? worst / median : 0.0;
+    }
+}
+BENCHMARK(BM_WindowHeroInfoOpening)->Unit(benchmark::kMillisecond)->Iterations(1);
+FEN_BENCH_GOALS(BM_WindowHeroInfoOpening, "worst_over_lobby at most 2");
 
 }  // namespace

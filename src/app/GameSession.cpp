@@ -312,6 +312,10 @@ void GameSession::StartReadAhead(fen::Resources& resources) {
     for (const char* atlas : {"UI/Atlas/Common", "UI/Atlas/HeroPortrait", "UI/Atlas/SoldierPortrait"}) {
         resources.Prefetch<fen::SpriteAtlas>(atlas);
     }
+    if (m_window) {
+        // Uploaded under the fog into the lobby (the hero information popup's relics): decoded beside the boot.
+        resources.Prefetch<fen::SpriteAtlas>("UI/Atlas/Relic");
+    }
     for (const char* layout :
          {"UI/Main/UIInGame", "Character/Hero/Hero_01_King", "Effect/CheckpointBlue", "Sound/BGM/SceneLobby"}) {
         resources.Prefetch<fen::Template>(layout);

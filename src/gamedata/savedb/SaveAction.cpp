@@ -18,6 +18,7 @@ struct OpenAction {
     int depth = 0;
     std::string name;
     bool failed = false;
+    bool holdSettles = false;
     fen::SqliteDatabase* db = nullptr;
     std::optional<fen::SqliteTransaction> transaction;
     std::shared_ptr<const LocalDBInfoManager::Memory> memory;
@@ -29,6 +30,7 @@ void Clear(OpenAction& action) {
     action.depth = 0;
     action.name.clear();
     action.failed = false;
+    action.holdSettles = false;
     action.db = nullptr;
 }
 
@@ -142,10 +144,19 @@ void SaveAction::Undo() {
     }
 }
 
+void SaveAction::HoldSettles() {
+    if (m_open && m_outermost) {
+        Open().holdSettles = true;
+    }
+}
+
 bool SaveAction::Settle() {
     OpenAction& action = Open();
     if (action.depth == 0) {
         return true;
+    }
+    if (action.holdSettles) {
+        return !action.failed;
     }
     if (!CommitSoFar(action)) {
         return false;

@@ -25,10 +25,14 @@ class SaveAction {
     // Undoes the action now: the save's transaction and every manager's memory as before it. An inner action undoes
     // the outermost one. Once only.
     void Undo();
+    // For an action whose caller puts the screen right itself when the commit fails: Settle inside it commits
+    // nothing early, so the action stays one commit however many steps it shows on the way. Outermost only.
+    void HoldSettles();
 
     // Commits the open action's work so far, before something on screen shows its outcome; true when no action is
-    // open. The action goes on in a transaction of its own for what is left of it; false as Commit gives, and
-    // then everything of the action is undone.
+    // open (and, inside an action that holds its settles, whether nothing failed so far, committing nothing). The
+    // action goes on in a transaction of its own for what is left of it; false as Commit gives, and then everything of
+    // the action is undone.
     static bool Settle();
     // Whether an action is open.
     static bool IsOpen();

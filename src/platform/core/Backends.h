@@ -2,6 +2,8 @@
 // The back ends under the scene layer. Headless forms produce no output and keep the same timing; the window forms
 // (SDL2, OpenGL, mixer) implement the same interfaces.
 
+#include <cstdint>
+
 namespace fen {
 
 class Engine;
@@ -18,6 +20,12 @@ class RenderBackend {
     // Called once per frame in the render phase. frame is null when none was built (the back end wants none, or no
     // render module is installed); a window still presents then.
     virtual void Render(const RenderFrame* frame) = 0;
+    // True when the back end keeps its own copy of the texture's pixels, as last listed: the scene side may then drop
+    // its own and list the texture with its size alone, and the back end keeps its copy while that data lives.
+    virtual bool HoldsTexture(std::uint64_t id) const {
+        (void)id;
+        return false;
+    }
     // The game asked for a new screen size.
     virtual void SetResolution(int width, int height, bool fullScreen) {
         (void)width;

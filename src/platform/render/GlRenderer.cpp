@@ -44,7 +44,8 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+// After the version line of each: the plain one (meshes without a texture) skips sampling the white texel.
+const char* const kMeshFragmentBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -57,7 +58,11 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 color = uColor * texture(uTexture, vUv) * vColor;
+#else
+    vec4 color = uColor * vColor;
+#endif
     if (uLit) {
         float lengthN = length(vNormal);
         float lambert = lengthN > 0.0 ? max(dot(vNormal / lengthN, -uLightDirection), 0.0) : 0.0;
@@ -144,7 +149,26 @@ void main() {
 }
 )";
 
-enum ProgramIndex : std::size_t { kMeshProgram, kDecalProgram, kDynamicProgram, kProgramCount };
+// Unclipped 2D quads, the most of the UI: the dynamic program's colour without its tint (always white there) and
+// without its clip, so the same values reach the screen with less work a pixel.
+const char* const kWidgetFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+enum ProgramIndex : std::size_t {
+    kMeshProgram,
+    kDecalProgram,
+    kDynamicProgram,
+    kWidgetProgram,
+    kPlainMeshProgram,
+    kProgramCount
+};
 
 struct MeshUniforms {
     GLint viewProjection = -1, texture = -1, color = -1, lit = -1, lightDirection = -1, lightColor = -1, ambient = -1;
@@ -154,6 +178,9 @@ struct DecalUniforms {
 };
 struct DynamicUniforms {
     GLint viewProjection = -1, flat = -1, texture = -1, color = -1, clipped = -1, clipRect = -1, clipSoftness = -1;
+};
+struct WidgetUniforms {
+    GLint viewProjection = -1, flat = -1, texture = -1;
 };
 
 struct GpuSubMesh {
@@ -167,15 +194,51 @@ struct GpuMesh {
     GLuint vertices = 0;
     GLuint indices = 0;
     std::vector<GpuSubMesh> submeshes;
+    glm::vec3 low{0.0f};  // the box of the positions
+    glm::vec3 high{0.0f};
     std::uint64_t lastUsed = 0;
 };
 
 struct GpuTexture {
-    const TextureData* source = nullptr;  // the pixels uploaded; other pixels under the same id upload again
-    std::shared_ptr<const TextureData> keep;
+    std::uint64_t revision = 0;  // of the pixels uploaded; 0 before the first
+    int width = 0;
+    int height = 0;
+    // The data last listed for the id: the copy goes when it does. While it has no pixels this copy is the only
+    // one, so it is kept however long no frame uses it.
+    std::weak_ptr<const TextureData> owner;
+    bool only = false;
     GLuint name = 0;
     std::uint64_t lastUsed = 0;
 };
+
+// A pass of widgets alone as last drawn, and its picture once it was drawn the same twice running.
+struct KeptPass {
+    glm::ivec4 rect{0};  // in the drawable
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec4 clearColor{0.0f};
+    std::vector<Batch2D> batches;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> textures;  // id and the revision drawn
+    GLuint framebuffer = 0;
+    GLuint image = 0;  // 0 until kept
+    std::uint64_t lastUsed = 0;
+};
+
+bool SameBatches(const std::vector<Batch2D>& a, const std::vector<Batch2D>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Batch2D& x = a[i];
+        const Batch2D& y = b[i];
+        if (x.texture != y.texture || x.clipped != y.clipped || x.clipRect != y.clipRect ||
+            x.clipSoftness != y.clipSoftness || x.vertices.size() != y.vertices.size() ||
+            std::memcmp(x.vertices.data(), y.vertices.data(), x.vertices.size() * sizeof(Vertex2D)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 struct DynamicVertex {
     glm::vec3 position;
@@ -244,6 +307,131 @@ float FloatOr(const FrameMaterial& material, std::string_view name, float fallba
     return fallback;
 }
 
+// True when the box, through the matrix, lies wholly beyond one plane of the clip volume: nothing of it reaches a
+// fragment a projector keeps. Clip coordinates are linear in the position, so the corners decide for the whole box.
+bool BoxOutsideClip(const glm::mat4& toClip, glm::vec3 low, glm::vec3 high) {
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p((corner & 1) != 0 ? high.x : low.x, (corner & 2) != 0 ? high.y : low.y,
+                          (corner & 4) != 0 ? high.z : low.z);
+        const glm::vec4 c = toClip * glm::vec4(p, 1.0f);
+        outside[0] += c.x < -c.w ? 1 : 0;
+        outside[1] += c.x > c.w ? 1 : 0;
+        outside[2] += c.y < -c.w ? 1 : 0;
+        outside[3] += c.y > c.w ? 1 : 0;
+        outside[4] += c.z < -c.w ? 1 : 0;
+        outside[5] += c.z > c.w ? 1 : 0;
+    }
+    return std::any_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
+}
+
+// The window rectangle (x, y, width, height) that holds every fragment inside the projector's volume as the camera
+// sees it, a pixel wider each side, within the viewport; the viewport itself when that cannot be told (part of the
+// volume behind a perspective eye), empty when the volume is off the view.
+glm::ivec4 FootprintRect(const glm::mat4& viewProjection, const glm::mat4& projector, glm::ivec4 viewport) {
+    const glm::mat4 toWorld = glm::inverse(projector);
+    glm::vec2 low(0.0f);
+    glm::vec2 high(0.0f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec4 ndc((corner & 1) != 0 ? 1.0f : -1.0f, (corner & 2) != 0 ? 1.0f : -1.0f,
+                            (corner & 4) != 0 ? 1.0f : -1.0f, 1.0f);
+        const glm::vec4 world = toWorld * ndc;
+        if (!(std::abs(world.w) > 1e-12f)) {
+            return viewport;
+        }
+        const glm::vec4 clip = viewProjection * (world / world.w);
+        if (!(clip.w > 1e-6f) || !std::isfinite(clip.x) || !std::isfinite(clip.y)) {
+            return viewport;
+        }
+        const glm::vec2 at(
+            static_cast<float>(viewport.x) + (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.z),
+            static_cast<float>(viewport.y) + (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.w));
+        low = corner == 0 ? at : glm::min(low, at);
+        high = corner == 0 ? at : glm::max(high, at);
+    }
+    const int x0 = std::max(viewport.x, static_cast<int>(std::floor(low.x)) - 1);
+    const int y0 = std::max(viewport.y, static_cast<int>(std::floor(low.y)) - 1);
+    const int x1 = std::min(viewport.x + viewport.z, static_cast<int>(std::ceil(high.x)) + 1);
+    const int y1 = std::min(viewport.y + viewport.w, static_cast<int>(std::ceil(high.y)) + 1);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// A 2D quad that writes every pixel of rect (window pixels, x0 y0 inclusive, x1 y1 exclusive) with nothing of what
+// lay there before: unclipped, fully opaque where it samples and in its vertex colours. Whatever is drawn earlier
+// wholly inside it never shows.
+struct Occluder {
+    std::size_t pass = 0;
+    std::size_t batch = 0;
+    std::size_t quad = 0;  // index of its first vertex
+    glm::ivec4 rect{0};
+};
+
+// True when every texel a quad over that uv rectangle samples (its neighbours too, as filtering reads them) is
+// opaque in the map.
+bool OpaqueUnder(const TextureData& data, glm::vec2 uvLow, glm::vec2 uvHigh) {
+    const std::size_t words = (static_cast<std::size_t>(data.width) + 63) / 64;
+    if (data.opaque.size() != words * static_cast<std::size_t>(data.height)) {
+        return false;
+    }
+    const auto texel = [](float uv, int size, float side) {
+        return std::clamp(static_cast<int>(std::floor(uv * static_cast<float>(size) + side)), 0, size - 1);
+    };
+    const int x0 = texel(uvLow.x, data.width, -1.5f);
+    const int x1 = texel(uvHigh.x, data.width, 1.5f);
+    const int y0 = texel(uvLow.y, data.height, -1.5f);
+    const int y1 = texel(uvHigh.y, data.height, 1.5f);
+    for (int y = y0; y <= y1; ++y) {
+        const std::uint64_t* row = data.opaque.data() + static_cast<std::size_t>(y) * words;
+        for (int x = x0; x <= x1; ++x) {
+            if (((row[x / 64] >> (x % 64)) & 1u) == 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The window pixels a 2D quad of the pass may touch (outer, a pixel wider) and those it surely covers (inner: their
+// centres well inside), x0 y0 inclusive, x1 y1 exclusive; false when it is no axis-aligned rectangle.
+bool QuadPixels(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport, glm::ivec4& outer,
+                glm::ivec4& inner) {
+    glm::vec2 at[4];
+    for (int corner = 0; corner < 4; ++corner) {
+        const glm::vec4 clip = projection * glm::vec4(q[corner].position, 0.0f, 1.0f);
+        if (!(clip.w > 0.0f)) {
+            return false;
+        }
+        at[corner] = {
+            static_cast<float>(viewport.x) + (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.z),
+            static_cast<float>(viewport.y) + (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.w)};
+    }
+    const glm::vec2 low = glm::min(glm::min(at[0], at[1]), glm::min(at[2], at[3]));
+    const glm::vec2 high = glm::max(glm::max(at[0], at[1]), glm::max(at[2], at[3]));
+    if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) || !std::isfinite(high.y)) {
+        return false;
+    }
+    outer = {static_cast<int>(std::floor(low.x)) - 1, static_cast<int>(std::floor(low.y)) - 1,
+             static_cast<int>(std::ceil(high.x)) + 1, static_cast<int>(std::ceil(high.y)) + 1};
+    // Corners along the sides: bottom left, bottom right, top right, top left.
+    constexpr float kSlack = 1e-3f;
+    const bool aligned = std::abs(at[0].y - at[1].y) < kSlack && std::abs(at[2].y - at[3].y) < kSlack &&
+                         std::abs(at[0].x - at[3].x) < kSlack && std::abs(at[1].x - at[2].x) < kSlack;
+    if (!aligned) {
+        return false;
+    }
+    // A pixel whose centre is a tenth of a pixel inside each side is covered whatever the rounding.
+    inner = {static_cast<int>(std::ceil(low.x - 0.5f + 0.1f)), static_cast<int>(std::ceil(low.y - 0.5f + 0.1f)),
+             static_cast<int>(std::floor(high.x - 0.5f - 0.1f)) + 1,
+             static_cast<int>(std::floor(high.y - 0.5f - 0.1f)) + 1};
+    inner = {std::max(inner.x, viewport.x), std::max(inner.y, viewport.y), std::min(inner.z, viewport.x + viewport.z),
+             std::min(inner.w, viewport.y + viewport.w)};
+    return true;
+}
+
+bool Inside(const glm::ivec4& a, const glm::ivec4& b) {
+    return a.x >= b.x && a.y >= b.y && a.z <= b.z && a.w <= b.w;
+}
+
 void UseBlend(BlendMode blend) {
     if (blend == BlendMode::Opaque) {
         glDisable(GL_BLEND);
@@ -263,14 +451,18 @@ void UseBlend(BlendMode blend) {
 struct GlRenderer::State {
     GLuint programs[kProgramCount] = {};
     MeshUniforms meshUniforms;
+    MeshUniforms plainUniforms;  // of the plain mesh program
     DecalUniforms decalUniforms;
     DynamicUniforms dynamicUniforms;
+    WidgetUniforms widgetUniforms;
     GLuint whiteTexture = 0;
     GLuint instances = 0;
     GLuint dynamicVao = 0;
     GLuint dynamicVertices = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
+    std::vector<KeptPass> kept;
+    std::vector<Occluder> occluders;  // this frame's, in drawing order
     std::uint64_t draws = 0;
     int drawCalls = 0;
     // Per-frame scratch kept between frames so steady frames allocate nothing.
@@ -283,6 +475,9 @@ struct GlRenderer::State {
         }
         for (auto& [id, texture] : textures) {
             glDeleteTextures(1, &texture.name);
+        }
+        for (KeptPass& k : kept) {
+            FreeImage(k);
         }
         glDeleteTextures(1, &whiteTexture);
         glDeleteBuffers(1, &instances);
@@ -348,6 +543,12 @@ struct GlRenderer::State {
         }
         glBindVertexArray(0);
         mesh.version = source.version;
+        mesh.low = count > 0 ? data.positions[0] : glm::vec3(0.0f);
+        mesh.high = mesh.low;
+        for (const glm::vec3& p : data.positions) {
+            mesh.low = glm::min(mesh.low, p);
+            mesh.high = glm::max(mesh.high, p);
+        }
     }
 
     // Brings the frame's meshes and textures onto the GPU where they are new or changed.
@@ -362,34 +563,70 @@ struct GlRenderer::State {
             }
             mesh.lastUsed = draws;
         }
+        for (const FrameTexture& source : frame.uploads) {
+            UploadTexture(source);
+        }
         for (const FrameTexture& source : frame.textures) {
-            const TextureData* data = source.data.get();
-            if (source.id == 0 || data == nullptr || data->width <= 0 || data->height <= 0 ||
-                data->pixels.size() !=
-                    static_cast<std::size_t>(data->width) * static_cast<std::size_t>(data->height) * 4) {
-                continue;
-            }
-            GpuTexture& texture = textures[source.id];
-            if (texture.name == 0) {
-                glGenTextures(1, &texture.name);
-            }
-            if (texture.source != data) {
-                glBindTexture(GL_TEXTURE_2D, texture.name);
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, data->width, data->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                             data->pixels.data());
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-                texture.source = data;
-                texture.keep = source.data;
-            }
-            texture.lastUsed = draws;
+            UploadTexture(source);
         }
     }
 
+    // Brings a listed texture's pixels onto the GPU where they are new or changed: only the changed rows when this
+    // copy is of the revision they changed from.
+    void UploadTexture(const FrameTexture& source) {
+        const TextureData* data = source.data.get();
+        if (source.id == 0 || data == nullptr || data->width <= 0 || data->height <= 0) {
+            return;
+        }
+        const std::size_t rowBytes = static_cast<std::size_t>(data->width) * 4;
+        const bool hasPixels = data->pixels.size() == rowBytes * static_cast<std::size_t>(data->height);
+        auto found = textures.find(source.id);
+        if (found == textures.end() && !hasPixels) {
+            return;
+        }
+        GpuTexture& texture = found != textures.end() ? found->second : textures[source.id];
+        texture.lastUsed = draws;
+        texture.owner = source.data;
+        texture.only = !hasPixels;
+        if (texture.revision == source.revision || !hasPixels) {
+            return;
+        }
+        if (texture.name == 0) {
+            glGenTextures(1, &texture.name);
+        }
+        glBindTexture(GL_TEXTURE_2D, texture.name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const bool rowsOnly = texture.revision != 0 && texture.revision == source.since &&
+                              texture.width == data->width && texture.height == data->height &&
+                              source.firstChangedRow >= 0 && source.changedRows >= 0 &&
+                              source.firstChangedRow + source.changedRows <= data->height;
+        if (rowsOnly) {
+            if (source.changedRows > 0) {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, source.firstChangedRow, data->width, source.changedRows, GL_RGBA,
+                                GL_UNSIGNED_BYTE,
+                                data->pixels.data() + rowBytes * static_cast<std::size_t>(source.firstChangedRow));
+            }
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, data->width, data->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         data->pixels.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            texture.width = data->width;
+            texture.height = data->height;
+        }
+        texture.revision = source.revision;
+    }
+
     void Evict() {
+        std::erase_if(kept, [this](KeptPass& k) {
+            if (draws - k.lastUsed <= kEvictAfterDraws) {
+                return false;
+            }
+            FreeImage(k);
+            return true;
+        });
         for (auto it = meshes.begin(); it != meshes.end();) {
             if (draws - it->second.lastUsed > kEvictAfterDraws) {
                 FreeMesh(it->second);
@@ -399,7 +636,8 @@ struct GlRenderer::State {
             }
         }
         for (auto it = textures.begin(); it != textures.end();) {
-            if (draws - it->second.lastUsed > kEvictAfterDraws) {
+            const GpuTexture& texture = it->second;
+            if (texture.owner.expired() || (!texture.only && draws - texture.lastUsed > kEvictAfterDraws)) {
                 glDeleteTextures(1, &it->second.name);
                 it = textures.erase(it);
             } else {
@@ -441,10 +679,35 @@ struct GlRenderer::State {
         ++drawCalls;
     }
 
+    // The pass's values of the mesh programs, set in whichever is used first.
+    struct MeshPass {
+        glm::mat4 viewProjection{1.0f};
+        glm::vec3 lightDirection{0.0f};
+        glm::vec3 lightColor{0.0f};
+        glm::vec3 ambient{0.0f};
+    };
+    MeshPass meshPass;
+    std::size_t meshProgramInUse = kProgramCount;  // none: set again before the next mesh
+
     void UseMeshMaterial(const FrameMaterial& material) {
-        glUniform4fv(meshUniforms.color, 1, glm::value_ptr(material.color));
-        glUniform1i(meshUniforms.lit, material.shader == ShaderKind::Lit ? 1 : 0);
-        BindTexture(material.texture);
+        // Without a texture on the GPU the general program would sample the white one: the plain one skips it.
+        const bool plain = material.texture == 0 || !textures.contains(material.texture);
+        const std::size_t program = plain ? kPlainMeshProgram : kMeshProgram;
+        const MeshUniforms& u = plain ? plainUniforms : meshUniforms;
+        if (program != meshProgramInUse) {
+            meshProgramInUse = program;
+            glUseProgram(programs[program]);
+            glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(meshPass.viewProjection));
+            glUniform1i(u.texture, 0);
+            glUniform3fv(u.lightDirection, 1, glm::value_ptr(meshPass.lightDirection));
+            glUniform3fv(u.lightColor, 1, glm::value_ptr(meshPass.lightColor));
+            glUniform3fv(u.ambient, 1, glm::value_ptr(meshPass.ambient));
+        }
+        glUniform4fv(u.color, 1, glm::value_ptr(material.color));
+        glUniform1i(u.lit, material.shader == ShaderKind::Lit ? 1 : 0);
+        if (!plain) {
+            BindTexture(material.texture);
+        }
     }
 
     void DrawDynamic(GLenum mode) {
@@ -470,6 +733,225 @@ struct GlRenderer::State {
     }
 
     void DrawPass(const RenderFrame& frame, const CameraPass& pass, glm::vec2 scale, int width, int height);
+
+    // The pass's viewport in the drawable, as DrawPass sets it.
+    static glm::ivec4 ViewportOf(const CameraPass& pass, glm::vec2 scale, int width, int height) {
+        const int x = static_cast<int>(std::lround(static_cast<float>(pass.viewport.x) * scale.x));
+        const int y = static_cast<int>(std::lround(static_cast<float>(pass.viewport.y) * scale.y));
+        const int w = std::min(static_cast<int>(std::lround(static_cast<float>(pass.viewport.z) * scale.x)), width - x);
+        const int h =
+            std::min(static_cast<int>(std::lround(static_cast<float>(pass.viewport.w) * scale.y)), height - y);
+        return {x, y, w, h};
+    }
+
+    // The large opaque quads of the frame's 2D batches, which hide what is drawn before them.
+    void FindOccluders(const RenderFrame& frame, glm::vec2 scale, int width, int height) {
+        occluders.clear();
+        // Smaller ones save little and cost a test for every quad drawn before them.
+        constexpr int kMinSide = 48;
+        constexpr std::size_t kMost = 8;
+        for (std::size_t p = 0; p < frame.cameras.size(); ++p) {
+            const CameraPass& pass = frame.cameras[p];
+            const glm::ivec4 viewport = ViewportOf(pass, scale, width, height);
+            if (viewport.z <= 0 || viewport.w <= 0) {
+                continue;
+            }
+            for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
+                const Batch2D& batch = pass.batches2D[b];
+                if (batch.clipped) {
+                    continue;
+                }
+                const TextureData* data = nullptr;
+                if (batch.texture != 0) {
+                    const auto it = std::find_if(frame.textures.begin(), frame.textures.end(),
+                                                 [&](const FrameTexture& t) { return t.id == batch.texture; });
+                    if (it == frame.textures.end() || !it->data || textures.find(batch.texture) == textures.end()) {
+                        continue;
+                    }
+                    data = it->data.get();
+                }
+                for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
+                    const Vertex2D* q = &batch.vertices[i];
+                    if (q[0].color.a != 1.0f || q[1].color.a != 1.0f || q[2].color.a != 1.0f || q[3].color.a != 1.0f) {
+                        continue;
+                    }
+                    glm::ivec4 outer;
+                    glm::ivec4 inner;
+                    if (!QuadPixels(q, pass.projection, viewport, outer, inner) || inner.z - inner.x < kMinSide ||
+                        inner.w - inner.y < kMinSide) {
+                        continue;
+                    }
+                    if (data != nullptr &&
+                        !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))) {
+                        continue;
+                    }
+                    occluders.push_back({p, b, i, inner});
+                }
+            }
+        }
+        if (occluders.size() > kMost) {
+            // The largest, kept in drawing order.
+            std::vector<Occluder> largest = occluders;
+            const auto area = [](const Occluder& o) {
+                return static_cast<std::int64_t>(o.rect.z - o.rect.x) * (o.rect.w - o.rect.y);
+            };
+            std::nth_element(largest.begin(), largest.begin() + kMost - 1, largest.end(),
+                             [&](const Occluder& a, const Occluder& b) { return area(a) > area(b); });
+            const std::int64_t least = area(largest[kMost - 1]);
+            std::size_t taken = 0;
+            std::erase_if(occluders, [&](const Occluder& o) { return area(o) < least || ++taken > kMost; });
+        }
+    }
+
+    // True when a quad drawn at (pass, batch, quad) lies wholly inside an occluder drawn after it.
+    bool Hidden(std::size_t pass, std::size_t batch, std::size_t quad, const glm::ivec4& outer) const {
+        for (const Occluder& o : occluders) {
+            const bool later =
+                o.pass > pass || (o.pass == pass && (o.batch > batch || (o.batch == batch && o.quad > quad)));
+            if (later && Inside(outer, o.rect)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Fills the depth of what the pass's occluders and the later ones cover as nearest, colour untouched, so the
+    // pass's geometry there fails the depth test before it is shaded.
+    void MaskOccluded(std::size_t pass, const glm::ivec4& viewport) {
+        vertices.clear();
+        for (const Occluder& o : occluders) {
+            if (o.pass < pass) {
+                continue;
+            }
+            const glm::ivec4 r{std::max(o.rect.x, viewport.x), std::max(o.rect.y, viewport.y),
+                               std::min(o.rect.z, viewport.x + viewport.z),
+                               std::min(o.rect.w, viewport.y + viewport.w)};
+            if (r.z <= r.x || r.w <= r.y) {
+                continue;
+            }
+            const auto ndc = [&](int px, int py) {
+                return glm::vec3(2.0f * static_cast<float>(px - viewport.x) / static_cast<float>(viewport.z) - 1.0f,
+                                 2.0f * static_cast<float>(py - viewport.y) / static_cast<float>(viewport.w) - 1.0f,
+                                 -1.0f);
+            };
+            AddQuad(ndc(r.x, r.y), ndc(r.z, r.y), ndc(r.z, r.w), ndc(r.x, r.w), glm::vec4(1.0f));
+        }
+        if (vertices.empty()) {
+            return;
+        }
+        glUseProgram(programs[kDynamicProgram]);
+        const glm::mat4 identity(1.0f);
+        glUniformMatrix4fv(dynamicUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(identity));
+        glUniform1i(dynamicUniforms.flat, 0);
+        glUniform1i(dynamicUniforms.clipped, 0);
+        glUniform1i(dynamicUniforms.texture, 0);
+        const glm::vec4 white(1.0f);
+        glUniform4fv(dynamicUniforms.color, 1, glm::value_ptr(white));
+        BindTexture(0);
+        UseBlend(BlendMode::Opaque);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        DrawDynamic(GL_TRIANGLES);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthFunc(GL_LESS);
+    }
+
+    // The revisions of the textures the batches draw with, as on the GPU now.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> RevisionsOf(const std::vector<Batch2D>& batches) const {
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
+        for (const Batch2D& batch : batches) {
+            if (std::none_of(out.begin(), out.end(), [&](const auto& t) { return t.first == batch.texture; })) {
+                const auto it = textures.find(batch.texture);
+                out.emplace_back(batch.texture, it != textures.end() ? it->second.revision : 0);
+            }
+        }
+        return out;
+    }
+
+    // The kept pass drawn the same as this one (same true), else the one to remember it in.
+    KeptPass* FindKept(const CameraPass& pass, glm::ivec4 rect, bool& same) {
+        KeptPass* slot = nullptr;
+        for (KeptPass& k : kept) {
+            if (k.rect != rect || k.view != pass.view || k.projection != pass.projection ||
+                k.clearColor != pass.clearColor) {
+                continue;
+            }
+            if (SameBatches(k.batches, pass.batches2D) && k.textures == RevisionsOf(pass.batches2D)) {
+                same = true;
+                k.lastUsed = draws;
+                return &k;
+            }
+            slot = &k;
+        }
+        if (slot == nullptr) {
+            // A few screens at most are kept; the one unused longest makes room.
+            constexpr std::size_t kKeptPasses = 4;
+            if (kept.size() < kKeptPasses) {
+                kept.emplace_back();
+                slot = &kept.back();
+            } else {
+                slot = &*std::min_element(kept.begin(), kept.end(),
+                                          [](const KeptPass& a, const KeptPass& b) { return a.lastUsed < b.lastUsed; });
+            }
+        }
+        slot->lastUsed = draws;
+        return slot;
+    }
+
+    void Remember(KeptPass& k, const CameraPass& pass, glm::ivec4 rect) {
+        FreeImage(k);
+        k.rect = rect;
+        k.view = pass.view;
+        k.projection = pass.projection;
+        k.clearColor = pass.clearColor;
+        k.batches = pass.batches2D;
+        k.textures = RevisionsOf(pass.batches2D);
+    }
+
+    // Copies the pass's rectangle as just drawn.
+    void KeepImage(KeptPass& k) {
+        if (k.image == 0) {
+            glGenTextures(1, &k.image);
+            glBindTexture(GL_TEXTURE_2D, k.image);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, k.rect.z, k.rect.w, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glGenFramebuffers(1, &k.framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, k.framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, k.image, 0);
+            const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            if (!complete) {
+                FreeImage(k);
+                return;
+            }
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, k.framebuffer);
+        glBlitFramebuffer(k.rect.x, k.rect.y, k.rect.x + k.rect.z, k.rect.y + k.rect.w, 0, 0, k.rect.z, k.rect.w,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void BlitKept(const KeptPass& k) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, k.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, k.rect.z, k.rect.w, k.rect.x, k.rect.y, k.rect.x + k.rect.z, k.rect.y + k.rect.w,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    static void FreeImage(KeptPass& k) {
+        if (k.image != 0) {
+            glDeleteFramebuffers(1, &k.framebuffer);
+            glDeleteTextures(1, &k.image);
+            k.framebuffer = 0;
+            k.image = 0;
+        }
+    }
 };
 
 GlRenderer::GlRenderer(std::unique_ptr<State> state) : m_state(std::move(state)) {}
@@ -477,9 +959,13 @@ GlRenderer::GlRenderer(std::unique_ptr<State> state) : m_state(std::move(state))
 GlRenderer::~GlRenderer() = default;
 
 std::vector<GlShaderSource> GlRenderer::BuiltInShaders() {
-    return {{"mesh", kMeshVertex, kMeshFragment},
+    const std::string mesh = std::string("#version 330 core\n#define TEXTURED") + kMeshFragmentBody;
+    const std::string plain = std::string("#version 330 core") + kMeshFragmentBody;
+    return {{"mesh", kMeshVertex, mesh},
             {"decal", kMeshVertex, kDecalFragment},
-            {"dynamic", kDynamicVertex, kDynamicFragment}};
+            {"dynamic", kDynamicVertex, kDynamicFragment},
+            {"widget", kDynamicVertex, kWidgetFragment},
+            {"plain mesh", kMeshVertex, plain}};
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<GlShaderSource>& shaders) {
@@ -505,6 +991,14 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<GlShaderSource>
     m.lightDirection = glGetUniformLocation(meshProgram, "uLightDirection");
     m.lightColor = glGetUniformLocation(meshProgram, "uLightColor");
     m.ambient = glGetUniformLocation(meshProgram, "uAmbient");
+    const GLuint plainProgram = state->programs[kPlainMeshProgram];
+    auto& pm = state->plainUniforms;
+    pm.viewProjection = glGetUniformLocation(plainProgram, "uViewProjection");
+    pm.color = glGetUniformLocation(plainProgram, "uColor");
+    pm.lit = glGetUniformLocation(plainProgram, "uLit");
+    pm.lightDirection = glGetUniformLocation(plainProgram, "uLightDirection");
+    pm.lightColor = glGetUniformLocation(plainProgram, "uLightColor");
+    pm.ambient = glGetUniformLocation(plainProgram, "uAmbient");
     const GLuint decalProgram = state->programs[kDecalProgram];
     auto& d = state->decalUniforms;
     d.viewProjection = glGetUniformLocation(decalProgram, "uViewProjection");
@@ -522,6 +1016,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<GlShaderSource>
     y.clipped = glGetUniformLocation(dynamicProgram, "uClipped");
     y.clipRect = glGetUniformLocation(dynamicProgram, "uClipRect");
     y.clipSoftness = glGetUniformLocation(dynamicProgram, "uClipSoftness");
+    const GLuint widgetProgram = state->programs[kWidgetProgram];
+    auto& u = state->widgetUniforms;
+    u.viewProjection = glGetUniformLocation(widgetProgram, "uViewProjection");
+    u.flat = glGetUniformLocation(widgetProgram, "uFlat");
+    u.texture = glGetUniformLocation(widgetProgram, "uTexture");
 
     glGenTextures(1, &state->whiteTexture);
     glBindTexture(GL_TEXTURE_2D, state->whiteTexture);
@@ -548,6 +1047,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<GlShaderSource>
     // The packet's colours are the screen's: never let the framebuffer convert them.
     glDisable(GL_FRAMEBUFFER_SRGB);
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(state)));
+}
+
+bool GlRenderer::HoldsTexture(std::uint64_t id) const {
+    const auto it = m_state->textures.find(id);
+    return it != m_state->textures.end() && it->second.revision != 0;
 }
 
 int GlRenderer::DrawCalls() const {
@@ -582,6 +1086,7 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height) {
     const glm::vec2 scale(
         frame.screenWidth > 0 ? static_cast<float>(width) / static_cast<float>(frame.screenWidth) : 1.0f,
         frame.screenHeight > 0 ? static_cast<float>(height) / static_cast<float>(frame.screenHeight) : 1.0f);
+    s.FindOccluders(frame, scale, width, height);
     for (const CameraPass& pass : frame.cameras) {
         s.DrawPass(frame, pass, scale, width, height);
     }
@@ -599,15 +1104,36 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     if (w <= 0 || h <= 0) {
         return;
     }
+    // Every pass clears the depth it tests, so one that tests none leaves it; one that shows nothing is not drawn.
+    const bool usesDepth =
+        !pass.opaque.empty() || !pass.transparent.empty() || !pass.lines.empty() || !pass.particles.empty();
+    if (pass.clear == ClearMode::Depth && !usesDepth && pass.batches2D.empty()) {
+        return;
+    }
+    const glm::ivec4 rect(x, y, w, h);
+    KeptPass* keep = nullptr;
+    bool same = false;
+    if (pass.clear == ClearMode::Color && !usesDepth && pass.decals.empty() && !pass.batches2D.empty()) {
+        // A screen of widgets alone covers its viewport from a clear: while it stays the same its picture does.
+        keep = FindKept(pass, rect, same);
+        if (same && keep->image != 0) {
+            BlitKept(*keep);
+            return;
+        }
+    }
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     if (pass.clear == ClearMode::Color) {
         glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
+        glClear(usesDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
+    } else if (usesDepth) {
         glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    const auto passIndex = static_cast<std::size_t>(&pass - frame.cameras.data());
+    if (usesDepth && !occluders.empty()) {
+        MaskOccluded(passIndex, rect);
     }
     const glm::mat4 viewProjection = pass.projection * pass.view;
 
@@ -630,15 +1156,12 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    glUseProgram(programs[kMeshProgram]);
-    glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform1i(meshUniforms.texture, 0);
-    const glm::vec3 lightColor = frame.light.present ? frame.light.color * frame.light.intensity : glm::vec3(0.0f);
-    const glm::vec3 lightDirection =
+    meshPass.viewProjection = viewProjection;
+    meshPass.lightColor = frame.light.present ? frame.light.color * frame.light.intensity : glm::vec3(0.0f);
+    meshPass.lightDirection =
         glm::length(frame.light.direction) > 0.0f ? glm::normalize(frame.light.direction) : glm::vec3(0.0f, 0.0f, 1.0f);
-    glUniform3fv(meshUniforms.lightDirection, 1, glm::value_ptr(lightDirection));
-    glUniform3fv(meshUniforms.lightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(meshUniforms.ambient, 1, glm::value_ptr(frame.ambient));
+    meshPass.ambient = frame.ambient;
+    meshProgramInUse = kProgramCount;
     UseBlend(BlendMode::Opaque);
     for (const DrawGroup& group : pass.opaqueGroups) {
         if (group.count == 0 || group.first + group.count > pass.opaque.size()) {
@@ -665,35 +1188,49 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
             }
             const FrameMaterial& material = frame.materials[projector.material];
             const glm::mat4 projectorMatrix = projector.projection * projector.view;
+            // The shader keeps only fragments inside the projector's volume: the rest of the screen and the items
+            // wholly outside it are not drawn at all.
+            const glm::ivec4 footprint = FootprintRect(viewProjection, projectorMatrix, {x, y, w, h});
+            if (footprint.z <= 0 || footprint.w <= 0) {
+                continue;
+            }
+            glScissor(footprint.x, footprint.y, footprint.z, footprint.w);
             glUniformMatrix4fv(decalUniforms.projector, 1, GL_FALSE, glm::value_ptr(projectorMatrix));
             glUniform4fv(decalUniforms.color, 1, glm::value_ptr(material.color));
             glUniform1f(decalUniforms.opacity, FloatOr(material, "_Opacity", 1.0f));
             glUniform1f(decalUniforms.circle, FloatOr(material, "_MoveCirle", -1.0f));
             BindTexture(material.texture);
             UseBlend(material.blend == BlendMode::Opaque ? BlendMode::Alpha : material.blend);
+            auto takes = [&](const DrawItem& item) {
+                if (item.layer >= 0 && item.layer < 32 && (projector.ignoreLayers >> item.layer) & 1u) {
+                    return false;
+                }
+                const auto mesh = meshes.find(item.mesh);
+                return mesh == meshes.end() ||
+                       !BoxOutsideClip(projectorMatrix * item.model, mesh->second.low, mesh->second.high);
+            };
             for (std::size_t i = 0; i < pass.opaque.size(); ++i) {
                 const DrawItem& item = pass.opaque[i];
-                if (item.layer >= 0 && item.layer < 32 && (projector.ignoreLayers >> item.layer) & 1u) {
+                if (!takes(item)) {
                     continue;
                 }
-                // Runs of the same mesh and layer rule in one call.
+                // Runs of the same mesh that the projector takes in one call.
                 std::size_t end = i + 1;
                 while (end < pass.opaque.size() && pass.opaque[end].mesh == item.mesh &&
-                       pass.opaque[end].submesh == item.submesh &&
-                       !(pass.opaque[end].layer >= 0 && pass.opaque[end].layer < 32 &&
-                         (projector.ignoreLayers >> pass.opaque[end].layer) & 1u)) {
+                       pass.opaque[end].submesh == item.submesh && takes(pass.opaque[end])) {
                     ++end;
                 }
                 DrawMesh(item, i, end - i);
                 i = end - 1;
             }
         }
+        glScissor(x, y, w, h);
         glDepthFunc(GL_LESS);
     }
 
     // Transparent items back to front, one call each, reading depth but not writing it.
     if (!pass.transparent.empty()) {
-        glUseProgram(programs[kMeshProgram]);
+        meshProgramInUse = kProgramCount;
         glDepthMask(GL_FALSE);
         for (std::size_t i = 0; i < pass.transparent.size(); ++i) {
             const DrawItem& item = pass.transparent[i];
@@ -770,23 +1307,48 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
         const glm::vec4 noTint(1.0f);
         glUniform4fv(dynamicUniforms.color, 1, glm::value_ptr(noTint));
         UseBlend(BlendMode::Alpha);
-        for (const Batch2D& batch : pass.batches2D) {
+        glUseProgram(programs[kWidgetProgram]);
+        glUniformMatrix4fv(widgetUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.projection));
+        glUniform1i(widgetUniforms.flat, 1);
+        glUniform1i(widgetUniforms.texture, 0);
+        bool clipping = false;
+        for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
+            const Batch2D& batch = pass.batches2D[b];
+            if (batch.clipped != clipping) {
+                clipping = batch.clipped;
+                glUseProgram(programs[clipping ? kDynamicProgram : kWidgetProgram]);
+            }
             vertices.clear();
             for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
                 const Vertex2D* q = &batch.vertices[i];
+                glm::ivec4 outer;
+                glm::ivec4 inner;
+                if (!occluders.empty() && QuadPixels(q, pass.projection, rect, outer, inner) &&
+                    Hidden(passIndex, b, i, outer)) {
+                    continue;
+                }
                 for (int corner : {0, 1, 2, 0, 2, 3}) {
                     vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
                 }
             }
-            glUniform1i(dynamicUniforms.clipped, batch.clipped ? 1 : 0);
-            glUniform4fv(dynamicUniforms.clipRect, 1, glm::value_ptr(batch.clipRect));
-            glUniform2fv(dynamicUniforms.clipSoftness, 1, glm::value_ptr(batch.clipSoftness));
+            if (clipping) {
+                glUniform1i(dynamicUniforms.clipped, 1);
+                glUniform4fv(dynamicUniforms.clipRect, 1, glm::value_ptr(batch.clipRect));
+                glUniform2fv(dynamicUniforms.clipSoftness, 1, glm::value_ptr(batch.clipSoftness));
+            }
             BindTexture(batch.texture);
             DrawDynamic(GL_TRIANGLES);
         }
     }
     glDepthMask(GL_TRUE);
     UseBlend(BlendMode::Opaque);
+    if (keep != nullptr) {
+        if (same) {
+            KeepImage(*keep);
+        } else {
+            Remember(*keep, pass, rect);
+        }
+    }
 }
 
 TextureData GlRenderer::ReadPixels(int width, int height) const {

@@ -6,6 +6,7 @@
 // Front faces wind clockwise on screen (the engine's meshes are clockwise seen from the front and its projections
 // do not mirror), so back faces are culled on meshes; particles, lines and 2D quads are drawn two-sided.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ class GlRenderer {
     TextureData ReadPixels(int width, int height) const;
     // Draw calls issued by the last Draw.
     int DrawCalls() const;
+    // True when the texture's pixels, as last listed, are on the GPU.
+    bool HoldsTexture(std::uint64_t id) const;
 
   private:
     struct State;

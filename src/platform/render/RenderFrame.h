@@ -25,6 +25,7 @@
 //       (x, y in world units of an orthographic camera, z 0), each optionally cut by a soft clip rectangle.
 //   `overlay`: drawn last over the whole screen in screen pixels (room for debug drawing; empty for now).
 //   `screenshots`: files to write with the whole frame as PNG once it is drawn.
+//   `uploads`: textures to upload before drawing, for frames to come.
 // Lighting: Lambert from `light` plus `ambient`; colour = material colour x texture x vertex colour. No gamma
 // conversion anywhere: an unlit colour reaches the screen as its 8-bit value.
 
@@ -62,6 +63,9 @@ struct TextureData {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;  // width x height x 4
+    // A bit per texel, set where its alpha is 255: rows of (width + 63) / 64 words, bottom first, bit x % 64 of word
+    // x / 64; empty when not known. Kept when the pixels are dropped.
+    std::vector<std::uint64_t> opaque;
 };
 
 struct FrameMesh {
@@ -70,9 +74,17 @@ struct FrameMesh {
     std::shared_ptr<const MeshData> data;
 };
 
+// A texture's pixels change under the same id only in place (the glyph atlas): each change steps `revision`, and
+// `changedRows` are the only rows that differ from revision `since` (0: not known, all of them). Once the back end
+// says it holds a texture (RenderBackend::HoldsTexture) the scene side may list it with its size alone: the back end
+// then keeps its copy while that data lives.
 struct FrameTexture {
     std::uint64_t id = 0;
     std::shared_ptr<const TextureData> data;
+    std::uint64_t revision = 1;
+    std::uint64_t since = 0;
+    int firstChangedRow = 0;  // bottom first, as the pixels
+    int changedRows = 0;
 };
 
 // A material's values as drawn this frame.
@@ -184,6 +196,8 @@ struct RenderFrame {
     std::vector<CameraPass> cameras;
     OverlayPass overlay;
     std::vector<std::string> screenshots;
+    // Textures to bring onto the GPU now though nothing draws them yet (what the next screen shows).
+    std::vector<FrameTexture> uploads;
 };
 
 }  // namespace fen

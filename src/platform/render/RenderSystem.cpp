@@ -129,12 +129,60 @@ void RenderSystem::AdvanceParticles(std::int64_t ticks) {
     }
 }
 
+FrameTexture RenderSystem::Listed(const Texture& texture) {
+    const RenderBackend& backend = m_engine.GetRender();
+    if (texture.HasPixels() && backend.HoldsTexture(texture.Id())) {
+        texture.ReleasePixels();
+    }
+    FrameTexture listed{texture.Id(), texture.Data(), texture.Revision()};
+    if (texture.Revision() > 1) {
+        // What the back end was last given, so that it uploads only the rows changed since.
+        const auto it = m_listedRevisions.find(texture.Id());
+        const std::uint64_t last = it != m_listedRevisions.end() ? it->second : 1;
+        if (const auto rows = texture.ChangedRowsSince(last)) {
+            listed.since = last;
+            listed.firstChangedRow = rows->first;
+            listed.changedRows = rows->second;
+        }
+    }
+    return listed;
+}
+
 std::uint64_t RenderSystem::UseTexture(const Texture& texture) {
-    if (std::find(m_textureIds.begin(), m_textureIds.end(), texture.Id()) == m_textureIds.end()) {
+    const auto it = std::find(m_textureIds.begin(), m_textureIds.end(), texture.Id());
+    if (it == m_textureIds.end()) {
         m_textureIds.push_back(texture.Id());
-        m_frame.textures.push_back({texture.Id(), texture.Data()});
+        m_frame.textures.push_back(Listed(texture));
+    } else if (FrameTexture& listed = m_frame.textures[static_cast<std::size_t>(it - m_textureIds.begin())];
+               listed.revision != texture.Revision()) {
+        // Changed while the frame is built (glyphs added for a later camera): the frame draws the latest.
+        listed = Listed(texture);
     }
     return texture.Id();
+}
+
+void RenderSystem::UploadAhead(const std::shared_ptr<const Texture>& texture) {
+    if (texture && m_engine.GetRender().WantsFrame() &&
+        std::find(m_ahead.begin(), m_ahead.end(), texture) == m_ahead.end()) {
+        m_ahead.push_back(texture);
+    }
+}
+
+void RenderSystem::ListUploadsAhead() {
+    // One a frame, so that uploading ahead never makes a frame much longer than the others.
+    const RenderBackend& backend = m_engine.GetRender();
+    std::erase_if(m_ahead, [&](const std::shared_ptr<const Texture>& texture) {
+        if (!backend.HoldsTexture(texture->Id())) {
+            return false;
+        }
+        // Listed once more with its size alone, so the back end keeps its copy as long as the texture lives.
+        texture->ReleasePixels();
+        m_frame.uploads.push_back(Listed(*texture));
+        return true;
+    });
+    if (!m_ahead.empty()) {
+        m_frame.uploads.push_back(Listed(*m_ahead.front()));
+    }
 }
 
 bool RenderSystem::RequestScreenshot(const std::string& file) {
@@ -153,6 +201,7 @@ const RenderFrame& RenderSystem::BuildFrame() {
     m_materialIndex.clear();
     m_meshIds.clear();
     m_textureIds.clear();
+    ListUploadsAhead();
     Compact(m_cameras);
     Compact(m_renderers);
     Compact(m_projectors);
@@ -306,6 +355,11 @@ const RenderFrame& RenderSystem::BuildFrame() {
             m_batchSource->CollectBatches(*camera, *this, pass.batches2D);
         }
         m_frame.cameras.push_back(std::move(pass));
+    }
+    for (const FrameTexture& texture : m_frame.textures) {
+        if (texture.revision > 1) {
+            m_listedRevisions[texture.id] = texture.revision;
+        }
     }
     return m_frame;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -69,8 +70,12 @@ class RenderSystem : public EngineModule, public RenderFrameSource {
     // Advances every active and enabled particle system by ticks (the animation phase does it with the frame's).
     void AdvanceParticles(std::int64_t ticks);
 
-    // While a frame is built: lists the texture in the packet (once) and gives its id.
+    // While a frame is built: lists the texture in the packet (once) and gives its id. A texture the back end holds
+    // drops its pixels here.
     std::uint64_t UseTexture(const Texture& texture);
+    // Has the back end upload the texture over the next frames, one a frame, before anything draws it (what the next
+    // screen shows); nothing headless.
+    void UploadAhead(const std::shared_ptr<const Texture>& texture);
 
   private:
     friend class Camera;
@@ -80,6 +85,8 @@ class RenderSystem : public EngineModule, public RenderFrameSource {
     friend class ParticleSystem;
 
     explicit RenderSystem(Engine& engine);
+    FrameTexture Listed(const Texture& texture);
+    void ListUploadsAhead();
 
     Engine& m_engine;
     int m_hook = 0;
@@ -96,6 +103,9 @@ class RenderSystem : public EngineModule, public RenderFrameSource {
     std::vector<std::pair<const void*, std::uint32_t>> m_materialIndex;  // this frame's, by material object
     std::vector<std::uint64_t> m_meshIds;                                // this frame's
     std::vector<std::uint64_t> m_textureIds;                             // this frame's
+    // The revision last listed of each texture changed in place.
+    std::unordered_map<std::uint64_t, std::uint64_t> m_listedRevisions;
+    std::vector<std::shared_ptr<const Texture>> m_ahead;  // to upload ahead, in order
 };
 
 }  // namespace fen

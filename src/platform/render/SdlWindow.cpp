@@ -16,6 +16,7 @@ class WindowRender : public RenderBackend {
     explicit WindowRender(SdlWindow& window) : m_window(window) {}
     void Render(const RenderFrame* frame) override { m_window.Draw(frame); }
     void SetResolution(int width, int height, bool fullScreen) override { m_window.Resize(width, height, fullScreen); }
+    bool HoldsTexture(std::uint64_t id) const override { return m_window.HoldsTexture(id); }
 
   private:
     SdlWindow& m_window;
@@ -91,6 +92,10 @@ SdlWindow::~SdlWindow() {
 
 std::unique_ptr<RenderBackend> SdlWindow::MakeRenderBackend() {
     return std::make_unique<WindowRender>(*this);
+}
+
+bool SdlWindow::HoldsTexture(std::uint64_t id) const {
+    return m_renderer->HoldsTexture(id);
 }
 
 int SdlWindow::DrawCalls() const {

@@ -2,6 +2,7 @@
 // The window back end: an SDL2 window with an OpenGL 3.3 core context and the renderer that draws the frame packet
 // into it. Its events are read by the input module's SDL back end (src/platform/input).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,7 @@ class SdlWindow {
     int RefreshRate() const { return m_refreshRate; }
     // Draw calls of the last frame drawn.
     int DrawCalls() const;
+    bool HoldsTexture(std::uint64_t id) const;
 
   private:
     SdlWindow() = default;

@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -24,8 +25,71 @@ constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1
 
 }  // namespace
 
-Texture::Texture(std::string path, TextureData data)
-    : Asset(std::move(path)), m_data(std::make_shared<const TextureData>(std::move(data))), m_id(g_nextTextureId++) {}
+void Texture::MapOpaque(TextureData& data) {
+    const std::size_t words = (static_cast<std::size_t>(data.width) + 63) / 64;
+    data.opaque.assign(words * static_cast<std::size_t>(data.height), 0);
+    for (int y = 0; y < data.height; ++y) {
+        const std::uint8_t* row = data.pixels.data() + static_cast<std::size_t>(y) * data.width * 4;
+        std::uint64_t* bits = data.opaque.data() + static_cast<std::size_t>(y) * words;
+        for (int x = 0; x < data.width; ++x) {
+            if (row[static_cast<std::size_t>(x) * 4 + 3] == 255) {
+                bits[x / 64] |= std::uint64_t{1} << (x % 64);
+            }
+        }
+    }
+}
+
+Texture::Texture(std::string path, TextureData data, bool editable)
+    : Asset(std::move(path)),
+      m_data(std::make_shared<TextureData>(std::move(data))),
+      m_id(g_nextTextureId++),
+      m_editable(editable) {}
+
+void Texture::ReleasePixels() const {
+    if (m_editable || m_data->pixels.empty()) {
+        return;
+    }
+    auto size = std::make_shared<TextureData>();
+    size->width = m_data->width;
+    size->height = m_data->height;
+    size->opaque = m_data->opaque;
+    m_data = std::move(size);
+}
+
+std::optional<std::pair<int, int>> Texture::ChangedRowsSince(std::uint64_t revision) const {
+    if (revision >= m_revision) {
+        return std::pair{0, 0};
+    }
+    if (m_changes.empty() || m_changes.front().revision > revision + 1) {
+        return std::nullopt;
+    }
+    int first = m_data->height;
+    int end = 0;
+    for (const Change& change : m_changes) {
+        if (change.revision > revision) {
+            first = std::min(first, change.first);
+            end = std::max(end, change.end);
+        }
+    }
+    return end > first ? std::pair{first, end - first} : std::pair{0, 0};
+}
+
+TextureData& Texture::EditPixels() {
+    if (m_data.use_count() > 1) {
+        m_data = std::make_shared<TextureData>(*m_data);
+    }
+    return *m_data;
+}
+
+void Texture::RowsChanged(int first, int count) {
+    // Enough for the changes of a few frames between two packets; older ones upload whole.
+    constexpr std::size_t kChangesKept = 16;
+    ++m_revision;
+    m_changes.push_back({m_revision, first, first + count});
+    if (m_changes.size() > kChangesKept) {
+        m_changes.erase(m_changes.begin());
+    }
+}
 
 namespace {
 
@@ -282,12 +346,27 @@ void Texture::RegisterKind(Resources& resources, bool keepPixels) {
                     return nullptr;
                 };
             }
-            std::optional<TextureData> data = keepPixels ? DecodePng(*bytes, error) : CheckPng(*bytes, error);
-            return [data = std::move(data), error](const std::filesystem::path& source,
-                                                   const std::string& path) mutable -> std::shared_ptr<Asset> {
+            // A window refuses what a headless run refuses; damage only inflating the pixels shows is found here.
+            std::optional<TextureData> data = CheckPng(*bytes, error);
+            std::string damage;
+            if (data && keepPixels) {
+                if (std::optional<TextureData> pixels = DecodePng(*bytes, damage)) {
+                    data = std::move(pixels);
+                    MapOpaque(*data);
+                } else {
+                    data->pixels.assign(
+                        static_cast<std::size_t>(data->width) * static_cast<std::size_t>(data->height) * 4, 0);
+                }
+            }
+            return [data = std::move(data), error, damage](const std::filesystem::path& source,
+                                                           const std::string& path) mutable -> std::shared_ptr<Asset> {
                 if (!data) {
                     Log::Platform(LogLevel::Error, "Texture " + source.string() + " refused: " + error);
                     return nullptr;
+                }
+                if (!damage.empty()) {
+                    Log::Platform(LogLevel::Error,
+                                  "Texture " + source.string() + " cannot be decoded, so it draws blank: " + damage);
                 }
                 return std::make_shared<Texture>(path, std::move(*data));
             };

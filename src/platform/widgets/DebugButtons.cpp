@@ -28,7 +28,7 @@ constexpr int kFontSize = 18;
 
 std::shared_ptr<const Texture> WhiteTexture() {
     static const std::shared_ptr<const Texture> white =
-        std::make_shared<Texture>("DebugButtons/White", TextureData{1, 1, {255, 255, 255, 255}});
+        std::make_shared<Texture>("DebugButtons/White", TextureData{1, 1, {255, 255, 255, 255}, {}});
     return white;
 }
 

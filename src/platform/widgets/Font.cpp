@@ -199,13 +199,46 @@ class Font::MappedFile {
 
 GlyphAtlas::GlyphAtlas(bool keepsPixels) : m_keepsPixels(keepsPixels) {}
 
+TextureData* GlyphAtlas::Pixels() {
+    if (!m_keepsPixels) {
+        return nullptr;
+    }
+    if (!m_texture) {
+        // White ink: the label's colour multiplies it; only the alpha holds the glyphs.
+        TextureData data;
+        data.width = kSize;
+        data.height = kSize;
+        data.pixels.resize(static_cast<std::size_t>(kSize) * kSize * 4);
+        std::uint8_t* out = data.pixels.data();
+        const std::size_t texels = static_cast<std::size_t>(kSize) * kSize;
+        for (std::size_t i = 0; i < texels; ++i) {
+            out[i * 4] = 255;
+            out[i * 4 + 1] = 255;
+            out[i * 4 + 2] = 255;
+            out[i * 4 + 3] = 0;
+        }
+        m_texture = std::make_shared<Texture>("glyphs", std::move(data), true);
+    }
+    return &m_texture->EditPixels();
+}
+
+void GlyphAtlas::MarkRows(int first, int end) {
+    m_dirtyFirst = std::min(m_dirtyFirst, first);
+    m_dirtyEnd = std::max(m_dirtyEnd, end);
+}
+
 void GlyphAtlas::Clear() {
-    std::fill(m_alpha.begin(), m_alpha.end(), std::uint8_t{0});
+    if (m_texture && m_keepsPixels) {
+        TextureData& data = m_texture->EditPixels();
+        for (std::size_t i = 3; i < data.pixels.size(); i += 4) {
+            data.pixels[i] = 0;
+        }
+        MarkRows(0, kSize);
+    }
     m_x = 1;
     m_y = 1;
     m_rowHeight = 0;
     ++m_generation;
-    m_changed = true;
 }
 
 std::optional<GlyphImage> GlyphAtlas::Add(int width, int height, const std::uint8_t* alpha, int pitch, float scale,
@@ -230,14 +263,20 @@ std::optional<GlyphImage> GlyphAtlas::Place(int width, int height, float scale, 
     if (m_y + height + 1 > kSize) {
         Clear();
     }
-    if (m_keepsPixels && writeRow) {
-        if (m_alpha.empty()) {
-            m_alpha.assign(static_cast<std::size_t>(kSize) * kSize, 0);
-        }
-        for (int row = 0; row < height; ++row) {
-            // Texture rows count from the bottom.
-            const int ty = kSize - 1 - (m_y + row);
-            writeRow(row, &m_alpha[static_cast<std::size_t>(ty) * kSize + static_cast<std::size_t>(m_x)]);
+    if (writeRow) {
+        if (TextureData* data = Pixels()) {
+            std::vector<std::uint8_t> alpha(static_cast<std::size_t>(width));
+            for (int row = 0; row < height; ++row) {
+                // Texture rows count from the bottom.
+                const int ty = kSize - 1 - (m_y + row);
+                writeRow(row, alpha.data());
+                std::uint8_t* out =
+                    &data->pixels[(static_cast<std::size_t>(ty) * kSize + static_cast<std::size_t>(m_x)) * 4 + 3];
+                for (int x = 0; x < width; ++x) {
+                    out[static_cast<std::size_t>(x) * 4] = alpha[static_cast<std::size_t>(x)];
+                }
+            }
+            MarkRows(kSize - (m_y + height), kSize - m_y);
         }
     }
     GlyphImage image;
@@ -248,32 +287,26 @@ std::optional<GlyphImage> GlyphAtlas::Place(int width, int height, float scale, 
     image.uvMax = {static_cast<float>(m_x + width) * inv, static_cast<float>(kSize - m_y) * inv};
     m_x += width + 1;
     m_rowHeight = std::max(m_rowHeight, height);
-    m_changed = true;
     return image;
 }
 
 const std::shared_ptr<Texture>& GlyphAtlas::GetTexture() {
-    if (m_changed || !m_texture) {
-        // White ink: the label's colour multiplies it; only the alpha holds the glyph. The atlas keeps the alpha
-        // alone and spreads it out only when a texture is asked for, so a run that draws nothing never pays for
-        // the full colour image.
-        TextureData data;
-        data.width = kSize;
-        data.height = kSize;
-        if (m_keepsPixels) {
-            data.pixels.resize(static_cast<std::size_t>(kSize) * kSize * 4);
-            std::uint8_t* out = data.pixels.data();
-            const std::size_t texels = static_cast<std::size_t>(kSize) * kSize;
-            for (std::size_t i = 0; i < texels; ++i) {
-                out[i * 4] = 255;
-                out[i * 4 + 1] = 255;
-                out[i * 4 + 2] = 255;
-                out[i * 4 + 3] = m_alpha.empty() ? std::uint8_t{0} : m_alpha[i];
-            }
+    if (!m_keepsPixels) {
+        if (!m_texture) {
+            TextureData data;
+            data.width = kSize;
+            data.height = kSize;
+            m_texture = std::make_shared<Texture>("glyphs", std::move(data), true);
         }
-        m_texture = std::make_shared<Texture>("glyphs", std::move(data));
-        m_changed = false;
+        return m_texture;
     }
+    Pixels();
+    // The rows written since the texture was last asked for become one revision, so a back end uploads those alone.
+    if (m_dirtyEnd > m_dirtyFirst) {
+        m_texture->RowsChanged(m_dirtyFirst, m_dirtyEnd - m_dirtyFirst);
+    }
+    m_dirtyFirst = kSize;
+    m_dirtyEnd = 0;
     return m_texture;
 }
 

@@ -53,10 +53,10 @@ struct GlyphImage {
     glm::vec2 uvMax{0.0f};
 };
 
-// One texture of rasterised glyphs for every size and scale, packed in rows. When it is full it starts again
-// empty and its generation changes, so cached geometry knows its texture coordinates are stale. An atlas without
-// pixels (nothing is ever drawn) places glyphs just the same, so quads and texture coordinates do not change, but
-// keeps no image of them.
+// One texture of rasterised glyphs for every size and scale, packed in rows, white ink with the glyphs in its alpha.
+// When it is full it starts again empty and its generation changes, so cached geometry knows its texture coordinates
+// are stale. An atlas without pixels (nothing is ever drawn) places glyphs just the same, so quads and texture
+// coordinates do not change, but keeps no image of them.
 class GlyphAtlas {
   public:
     static constexpr int kSize = 1024;
@@ -69,20 +69,23 @@ class GlyphAtlas {
     // of each row (top first) into out, width values. Without writeRow the glyph is left blank.
     std::optional<GlyphImage> Place(int width, int height, float scale, glm::vec2 offset,
                                     const std::function<void(int row, std::uint8_t* out)>& writeRow);
-    // The texture as it stands (made again only after glyphs were added); without pixels, its size alone.
+    // The texture as it stands, always the same one: the glyphs added since it was last asked for are written in
+    // place as one revision of their rows. Without pixels, its size alone.
     const std::shared_ptr<Texture>& GetTexture();
     std::uint64_t Generation() const { return m_generation; }
     bool KeepsPixels() const { return m_keepsPixels; }
-    // The alpha values, bottom row first; empty before the first glyph and without pixels.
-    const std::vector<std::uint8_t>& Alpha() const { return m_alpha; }
 
   private:
     void Clear();
+    // The texture's pixels to write, made white and clear at the first use; null without pixels.
+    TextureData* Pixels();
+    void MarkRows(int first, int end);
 
     bool m_keepsPixels;
-    std::vector<std::uint8_t> m_alpha;  // kSize x kSize, bottom row first; empty until the first glyph
     std::shared_ptr<Texture> m_texture;
-    bool m_changed = true;
+    // Rows (bottom first) written since the texture was last asked for; empty when first >= end.
+    int m_dirtyFirst = kSize;
+    int m_dirtyEnd = 0;
     int m_x = 1;
     int m_y = 1;  // from the top
     int m_rowHeight = 0;

@@ -4,6 +4,7 @@
 
 #include "gamedata/Define/Enums.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
+#include "gamedata/savedb/SaveAction.h"
 #include "platform/core/Log.h"
 #include "shell/Explore/ExploreCountDown.h"
 #include "shell/Services/BattleServices.h"
@@ -28,10 +29,19 @@ void PromotionExploreManager::OnEndExplore(std::int64_t i64HeroKind) {
         fen::Log::Error("ERROR, OnEndExplore, not on a promotion exploration : " + std::to_string(i64HeroKind));
         return;
     }
+    // The end and every soldier it upgrades are saved as one: the upgrades show on the field before the commit, and
+    // a commit the save does not take sends the squad off the field again, as the save still holds it away.
+    SaveAction action("a promotion exploration's end");
+    action.HoldSettles();
     if (!heroes.OnPromotionExploreEnd(i64HeroKind)) {
         return;
     }
     if (!BattleServices::Instance().ReturnMilitaryFromExplore(i64HeroKind, true)) {
+        action.Commit();
+        return;
+    }
+    if (!action.Commit()) {
+        BattleServices::Instance().RemoveMilitaryFromField(i64HeroKind);
         return;
     }
     SoundManager::Instance().PlayOnce(SOUND_EFFECT_SORT::UI_PROMOTION_EXPLORE_END);

@@ -2,6 +2,7 @@
 #include "shell/Scenario/ScenarioManager.h"
 #include "shell/Scenario/ScenarioTutorialManager.h"
 
+#include <array>
 #include <string>
 
 #include "framework/Preference/PlayerLocalInfoManager.h"
@@ -13,6 +14,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteAtlas.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
 #include "shell/Advertise/AdvertiseManager.h"
@@ -35,6 +38,24 @@ constexpr const char* kFogPath = "UI/Prefab/UI_FOG/UIFog";
 
 UIFog* UIFogOf(UIBase* popUp) {
     return dynamic_cast<UIFog*>(popUp);
+}
+
+// What the lobby and the battle draw, and the relics of the hero information popup the lobby opens: in a window they
+// are uploaded while the fog covers the change, so that neither the first frame after it nor the popup waits for them.
+constexpr std::array<const char*, 4> kAtlasesAhead = {"UI/Atlas/Common", "UI/Atlas/HeroPortrait",
+                                                      "UI/Atlas/SoldierPortrait", "UI/Atlas/Relic"};
+
+void UploadAtlasesAhead() {
+    fen::Engine* engine = fen::Engine::Current();
+    fen::RenderSystem* render = engine != nullptr ? fen::RenderSystem::Find(*engine) : nullptr;
+    if (render == nullptr || !engine->GetRender().WantsFrame()) {
+        return;
+    }
+    for (const char* path : kAtlasesAhead) {
+        if (const auto atlas = fen::Resources::Load<fen::SpriteAtlas>(path)) {
+            render->UploadAhead(atlas->GetTexture());
+        }
+    }
 }
 
 void StartOnRoot(fen::Routine routine, const char* what) {
@@ -74,6 +95,7 @@ void StageChangeManager::OnGameStart() {
             m_GameStartFog = fen::Ref<UIFog>(made->GetComponent<UIFog>());
         }
     }
+    UploadAtlasesAhead();
     if (UIFog* fog = m_GameStartFog.Get()) {
         fog->PlayAniEnd();
     } else if (camera != nullptr) {
@@ -190,6 +212,7 @@ void StageChangeManager::OnStageEndLastProcess() {
 }
 
 void StageChangeManager::RollFogIn(UIFog::ChangeStartAniEndCallback callback, const char* what) {
+    UploadAtlasesAhead();
     if (UIFog* fog = UIFogOf(UIManager::Instance().Open(UI_POPUP::UI_FOG, true))) {
         fog->OnStageChangeStart(std::move(callback));
         return;

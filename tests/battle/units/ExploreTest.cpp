@@ -3,14 +3,18 @@
 // and with its own end sound.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "MilitaryFixture.h"
 #include "battle/ai/DefenderProcessor.h"
 #include "framework/Stage/StageSystem.h"
 #include "gamedata/savedb/CutVfs.h"
 #include "gamedata/savedb/LocalDBRelicManager.h"
+#include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/TableRelicManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "shell/Explore/PromotionExploreManager.h"
@@ -161,6 +165,69 @@ TEST(ExploreTest, APromotionEndUpgradesOnlyUpgradableSoldiersInPlaceAndWalksHome
     }
     ASSERT_GT(field.StepUntilSettled(600), 0);
     EXPECT_TRUE(OnGroundAt(At(military->GetCommanderBattleChar()), home->GetTransform().Position()));
+}
+
+// What the save file holds of hero 2: whether it is away on its promotion exploration, and its soldiers' kinds by
+// slot.
+std::string SavedPromotion(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::string saved;
+    for (const char* sql :
+         {"SELECT IS_PROMOTION_EXPLORE FROM DBTableHeroInfo WHERE HERO_KIND = 2",
+          "SELECT SOL_KIND FROM DBTableSoldierInfo WHERE MILITARY_ID = 2 ORDER BY MILITARY_POS_IDX"}) {
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            saved += std::to_string(sqlite3_column_int64(statement, 0)) + " ";
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return saved;
+}
+
+// The end and the upgrades it makes are one commit: a disk that stops taking writes at any of the end's writes and
+// syncs leaves the save ended with both soldiers upgraded, or still away with none, and the field shows the same.
+TEST(ExploreTest, APromotionEndTheDiskStopsAnywhereIsSavedWholeOrNotAtAll) {
+    fen::test::CutVfs& disk = fen::test::CutVfs::Install();  // under the save the field opens
+    const std::string away = "1 104 103 104 ";
+    const std::string ended = "0 102 103 102 ";
+    int operations = -1;  // of an end the disk takes whole, counted in the first round
+    for (int cut = -1; cut < 0 || cut < operations; ++cut) {
+        SCOPED_TRACE("writes and syncs cut from " + std::to_string(cut));
+        MilitaryField field;
+        FieldWithHero(field);
+        const std::filesystem::path file = field.DataDir() / LocalDatabase::kFileName;
+        field.InFrame([] { PromotionExploreManager::Instance().OnStartExplore(2); });
+        StepUntilGone(field, 2);
+        ASSERT_EQ(SavedPromotion(file), away);
+
+        if (cut >= 0) {
+            disk.CutAt(cut);
+        } else {
+            disk.Clear();
+        }
+        field.InFrame([] { PromotionExploreManager::Instance().OnEndExplore(2); });
+        if (cut < 0) {
+            operations = disk.Operations();
+        }
+        disk.Clear();
+        const std::string saved = SavedPromotion(file);
+        ASSERT_TRUE(saved == away || saved == ended) << saved;
+        const bool endSaved = saved == ended;
+        EXPECT_EQ(LocalDBHeroManager::Instance().IsPromotionExplore(2), !endSaved);
+        BattleMilitary_Defender* military = MilitaryField::Military(2);
+        ASSERT_EQ(military != nullptr, endSaved);
+        if (endSaved) {
+            std::string onField;
+            for (INGAME_SOL_INFO* sol : military->GetMilitarySolListByIndex()) {
+                onField += std::to_string(sol->SOL_KIND()) + " ";
+            }
+            EXPECT_EQ("0 " + onField, ended);
+        }
+    }
+    EXPECT_GT(operations, 2);
 }
 
 TEST(ExploreTest, ARelicEndGrantsOneRelicOnceAndLeavesTheSoldiersAsTheyWere) {

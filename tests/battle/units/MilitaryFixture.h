@@ -116,6 +116,7 @@ class MilitaryField {
     }
 
     fen::Engine& GetEngine() { return m_world.GetEngine(); }
+    std::filesystem::path DataDir() const { return m_world.DataDir(); }
     void Step(int frames = 1) { m_world.Step(frames); }
     std::int64_t Frame() { return m_world.Frame(); }
     fen::ScopedLogCapture& Log() { return m_log; }

@@ -4,6 +4,7 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -414,6 +415,48 @@ TEST(AssetReaderTest, WithoutFramesTexturesKeepTheirSizeOnly) {
     EXPECT_TRUE(icon->Data()->pixels.empty());
     EXPECT_FALSE(Resources::Load<Texture>("Textures/Cut"));
     EXPECT_TRUE(capture->Contains("Cut.png refused: refused by the PNG reader"));
+}
+
+// Where frames are drawn the pixels are decoded where the file is read: damage only inflating them shows loads the
+// texture with its size, blank, and says so naming the file, read ahead or not; its atlas loads as headless. Headless
+// the same file loads with its size and says nothing, as nothing decodes it.
+TEST(AssetReaderTest, DamageOnlyDecodingShowsIsLoggedWhereThePixelsAreDecodedAndTheTextureDrawsBlank) {
+    const std::string png = MakePng(8, 4);
+    const std::size_t data = FindChunk(png, "IDAT");
+    ASSERT_NE(data, std::string::npos);
+    std::string damaged = png;
+    damaged[data + 9] = static_cast<char>(damaged[data + 9] ^ 0x40);
+    FixChunkCrc(damaged, data);
+    for (const bool frames : {true, false}) {
+        EngineHarness h;
+        h.WriteAsset("Textures/Damaged.png", damaged);
+        h.WriteAsset("Textures/Ahead.png", damaged);
+        h.WriteAsset("UI/Damaged.atlas",
+                     R"({"texture": "Textures/Damaged", "sprites": [{"name": "A", "rect": [0, 0, 8, 4]}]})");
+        EngineOptions options;
+        if (frames) {
+            options.render = std::make_unique<RecordingRenderBackend>();
+        }
+        Engine& engine = h.Start(std::move(options));
+        Resources& resources = Resources::Install(engine);
+        RenderSystem::Install(engine);
+        ScopedLogCapture capture;
+        resources.Prefetch<Texture>("Textures/Ahead");
+        resources.FinishReadAhead();
+        for (const char* path : {"Textures/Damaged", "Textures/Ahead"}) {
+            std::shared_ptr<const Texture> texture = Resources::Load<Texture>(path);
+            ASSERT_TRUE(texture) << path;
+            EXPECT_EQ(texture->Width(), 8);
+            EXPECT_EQ(texture->Height(), 4);
+            const std::vector<std::uint8_t>& pixels = texture->Data()->pixels;
+            EXPECT_EQ(pixels.size(), frames ? 8u * 4u * 4u : 0u) << path;
+            EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t v) { return v == 0; })) << path;
+            const std::string line =
+                std::string(path) + ".png cannot be decoded, so it draws blank: refused by the PNG reader (";
+            EXPECT_EQ(capture->Contains(line), frames) << path;
+        }
+        EXPECT_TRUE(Resources::Load<SpriteAtlas>("UI/Damaged"));
+    }
 }
 
 // Read on a worker thread, an asset loads as one read at its load and logs the same lines, only at the load.

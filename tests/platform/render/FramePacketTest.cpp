@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "RenderTestSupport.h"
 #include "platform/core/Layers.h"
@@ -237,6 +238,128 @@ TEST(FramePacketTest, ScreenshotRequestsGoWithOnePacketAndHeadlessOnesAreRefused
     EXPECT_EQ(capture->Records()[0].level, LogLevel::Warning);
     EXPECT_EQ(capture->Records()[0].text.rfind("PLATFORM, ", 0), 0u);
     EXPECT_NE(capture->Records()[0].text.find("c.png"), std::string::npos);
+}
+
+// A recording back end that says it holds the textures it is told to.
+class HoldingBackend : public RecordingRenderBackend {
+  public:
+    bool HoldsTexture(std::uint64_t id) const override { return held.contains(id); }
+    std::set<std::uint64_t> held;
+};
+
+std::shared_ptr<Texture> MakeTexture(int width, int height, bool editable = false) {
+    TextureData data;
+    data.width = width;
+    data.height = height;
+    data.pixels.assign(static_cast<std::size_t>(width * height * 4), 7);
+    return std::make_shared<Texture>("T", std::move(data), editable);
+}
+
+// A texture drawn is listed whole until the back end holds it, then with its size alone and no pixels kept; one
+// uploaded ahead goes one a frame and drops its pixels as soon as it is held; an editable one keeps them.
+TEST(FramePacketTest, TexturesTheBackEndHoldsDropTheirPixelsAndAheadOnesGoOneAFrame) {
+    EngineHarness h;
+    EngineOptions options;
+    auto owned = std::make_unique<HoldingBackend>();
+    HoldingBackend& backend = *owned;
+    options.render = std::move(owned);
+    Engine& engine = h.Start(std::move(options));
+    RenderSystem& render = RenderSystem::Install(engine);
+    MakeCamera(engine, "Main Camera", {0, 0, -10});
+    auto drawn = MakeTexture(4, 2);
+    auto material = MakeMaterial("Painted");
+    material->SetTexture(drawn);
+    MeshRenderer& renderer = engine.CreateObject("Box").AddComponent<MeshRenderer>();
+    renderer.SetMesh(MakeMesh());
+    renderer.SetSharedMaterial(material);
+    h.Step();
+    auto listed = [&](std::uint64_t id) -> const FrameTexture& {
+        const auto& textures = backend.Last()->textures;
+        const auto it = std::find_if(textures.begin(), textures.end(), [id](const auto& t) { return t.id == id; });
+        EXPECT_NE(it, textures.end());
+        return *it;
+    };
+    EXPECT_EQ(listed(drawn->Id()).data->pixels.size(), 32u);
+    backend.held.insert(drawn->Id());
+    h.Step();
+    EXPECT_FALSE(drawn->HasPixels());
+    EXPECT_EQ(drawn->Width(), 4);
+    EXPECT_EQ(listed(drawn->Id()).data->height, 2);
+    EXPECT_TRUE(listed(drawn->Id()).data->pixels.empty());
+
+    auto first = MakeTexture(2, 2);
+    auto second = MakeTexture(2, 2);
+    auto editable = MakeTexture(2, 2, true);
+    for (const auto& texture : {first, second, editable, first}) {
+        render.UploadAhead(texture);
+    }
+    // The uploads listed, each with whether its pixels came along.
+    auto uploads = [&] {
+        std::vector<std::pair<std::uint64_t, bool>> ids;
+        for (const FrameTexture& t : backend.Last()->uploads) {
+            ids.emplace_back(t.id, !t.data->pixels.empty());
+        }
+        return ids;
+    };
+    using Uploads = std::vector<std::pair<std::uint64_t, bool>>;
+    h.Step();
+    EXPECT_EQ(uploads(), (Uploads{{first->Id(), true}}));
+    backend.held.insert(first->Id());
+    h.Step();
+    // Once held, listed a last time with its size alone, so the back end keeps its copy while the texture lives.
+    EXPECT_FALSE(first->HasPixels());
+    EXPECT_EQ(uploads(), (Uploads{{first->Id(), false}, {second->Id(), true}}));
+    backend.held.insert(second->Id());
+    backend.held.insert(editable->Id());
+    h.Step();
+    EXPECT_EQ(uploads(), (Uploads{{second->Id(), false}, {editable->Id(), true}}));
+    EXPECT_FALSE(second->HasPixels());
+    EXPECT_TRUE(editable->HasPixels());
+    h.Step();
+    EXPECT_TRUE(uploads().empty());
+}
+
+// A texture changed in place is listed with its revision and the rows changed since the revision last listed (all
+// changes between two packets as one band); a packet still holding the old pixels keeps them unchanged.
+TEST(FramePacketTest, ATextureChangedInPlaceListsTheRowsChangedSinceItsLastPacket) {
+    RenderHarness h;
+    Engine& engine = h.StartRender();
+    MakeCamera(engine, "Main Camera", {0, 0, -10});
+    auto texture = MakeTexture(4, 16, true);
+    auto material = MakeMaterial("Painted");
+    material->SetTexture(texture);
+    MeshRenderer& renderer = engine.CreateObject("Box").AddComponent<MeshRenderer>();
+    renderer.SetMesh(MakeMesh());
+    renderer.SetSharedMaterial(material);
+    h.Step();
+    EXPECT_EQ(h.LastFrame().textures.at(0).revision, 1u);
+    EXPECT_EQ(h.LastFrame().textures.at(0).since, 0u);
+
+    // The recorded packet shares the pixels: the change goes to a copy.
+    const std::shared_ptr<const TextureData> recorded = h.LastFrame().textures.at(0).data;
+    texture->EditPixels().pixels[4 * 4 * 3] = 200;
+    texture->RowsChanged(3, 1);
+    texture->EditPixels().pixels[4 * 4 * 9] = 201;
+    texture->RowsChanged(9, 2);
+    EXPECT_EQ(recorded->pixels[4 * 4 * 3], 7);
+    h.Step();
+    const FrameTexture& changed = h.LastFrame().textures.at(0);
+    EXPECT_EQ(changed.revision, 3u);
+    EXPECT_EQ(changed.since, 1u);
+    EXPECT_EQ(changed.firstChangedRow, 3);
+    EXPECT_EQ(changed.changedRows, 8);
+    EXPECT_EQ(changed.data->pixels[4 * 4 * 9], 201);
+    h.Step();
+    EXPECT_EQ(h.LastFrame().textures.at(0).since, 3u);
+    EXPECT_EQ(h.LastFrame().textures.at(0).changedRows, 0);
+
+    // Older than the changes kept: the rows are not known, so the whole texture goes.
+    for (int i = 0; i < 40; ++i) {
+        texture->RowsChanged(i % 16, 1);
+    }
+    EXPECT_FALSE(texture->ChangedRowsSince(3).has_value());
+    h.Step();
+    EXPECT_EQ(h.LastFrame().textures.at(0).since, 0u);
 }
 
 }  // namespace

@@ -387,5 +387,29 @@ TEST_F(ScreenshotTest, TitleStartLabelMatchesTheFontsOwnRendering) {
     EXPECT_GT(differ, 200) << "the Korean and English start labels look the same";
 }
 
+// Straight from packets: a texture changed in place uploads the rows it changed alone (the rest of what it lists is
+// blue and must not show), drawing the same as its whole pixels under a new id; a screen of widgets drawn the same a
+// third time comes from its kept picture, pixel for pixel, and a changed vertex draws anew.
+TEST_F(ScreenshotTest, ChangedRowsUploadAloneAndAScreenDrawnTheSameIsKept) {
+    const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, "--uploads", m_dir.Str()}, m_dir / "out.txt");
+    ASSERT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
+    auto rows = LoadPng(m_dir / "rows.png");
+    auto whole = LoadPng(m_dir / "whole.png");
+    auto kept = LoadPng(m_dir / "kept.png");
+    auto changed = LoadPng(m_dir / "changed.png");
+    ASSERT_TRUE(rows && whole && kept && changed);
+    EXPECT_TRUE(rows->data.pixels == whole->data.pixels);
+    EXPECT_TRUE(kept->data.pixels == whole->data.pixels);
+    EXPECT_FALSE(changed->data.pixels == whole->data.pixels);
+    // The quad spans x 40..1239 and y 20..699 over 64 texels: texel rows 20..27 red, the checker around them.
+    const glm::ivec3 red = whole->At(640, 20 + (24 * 680) / 64);
+    EXPECT_TRUE(Near(red, {255, 0, 0}, 2)) << Describe(red);
+    for (const glm::ivec2 at : {glm::ivec2(60, 40), glm::ivec2(60 + 1200 / 8, 40), glm::ivec2(640, 600)}) {
+        const glm::ivec3 c = whole->At(at.x, at.y);
+        EXPECT_EQ(c.r, c.b) << "the checker at " << at.x << ", " << at.y << ": " << Describe(c);
+        EXPECT_GT(Brightness(c), 100) << Describe(c);
+    }
+}
+
 }  // namespace
 }  // namespace fen

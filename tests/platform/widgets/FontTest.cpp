@@ -153,14 +153,15 @@ class PlainFaces {
 };
 
 // The glyph's pixels where the atlas placed it.
-Alpha InAtlas(const GlyphAtlas& atlas, const GlyphImage& image) {
+Alpha InAtlas(GlyphAtlas& atlas, const GlyphImage& image) {
+    const std::vector<std::uint8_t>& pixels = atlas.GetTexture()->Data()->pixels;
     const int x0 = static_cast<int>(std::lround(image.uvMin.x * GlyphAtlas::kSize));
     const int top = GlyphAtlas::kSize - static_cast<int>(std::lround(image.uvMax.y * GlyphAtlas::kSize));
     Alpha alpha{static_cast<int>(image.size.x), static_cast<int>(image.size.y), {}};
     for (int y = 0; y < alpha.height; ++y) {
         const std::size_t row = static_cast<std::size_t>(GlyphAtlas::kSize - 1 - (top + y)) * GlyphAtlas::kSize;
         for (int x = 0; x < alpha.width; ++x) {
-            alpha.values.push_back(atlas.Alpha().at(row + static_cast<std::size_t>(x0 + x)));
+            alpha.values.push_back(pixels.at((row + static_cast<std::size_t>(x0 + x)) * 4 + 3));
         }
     }
     return alpha;
@@ -261,7 +262,6 @@ TEST(FontTest, AFontThatDrawsNothingPlacesEveryGlyphAsADrawingOneDoes) {
     }
     EXPECT_NE(placing.Atlas().Generation(), generation);
     // The placing atlas holds no image: its texture has the atlas's size and no pixels.
-    EXPECT_TRUE(placing.Atlas().Alpha().empty());
     const TextureData& data = *placing.Atlas().GetTexture()->Data();
     EXPECT_EQ(data.width, GlyphAtlas::kSize);
     EXPECT_EQ(data.height, GlyphAtlas::kSize);
@@ -300,7 +300,7 @@ FontUse Use(Font& font) {
         }
     }
     use.loaded = font.Loaded();
-    use.atlas = font.Atlas().Alpha();
+    use.atlas = font.Atlas().GetTexture()->Data()->pixels;
     Log::RemoveSink(sink);
     use.lines = sink->Texts();
     return use;

@@ -4,6 +4,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "WidgetTestSupport.h"
 #include "platform/core/Log.h"
@@ -285,6 +287,15 @@ TEST(LabelTest, GlyphAtlasTextureIsWhiteInkWithTheGlyphsInItsAlpha) {
     EXPECT_EQ(texel(data, 0, 0), (std::array<int, 4>{255, 255, 255, 0}));
     EXPECT_EQ(atlas.GetTexture(), texture);  // nothing added: the same texture
 
+    // A glyph added changes its rows alone, in place: the same texture a revision on, those rows its change.
+    const std::uint64_t revision = texture->Revision();
+    const std::uint8_t dot[1] = {99};
+    ASSERT_TRUE(atlas.Add(1, 1, dot, 1, 1.0f, {0.0f, 0.0f}));
+    EXPECT_EQ(atlas.GetTexture(), texture);
+    EXPECT_EQ(texture->Revision(), revision + 1);
+    EXPECT_EQ(texture->ChangedRowsSince(revision), (std::optional<std::pair<int, int>>{{GlyphAtlas::kSize - 2, 1}}));
+    EXPECT_EQ(texel(*texture->Data(), 4, 1), (std::array<int, 4>{255, 255, 255, 99}));
+
     // A wide glyph takes the next row; a tall one no longer fits below it, so the atlas starts again with it alone.
     std::vector<std::uint8_t> wide(static_cast<std::size_t>(GlyphAtlas::kSize - 4), 5);
     ASSERT_TRUE(atlas.Add(GlyphAtlas::kSize - 4, 1, wide.data(), GlyphAtlas::kSize - 4, 1.0f, {0.0f, 0.0f}));
@@ -292,7 +303,9 @@ TEST(LabelTest, GlyphAtlasTextureIsWhiteInkWithTheGlyphsInItsAlpha) {
     std::vector<std::uint8_t> tall(static_cast<std::size_t>(GlyphAtlas::kSize - 4), 7);
     ASSERT_TRUE(atlas.Add(1, GlyphAtlas::kSize - 4, tall.data(), 1, 1.0f, {0.0f, 0.0f}));
     EXPECT_NE(atlas.Generation(), generation);
+    const std::uint64_t beforeClear = texture->Revision();
     const TextureData& again = *atlas.GetTexture()->Data();
+    EXPECT_EQ(texture->ChangedRowsSince(beforeClear), (std::optional<std::pair<int, int>>{{0, GlyphAtlas::kSize}}));
     EXPECT_EQ(texel(again, 1, 1), (std::array<int, 4>{255, 255, 255, 7}));
     EXPECT_EQ(texel(again, 2, 2), (std::array<int, 4>{255, 255, 255, 0}));
 }

@@ -2,13 +2,19 @@
 // screen points the test looks at. Run under a display (the test runs it through xvfb-run).
 //   fen_screenshot_scene OUT_DIR            writes OUT_DIR/ortho.png, OUT_DIR/perspective.png, OUT_DIR/points.txt
 //   fen_screenshot_scene --broken-shader    exits 0 when a shader that cannot compile is refused with its log
+//   fen_screenshot_scene --uploads OUT_DIR  writes packets drawn straight: OUT_DIR/rows.png (a texture changed in
+//     place, its changed rows uploaded), whole.png (the same pixels under a new id), kept.png (whole.png's frame
+//     drawn twice more, the last from its kept picture) and changed.png (then one vertex changed)
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -18,6 +24,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderFrame.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SdlWindow.h"
@@ -170,7 +177,7 @@ int DrawScenes(const std::string& outDir) {
         AddMesh(engine, "Glass", ortho, {0, -2, -1}, MakeQuad(1, 0.5f),
                 MakeMaterial(ShaderKind::Unlit, {1, 1, 1, 0.5f}, BlendMode::Alpha));
         // Four texels, bottom row first: uv (0, 0) is the image's bottom left.
-        TextureData texels{2, 2, {255, 0, 255, 255, 0, 255, 255, 255, 255, 255, 0, 255, 255, 255, 255, 255}};
+        TextureData texels{2, 2, {255, 0, 255, 255, 0, 255, 255, 255, 255, 255, 0, 255, 255, 255, 255, 255}, {}};
         auto textured = MakeMaterial(ShaderKind::Unlit, {1, 1, 1, 1});
         textured->SetTexture(std::make_shared<Texture>("Texels", std::move(texels)));
         AddMesh(engine, "Texels", ortho, {-3, -2.5f, 0}, MakeQuad(2, 2), textured);
@@ -274,11 +281,86 @@ int DrawScenes(const std::string& outDir) {
     return 0;
 }
 
+// A frame of one screen-filling quad of the texture, drawn by a UI camera that clears to grey.
+RenderFrame QuadFrame(const FrameTexture& texture, glm::vec4 color) {
+    RenderFrame frame;
+    frame.screenWidth = 1280;
+    frame.screenHeight = 720;
+    frame.textures.push_back(texture);
+    CameraPass pass;
+    pass.orthographic = true;
+    pass.projection = glm::ortho(-640.0f, 640.0f, -360.0f, 360.0f, -1.0f, 1.0f);
+    pass.viewport = {0, 0, 1280, 720};
+    pass.clearColor = {0.2f, 0.2f, 0.2f, 1.0f};
+    Batch2D batch;
+    batch.texture = texture.id;
+    batch.vertices = {{{-600, -340}, {0, 0}, color},
+                      {{600, -340}, {1, 0}, color},
+                      {{600, 340}, {1, 1}, color},
+                      {{-600, 340}, {0, 1}, color}};
+    pass.batches2D.push_back(std::move(batch));
+    frame.cameras.push_back(std::move(pass));
+    return frame;
+}
+
+int DrawUploads(const std::string& outDir) {
+    auto window = SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    // A 64 x 64 checker; rows 20 to 27 then turn red. The pixels listed with that change are blue everywhere else,
+    // so only an upload of those rows alone shows the checker around them.
+    constexpr int kSide = 64;
+    auto checker = std::make_shared<TextureData>();
+    checker->width = kSide;
+    checker->height = kSide;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const std::uint8_t v = ((x / 8 + y / 8) % 2) != 0 ? 230 : 40;
+            checker->pixels.insert(checker->pixels.end(), {v, v, v, 255});
+        }
+    }
+    auto changed = std::make_shared<TextureData>(*checker);
+    auto listed = std::make_shared<TextureData>(*checker);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * kSide + static_cast<std::size_t>(x)) * 4;
+            const bool red = y >= 20 && y < 28;
+            const std::uint8_t pixel[4] = {static_cast<std::uint8_t>(red ? 255 : 0), 0,
+                                           static_cast<std::uint8_t>(red ? 0 : 255), 255};
+            std::copy(pixel, pixel + 4, listed->pixels.begin() + static_cast<std::ptrdiff_t>(at));
+            if (red) {
+                std::copy(pixel, pixel + 4, changed->pixels.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+        }
+    }
+    const glm::vec4 white(1.0f);
+    const RenderFrame first = QuadFrame({1001, checker, 1}, white);
+    window->Draw(&first);
+    RenderFrame rows = QuadFrame({1001, listed, 2, 1, 20, 8}, white);
+    rows.screenshots.push_back(outDir + "/rows.png");
+    window->Draw(&rows);
+    RenderFrame whole = QuadFrame({1002, changed, 1}, white);
+    whole.screenshots.push_back(outDir + "/whole.png");
+    window->Draw(&whole);
+    whole.screenshots.clear();
+    window->Draw(&whole);
+    whole.screenshots.push_back(outDir + "/kept.png");
+    window->Draw(&whole);
+    RenderFrame faded = QuadFrame({1002, changed, 1}, {1.0f, 1.0f, 1.0f, 0.5f});
+    faded.screenshots.push_back(outDir + "/changed.png");
+    window->Draw(&faded);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--uploads") {
+        return DrawUploads(argv[2]);
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: fen_screenshot_scene OUT_DIR | --broken-shader\n");
+        std::fprintf(stderr, "usage: fen_screenshot_scene OUT_DIR | --broken-shader | --uploads OUT_DIR\n");
         return 1;
     }
     const std::string arg = argv[1];
