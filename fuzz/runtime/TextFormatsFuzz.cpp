@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/runtime/DateTime.h"
+#include "platform/runtime/CalendarTime.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Parse.h"
 
@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)fen::TryParseInt64(text);
     (void)fen::TryParseFloat(text);
     (void)fen::TryParseDouble(text);
-    (void)fen::DateTime::ParseIso(text);
+    (void)fen::CalendarTime::ParseIso(text);
     return 0;
 }

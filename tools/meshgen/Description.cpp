@@ -73,7 +73,7 @@ constexpr float kMaxLength = 1000.0f;
 constexpr float kMinLength = 1e-4f;
 
 struct Context {
-    MeshData& mesh;
+    ModelMesh& mesh;
     const std::vector<std::string>& materials;
     std::vector<bool> used;
 };

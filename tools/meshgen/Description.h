@@ -23,7 +23,7 @@ namespace fen::meshgen {
 
 struct Model {
     std::string path;
-    MeshData mesh;
+    ModelMesh mesh;
 };
 
 // The models of a description; nullopt, with the reason and where it lies in `error`, when the text is not

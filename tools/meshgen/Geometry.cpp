@@ -212,7 +212,7 @@ glm::mat4 PartMatrix(glm::vec3 position, glm::vec3 eulerDegrees, glm::vec3 scale
     return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.0f), scale);
 }
 
-void Append(MeshData& mesh, const Shape& shape, const glm::mat4& matrix, int slot, glm::vec4 color) {
+void Append(ModelMesh& mesh, const Shape& shape, const glm::mat4& matrix, int slot, glm::vec4 color) {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(matrix)));
     const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
     std::vector<Vertex> placed;

@@ -25,7 +25,7 @@ struct Shape {
 };
 
 // A model: shared vertices and one index list per material slot (submesh i draws with material i).
-struct MeshData {
+struct ModelMesh {
     std::vector<Vertex> vertices;
     std::vector<std::string> materials;
     std::vector<std::vector<std::uint32_t>> submeshes;
@@ -47,7 +47,7 @@ glm::mat4 PartMatrix(glm::vec3 position, glm::vec3 eulerDegrees, glm::vec3 scale
 
 // Places `shape` into `mesh` under `matrix` in submesh `slot`, with `color` on its vertices. Normals follow the
 // inverse transpose; triangles are wound again so they stay front-facing under mirroring scales.
-void Append(MeshData& mesh, const Shape& shape, const glm::mat4& matrix, int slot, glm::vec4 color);
+void Append(ModelMesh& mesh, const Shape& shape, const glm::mat4& matrix, int slot, glm::vec4 color);
 
 // True when the triangle (a, b, c) faces the way `normal` points, by the rule above.
 bool FacesAlong(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 normal);

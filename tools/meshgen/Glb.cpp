@@ -140,7 +140,7 @@ bool Unit(glm::vec3 n) {
 
 }  // namespace
 
-Bytes WriteGlb(const MeshData& mesh, const std::string& name) {
+Bytes WriteGlb(const ModelMesh& mesh, const std::string& name) {
     tinygltf::Model model;
     model.asset.version = "2.0";
     model.asset.generator = "fen_meshgen";
@@ -212,7 +212,7 @@ Bytes WriteGlb(const MeshData& mesh, const std::string& name) {
     return Bytes(bytes.begin(), bytes.end());
 }
 
-std::optional<MeshData> ReadGlb(const Bytes& file, std::string& error) {
+std::optional<ModelMesh> ReadGlb(const Bytes& file, std::string& error) {
     tinygltf::Model model;
     tinygltf::TinyGLTF loader;
     std::string warning;
@@ -225,7 +225,7 @@ std::optional<MeshData> ReadGlb(const Bytes& file, std::string& error) {
         error = "not one mesh with primitives";
         return std::nullopt;
     }
-    MeshData mesh;
+    ModelMesh mesh;
     const tinygltf::Primitive& first = model.meshes[0].primitives[0];
     std::vector<float> positions, normals, uvs, colors;
     const auto attribute = [&](const tinygltf::Primitive& p, const char* key) {
@@ -271,7 +271,7 @@ std::optional<MeshData> ReadGlb(const Bytes& file, std::string& error) {
     return mesh;
 }
 
-std::vector<std::string> MeshFaults(const MeshData& mesh) {
+std::vector<std::string> MeshFaults(const ModelMesh& mesh) {
     std::vector<std::string> faults;
     if (mesh.vertices.empty())
         faults.push_back("no vertices");

@@ -15,14 +15,14 @@ namespace fen::meshgen {
 using Bytes = std::vector<std::uint8_t>;
 
 // The .glb bytes of `mesh`; the same mesh always gives the same bytes. Empty when tinygltf cannot write it.
-Bytes WriteGlb(const MeshData& mesh, const std::string& name);
+Bytes WriteGlb(const ModelMesh& mesh, const std::string& name);
 
 // Reads a file written as above back into a mesh; nullopt, with the reason in `error`, when tinygltf refuses
 // it or its layout is not the one above.
-std::optional<MeshData> ReadGlb(const Bytes& file, std::string& error);
+std::optional<ModelMesh> ReadGlb(const Bytes& file, std::string& error);
 
 // What is wrong with a mesh: non-finite values, normals not of unit length, indices past the vertices, triangles
 // wound against their normals, submeshes and slots that do not pair up. Empty when it is sound.
-std::vector<std::string> MeshFaults(const MeshData& mesh);
+std::vector<std::string> MeshFaults(const ModelMesh& mesh);
 
 }  // namespace fen::meshgen

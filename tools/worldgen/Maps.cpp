@@ -370,7 +370,7 @@ bool BakeSurface(Json& fields, const std::string& dataPath, Output& out) {
 }
 
 // What the player sees of the ground: the island, the plateau with its cliff walls and ramp, the sea around.
-meshgen::MeshData GroundMesh(const MapDesc& map, const NavSurfaceInput& surface) {
+meshgen::ModelMesh GroundMesh(const MapDesc& map, const NavSurfaceInput& surface) {
     MeshBuilder ground;
     // The island's fan comes first in the surface, the plateau and its ramp after it.
     const std::size_t islandIndices = map.island.size() * 3;
@@ -418,7 +418,7 @@ meshgen::MeshData GroundMesh(const MapDesc& map, const NavSurfaceInput& surface)
 
 // The sea near the shore as a sheet of its own, fine enough for its wave to show; the ground's flat sea lies below
 // it out to the horizon.
-meshgen::MeshData SeaMesh() {
+meshgen::ModelMesh SeaMesh() {
     constexpr float kStep = 1.5f;
     constexpr int kColumns = 54;
     constexpr int kRows = 26;
@@ -542,9 +542,9 @@ Json MapTemplate(const MapDesc& map, std::vector<NavBox>& obstacles) {
     return root;
 }
 
-meshgen::MeshData CastleMesh() {
+meshgen::ModelMesh CastleMesh() {
     MeshBuilder castle;
-    meshgen::MeshData& mesh = castle.mesh;
+    meshgen::ModelMesh& mesh = castle.mesh;
     mesh.materials = {"Stone", "Roof"};
     const auto add = [&](const meshgen::Shape& shape, glm::vec3 at, int slot, glm::vec3 euler = glm::vec3(0.0f)) {
         meshgen::Append(mesh, shape, meshgen::PartMatrix(at, euler, glm::vec3(1.0f)), slot, glm::vec4(1.0f));
@@ -562,8 +562,8 @@ meshgen::MeshData CastleMesh() {
     return mesh;
 }
 
-meshgen::MeshData HouseMesh() {
-    meshgen::MeshData mesh;
+meshgen::ModelMesh HouseMesh() {
+    meshgen::ModelMesh mesh;
     mesh.materials = {"Stone", "Roof"};
     meshgen::Append(mesh, Box({4, 2.4f, 4}), meshgen::PartMatrix({0, 1.2f, 0}, {}, glm::vec3(1.0f)), 0, glm::vec4(1));
     meshgen::Append(mesh, Box({3.1f, 3.1f, 4.4f}), meshgen::PartMatrix({0, 2.4f, 0}, {0, 0, 45}, {1, 0.45f, 1}), 1,
@@ -571,8 +571,8 @@ meshgen::MeshData HouseMesh() {
     return mesh;
 }
 
-meshgen::MeshData TowerMesh() {
-    meshgen::MeshData mesh;
+meshgen::ModelMesh TowerMesh() {
+    meshgen::ModelMesh mesh;
     mesh.materials = {"Stone", "Roof"};
     meshgen::Append(mesh, Cylinder(2.0f, 3.0f, 12), meshgen::PartMatrix({0, 1.5f, 0}, {}, glm::vec3(1.0f)), 0,
                     glm::vec4(1));
@@ -582,7 +582,7 @@ meshgen::MeshData TowerMesh() {
 }
 
 // Hull, deck house, mast and sail, bow towards +z; one material so the fade copy covers it all.
-meshgen::MeshData ShipMesh(float length, float width, int masts, glm::vec4 sail) {
+meshgen::ModelMesh ShipMesh(float length, float width, int masts, glm::vec4 sail) {
     MeshBuilder ship;
     const glm::vec4 hull{0.45f, 0.3f, 0.18f, 1};
     ship.Add(Box({width, 1.0f, length}), {0, 0.3f, 0}, {}, glm::vec3(1.0f), hull);
@@ -601,7 +601,7 @@ meshgen::MeshData ShipMesh(float length, float width, int masts, glm::vec4 sail)
 // The meshes, materials, clips and the puff the scene effects use.
 void AddSceneEffectAssets(Output& out) {
     out.AddMesh("Map/Mesh/Sea", SeaMesh());
-    meshgen::MeshData windmill;
+    meshgen::ModelMesh windmill;
     windmill.materials = {"Stone", "Roof"};
     meshgen::Append(windmill, Cylinder(1.0f, 4.0f, 10), meshgen::PartMatrix({0, 2, 0}, {}, glm::vec3(1.0f)), 0,
                     glm::vec4(1));

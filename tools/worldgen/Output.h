@@ -24,7 +24,7 @@ struct Output {
     // Adds a file; the same path twice with other bytes is a generator fault.
     void Add(const std::string& path, std::vector<std::uint8_t> bytes);
     // "Path/Name" + ".glb" from a mesh.
-    void AddMesh(const std::string& resourcePath, const meshgen::MeshData& mesh);
+    void AddMesh(const std::string& resourcePath, const meshgen::ModelMesh& mesh);
     // "Path/Name" + ".mat": a plain material of one colour.
     void AddMaterial(const std::string& resourcePath, const std::string& shader, const std::string& blend,
                      glm::vec4 color);
@@ -32,7 +32,7 @@ struct Output {
 
 // A mesh of one material slot built from parts.
 struct MeshBuilder {
-    meshgen::MeshData mesh;
+    meshgen::ModelMesh mesh;
     MeshBuilder() { mesh.materials = {"Default"}; }
     MeshBuilder& Add(const meshgen::Shape& shape, glm::vec3 position, glm::vec3 euler = glm::vec3(0.0f),
                      glm::vec3 scale = glm::vec3(1.0f), glm::vec4 color = glm::vec4(1.0f)) {

@@ -105,7 +105,7 @@ void Output::Add(const std::string& path, std::vector<std::uint8_t> bytes) {
     }
 }
 
-void Output::AddMesh(const std::string& resourcePath, const meshgen::MeshData& mesh) {
+void Output::AddMesh(const std::string& resourcePath, const meshgen::ModelMesh& mesh) {
     for (const std::string& fault : meshgen::MeshFaults(mesh)) {
         Fail(resourcePath + ": " + fault);
     }

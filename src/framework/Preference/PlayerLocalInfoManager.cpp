@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/WallClock.h"
-#include "platform/runtime/DateTime.h"
+#include "platform/runtime/CalendarTime.h"
 #include "platform/storage/PreferenceStore.h"
 
 namespace {
@@ -116,7 +116,7 @@ std::string PlayerLocalInfoManager::GetAdvertiseViewTime() const {
 
 void PlayerLocalInfoManager::SetAdvertiseViewTime() {
     const fen::LocalDateTime now = fen::WallClock::Current().LocalNow();
-    const auto when = fen::DateTime::FromParts(now.year, now.month, now.day, now.hour, now.minute, now.second);
+    const auto when = fen::CalendarTime::FromParts(now.year, now.month, now.day, now.hour, now.minute, now.second);
     Store().SetString(m_strAdvertiseViewTimeKey, when ? when->ToIsoText() : std::string());
 }
 

@@ -20,7 +20,7 @@
 #include "platform/core/ProcessState.h"
 #include "platform/core/Time.h"
 #include "platform/core/WallClock.h"
-#include "platform/runtime/DateTime.h"
+#include "platform/runtime/CalendarTime.h"
 #include "platform/runtime/NrbfDecoder.h"
 #include "platform/runtime/NrbfEncoder.h"
 
@@ -198,7 +198,7 @@ void GoogleCloudManager::SaveGame(const fen::SavedGameMetadataPtr& metadata, std
                                   fen::TimeSpan totalPlaytime) {
     fen::Log::Information("NORMAL, GoogleCloudManager, SaveGame");
     const fen::LocalDateTime now = fen::WallClock::Current().LocalNow();
-    const auto when = fen::DateTime::FromParts(now.year, now.month, now.day, now.hour, now.minute, now.second);
+    const auto when = fen::CalendarTime::FromParts(now.year, now.month, now.day, now.hour, now.minute, now.second);
     fen::SavedGameUpdate update;
     update.playedTime = totalPlaytime;
     update.description = "Saved game at " + (when ? when->ToIsoText() : std::string());

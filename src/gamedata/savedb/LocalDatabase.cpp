@@ -77,7 +77,7 @@ void Discard(AheadOpen& ahead) {
 
 // The save's nine tables, named once for every look at them all.
 template <class... Rows>
-struct Tables {
+struct TableSet {
     static void Create(fen::SqliteDatabase& db) { db.CreateTables<Rows...>(); }
     // What every start's load asks of the save before it reads a row, done while the boot goes on: the tables'
     // check, and their reads prepared.
@@ -87,8 +87,8 @@ struct Tables {
     }
 };
 using SaveTables =
-    Tables<DBTablePlayerInfo, DBTableSoldierInfo, DBTableHeroInfo, DBTableStageInfo, DBTableStagePageRewardInfo,
-           DBTableRelicInfo, DBTableUserMapInfo, DBTableHonorInfo, DBTableKingBuffInfo>;
+    TableSet<DBTablePlayerInfo, DBTableSoldierInfo, DBTableHeroInfo, DBTableStageInfo, DBTableStagePageRewardInfo,
+             DBTableRelicInfo, DBTableUserMapInfo, DBTableHonorInfo, DBTableKingBuffInfo>;
 
 std::unique_ptr<AheadOpen>& AheadSlot() {
     static auto* slot = [] {

@@ -8,13 +8,13 @@
 namespace fen {
 namespace {
 
-struct Entry {
+struct ResetEntry {
     std::string name;
     std::function<void()> reset;
 };
 
-std::vector<Entry>& Entries() {
-    static auto* entries = new std::vector<Entry>();
+std::vector<ResetEntry>& Entries() {
+    static auto* entries = new std::vector<ResetEntry>();
     return *entries;
 }
 

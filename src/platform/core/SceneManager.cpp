@@ -38,7 +38,7 @@ int SceneManager::BuildIndexOf(std::string_view name) const {
     return -1;
 }
 
-std::vector<GameObject*> SceneManager::GetRootGameObjects(const Scene& scene) const {
+std::vector<GameObject*> SceneManager::GetRootGameObjects(const LoadedScene& scene) const {
     std::vector<GameObject*> roots;
     for (const auto& object : m_engine.m_objects) {
         if (object && object->IsAlive() && !object->m_removing && object->m_scene == scene.handle &&
@@ -151,7 +151,7 @@ void SceneManager::ProcessFrameEnd() {
 
 void SceneManager::Swap(int buildIndex) {
     const std::string name = m_buildList[static_cast<std::size_t>(buildIndex)];
-    m_active = Scene{m_nextHandle++, name, buildIndex};
+    m_active = LoadedScene{m_nextHandle++, name, buildIndex};
     m_engine.UnloadSceneObjects();
     if (m_source) {
         ConstructionScope scope(m_engine);

@@ -24,8 +24,8 @@ namespace fen {
 class Engine;
 class GameObject;
 
-// A loaded scene. Handle 0 is no scene.
-struct Scene {
+// A loaded scene as the engine tracks it (the game's `Scene` keeps only the scene's type). Handle 0 is no scene.
+struct LoadedScene {
     int handle = 0;
     std::string name;
     int buildIndex = -1;
@@ -58,11 +58,11 @@ class SceneManager {
     // The build index of a scene name (any case), or -1.
     int BuildIndexOf(std::string_view name) const;
     // The scene new objects join: the one loaded last (a nameless scene before any load).
-    const Scene& GetActiveScene() const { return m_active; }
+    const LoadedScene& GetActiveScene() const { return m_active; }
     // The scene of the objects kept with DontDestroyOnLoad.
-    Scene KeptScene() const { return {kKeptSceneHandle, "DontDestroyOnLoad", -1}; }
+    LoadedScene KeptScene() const { return {kKeptSceneHandle, "DontDestroyOnLoad", -1}; }
     // The top-level objects of a scene, in creation order.
-    std::vector<GameObject*> GetRootGameObjects(const Scene& scene) const;
+    std::vector<GameObject*> GetRootGameObjects(const LoadedScene& scene) const;
 
     void LoadScene(int buildIndex);
     void LoadScene(std::string_view name);
@@ -95,7 +95,7 @@ class SceneManager {
     Engine& m_engine;
     std::shared_ptr<SceneSource> m_source;
     std::vector<std::string> m_buildList;
-    Scene m_active;
+    LoadedScene m_active;
     int m_nextHandle = 2;
     std::vector<Request> m_requests;
 };

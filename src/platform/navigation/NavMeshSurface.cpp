@@ -156,7 +156,7 @@ void NavMeshSurface::Awake() {
         Log::Platform(LogLevel::Error, "A navigation surface woke without the navigation module: " + Name());
         return;
     }
-    const Scene& active = GetEngine().GetScenes().GetActiveScene();
+    const LoadedScene& active = GetEngine().GetScenes().GetActiveScene();
     const std::string scene = GetGameObject().SceneHandle() == active.handle ? active.name : std::string();
     m_hasMesh = system->Activate(*this, scene);
 }

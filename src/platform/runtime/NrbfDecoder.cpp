@@ -33,7 +33,7 @@ struct ClassMeta {
 
 enum class ObjectKind : std::uint8_t { Class, String, Array };
 
-struct Object {
+struct StreamObject {
     ObjectKind kind = ObjectKind::Class;
     std::int32_t id = 0;
     std::size_t meta = 0;        // classes
@@ -267,7 +267,7 @@ class Decoder {
         return true;
     }
 
-    std::size_t AddObject(Object object) {
+    std::size_t AddObject(StreamObject object) {
         const std::size_t index = m_objects.size();
         m_objectIndex.emplace(IdKey(object.id), index);
         m_objects.push_back(std::move(object));
@@ -366,7 +366,7 @@ class Decoder {
         if (!ReadInt32(id, "a string record") || !CheckId(id) || !ReadText(text, "a string")) {
             return false;
         }
-        Object object;
+        StreamObject object;
         object.kind = ObjectKind::String;
         object.id = id;
         object.text = std::move(text);
@@ -468,7 +468,7 @@ class Decoder {
             m_metas.push_back(std::move(meta));
             m_metaByObject.emplace(IdKey(id), metaIndex);
         }
-        Object object;
+        StreamObject object;
         object.kind = ObjectKind::Class;
         object.id = id;
         object.meta = metaIndex;
@@ -519,7 +519,7 @@ class Decoder {
         if (!ReadByte(elementType, "an array record")) {
             return false;
         }
-        Object object;
+        StreamObject object;
         object.kind = ObjectKind::Array;
         object.id = id;
         object.libraryId = kNoLibrary;
@@ -639,13 +639,13 @@ class Decoder {
 
     // ---- the object graph ----
 
-    const Object* Find(std::int64_t id) const {
+    const StreamObject* Find(std::int64_t id) const {
         const auto found = m_objectIndex.find(std::llabs(id));
         return found == m_objectIndex.end() ? nullptr : &m_objects[found->second];
     }
 
     // A class record of one of the dictionary's core types.
-    bool IsCoreClass(const Object* object, std::string_view pattern) const {
+    bool IsCoreClass(const StreamObject* object, std::string_view pattern) const {
         if (object == nullptr || object->kind != ObjectKind::Class) {
             return false;
         }
@@ -703,7 +703,7 @@ class Decoder {
         return true;
     }
 
-    const Value* Member(const Object& object, std::string_view name) const {
+    const Value* Member(const StreamObject& object, std::string_view name) const {
         const ClassMeta& meta = m_metas[object.meta];
         for (std::size_t i = 0; i < meta.memberNames.size(); ++i) {
             if (meta.memberNames[i] == name) {
@@ -717,7 +717,7 @@ class Decoder {
         if (!CheckReferences()) {
             return false;
         }
-        const Object* root = Find(m_rootId);
+        const StreamObject* root = Find(m_rootId);
         if (root == nullptr) {
             return FailSemantic("the root object " + std::to_string(m_rootId) + " is missing");
         }
@@ -742,7 +742,7 @@ class Decoder {
         if (comparer == nullptr || comparer->kind != ValueKind::Reference) {
             return FailSemantic("the dictionary's Comparer is missing or null");
         }
-        const Object* comparerObject = Find(comparer->number);
+        const StreamObject* comparerObject = Find(comparer->number);
         if (!IsCoreClass(comparerObject, kComparerTypePattern) || !m_metas[comparerObject->meta].memberNames.empty()) {
             return FailSemantic("the dictionary's Comparer is not the default string comparer");
         }
@@ -753,7 +753,7 @@ class Decoder {
             }
             return true;
         }
-        const Object* array = pairs->kind == ValueKind::Reference ? Find(pairs->number) : nullptr;
+        const StreamObject* array = pairs->kind == ValueKind::Reference ? Find(pairs->number) : nullptr;
         if (array == nullptr || array->kind != ObjectKind::Array || !MatchCoreTypeName(array->text, kPairTypePattern) ||
             (array->libraryId != kNoLibrary && !IsCoreLibraryId(array->libraryId))) {
             return FailSemantic("the dictionary's KeyValuePairs is not an array of KeyValuePair<string, object>");
@@ -765,7 +765,7 @@ class Decoder {
         for (std::size_t i = 0; i < array->values.size(); ++i) {
             const Value& element = array->values[i];
             const std::string where = "pair " + std::to_string(i);
-            const Object* pair = element.kind == ValueKind::Reference ? Find(element.number) : nullptr;
+            const StreamObject* pair = element.kind == ValueKind::Reference ? Find(element.number) : nullptr;
             if (!IsCoreClass(pair, kPairTypePattern)) {
                 return FailSemantic(where + " is not a KeyValuePair<string, object>");
             }
@@ -777,7 +777,7 @@ class Decoder {
             if (key == nullptr || value == nullptr) {
                 return FailSemantic(where + " does not have exactly the members key and value");
             }
-            const Object* keyObject = key->kind == ValueKind::Reference ? Find(key->number) : nullptr;
+            const StreamObject* keyObject = key->kind == ValueKind::Reference ? Find(key->number) : nullptr;
             if (keyObject == nullptr || keyObject->kind != ObjectKind::String) {
                 return FailSemantic("the key of " + where + " is not a string");
             }
@@ -796,7 +796,7 @@ class Decoder {
     std::size_t m_pos = 0;
     std::string m_error;
     std::int32_t m_rootId = 0;
-    std::vector<Object> m_objects;
+    std::vector<StreamObject> m_objects;
     std::unordered_map<std::int64_t, std::size_t> m_objectIndex;
     std::vector<ClassMeta> m_metas;
     std::unordered_map<std::int64_t, std::size_t> m_metaByObject;

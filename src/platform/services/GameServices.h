@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/runtime/DateTime.h"
+#include "platform/runtime/CalendarTime.h"
 
 namespace fen {
 

@@ -24,7 +24,7 @@
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
-#include "platform/runtime/DateTime.h"
+#include "platform/runtime/CalendarTime.h"
 #include "platform/widgets/BoxCollider2D.h"
 #include "platform/widgets/UICamera.h"
 #include "shell/Camera/CameraManager.h"
@@ -137,13 +137,13 @@ fen::GameObject* UtilManager::GetRelicColorEffect(RELIC_GRADE eGRADE) const {
 double UtilManager::GetRemainAdvertisePossibleTime() const {
     const std::string stored = PlayerLocalInfoManager::Instance().GetAdvertiseViewTime();
     // Empty or unreadable: no cool-down.
-    const std::optional<fen::DateTime> viewed = fen::DateTime::ParseIso(stored);
+    const std::optional<fen::CalendarTime> viewed = fen::CalendarTime::ParseIso(stored);
     if (!viewed) {
         return 0.0;
     }
     const fen::LocalDateTime now = fen::WallClock::Current().LocalNow();
-    const std::optional<fen::DateTime> current =
-        fen::DateTime::FromParts(now.year, now.month, now.day, now.hour, now.minute, now.second, now.millisecond);
+    const std::optional<fen::CalendarTime> current =
+        fen::CalendarTime::FromParts(now.year, now.month, now.day, now.hour, now.minute, now.second, now.millisecond);
     if (!current) {
         return 0.0;
     }

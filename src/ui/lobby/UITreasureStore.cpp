@@ -15,14 +15,14 @@ namespace ui {
 
 namespace {
 
-struct Levels {
+struct StoreLevels {
     std::int32_t level = 0;
     const TreasureStoargeData* current = nullptr;
     const TreasureStoargeData* next = nullptr;
 };
 
-Levels ReadLevels() {
-    Levels out;
+StoreLevels ReadLevels() {
+    StoreLevels out;
     if (const DBTablePlayerInfo* player = LocalDBPlayerInfo::Instance().DB_PLAYER_INFO()) {
         out.level = player->TREASURE_STORAGE_LEVEL;
     }
@@ -78,7 +78,7 @@ std::string UITreasureStore::FormatRemainTime(std::int64_t i64Seconds) {
 }
 
 void UITreasureStore::Refresh() {
-    const Levels levels = ReadLevels();
+    const StoreLevels levels = ReadLevels();
     if (levels.next != nullptr) {
         SetLabel(m_lbLevelUpPrice, FormatCount(levels.next->i64UpgradeNeedGem));
     }
@@ -99,7 +99,7 @@ void UITreasureStore::OnClickLevelUp() {
     if (IsClosing()) {
         return;
     }
-    const Levels levels = ReadLevels();
+    const StoreLevels levels = ReadLevels();
     if (levels.next == nullptr) {
         return;
     }

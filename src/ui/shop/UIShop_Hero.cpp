@@ -45,12 +45,12 @@ constexpr glm::vec3 kArrowOffset(-75.0f, 0.0f, 0.0f);
 constexpr std::int64_t kTutorialHeroKind = 2;
 
 // The stat lines of a row, with the text of their titles.
-struct StatLine {
+struct StatTitle {
     const char* name;
     int titleText;
 };
-constexpr StatLine kStatLines[] = {{"HP", 15},           {"BLOCK", 91},      {"ATTACK", 16},     {"ATTACK_SPEED", 17},
-                                   {"ATTACK_RANGE", 18}, {"MOVE_SPEED", 19}, {"KNOCK_BACK", 20}, {"SOL_COUNT", 21}};
+constexpr StatTitle kStatLines[] = {{"HP", 15},           {"BLOCK", 91},      {"ATTACK", 16},     {"ATTACK_SPEED", 17},
+                                    {"ATTACK_RANGE", 18}, {"MOVE_SPEED", 19}, {"KNOCK_BACK", 20}, {"SOL_COUNT", 21}};
 constexpr int kExplainTitleText = 96;
 
 fen::Ref<UIShop_Hero>& HeroTabInstance() {

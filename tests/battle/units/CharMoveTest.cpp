@@ -24,9 +24,9 @@ struct FrameRecord {
 };
 
 // Records, in every frame's stage update, what the squad's updates did.
-class Recorder {
+class MoveRecorder {
   public:
-    Recorder(BattleField& field, FakeMilitary& military) {
+    MoveRecorder(BattleField& field, FakeMilitary& military) {
         field.before = [this, &military] {
             const fen::NavMeshAgent* agent = military.commander->GetCharMoveProcessor()->NAV_MESH_AGENT();
             m_arrived = !agent->HasPath() && agent->Velocity() == glm::vec3(0.0f);
@@ -67,7 +67,7 @@ bool AllSoldiers(const FrameRecord& r, S state) {
 TEST(CharMoveTest, ACommandersOrderLeadsItsSoldiersWhoPeelOffUnderFiveAndStandOnTheirSpots) {
     BattleField field;
     FakeMilitary& military = field.MakeMilitary(true, {0, 0, 0}, 3);
-    Recorder rec(field, military);
+    MoveRecorder rec(field, military);
     field.Step();
     const glm::vec3 tile{25, 0, 10};
     military.tile = tile;
@@ -117,7 +117,7 @@ TEST(CharMoveTest, ACommandersOrderLeadsItsSoldiersWhoPeelOffUnderFiveAndStandOn
 TEST(CharMoveTest, AnOrderGivenAfterTheSquadsUpdateWaitsInFindPathUntilTheNextUpdate) {
     BattleField field;
     FakeMilitary& military = field.MakeMilitary(true, {0, 0, 0}, 2);
-    Recorder rec(field, military);
+    MoveRecorder rec(field, military);
     military.tile = {25, 0, 0};
     field.InLateUpdate([&] { Processor(*military.commander)->OnMoveTarget(military.tile); });
     EXPECT_EQ(military.commander->GetCharMoveProcessor()->CURRENT_MOVE_STATE(), S::FIND_PATH);
@@ -132,7 +132,7 @@ TEST(CharMoveTest, AnOrderGivenAfterTheSquadsUpdateWaitsInFindPathUntilTheNextUp
 TEST(CharMoveTest, WithACommanderWalkShorterThanFiveTheSoldiersLeaveAsSoonAsItsPathIsFound) {
     BattleField field;
     FakeMilitary& military = field.MakeMilitary(true, {5, 0, 5}, 2);
-    Recorder rec(field, military);
+    MoveRecorder rec(field, military);
     field.Step();
     military.tile = {8, 0, 5};
     rec.order = [&] { Processor(*military.commander)->OnMoveTarget(military.tile); };
@@ -231,7 +231,7 @@ TEST(CharMoveTest, TheFirstWalkingDirectionIsMeasuredFromTheWorldOrigin) {
 TEST(CharMoveTest, EnemySoldiersReleasedNearTheirCommandersGoalHeadForTheWorldOrigin) {
     BattleField field;
     FakeMilitary& enemy = field.MakeMilitary(false, {20, 0, 20}, 2);
-    Recorder rec(field, enemy);
+    MoveRecorder rec(field, enemy);
     field.Step();
     const glm::vec3 goal{32, 0, 32};
     rec.order = [&] { enemy.commander->GetCharMoveProcessor()->OnMoveTarget(goal, goal, true, true); };

@@ -21,7 +21,7 @@ using fen::PrimaryKey;
 using fen::TableDescriptor;
 
 // The save's player row, spelled as the save stores it.
-struct DBTablePlayerInfo {
+struct SavedPlayer {
     int USER_PRIMARY_KEY = 0;
     std::int64_t USER_GEM = 0;
     std::int64_t USER_GOLD = 0;
@@ -34,8 +34,8 @@ struct DBTablePlayerInfo {
     int MAXIMUM_CLEAR_STAGE = 0;
     bool IS_PLAY_ADVERTISE = false;
 
-    static const TableDescriptor<DBTablePlayerInfo>& Describe() {
-        using R = DBTablePlayerInfo;
+    static const TableDescriptor<SavedPlayer>& Describe() {
+        using R = SavedPlayer;
         static const auto* table = new TableDescriptor<R>(
             "DBTablePlayerInfo",
             {Column("USER_PRIMARY_KEY", &R::USER_PRIMARY_KEY, PrimaryKey), Column("USER_GEM", &R::USER_GEM),
@@ -50,14 +50,14 @@ struct DBTablePlayerInfo {
     }
 };
 
-struct DBTableHeroInfo {
+struct SavedHero {
     std::string HERO_UNIQUE_ID;
     std::int64_t MILITARY_ID = 0;
     int HERO_LEVEL = 0;
     bool IS_EMPLOYED = false;
 
-    static const TableDescriptor<DBTableHeroInfo>& Describe() {
-        using R = DBTableHeroInfo;
+    static const TableDescriptor<SavedHero>& Describe() {
+        using R = SavedHero;
         static const auto* table = new TableDescriptor<R>(
             "DBTableHeroInfo",
             {Column("HERO_UNIQUE_ID", &R::HERO_UNIQUE_ID, PrimaryKey), Column("MILITARY_ID", &R::MILITARY_ID),
@@ -66,12 +66,12 @@ struct DBTableHeroInfo {
     }
 };
 
-struct DBTableStageInfo {
+struct SavedStage {
     int CLEAR_STAGE_ID = 0;
     int CLAER_STAR = 0;
 
-    static const TableDescriptor<DBTableStageInfo>& Describe() {
-        using R = DBTableStageInfo;
+    static const TableDescriptor<SavedStage>& Describe() {
+        using R = SavedStage;
         static const auto* table = new TableDescriptor<R>(
             "DBTableStageInfo",
             {Column("CLEAR_STAGE_ID", &R::CLEAR_STAGE_ID, PrimaryKey), Column("CLAER_STAR", &R::CLAER_STAR)});
@@ -176,9 +176,9 @@ const std::vector<Expected> kPlayerColumns = {
 TEST(SqliteTable, CreatesEachColumnInOrderWithTypeKeyAndDefault) {
     fen::test::TempDir dir;
     fen::SqliteDatabase db(dir.Path(), "save.db");
-    db.CreateTable<DBTablePlayerInfo>();
-    db.CreateTable<DBTableHeroInfo>();
-    db.CreateTable<DBTableStageInfo>();
+    db.CreateTable<SavedPlayer>();
+    db.CreateTable<SavedHero>();
+    db.CreateTable<SavedStage>();
     db.CreateTable<Everything>();
 
     ExpectColumns(db, "DBTablePlayerInfo", kPlayerColumns);
@@ -215,15 +215,15 @@ TEST(SqliteTable, CreatesEachColumnInOrderWithTypeKeyAndDefault) {
 TEST(SqliteTable, CreatingAgainChangesNothing) {
     fen::test::TempDir dir;
     fen::SqliteDatabase db(dir.Path(), "save.db");
-    db.CreateTable<DBTablePlayerInfo>();
-    db.Insert(DBTablePlayerInfo{.USER_PRIMARY_KEY = 1, .USER_GEM = 1500});
+    db.CreateTable<SavedPlayer>();
+    db.Insert(SavedPlayer{.USER_PRIMARY_KEY = 1, .USER_GEM = 1500});
 
     fen::ScopedLogCapture capture;
-    db.CreateTable<DBTablePlayerInfo>();
+    db.CreateTable<SavedPlayer>();
 
     EXPECT_TRUE(capture->Records().empty());
     ExpectColumns(db, "DBTablePlayerInfo", kPlayerColumns);
-    const auto rows = db.Query<DBTablePlayerInfo>("SELECT * FROM DBTablePlayerInfo");
+    const auto rows = db.Query<SavedPlayer>("SELECT * FROM DBTablePlayerInfo");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].USER_GEM, 1500);
 }
@@ -241,7 +241,7 @@ TEST(SqliteTable, CompletesAnOldTableAndOldRowsReadTheDefaults) {
     }
     fen::SqliteDatabase db(dir.Path(), "save.db");
     fen::ScopedLogCapture capture;
-    db.CreateTable<DBTablePlayerInfo>();
+    db.CreateTable<SavedPlayer>();
 
     std::vector<Expected> expected = {
         kPlayerColumns[0], {"user_gem", "bigint", "", false}, kPlayerColumns[2], {"OLD_COLUMN", "integer", "", false}};
@@ -251,7 +251,7 @@ TEST(SqliteTable, CompletesAnOldTableAndOldRowsReadTheDefaults) {
     EXPECT_TRUE(capture->Has("PLATFORM, SQLite added column IS_PLAY_ADVERTISE to DBTablePlayerInfo"));
     EXPECT_EQ(capture->Count("PLATFORM, SQLite added column"), 8u);
 
-    const auto row = db.First<DBTablePlayerInfo>("SELECT * FROM DBTablePlayerInfo");
+    const auto row = db.First<SavedPlayer>("SELECT * FROM DBTablePlayerInfo");
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->USER_PRIMARY_KEY, 1);
     EXPECT_EQ(row->USER_GEM, 700);
@@ -272,7 +272,7 @@ TEST(SqliteTable, CreatingSeveralAtOnceMakesTheMissingAndCompletesTheOld) {
     fen::SqliteDatabase db(dir.Path(), "save.db");
     db.Execute("CREATE TABLE DBTablePlayerInfo (USER_PRIMARY_KEY integer primary key not null, USER_GEM bigint)");
     fen::ScopedLogCapture capture;
-    db.CreateTables<DBTablePlayerInfo, DBTableStageInfo>();
+    db.CreateTables<SavedPlayer, SavedStage>();
 
     EXPECT_FALSE(db.IsInTransaction());
     ExpectColumns(db, "DBTablePlayerInfo", kPlayerColumns);
@@ -284,7 +284,7 @@ TEST(SqliteTable, CreatingSeveralAtOnceMakesTheMissingAndCompletesTheOld) {
     // One failing table leaves every table as it was.
     fen::SqliteDatabase other(dir.Path(), "other.db");
     other.FailNextWrites(1, "DBTableStageInfo");
-    EXPECT_THROW((other.CreateTables<DBTablePlayerInfo, DBTableStageInfo>()), fen::SqliteError);
+    EXPECT_THROW((other.CreateTables<SavedPlayer, SavedStage>()), fen::SqliteError);
     EXPECT_EQ(other.First<Sql>("SELECT group_concat(name) AS sql FROM sqlite_schema")->sql, "");
 }
 
@@ -297,24 +297,24 @@ TEST(SqliteTable, ATableUndoneSinceItWasMadeIsMadeAgain) {
     const Case cases[] = {
         {"dropped",
          [](fen::SqliteDatabase& db) {
-             db.CreateTable<DBTableStageInfo>();
+             db.CreateTable<SavedStage>();
              db.Execute("DROP TABLE \"DBTableStageInfo\"");
          }},
         {"column dropped",
          [](fen::SqliteDatabase& db) {
-             db.CreateTable<DBTableStageInfo>();
+             db.CreateTable<SavedStage>();
              db.Execute("ALTER TABLE DBTableStageInfo DROP COLUMN CLAER_STAR");
          }},
         {"rolled back",
          [](fen::SqliteDatabase& db) {
              db.BeginTransaction();
-             db.CreateTable<DBTableStageInfo>();
+             db.CreateTable<SavedStage>();
              db.Rollback();
          }},
         {"commit failed",
          [](fen::SqliteDatabase& db) {
              db.BeginTransaction();
-             db.CreateTable<DBTableStageInfo>();
+             db.CreateTable<SavedStage>();
              db.FailNextCommits(1);
              EXPECT_THROW(db.Commit(), fen::SqliteError);
          }},
@@ -324,10 +324,10 @@ TEST(SqliteTable, ATableUndoneSinceItWasMadeIsMadeAgain) {
         fen::test::TempDir dir;
         fen::SqliteDatabase db(dir.Path(), "save.db");
         c.undo(db);
-        db.CreateTable<DBTableStageInfo>();
+        db.CreateTable<SavedStage>();
         ExpectColumns(db, "DBTableStageInfo",
                       {{"CLEAR_STAGE_ID", "integer", "", true}, {"CLAER_STAR", "integer", "", false}});
-        EXPECT_EQ(db.Insert(DBTableStageInfo{1, 3}), 1);
+        EXPECT_EQ(db.Insert(SavedStage{1, 3}), 1);
     }
 }
 

@@ -28,13 +28,13 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-class TempDir {
+class ScratchDir {
   public:
-    TempDir() : m_path(std::filesystem::temp_directory_path() / ("fen_atlasgen_" + std::to_string(::getpid()))) {
+    ScratchDir() : m_path(std::filesystem::temp_directory_path() / ("fen_atlasgen_" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
-    ~TempDir() { std::filesystem::remove_all(m_path); }
+    ~ScratchDir() { std::filesystem::remove_all(m_path); }
     const std::filesystem::path& Path() const { return m_path; }
 
   private:
@@ -157,7 +157,7 @@ TEST(AtlasPacking, PackingRefusesMoreThanOneLargestTextureHolds) {
 }
 
 TEST(AtlasTables, ANameNoAtlasHoldsAShortRowAndAMissingTableAreFaults) {
-    TempDir dir;
+    ScratchDir dir;
     const Description d = Parse(R"({"atlases": [{"path": "UI/A", "sprites": [
         {"name": "Icon_Lock", "draw": "white", "size": [4, 4]}, {"name": "Face", "draw": "white", "size": [4, 4]}]}],
         "tables": [{"table": "table_hero", "column": 2, "atlas": "UI/A"},
@@ -207,7 +207,7 @@ TEST(AtlasShipped, EveryAtlasIsAcceptedByTheRenderModule) {
 }
 
 TEST(AtlasCheck, NamesAChangedFontAsTheCauseAndFindsStrayFiles) {
-    TempDir dir;
+    ScratchDir dir;
     const Description d = Parse(R"({"atlases": [
         {"path": "UI/Atlas/Words", "sprites": [{"name": "Ten", "draw": "relic_chest", "size": [64, 64], "text": "x10"}]},
         {"path": "UI/Atlas/Plain", "sprites": [{"name": "Dot", "draw": "glow", "size": [16, 16]}]}]})");

@@ -8,14 +8,14 @@
 namespace fen::meshgen {
 namespace {
 
-MeshData Single(const Shape& shape, const glm::mat4& matrix = glm::mat4(1.0f)) {
-    MeshData mesh;
+ModelMesh Single(const Shape& shape, const glm::mat4& matrix = glm::mat4(1.0f)) {
+    ModelMesh mesh;
     mesh.materials = {"Default"};
     Append(mesh, shape, matrix, 0, glm::vec4(1.0f));
     return mesh;
 }
 
-void ExpectBounds(const MeshData& mesh, glm::vec3 lo, glm::vec3 hi) {
+void ExpectBounds(const ModelMesh& mesh, glm::vec3 lo, glm::vec3 hi) {
     glm::vec3 min(1e9f);
     glm::vec3 max(-1e9f);
     for (const Vertex& v : mesh.vertices) {
@@ -29,7 +29,7 @@ void ExpectBounds(const MeshData& mesh, glm::vec3 lo, glm::vec3 hi) {
 }
 
 // Every closed shape's normals point away from its centre, so lighting and back-face culling see its outside.
-void ExpectOutward(const MeshData& mesh, glm::vec3 centre) {
+void ExpectOutward(const ModelMesh& mesh, glm::vec3 centre) {
     for (const Vertex& v : mesh.vertices) {
         const glm::vec3 out = v.position - centre;
         if (glm::length(out) > 1e-4f) {
@@ -56,7 +56,7 @@ TEST(MeshShapes, AreSoundWithTheirMeasuresAndOutwardNormals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const MeshData mesh = Single(c.shape);
+        const ModelMesh mesh = Single(c.shape);
         EXPECT_TRUE(MeshFaults(mesh).empty());
         ExpectBounds(mesh, c.lo, c.hi);
         for (const Vertex& v : mesh.vertices) {
@@ -68,7 +68,7 @@ TEST(MeshShapes, AreSoundWithTheirMeasuresAndOutwardNormals) {
 }
 
 TEST(MeshShapes, QuadFacesACameraAtNegativeZWithTheImageUpright) {
-    const MeshData mesh = Single(Quad(1, 1));
+    const ModelMesh mesh = Single(Quad(1, 1));
     for (const Vertex& v : mesh.vertices) {
         EXPECT_EQ(v.normal, glm::vec3(0, 0, -1));
         // Seen from -z looking +z, screen x is world x: the image's top left sits at the top left.
@@ -93,7 +93,7 @@ TEST(MeshShapes, MirroredAndStretchedPartsStayOutwardAndFrontFacing) {
     };
     for (const glm::mat4& matrix : matrices) {
         for (const Shape& shape : {Box({1, 1, 1}), Sphere(1, 12, 8)}) {
-            const MeshData mesh = Single(shape, matrix);
+            const ModelMesh mesh = Single(shape, matrix);
             EXPECT_TRUE(MeshFaults(mesh).empty());
             ExpectOutward(mesh, glm::vec3(matrix[3]));
         }
@@ -121,7 +121,7 @@ TEST(MeshDescription, CompositeModelsPairPartsWithSlotsAndGroupsPassOnTheirs) {
     const auto models = ReadDescription(kComposite, error);
     ASSERT_TRUE(models) << error;
     ASSERT_EQ(models->size(), 1u);
-    const MeshData& mesh = (*models)[0].mesh;
+    const ModelMesh& mesh = (*models)[0].mesh;
     EXPECT_EQ((*models)[0].path, "Mesh/Test/Lamp");
     EXPECT_EQ(mesh.materials, (std::vector<std::string>{"Metal", "Glass"}));
     ASSERT_EQ(mesh.submeshes.size(), 2u);
@@ -184,7 +184,7 @@ TEST(MeshGlb, RoundTripsAndIsTheSameEveryTime) {
     std::string error;
     const auto models = ReadDescription(kComposite, error);
     ASSERT_TRUE(models) << error;
-    const MeshData& mesh = (*models)[0].mesh;
+    const ModelMesh& mesh = (*models)[0].mesh;
     const Bytes file = WriteGlb(mesh, "Lamp");
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(WriteGlb(mesh, "Lamp"), file);
@@ -203,7 +203,7 @@ TEST(MeshGlb, RoundTripsAndIsTheSameEveryTime) {
 }
 
 TEST(MeshGlb, LargeMeshesKeepIndicesPastSixteenBits) {
-    const MeshData mesh = Single(Plane(1, 1, 300, 300));
+    const ModelMesh mesh = Single(Plane(1, 1, 300, 300));
     ASSERT_GT(mesh.vertices.size(), 65535u);
     std::string error;
     const auto read = ReadGlb(WriteGlb(mesh, "Big"), error);
@@ -218,13 +218,13 @@ TEST(MeshGlb, DamagedFilesAreRefusedOrFound) {
     EXPECT_FALSE(ReadGlb(Bytes{}, error));
     EXPECT_FALSE(ReadGlb(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)), error));
 
-    MeshData wound = Single(Box({1, 1, 1}));
+    ModelMesh wound = Single(Box({1, 1, 1}));
     std::swap(wound.submeshes[0][1], wound.submeshes[0][2]);
     EXPECT_FALSE(MeshFaults(wound).empty());
-    MeshData past = Single(Box({1, 1, 1}));
+    ModelMesh past = Single(Box({1, 1, 1}));
     past.submeshes[0][0] = static_cast<std::uint32_t>(past.vertices.size());
     EXPECT_FALSE(MeshFaults(past).empty());
-    MeshData unpaired = Single(Box({1, 1, 1}));
+    ModelMesh unpaired = Single(Box({1, 1, 1}));
     unpaired.materials.push_back("Extra");
     EXPECT_FALSE(MeshFaults(unpaired).empty());
 }

@@ -1,4 +1,4 @@
-#include "platform/runtime/DateTime.h"
+#include "platform/runtime/CalendarTime.h"
 
 #include <cmath>
 #include <limits>
@@ -77,8 +77,8 @@ TimeSpan TimeSpan::FromMinutes(double minutes) {
     return FromUnits(minutes, TicksPerMinute);
 }
 
-std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int hour, int minute, int second,
-                                            int millisecond) {
+std::optional<CalendarTime> CalendarTime::FromParts(int year, int month, int day, int hour, int minute, int second,
+                                                    int millisecond) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
         hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 || millisecond > 999) {
         return std::nullopt;
@@ -86,10 +86,10 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
     const std::int64_t ticks = DaysFromCivil(year, month, day) * TimeSpan::TicksPerDay + hour * TimeSpan::TicksPerHour +
                                minute * TimeSpan::TicksPerMinute + second * TimeSpan::TicksPerSecond +
                                millisecond * TimeSpan::TicksPerMillisecond;
-    return DateTime(ticks);
+    return CalendarTime(ticks);
 }
 
-void DateTime::Civil(int& year, int& month, int& day) const {
+void CalendarTime::Civil(int& year, int& month, int& day) const {
     const std::int64_t z = m_ticks / TimeSpan::TicksPerDay + 306;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const std::int64_t dayOfEra = z - era * 146097;
@@ -101,25 +101,25 @@ void DateTime::Civil(int& year, int& month, int& day) const {
     year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
 }
 
-int DateTime::Year() const {
+int CalendarTime::Year() const {
     int year, month, day;
     Civil(year, month, day);
     return year;
 }
 
-int DateTime::Month() const {
+int CalendarTime::Month() const {
     int year, month, day;
     Civil(year, month, day);
     return month;
 }
 
-int DateTime::Day() const {
+int CalendarTime::Day() const {
     int year, month, day;
     Civil(year, month, day);
     return day;
 }
 
-std::string DateTime::ToIsoText() const {
+std::string CalendarTime::ToIsoText() const {
     int year, month, day;
     Civil(year, month, day);
     std::string out;
@@ -148,7 +148,7 @@ std::string DateTime::ToIsoText() const {
     return out;
 }
 
-std::optional<DateTime> DateTime::ParseIso(std::string_view text) {
+std::optional<CalendarTime> CalendarTime::ParseIso(std::string_view text) {
     std::size_t at = 0;
     int year, month, day, hour, minute, second;
     if (!ReadNumber(text, at, 4, year) || !Expect(text, at, '-') || !ReadNumber(text, at, 2, month) ||

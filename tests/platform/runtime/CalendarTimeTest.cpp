@@ -1,4 +1,4 @@
-#include "platform/runtime/DateTime.h"
+#include "platform/runtime/CalendarTime.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 namespace fen {
 namespace {
 
-DateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    return DateTime::FromParts(y, mo, d, h, mi, s, ms).value();
+CalendarTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+    return CalendarTime::FromParts(y, mo, d, h, mi, s, ms).value();
 }
 
-TEST(DateTimeTest, PartsRoundTrip) {
+TEST(CalendarTimeTest, PartsRoundTrip) {
     struct Case {
         int y, mo, d, h, mi, s;
     };
@@ -20,7 +20,7 @@ TEST(DateTimeTest, PartsRoundTrip) {
                                            {2024, 3, 1, 12, 0, 0},
                                            {1999, 12, 31, 6, 7, 8},
                                            {9999, 12, 31, 23, 59, 59}}) {
-        const DateTime value = At(c.y, c.mo, c.d, c.h, c.mi, c.s);
+        const CalendarTime value = At(c.y, c.mo, c.d, c.h, c.mi, c.s);
         EXPECT_EQ(value.Year(), c.y);
         EXPECT_EQ(value.Month(), c.mo);
         EXPECT_EQ(value.Day(), c.d);
@@ -33,29 +33,29 @@ TEST(DateTimeTest, PartsRoundTrip) {
     EXPECT_EQ(At(1, 1, 1).Ticks(), 0);
 }
 
-TEST(DateTimeTest, ImpossibleDatesAreRefused) {
-    EXPECT_FALSE(DateTime::FromParts(2023, 2, 29));
-    EXPECT_FALSE(DateTime::FromParts(1900, 2, 29));
-    EXPECT_TRUE(DateTime::FromParts(2000, 2, 29));
-    EXPECT_FALSE(DateTime::FromParts(2024, 4, 31));
-    EXPECT_FALSE(DateTime::FromParts(2024, 13, 1));
-    EXPECT_FALSE(DateTime::FromParts(0, 1, 1));
-    EXPECT_FALSE(DateTime::FromParts(2024, 1, 1, 24, 0, 0));
-    EXPECT_FALSE(DateTime::FromParts(2024, 1, 1, 0, 60, 0));
+TEST(CalendarTimeTest, ImpossibleDatesAreRefused) {
+    EXPECT_FALSE(CalendarTime::FromParts(2023, 2, 29));
+    EXPECT_FALSE(CalendarTime::FromParts(1900, 2, 29));
+    EXPECT_TRUE(CalendarTime::FromParts(2000, 2, 29));
+    EXPECT_FALSE(CalendarTime::FromParts(2024, 4, 31));
+    EXPECT_FALSE(CalendarTime::FromParts(2024, 13, 1));
+    EXPECT_FALSE(CalendarTime::FromParts(0, 1, 1));
+    EXPECT_FALSE(CalendarTime::FromParts(2024, 1, 1, 24, 0, 0));
+    EXPECT_FALSE(CalendarTime::FromParts(2024, 1, 1, 0, 60, 0));
 }
 
-TEST(DateTimeTest, IsoTextRoundTrip) {
+TEST(CalendarTimeTest, IsoTextRoundTrip) {
     EXPECT_EQ(At(2024, 5, 1, 13, 45, 30).ToIsoText(), "2024-05-01T13:45:30");
     EXPECT_EQ(At(7, 1, 2, 3, 4, 5, 250).ToIsoText(), "0007-01-02T03:04:05.25");
-    const DateTime fine = At(2024, 5, 1) + TimeSpan::FromTicks(1234567);
+    const CalendarTime fine = At(2024, 5, 1) + TimeSpan::FromTicks(1234567);
     EXPECT_EQ(fine.ToIsoText(), "2024-05-01T00:00:00.1234567");
-    for (const DateTime value : {At(2024, 5, 1, 13, 45, 30), At(7, 1, 2, 3, 4, 5, 250), fine}) {
-        EXPECT_EQ(DateTime::ParseIso(value.ToIsoText()), value);
+    for (const CalendarTime value : {At(2024, 5, 1, 13, 45, 30), At(7, 1, 2, 3, 4, 5, 250), fine}) {
+        EXPECT_EQ(CalendarTime::ParseIso(value.ToIsoText()), value);
     }
 }
 
-TEST(DateTimeTest, ParseIsoTable) {
-    const std::vector<std::pair<std::string, std::optional<DateTime>>> cases = {
+TEST(CalendarTimeTest, ParseIsoTable) {
+    const std::vector<std::pair<std::string, std::optional<CalendarTime>>> cases = {
         {"2024-05-01T13:45:30", At(2024, 5, 1, 13, 45, 30)},
         {"2024-05-01 13:45:30", At(2024, 5, 1, 13, 45, 30)},
         {"2024-05-01T13:45:30.5", At(2024, 5, 1, 13, 45, 30, 500)},
@@ -71,13 +71,13 @@ TEST(DateTimeTest, ParseIsoTable) {
         {"", std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(DateTime::ParseIso(text), expected) << "'" << text << "'";
+        EXPECT_EQ(CalendarTime::ParseIso(text), expected) << "'" << text << "'";
     }
 }
 
-TEST(DateTimeTest, DifferencesAndSpans) {
-    const DateTime before = At(2024, 2, 28, 23, 58, 0);
-    const DateTime after = before + TimeSpan::FromMinutes(5.0);
+TEST(CalendarTimeTest, DifferencesAndSpans) {
+    const CalendarTime before = At(2024, 2, 28, 23, 58, 0);
+    const CalendarTime after = before + TimeSpan::FromMinutes(5.0);
     EXPECT_EQ(after, At(2024, 2, 29, 0, 3, 0));
     EXPECT_DOUBLE_EQ((after - before).TotalSeconds(), 300.0);
     EXPECT_DOUBLE_EQ((before - after).TotalSeconds(), -300.0);

@@ -45,21 +45,21 @@ class TimeSpan {
     std::int64_t m_ticks = 0;
 };
 
-class DateTime {
+class CalendarTime {
   public:
     // 0001-01-01 00:00:00.
-    constexpr DateTime() = default;
+    constexpr CalendarTime() = default;
     // The date and time, or nothing when a part is out of range (year 1..9999, a real day of the month).
-    static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                                             int millisecond = 0);
-    static constexpr DateTime FromTicks(std::int64_t ticks) { return DateTime(ticks); }
+    static std::optional<CalendarTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0,
+                                                 int second = 0, int millisecond = 0);
+    static constexpr CalendarTime FromTicks(std::int64_t ticks) { return CalendarTime(ticks); }
 
     // ISO-8601 text without zone: "2024-05-01T13:45:30", with ".fffffff" (trailing zeros dropped) when the
     // time has a fraction of a second.
     std::string ToIsoText() const;
     // Reads "yyyy-MM-ddTHH:mm:ss" with an optional fraction of 1 to 7 digits ('T' or one space between date
     // and time); nothing for any other text or an impossible date.
-    static std::optional<DateTime> ParseIso(std::string_view text);
+    static std::optional<CalendarTime> ParseIso(std::string_view text);
 
     constexpr std::int64_t Ticks() const { return m_ticks; }
     int Year() const;
@@ -72,13 +72,13 @@ class DateTime {
     // The time elapsed since midnight of the same day.
     TimeSpan TimeOfDay() const { return TimeSpan::FromTicks(m_ticks % TimeSpan::TicksPerDay); }
 
-    DateTime operator+(TimeSpan span) const { return DateTime(m_ticks + span.Ticks()); }
-    DateTime operator-(TimeSpan span) const { return DateTime(m_ticks - span.Ticks()); }
-    TimeSpan operator-(DateTime other) const { return TimeSpan::FromTicks(m_ticks - other.m_ticks); }
-    constexpr auto operator<=>(const DateTime&) const = default;
+    CalendarTime operator+(TimeSpan span) const { return CalendarTime(m_ticks + span.Ticks()); }
+    CalendarTime operator-(TimeSpan span) const { return CalendarTime(m_ticks - span.Ticks()); }
+    TimeSpan operator-(CalendarTime other) const { return TimeSpan::FromTicks(m_ticks - other.m_ticks); }
+    constexpr auto operator<=>(const CalendarTime&) const = default;
 
   private:
-    constexpr explicit DateTime(std::int64_t ticks) : m_ticks(ticks) {}
+    constexpr explicit CalendarTime(std::int64_t ticks) : m_ticks(ticks) {}
     void Civil(int& year, int& month, int& day) const;
     std::int64_t m_ticks = 0;
 };
