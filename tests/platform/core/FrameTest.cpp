@@ -480,7 +480,7 @@ TEST_F(FrameTest, DisabledAndInactiveComponentsDoNotUpdate) {
 TEST_F(FrameTest, AComponentThatStoppedUpdatingUpdatesAgainOnceBack) {
     struct World {
         Recorder* b;
-        GameObject* parent;  // B's parent, active
+        GameObject* parent;     // B's parent, active
         GameObject* elsewhere;  // inactive
     };
     struct Case {
