@@ -52,8 +52,7 @@ bool UnitBrain<StateEnum, State>::IsKnockBackEnd() const {
 
 template <class StateEnum, class State>
 State* UnitBrain<StateEnum, State>::GetState(StateEnum state) const {
-    auto it = m_StateDic.find(state);
-    return it != m_StateDic.end() ? it->second.get() : nullptr;
+    return m_StateDic.Find(state);
 }
 
 template <class StateEnum, class State>
