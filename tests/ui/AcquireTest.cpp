@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -202,6 +203,8 @@ TEST_F(AcquireTest, ARelicQueuedWhileThePopupClosesWaitsForAFreshOne) {
     Step();
     auto* first = Shown<ui::UIAcquire>(UI_POPUP::UI_ACQUIRE);
     ASSERT_NE(first, nullptr);
+    // By instance: a fresh popup may take the closed one's freed address.
+    const std::int64_t firstId = first->GetInstanceID();
     first->OnClickClose();
     ASSERT_TRUE(first->IsClosing());
     RelicDirectionManager::Instance().Add({Relic(7)}, {});
@@ -210,7 +213,7 @@ TEST_F(AcquireTest, ARelicQueuedWhileThePopupClosesWaitsForAFreshOne) {
     Step();
     auto* second = Shown<ui::UIAcquire>(UI_POPUP::UI_ACQUIRE);
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_NE(second->GetInstanceID(), firstId);
     EXPECT_EQ(SpriteOf(*second), "Relic_07");
     EXPECT_EQ(RelicDirectionManager::Instance().GetDirCount(), 0);
 }
@@ -250,6 +253,7 @@ TEST_F(AcquireTest, AnHonorAmountShowsPlainFor500StepsOrUntilOK) {
     Step();
     auto* next = Shown<ui::UIAcquireHonor>(UI_POPUP::UI_ACQUIRE_HONOR);
     ASSERT_NE(next, nullptr);
+    const std::int64_t nextId = next->GetInstanceID();
     EXPECT_EQ(LabelText(*next, "ROOT/LBValue"), "20");
     Step(2);
     Tap(CentreOf(next->GetTransform(), "BtnOK"));
@@ -260,7 +264,7 @@ TEST_F(AcquireTest, AnHonorAmountShowsPlainFor500StepsOrUntilOK) {
     Step();
     auto* last = Shown<ui::UIAcquireHonor>(UI_POPUP::UI_ACQUIRE_HONOR);
     ASSERT_NE(last, nullptr);
-    EXPECT_NE(last, next);
+    EXPECT_NE(last->GetInstanceID(), nextId);
     EXPECT_EQ(LabelText(*last, "ROOT/LBValue"), "30");
     EXPECT_EQ(HonorDirectionManager::Instance().GetDirCount(), 0);
 }

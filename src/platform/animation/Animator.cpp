@@ -181,6 +181,22 @@ float Animator::GetFloat(std::string_view name) const {
     return index >= 0 ? m_values[static_cast<std::size_t>(index)] : 0.0f;
 }
 
+int Animator::FloatIndex(std::string_view name) const {
+    const int index = m_controller ? m_controller->FindParameter(name) : -1;
+    if (index < 0 || m_controller->Parameters()[static_cast<std::size_t>(index)].type != AnimatorParameterType::Float) {
+        return -1;
+    }
+    return index;
+}
+
+void Animator::SetFloatAt(int parameter, float value) {
+    if (!m_controller || parameter < 0 || static_cast<std::size_t>(parameter) >= m_values.size() ||
+        m_controller->Parameters()[static_cast<std::size_t>(parameter)].type != AnimatorParameterType::Float) {
+        return;
+    }
+    m_values[static_cast<std::size_t>(parameter)] = Bounded(value);
+}
+
 void Animator::Play(std::string_view state) {
     const int index = m_controller ? m_controller->FindState(state) : -1;
     if (index < 0) {

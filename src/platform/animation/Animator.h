@@ -78,6 +78,11 @@ class Animator : public Component {
     void SetFloat(std::string_view name, float value);
     // 0 for an unknown name.
     float GetFloat(std::string_view name) const;
+    // The index of the float parameter of the name in the current controller, for SetFloatAt; -1 (nothing logged)
+    // when it has none. A caller that writes a parameter every frame finds it once.
+    int FloatIndex(std::string_view name) const;
+    // SetFloat by an index FloatIndex gave for the current controller; nothing for any other index.
+    void SetFloatAt(int parameter, float value);
 
     // Enters the state from its start at this frame's advance (logged and ignored for an unknown name).
     void Play(std::string_view state);
