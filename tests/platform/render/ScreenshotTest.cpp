@@ -411,5 +411,32 @@ TEST_F(ScreenshotTest, ChangedRowsUploadAloneAndAScreenDrawnTheSameIsKept) {
     }
 }
 
+// A 3D layer drawn the same a third time comes back from its kept copy, depth with it (the translucent square stays
+// behind the opaque one); a moved item or a changed material draws anew.
+TEST_F(ScreenshotTest, AnOpaqueLayerDrawnTheSameIsKeptWithItsDepth) {
+    const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, "--layers", m_dir.Str()}, m_dir / "out.txt");
+    ASSERT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
+    auto drawn = LoadPng(m_dir / "drawn.png");
+    auto kept = LoadPng(m_dir / "kept.png");
+    auto moved = LoadPng(m_dir / "moved.png");
+    auto tinted = LoadPng(m_dir / "tinted.png");
+    ASSERT_TRUE(drawn && kept && moved && tinted);
+    EXPECT_TRUE(kept->data.pixels == drawn->data.pixels);
+    const glm::ivec3 grey = drawn->At(100, 100);
+    const glm::ivec3 square = drawn->At(640, 360);
+    const glm::ivec3 glass = drawn->At(900, 620);
+    EXPECT_NE(square, grey);
+    EXPECT_NE(glass, grey);
+    EXPECT_NE(glass, square);
+    // Where the translucent square lies behind the opaque one, the opaque colour alone.
+    EXPECT_EQ(kept->At(700, 420), square);
+    // Moved 40 px left: its old right edge shows the translucent square, its new left edge shows it.
+    EXPECT_EQ(moved->At(725, 420), glass);
+    EXPECT_EQ(moved->At(510, 360), square);
+    EXPECT_EQ(drawn->At(510, 360), grey);
+    const glm::ivec3 green = tinted->At(600, 360);
+    EXPECT_GT(green.g, green.r) << Describe(green);
+}
+
 }  // namespace
 }  // namespace fen
