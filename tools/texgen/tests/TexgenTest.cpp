@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
+#include <vector>
 
 #include "Logo.h"
 #include "Sprites.h"
@@ -92,14 +93,17 @@ TEST(Logo, ShrinksAWideLineAndRefusesWhatCannotFit) {
 }
 
 TEST(Logo, TheTwoLanguagesDifferAndTheFontRecordNamesTheFont) {
-    std::set<std::vector<std::uint8_t>> logos;
+    // Distinct pictures by equality: ordering them trips GCC 12's overread warning at -O3.
+    std::vector<std::vector<std::uint8_t>> logos;
     for (const TextureEntry& entry : AllTextures()) {
         if (!entry.usesFont)
             continue;
         std::string error;
         const auto image = entry.make(FEN_LOGO_FONT, error);
         ASSERT_TRUE(image) << entry.path << ": " << error;
-        logos.insert(image->rgba);
+        if (std::find(logos.begin(), logos.end(), image->rgba) == logos.end()) {
+            logos.push_back(image->rgba);
+        }
     }
     EXPECT_EQ(logos.size(), 2u);
     const auto record = FontRecord(FEN_LOGO_FONT);
