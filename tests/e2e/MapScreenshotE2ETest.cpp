@@ -1,4 +1,4 @@
-// Every shipped map drawn in the window from the game camera's start pose, under xvfb-run with Mesa's software
+// Every shipped map drawn in the window from the game camera's start pose, under Xvfb with Mesa's software
 // OpenGL: the map covers the view, its ground is drawn in its own colours, and every building, tile and hero start
 // point lies in view with the buildings and the shown tiles standing out from the ground; a second later the sea's
 // wave and the windmill's sails have moved.
@@ -38,7 +38,7 @@ struct MapPoint {
 
 TEST(MapScreenshot, EveryMapFillsTheStartViewWithItsBuildingsAndTilesInSight) {
     if (!HasXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing, so the maps' pixels are not checked (install xvfb)";
+        GTEST_SKIP() << "Xvfb is missing, so the maps' pixels are not checked (install xvfb)";
     }
     test::TempDir dir;
     const int code = RunUnderXvfb({FEN_MAP_SHOT, test::SourceAssetsDir().string(), dir.Str()}, dir / "out.txt");

@@ -21,6 +21,7 @@
 #include "gamedata/tables/TableRelicManager.h"
 #include "gamedata/tables/TableShopManager.h"
 #include "gamedata/tables/TextTableManager.h"
+#include "platform/core/Ref.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Sprite.h"
@@ -32,7 +33,7 @@
 #include "shell/Sound/SoundManager.h"
 #include "shell/Stage/StageInGame.h"
 #include "shell/Util/UtilManager.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UINotification.h"
 #include "ui/popups/UIAcquire.h"
 #include "ui/popups/UIAdvertise.h"
 
@@ -202,8 +203,8 @@ TEST_F(AcquireTest, ARelicQueuedWhileThePopupClosesWaitsForAFreshOne) {
     Step();
     auto* first = Shown<ui::UIAcquire>(UI_POPUP::UI_ACQUIRE);
     ASSERT_NE(first, nullptr);
-    // Held by reference: a fresh popup may be made where the closed one lay.
-    const fen::Ref<ui::UIAcquire> closed = first;
+    // A fresh popup may take the freed one's address: what shows it is that the first is gone.
+    const fen::Ref<ui::UIAcquire> firstAlive(first);
     first->OnClickClose();
     ASSERT_TRUE(first->IsClosing());
     RelicDirectionManager::Instance().Add({Relic(7)}, {});
@@ -212,7 +213,7 @@ TEST_F(AcquireTest, ARelicQueuedWhileThePopupClosesWaitsForAFreshOne) {
     Step();
     auto* second = Shown<ui::UIAcquire>(UI_POPUP::UI_ACQUIRE);
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, closed.Get());
+    EXPECT_FALSE(firstAlive);
     EXPECT_EQ(SpriteOf(*second), "Relic_07");
     EXPECT_EQ(RelicDirectionManager::Instance().GetDirCount(), 0);
 }
@@ -252,8 +253,8 @@ TEST_F(AcquireTest, AnHonorAmountShowsPlainFor500StepsOrUntilOK) {
     Step();
     auto* next = Shown<ui::UIAcquireHonor>(UI_POPUP::UI_ACQUIRE_HONOR);
     ASSERT_NE(next, nullptr);
+    const fen::Ref<ui::UIAcquireHonor> nextAlive(next);
     EXPECT_EQ(LabelText(*next, "ROOT/LBValue"), "20");
-    const fen::Ref<ui::UIAcquireHonor> closed = next;
     Step(2);
     Tap(CentreOf(next->GetTransform(), "BtnOK"));
     EXPECT_TRUE(next->IsClosing());
@@ -263,7 +264,7 @@ TEST_F(AcquireTest, AnHonorAmountShowsPlainFor500StepsOrUntilOK) {
     Step();
     auto* last = Shown<ui::UIAcquireHonor>(UI_POPUP::UI_ACQUIRE_HONOR);
     ASSERT_NE(last, nullptr);
-    EXPECT_NE(last, closed.Get());
+    EXPECT_FALSE(nextAlive);
     EXPECT_EQ(LabelText(*last, "ROOT/LBValue"), "30");
     EXPECT_EQ(HonorDirectionManager::Instance().GetDirCount(), 0);
 }

@@ -25,7 +25,7 @@
 #include "shell/Services/BattleServices.h"
 #include "shell/Services/UIBase.h"
 #include "shell/Stage/StageChangeManager.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UIMessageBox_Custom.h"
 #include "ui/popups/UIResult.h"
 #include "ui/popups/UIStageWave.h"
 #include "ui/shop/UIShop.h"

@@ -1,4 +1,4 @@
-// Each shipped map in a window under xvfb-run with Mesa's software OpenGL, the largest save's militaries on their
+// Each shipped map in a window under Xvfb with Mesa's software OpenGL, the largest save's militaries on their
 // tiles, from the game camera's start pose: every tile and commander lies in the frame, and the units are drawn
 // over the ground around each commander.
 
@@ -32,7 +32,7 @@ class FieldScreenshotTest : public ::testing::TestWithParam<field_test::ShippedM
 
 TEST_P(FieldScreenshotTest, TheMilitariesStandOnTheirTilesInTheStartView) {
     if (!HasXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     }
     fen::test::TempDir dir;
     const std::string index = std::to_string(GetParam().index);

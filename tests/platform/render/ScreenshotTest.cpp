@@ -1,4 +1,4 @@
-// The window's pixels, under xvfb-run with Mesa's software OpenGL: a scene program draws known scenes and writes
+// The window's pixels, under Xvfb with Mesa's software OpenGL: a scene program draws known scenes and writes
 // them as PNG files; the game itself writes its logo frame through the screenshot script line.
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ class ScreenshotTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!HasXvfbRun()) {
-            GTEST_SKIP() << "xvfb-run is missing, so the window's pixels are not checked (install xvfb)";
+            GTEST_SKIP() << "Xvfb is missing, so the window's pixels are not checked (install xvfb)";
         }
     }
     TempDir m_dir;
