@@ -19,7 +19,7 @@ namespace {
 TEST(WindowFontE2ETest, AFontCutShortEndsTheWindowRunWithExitTwoNamingIt) {
     const std::filesystem::path font = fen::FontSettings::kFile;
     if (!fen::test::HasXvfbRun() || !std::filesystem::is_regular_file(font)) {
-        GTEST_SKIP() << "needs xvfb-run and the game's font (install xvfb and fonts-nanum)";
+        GTEST_SKIP() << "needs Xvfb and the game's font (install xvfb and fonts-nanum)";
     }
     fen::test::TempDir dir;
     if (fen::test::RunProgram({"unshare", "--mount", "true"}, dir / "unshare.txt") != 0) {

@@ -1,5 +1,5 @@
 // Draws two known scenes in a 1280 x 720 window and writes them as PNG files for the screenshot test, with the
-// screen points the test looks at. Run under a display (the test runs it through xvfb-run).
+// screen points the test looks at. Run under a display (the test runs it on an Xvfb server of its own).
 //   fen_screenshot_scene OUT_DIR            writes OUT_DIR/ortho.png, OUT_DIR/perspective.png, OUT_DIR/points.txt
 //   fen_screenshot_scene --broken-shader    exits 0 when a shader that cannot compile is refused with its log
 //   fen_screenshot_scene --uploads OUT_DIR  writes packets drawn straight: OUT_DIR/rows.png (a texture changed in
