@@ -33,7 +33,7 @@
 #include "shell/Sound/SoundManager.h"
 #include "support/TempDir.h"
 #include "ui/core/UIManager.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UIMessageBox_Custom.h"
 
 namespace {
 
