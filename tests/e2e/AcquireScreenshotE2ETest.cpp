@@ -41,9 +41,9 @@ TEST(AcquireScreenshot, ThePopupsCoverTheCentreAndShowTheirTextsInTheChosenLangu
         GTEST_SKIP() << "Xvfb is missing, so the popups' pixels are not checked (install xvfb)";
     }
     fen::test::TempDir dir;
-    ASSERT_EQ(fen::test::RunUnderXvfb({FEN_ACQUIRE_SHOT, fen::test::SourceAssetsDir().string(), dir.Str()},
-                                      dir / "out.txt", 4111),
-              0)
+    ASSERT_EQ(
+        fen::test::RunUnderXvfb({FEN_ACQUIRE_SHOT, fen::test::SourceAssetsDir().string(), dir.Str()}, dir / "out.txt"),
+        0)
         << fen::test::ReadFile(dir / "out.txt");
 
     const struct {

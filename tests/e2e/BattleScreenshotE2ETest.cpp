@@ -30,8 +30,7 @@ TEST(BattleScreenshot, TheShipSailsInInViewAndTheMeleeShowsBothSides) {
     }
     fen::test::TempDir dir;
     std::filesystem::create_directories(dir / "data");
-    ASSERT_EQ(fen::test::RunUnderXvfb({FEN_BATTLE_SHOT, (dir / "data").string(), dir.Str(), "7"}, dir / "out.txt", 31),
-              0)
+    ASSERT_EQ(fen::test::RunUnderXvfb({FEN_BATTLE_SHOT, (dir / "data").string(), dir.Str(), "7"}, dir / "out.txt"), 0)
         << fen::test::ReadFile(dir / "out.txt");
 
     std::map<std::string, std::pair<float, float>> points;

@@ -45,7 +45,7 @@ TEST(DevButtonsScreenshot, EachButtonFillsItsRectangleWithItsLabelInBothLanguage
     };
     fen::test::TempDir dir;
     ASSERT_EQ(fen::test::RunUnderXvfb({FEN_DEV_BUTTONS_SHOT, fen::test::SourceAssetsDir().string(), dir.Str()},
-                                      dir / "out.txt", 5113),
+                                      dir / "out.txt"),
               0)
         << fen::test::ReadFile(dir / "out.txt");
     for (const std::string lang : {"eng", "kor"}) {

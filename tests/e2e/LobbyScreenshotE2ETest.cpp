@@ -22,13 +22,10 @@ TEST(LobbyScreenshot, TheLobbyShowsTheMapWhereTheTitleStood) {
         GTEST_SKIP() << "Xvfb is missing, so the lobby's pixels are not checked (install xvfb)";
     }
     fen::test::TempDir dir;
-    const fen::test::GameResult run = fen::test::GameRun{.folder = dir.Path(),
-                                                         .frames = 130,
-                                                         .scripts = {"lobby_screenshots.txt"},
-                                                         .log = "",
-                                                         .window = true,
-                                                         .xvfbSalt = 7919}
-                                          .Run();
+    const fen::test::GameResult run =
+        fen::test::GameRun{
+            .folder = dir.Path(), .frames = 130, .scripts = {"lobby_screenshots.txt"}, .log = "", .window = true}
+            .Run();
     ASSERT_EQ(run.exitCode, 0) << run.out;
     auto before = fen::test::LoadScreenPng(dir / "title.png");
     auto after = fen::test::LoadScreenPng(dir / "lobby.png");

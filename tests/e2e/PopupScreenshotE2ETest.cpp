@@ -37,7 +37,7 @@ TEST(PopupScreenshot, TheStageListTheVictoryTheMapsTheStorageAndTheHeroTabsShowT
     fen::test::TempDir dir;
     for (const std::string lang : {"eng", "kor"}) {
         ASSERT_EQ(fen::test::RunUnderXvfb({FEN_POPUP_SHOT, fen::test::SourceAssetsDir().string(), dir.Str(), lang},
-                                          dir / ("out_" + lang + ".txt"), 4409),
+                                          dir / ("out_" + lang + ".txt")),
                   0)
             << fen::test::ReadFile(dir / ("out_" + lang + ".txt"));
         for (const char* screen : {"page_reward", "defeat", "reincarnation"}) {

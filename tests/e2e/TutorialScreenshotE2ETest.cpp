@@ -51,8 +51,7 @@ TEST(TutorialScreenshot, TheStoryTheTutorialDialogAndItsArrowShowInBothLanguages
                                      .country = country,
                                      .scripts = {"tutorial_screenshots.txt"},
                                      .log = "",
-                                     .window = true,
-                                     .xvfbSalt = 6113};
+                                     .window = true};
         const fen::test::GameResult result = run.Run();
         ASSERT_EQ(result.exitCode, 0) << result.out;
     }

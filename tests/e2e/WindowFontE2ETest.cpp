@@ -40,7 +40,7 @@ TEST(WindowFontE2ETest, AFontCutShortEndsTheWindowRunWithExitTwoNamingIt) {
                                         font.string()};
     const std::vector<std::string> game = run.Arguments();
     command.insert(command.end(), game.begin(), game.end());
-    const int code = fen::test::RunUnderXvfb(command, dir / "out.txt", 5281, dir.Path());
+    const int code = fen::test::RunUnderXvfb(command, dir / "out.txt", dir.Path());
     const std::string out = fen::test::ReadFile(dir / "out.txt");
     EXPECT_EQ(code, 2) << out;
     const std::string why = "Font " + font.string() + " cannot be read whole (table ";

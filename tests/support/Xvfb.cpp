@@ -105,9 +105,8 @@ bool HasXvfbRun() {
     return false;
 }
 
-int RunUnderXvfb(const std::vector<std::string>& arguments, const std::filesystem::path& output, int salt,
+int RunUnderXvfb(const std::vector<std::string>& arguments, const std::filesystem::path& output,
                  const std::filesystem::path& cwd) {
-    (void)salt;
     const Server server;
     if (!server.Display()) {
         std::ofstream(output) << "Xvfb did not start or gave no display number\n";

@@ -51,7 +51,7 @@ class StageFeed : public fen::Component {
 
 // Counts fixed steps and, after the popup's own step, notes whether it has finished its item.
 template <class Popup>
-class StepWatch : public fen::Component {
+class PopupStepWatch : public fen::Component {
   public:
     fen::Ref<Popup> popUp;
     int steps = 0;
@@ -132,7 +132,7 @@ TEST_F(AcquireTest, ThreeQueuedRelicsPlayInOnePopupForUpTo151StepsEachThenThePay
     auto* popUp = Shown<ui::UIAcquire>(UI_POPUP::UI_ACQUIRE);
     ASSERT_NE(popUp, nullptr);
     EXPECT_EQ(SoundsOf(SOUND_EFFECT_SORT::UI_OPEN), 0) << "the acquisition opens silently";
-    auto& watch = fen::GameObject::Create("Watch").AddComponent<StepWatch<ui::UIAcquire>>();
+    auto& watch = fen::GameObject::Create("Watch").AddComponent<PopupStepWatch<ui::UIAcquire>>();
     watch.popUp = popUp;
 
     const glm::vec4 colours[] = {{1, 1, 1, 1}, {0, 1, 0, 1}, {1, 0, 0, 1}};
@@ -238,7 +238,7 @@ TEST_F(AcquireTest, AnHonorAmountShowsPlainFor500StepsOrUntilOK) {
     EXPECT_EQ(SoundsOf(SOUND_EFFECT_SORT::UI_OPEN), 0) << "the honor popup opens silently";
     EXPECT_EQ(LabelText(*popUp, "ROOT/LBValue"), "1234567") << "no thousands separators";
     EXPECT_FALSE(popUp->IS_DIR_END());
-    auto& watch = fen::GameObject::Create("Watch").AddComponent<StepWatch<ui::UIAcquireHonor>>();
+    auto& watch = fen::GameObject::Create("Watch").AddComponent<PopupStepWatch<ui::UIAcquireHonor>>();
     watch.popUp = popUp;
     ASSERT_TRUE(StepUntil([&] { return !watch.dirEnd.empty() && watch.dirEnd.back().second; }));
     EXPECT_EQ(watch.dirEnd.back().first, 500);

@@ -21,6 +21,7 @@
 #include "platform/physics/LayerMatrix.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/runtime/Random.h"
+#include "support/FrameProbes.h"
 
 namespace combat_test {
 
@@ -50,20 +51,7 @@ inline fen::GameObject* EffectCopy() {
     return &pool->GetTransform().GetChild(0)->GetGameObject();
 }
 
-// Counts fixed steps and looks at something after each: made after the objects it watches, it runs after them.
-class StepWatch : public fen::Component {
-  public:
-    int steps = 0;
-    std::function<void(int)> onStep;
-
-  protected:
-    void FixedUpdate() override {
-        ++steps;
-        if (onStep) {
-            onStep(steps);
-        }
-    }
-};
+using fen::test::StepWatch;
 
 // Every draw is the lowest: every shot stays exactly on its aim point.
 class LowestRandom : public fen::Random {
