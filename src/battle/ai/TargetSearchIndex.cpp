@@ -47,10 +47,7 @@ void EachLiving(Registry& militaries, std::vector<BattleCharUser*>& members, F&&
     }
 }
 
-struct Unit {
-    BattleMilitaryBase* military = nullptr;
-    bool bEnemy = false;
-};
+using Unit = TargetSearchIndex::Unit;
 
 // The unit's military and side, as the list operations find them.
 Unit UnitOf(fen::GameObject* gUnit) {
@@ -120,8 +117,15 @@ void TargetSearchIndex::Validate() {
     }
     m_Stamp = now;
     m_bStampValid = true;
-    m_PlayerUnits = {};
-    m_EnemyUnits = {};
+    // Emptied, keeping their room for the next snapshot.
+    for (Side* side : {&m_PlayerUnits, &m_EnemyUnits}) {
+        side->bBuilt = false;
+        side->bTopLevel = false;
+        side->foes.clear();
+        side->xs.clear();
+        side->ys.clear();
+        side->zs.clear();
+    }
     m_Sights.clear();
 }
 
@@ -154,12 +158,12 @@ const TargetSearchIndex::Side* TargetSearchIndex::SideOf(bool bPlayerUnits) {
     return side.bTopLevel ? &side : nullptr;
 }
 
-const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject* gUnit, bool bAttackRange) {
+const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject* gUnit, const Unit& unit,
+                                                                bool bAttackRange) {
     if (!m_bEnabled || gUnit == nullptr) {
         return nullptr;
     }
     Validate();
-    const Unit unit = UnitOf(gUnit);
     if (unit.military == nullptr) {
         return nullptr;
     }
@@ -344,8 +348,9 @@ void TargetSearchIndex::Mismatch(const char* question, fen::GameObject* gUnit) {
 }
 
 fen::GameObject* TargetSearchIndex::GetNear(fen::GameObject* gUnit, bool bAttackRange) {
-    const SquadSight* sight = SightOf(gUnit, bAttackRange);
-    const bool bEnemy = UnitOf(gUnit).bEnemy;
+    const Unit unit = UnitOf(gUnit);
+    const SquadSight* sight = SightOf(gUnit, unit, bAttackRange);
+    const bool bEnemy = unit.bEnemy;
     if (sight == nullptr) {
         return BattleUtilManager::GetNearObj(gUnit, ListOf(gUnit, bAttackRange, bEnemy));
     }
@@ -364,7 +369,7 @@ bool TargetSearchIndex::IsSeen(fen::GameObject* gUnit, fen::GameObject* target) 
         const std::optional<BattleUtilManager::ObjList> list = ListOf(gUnit, false, UnitOf(gUnit).bEnemy);
         return list && std::find(list->begin(), list->end(), target) != list->end();
     };
-    const SquadSight* sight = SightOf(gUnit, false);
+    const SquadSight* sight = SightOf(gUnit, UnitOf(gUnit), false);
     if (sight == nullptr) {
         return byLists();
     }
@@ -381,7 +386,7 @@ bool TargetSearchIndex::IsAnySeen(fen::GameObject* gUnit) {
         const std::optional<BattleUtilManager::ObjList> list = ListOf(gUnit, false, UnitOf(gUnit).bEnemy);
         return list && !list->empty();
     };
-    const SquadSight* sight = SightOf(gUnit, false);
+    const SquadSight* sight = SightOf(gUnit, UnitOf(gUnit), false);
     if (sight == nullptr) {
         return byLists();
     }

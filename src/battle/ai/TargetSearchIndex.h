@@ -44,6 +44,12 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     // Squad sights worked out so far (a test can tell a shared answer from a new one).
     std::int64_t BuildCount() const { return m_i64Builds; }
 
+    // A unit's military and side.
+    struct Unit {
+        BattleMilitaryBase* military = nullptr;
+        bool bEnemy = false;
+    };
+
   private:
     struct Stamp {
         std::uint64_t moves = 0;
@@ -95,8 +101,9 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     static Stamp Current();
     // Drops everything when the world changed since the snapshot.
     void Validate();
-    // The squad's sight, or null when the index cannot answer (no military, or objects below a parent).
-    const SquadSight* SightOf(fen::GameObject* gUnit, bool bAttackRange);
+    // The sight of the squad of the unit (its military and side given), or null when the index cannot answer (no
+    // military, or objects below a parent).
+    const SquadSight* SightOf(fen::GameObject* gUnit, const Unit& unit, bool bAttackRange);
     const Side* SideOf(bool bPlayerUnits);
     fen::GameObject* Nearest(fen::GameObject* gUnit, const SquadSight& sight) const;
     // Marks in lastMember the foes of the side within range of at (the range queries' distance and test) as seen by

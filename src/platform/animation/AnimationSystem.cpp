@@ -51,9 +51,10 @@ void AnimationSystem::AdvanceAnimators(std::int64_t ticks) {
     for (std::size_t i = 0; i < count; ++i) {
         Animator* animator = m_animators[i].Get();
         if (animator != nullptr && animator->IsActiveAndEnabled()) {
-            animator->Advance(ticks);
+            animator->Advance(ticks, &m_memo);
         }
     }
+    m_memo.Clear();
     std::erase_if(m_animators, [](const Ref<Animator>& animator) { return !animator; });
 }
 
