@@ -126,7 +126,7 @@ void TargetSearchIndex::Validate() {
         side->ys.clear();
         side->zs.clear();
     }
-    m_Sights.clear();
+    m_SightKeys.clear();
 }
 
 const TargetSearchIndex::Side* TargetSearchIndex::SideOf(bool bPlayerUnits) {
@@ -168,14 +168,25 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
         return nullptr;
     }
     const Key key{unit.military, bAttackRange};
-    if (auto it = m_Sights.find(key); it != m_Sights.end()) {
-        return &it->second;
+    for (std::size_t i = 0; i < m_SightKeys.size(); ++i) {
+        if (m_SightKeys[i] == key) {
+            return &m_SightStore[i];
+        }
     }
     const Side* side = SideOf(unit.bEnemy);
     if (side == nullptr) {
         return nullptr;
     }
-    SquadSight sight;
+    // The next kept sight, emptied: its room serves the new one.
+    if (m_SightKeys.size() == m_SightStore.size()) {
+        m_SightStore.emplace_back();
+    }
+    SquadSight& sight = m_SightStore[m_SightKeys.size()];
+    sight.bNone = true;
+    sight.seen.clear();
+    sight.xs.clear();
+    sight.ys.clear();
+    sight.zs.clear();
     std::vector<BattleCharUser*>& members = m_Members;
     MembersOf(unit.military, unit.bEnemy, members);
     if (!members.empty()) {
@@ -213,7 +224,8 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
         sight.zs.resize(padded, 0.0f);
     }
     ++m_i64Builds;
-    return &m_Sights.emplace(key, std::move(sight)).first->second;
+    m_SightKeys.push_back(key);
+    return &sight;
 }
 
 void TargetSearchIndex::MarkSeen(const Side& side, glm::vec3 at, float range, int member,

@@ -1223,13 +1223,15 @@ struct GlRenderer::State {
         }
     }
 
-    void RestoreScene(const KeptScene& k) {
+    // Copies the kept layer back; its depth only when something drawn after it in the pass tests depth (later
+    // passes clear the depth they test).
+    void RestoreScene(const KeptScene& k, bool depth) {
         const glm::ivec4 r = k.rect;
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, k.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, r.z, r.w, r.x, r.y, r.x + r.z, r.y + r.w, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                          GL_NEAREST);
+        glBlitFramebuffer(0, 0, r.z, r.w, r.x, r.y, r.x + r.z, r.y + r.w,
+                          depth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glEnable(GL_SCISSOR_TEST);
     }
@@ -1455,7 +1457,7 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     if (restored) {
-        RestoreScene(*scene);
+        RestoreScene(*scene, !pass.transparent.empty() || !pass.lines.empty() || !pass.particles.empty());
     } else if (pass.clear == ClearMode::Color) {
         glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
         glClear(usesDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);

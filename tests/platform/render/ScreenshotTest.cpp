@@ -420,8 +420,12 @@ TEST_F(ScreenshotTest, AnOpaqueLayerDrawnTheSameIsKeptWithItsDepth) {
     auto kept = LoadPng(m_dir / "kept.png");
     auto moved = LoadPng(m_dir / "moved.png");
     auto tinted = LoadPng(m_dir / "tinted.png");
-    ASSERT_TRUE(drawn && kept && moved && tinted);
+    auto alone = LoadPng(m_dir / "alone.png");
+    auto aloneKept = LoadPng(m_dir / "alone_kept.png");
+    ASSERT_TRUE(drawn && kept && moved && tinted && alone && aloneKept);
     EXPECT_TRUE(kept->data.pixels == drawn->data.pixels);
+    EXPECT_TRUE(aloneKept->data.pixels == alone->data.pixels);
+    EXPECT_EQ(alone->At(900, 620), drawn->At(100, 100));
     const glm::ivec3 grey = drawn->At(100, 100);
     const glm::ivec3 square = drawn->At(640, 360);
     const glm::ivec3 glass = drawn->At(900, 620);

@@ -7,7 +7,8 @@
 //     drawn twice more, the last from its kept picture) and changed.png (then one vertex changed)
 //   fen_screenshot_scene --layers OUT_DIR   writes a lit square over a translucent one partly behind it:
 //     drawn.png (drawn once), kept.png (the same frame a third time, its opaque layer from the kept copy),
-//     moved.png (the opaque square moved) and tinted.png (then its material's colour changed)
+//     moved.png (the opaque square moved), tinted.png (then its material's colour changed), and alone.png and
+//     alone_kept.png (the opaque square alone, drawn once and kept)
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
 #include <algorithm>
@@ -413,6 +414,15 @@ int DrawLayers(const std::string& outDir) {
     RenderFrame tinted = LayerFrame({-40.0f, 0.0f}, {0.1f, 0.9f, 0.2f, 1.0f});
     tinted.screenshots.push_back(outDir + "/tinted.png");
     window->Draw(&tinted);
+    // Without the translucent square nothing after the layer tests depth.
+    RenderFrame alone = LayerFrame({0.0f, 0.0f}, orange);
+    alone.cameras[0].transparent.clear();
+    alone.screenshots.push_back(outDir + "/alone.png");
+    window->Draw(&alone);
+    alone.screenshots.clear();
+    window->Draw(&alone);
+    alone.screenshots.push_back(outDir + "/alone_kept.png");
+    window->Draw(&alone);
     return 0;
 }
 
@@ -426,7 +436,8 @@ int main(int argc, char** argv) {
         return DrawLayers(argv[2]);
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: fen_screenshot_scene OUT_DIR | --broken-shader | --uploads OUT_DIR | --layers OUT_DIR\n");
+        std::fprintf(stderr,
+                     "usage: fen_screenshot_scene OUT_DIR | --broken-shader | --uploads OUT_DIR | --layers OUT_DIR\n");
         return 1;
     }
     const std::string arg = argv[1];
