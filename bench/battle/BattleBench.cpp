@@ -68,6 +68,7 @@
 #include "shell/Stage/StageChangeManager.h"
 #include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
+#include "support/StageUpdate.h"
 
 namespace {
 
@@ -111,21 +112,7 @@ bool SaveArmy(int militaries) {
     return true;
 }
 
-// Runs the militaries' per-frame work first, as the game stage does, and a call before it.
-class StageUpdate : public fen::Component {
-  public:
-    std::function<void()> before;
-
-  protected:
-    void Update() override {
-        if (before) {
-            before();
-            before = nullptr;
-        }
-        PlayerMilitaryManager::Instance().Update();
-        EnemyMilitaryManager::Instance().Update();
-    }
-};
+using fen::test::StageUpdate;
 
 // A map with the castle and nine tiles 12 apart around it, the hero start points beside them.
 std::string MapTemplate() {
@@ -158,9 +145,9 @@ std::string MapTemplate() {
 // the same map without a unit. The units are the game's own: the shipped tables, character templates (weapons,
 // colliders, agents, animators) and full enemy troops of the shipped troop table, landed the way a ship lands them.
 // Only their hit points are the fixture's, so nobody falls.
-class BattleField {
+class BenchBattle {
   public:
-    explicit BattleField(int squads = kMilitaries) {
+    explicit BenchBattle(int squads = kMilitaries) {
         fen::ProcessState::ResetAll();
         fen::Log::ClearSinks();
         const std::filesystem::path assets = m_folder.Path() / "assets";
@@ -211,8 +198,14 @@ class BattleField {
         fen::DontDestroyOnLoad(&root);
         m_engine->SetUpdateFirst(&root);
         m_stage = &root.AddComponent<StageUpdate>();
+        m_stage->work = [] {
+            PlayerMilitaryManager::Instance().Update();
+            EnemyMilitaryManager::Instance().Update();
+        };
         m_stage->before = [this] { m_stage->StartCoroutine(MapManager::Instance().LoadMap()); };
-        for (int i = 0; i < 40 && !MapManager::Instance().IS_MAP_LOADED(); ++i) {
+        m_engine->RunFrames(1);
+        m_stage->before = nullptr;
+        for (int i = 1; i < 40 && !MapManager::Instance().IS_MAP_LOADED(); ++i) {
             m_engine->RunFrames(1);
         }
         m_ok = m_ok && MapManager::Instance().IS_MAP_LOADED();
@@ -229,6 +222,7 @@ class BattleField {
         }
         m_stage->before = [] { BattleServices::Instance().InitMilitary(); };
         m_engine->RunFrames(1);
+        m_stage->before = nullptr;
         for (int troop = 0; troop < squads; ++troop) {
             EnemyMilitaryManager::Instance().CreateEnemyMilitary(kTroops[troop], glm::vec3(0.0f, 0.0f, 20.0f));
         }
@@ -257,7 +251,7 @@ class BattleField {
             Enemy(i)->ENEMY_INFO()->i64HP = kLastingHP;
         }
     }
-    ~BattleField() {
+    ~BenchBattle() {
         m_players.clear();
         m_enemies.clear();
         m_engine.reset();
@@ -360,7 +354,7 @@ void BM_LargestBattleFrame(benchmark::State& state) {
     constexpr int kEmptyFrames = 300;
     double emptySeconds = 0.0;
     {
-        BattleField empty(0);
+        BenchBattle empty(0);
         if (!empty.Ok()) {
             state.SkipWithError("the empty map did not load");
             return;
@@ -373,7 +367,7 @@ void BM_LargestBattleFrame(benchmark::State& state) {
         }
         emptySeconds /= kEmptyFrames;
     }
-    BattleField battle;
+    BenchBattle battle;
     if (!battle.Ok()) {
         state.SkipWithError("the battle field did not build its 234 units");
         return;
@@ -382,19 +376,19 @@ void BM_LargestBattleFrame(benchmark::State& state) {
     for (int i = 0; i < kWarmUp; ++i) {
         battle.Frame();
     }
-    const BattleField::Fight before = battle.Look();
+    const BenchBattle::Fight before = battle.Look();
     Clock::duration spent{};
     double attacking = 0.0;
     double approaching = 0.0;
     for (auto _ : state) {
         spent += battle.Frame();
         state.PauseTiming();
-        const BattleField::Fight now = battle.Look();
+        const BenchBattle::Fight now = battle.Look();
         attacking += now.attacking;
         approaching += now.approaching;
         state.ResumeTiming();
     }
-    const BattleField::Fight after = battle.Look();
+    const BenchBattle::Fight after = battle.Look();
     BattleUtilManager::Instance().SetSTAGE_STATE(STAGE_STATE::NONE);
     // A battle that does not come to blows would time an idle field.
     if (after.playerLoss == before.playerLoss || after.enemyLoss == before.enemyLoss || after.down > 0) {
@@ -416,18 +410,18 @@ FEN_BENCH_GOALS(BM_LargestBattleFrame, "battle_ms at most 1");
 
 // Mean seconds of frames of a fight; false when the sides did not come to blows or a unit fell, which would time
 // an idle or a thinning field.
-bool TimeTheFight(BattleField& field, int frames, double& seconds) {
+bool TimeTheFight(BenchBattle& field, int frames, double& seconds) {
     constexpr int kWarmUp = 30;
     BattleUtilManager::Instance().SetSTAGE_STATE(STAGE_STATE::STAGE_ING);
     for (int i = 0; i < kWarmUp; ++i) {
         field.Frame();
     }
-    const BattleField::Fight before = field.Look();
+    const BenchBattle::Fight before = field.Look();
     double spent = 0.0;
     for (int i = 0; i < frames; ++i) {
         spent += field.CpuFrameSeconds();
     }
-    const BattleField::Fight after = field.Look();
+    const BenchBattle::Fight after = field.Look();
     BattleUtilManager::Instance().SetSTAGE_STATE(STAGE_STATE::NONE);
     seconds = spent / frames;
     return after.playerLoss != before.playerLoss && after.enemyLoss != before.enemyLoss && after.down == 0;
@@ -447,7 +441,7 @@ void BM_BattleCostPerUnitGrowth(benchmark::State& state) {
     std::size_t largeUnits = 0;
     for (auto _ : state) {
         {
-            BattleField field(0);
+            BenchBattle field(0);
             if (!field.Ok()) {
                 state.SkipWithError("the empty map did not load");
                 return;
@@ -462,14 +456,14 @@ void BM_BattleCostPerUnitGrowth(benchmark::State& state) {
             empty = spent / kEmptyFrames;
         }
         {
-            BattleField field(1);
+            BenchBattle field(1);
             smallUnits = field.Units();
             if (!field.Ok() || !TimeTheFight(field, kSmallFrames, small)) {
                 state.SkipWithError("the one-squad battle did not build or did not fight it out");
                 return;
             }
         }
-        BattleField field(kMilitaries);
+        BenchBattle field(kMilitaries);
         largeUnits = field.Units();
         if (!field.Ok() || !TimeTheFight(field, kLargeFrames, large)) {
             state.SkipWithError("the nine-squad battle did not build or did not fight it out");
@@ -487,7 +481,7 @@ BENCHMARK(BM_BattleCostPerUnitGrowth)->Unit(benchmark::kMillisecond)->Iterations
 FEN_BENCH_GOALS(BM_BattleCostPerUnitGrowth, "per_unit_growth at most 1.3");
 
 void BM_TargetSearchFrame(benchmark::State& state) {
-    BattleField field;
+    BenchBattle field;
     if (!field.Ok()) {
         state.SkipWithError("the battle field did not build its 234 units");
         return;

@@ -54,7 +54,7 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 }
 
 // A shipped navigation scene: its name and walkable surface.
-struct ShippedMap {
+struct ShippedSurface {
     std::string name;
     fen::WalkableSurface surface;
     float area = 0.0f;  // of the surface's triangles seen from above
@@ -72,7 +72,7 @@ float TopArea(const fen::NavSurfaceInput& input) {
 }
 
 // Every scene under assets/Scenes with a walkable surface on a root, by file name.
-std::vector<ShippedMap> ShippedMaps() {
+std::vector<ShippedSurface> ShippedMaps() {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(fen::bench::SourceAssetsDir() / "Scenes")) {
         if (entry.path().extension() == ".json") {
@@ -80,7 +80,7 @@ std::vector<ShippedMap> ShippedMaps() {
         }
     }
     std::sort(files.begin(), files.end());
-    std::vector<ShippedMap> maps;
+    std::vector<ShippedSurface> maps;
     for (const auto& file : files) {
         std::ifstream in(file);
         std::stringstream text;
@@ -92,7 +92,7 @@ std::vector<ShippedMap> ShippedMaps() {
         for (const nlohmann::json& root : scene["roots"]) {
             for (const nlohmann::json& component : root.value("components", nlohmann::json::array())) {
                 if (component.value("type", "") == "NavMeshSurface") {
-                    ShippedMap map{file.stem().string(), fen::ReadWalkableSurface(component), 0.0f};
+                    ShippedSurface map{file.stem().string(), fen::ReadWalkableSurface(component), 0.0f};
                     map.area = TopArea(map.surface.input);
                     maps.push_back(std::move(map));
                 }
@@ -102,8 +102,8 @@ std::vector<ShippedMap> ShippedMaps() {
     return maps;
 }
 
-const std::vector<ShippedMap>& Maps() {
-    static const std::vector<ShippedMap> maps = ShippedMaps();
+const std::vector<ShippedSurface>& Maps() {
+    static const std::vector<ShippedSurface> maps = ShippedMaps();
     return maps;
 }
 
@@ -152,8 +152,8 @@ std::vector<glm::vec3> MeshPoints(fen::NavMesh& mesh, const fen::NavSurfaceInput
 // each goal sliding 0.2 a frame over the surface (turning back where it stops short). Every 120 frames the agents
 // go back to their starts (untimed) so the walks stay long.
 void BM_LargestMapReAimAgainstSearch(benchmark::State& state) {
-    const ShippedMap* largest = nullptr;
-    for (const ShippedMap& map : Maps()) {
+    const ShippedSurface* largest = nullptr;
+    for (const ShippedSurface& map : Maps()) {
         if (largest == nullptr || map.area > largest->area) {
             largest = &map;
         }
@@ -355,7 +355,7 @@ void BM_ShippedMapMeshBuild(benchmark::State& state) {
         state.SkipWithError("fewer shipped navigation scenes than this case");
         return;
     }
-    const ShippedMap& map = Maps()[index];
+    const ShippedSurface& map = Maps()[index];
     state.SetLabel(map.name);
     const fen::NavSurfaceInput field = Field();
     double mapSeconds = 0;

@@ -98,9 +98,9 @@ struct LayerSave {
 };
 
 // The same database through the C API, statements prepared once.
-class RawSave {
+class CApiSave {
   public:
-    RawSave() {
+    CApiSave() {
         const auto path = (m_folder.Path() / "bench.db").string();
         Check(sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr));
         Exec("PRAGMA journal_mode=WAL");
@@ -134,14 +134,14 @@ class RawSave {
         sqlite3_finalize(insert);
         Exec("COMMIT");
     }
-    ~RawSave() {
+    ~CApiSave() {
         for (sqlite3_stmt* statement : {m_updatePlayer, m_updateHero, m_begin, m_commit}) {
             sqlite3_finalize(statement);
         }
         sqlite3_close_v2(m_db);
     }
-    RawSave(const RawSave&) = delete;
-    RawSave& operator=(const RawSave&) = delete;
+    CApiSave(const CApiSave&) = delete;
+    CApiSave& operator=(const CApiSave&) = delete;
 
     void UpdatePlayer(std::int64_t gem) {
         sqlite3_bind_int64(m_updatePlayer, 1, gem);
@@ -223,7 +223,7 @@ void BM_UpdateOneRow_Layer(benchmark::State& state) {
 BENCHMARK(BM_UpdateOneRow_Layer)->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateOneRow_Raw(benchmark::State& state) {
-    RawSave save;
+    CApiSave save;
     std::int64_t gem = 1500;
     for (auto _ : state) {
         save.UpdatePlayer(++gem);
@@ -245,7 +245,7 @@ void BM_UpdateOneRowUnsynced_Layer(benchmark::State& state) {
 BENCHMARK(BM_UpdateOneRowUnsynced_Layer)->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateOneRowUnsynced_Raw(benchmark::State& state) {
-    RawSave save;
+    CApiSave save;
     std::int64_t gem = 1500;
     save.Begin();
     for (auto _ : state) {
@@ -273,7 +273,7 @@ void BM_Transaction200Rows_Layer(benchmark::State& state) {
 BENCHMARK(BM_Transaction200Rows_Layer)->Unit(benchmark::kMicrosecond);
 
 void BM_Transaction200Rows_Raw(benchmark::State& state) {
-    RawSave save;
+    CApiSave save;
     int level = 1;
     for (auto _ : state) {
         save.UpdateHeroes(++level);

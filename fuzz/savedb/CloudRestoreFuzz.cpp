@@ -28,12 +28,12 @@
 namespace {
 
 // The shipped tables and a loaded save, made once.
-struct World {
+struct LoadedSave {
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("fen-fuzz-restore-" + std::to_string(::getpid()));
     std::unique_ptr<fen::Engine> engine;
 
-    World() {
+    LoadedSave() {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         fen::ProcessState::ResetAll();
@@ -74,7 +74,7 @@ std::string Key(std::uint8_t kind, std::uint8_t id, const std::uint8_t*& data, s
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static World world;
+    static LoadedSave world;
     // Each pair: key kind, id, width, then 8 value bytes.
     std::vector<fen::nrbf::Entry> entries;
     while (size >= 11 && entries.size() < 200) {

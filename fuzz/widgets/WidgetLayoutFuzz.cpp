@@ -18,7 +18,7 @@
 
 namespace {
 
-class DiscardBackend : public fen::RenderBackend {
+class SilentBackend : public fen::RenderBackend {
   public:
     void Render(const fen::RenderFrame*) override {}
 };
@@ -34,7 +34,7 @@ FuzzUi& Ui() {
         FuzzUi made;
         fen::EngineOptions options;
         options.assetsRoot = std::filesystem::path(FEN_SOURCE_DIR) / "assets";
-        options.render = std::make_unique<DiscardBackend>();
+        options.render = std::make_unique<SilentBackend>();
         made.engine = new fen::Engine(std::move(options));
         fen::Resources::Install(*made.engine);
         fen::WidgetSystem::Install(*made.engine);

@@ -39,6 +39,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
 #include "platform/runtime/Random.h"
+#include "platform/services/AddressOpener.h"
 #include "platform/services/Adverts.h"
 #include "platform/services/AndroidBridge.h"
 #include "platform/services/GameServices.h"
@@ -48,26 +49,13 @@
 #include "platform/widgets/DebugButtons.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/WidgetSystem.h"
-#include "shell/Root/MainFrameWork.h"
 #include "shell/Services/MessageBoxScreen.h"
 #include "shell/Services/StageFogScreen.h"
 #include "shell/Services/UIManager.h"
 #include "ui/core/AdvertOverlay.h"
 #include "ui/core/UIInstall.h"
-#include "ui/core/UIReport.h"
 
 namespace {
-
-void ReportScreens() {
-    for (const std::string& line : ui::DescribeScreens()) {
-        fen::Log::Platform(fen::LogLevel::Information, line);
-    }
-}
-
-fen::Routine ReportScreensAtEndOfFrame() {
-    co_yield fen::WaitForEndOfFrame();
-    ReportScreens();
-}
 
 // Console lines for a player watching a headless session: the game's texts with their frame.
 class ConsoleLog : public fen::LogSink {
@@ -202,16 +190,6 @@ bool GameSession::LoadScript() {
                           ". Nothing was played; mend the script or leave out --script.");
     }
     m_script = std::make_shared<InputScript>(std::move(*loaded));
-    InputScript::SetScreenReporter([] {
-        // At the end of the frame, on the root object; before the root exists there is nothing to wait for.
-        MainFrameWork* root = MainFrameWork::GetMainFrameWork();
-        if (root == nullptr || !root->IsActiveAndEnabled()) {
-            ReportScreens();
-            return;
-        }
-        root->StartCoroutine(ReportScreensAtEndOfFrame());
-    });
-    InputScript::SetStageStarter([](int iStage) { return StartScriptStage(iStage); });
     return true;
 }
 

@@ -1,12 +1,12 @@
 #include "app/Script.h"
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 #include <span>
 #include <sstream>
 #include <utility>
 
+#include "app/ScriptStage.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -93,25 +93,6 @@ void RequestScreenshot(const std::string& file) {
     render->RequestScreenshot(file);
 }
 
-// The screens' report is the user interface's; the game installs it, so the reader stays below the screens.
-std::function<void()>& ScreenReporter() {
-    static std::function<void()> reporter;
-    return reporter;
-}
-
-std::function<bool(int)>& StageStarter() {
-    static std::function<bool(int)> starter;
-    return starter;
-}
-
-void ReportScreens() {
-    if (ScreenReporter()) {
-        ScreenReporter()();
-    } else {
-        fen::Log::Platform(fen::LogLevel::Warning, "No screens to report");
-    }
-}
-
 void PressDebugButton(const std::string& label) {
     fen::Engine* engine = fen::Engine::Current();
     fen::DebugButtons* buttons = engine != nullptr ? fen::DebugButtons::Find(*engine) : nullptr;
@@ -131,14 +112,6 @@ std::pair<glm::vec2, glm::vec2> PinchPoints(glm::vec2 centre, float distance) {
 }
 
 }  // namespace
-
-void InputScript::SetScreenReporter(std::function<void()> report) {
-    ScreenReporter() = std::move(report);
-}
-
-void InputScript::SetStageStarter(std::function<bool(int)> start) {
-    StageStarter() = std::move(start);
-}
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
     std::string reason;
@@ -614,7 +587,7 @@ void InputScript::Feed(std::int64_t frame, fen::InputState& input, fen::App& app
                     }
                     break;
                 case Event::Kind::Ui:
-                    ReportScreens();
+                    ReportScriptScreens();
                     break;
                 case Event::Kind::PressDebug:
                     PressDebugButton(event.key);
@@ -632,11 +605,7 @@ void InputScript::Feed(std::int64_t frame, fen::InputState& input, fen::App& app
     strokes(-1);
     if (!m_pendingStages.empty()) {
         const int stage = m_pendingStages.front();
-        if (!StageStarter()) {
-            fen::Log::Platform(fen::LogLevel::Error,
-                               "script: stage " + std::to_string(stage) + ": no game to start it in");
-            m_pendingStages.pop_front();
-        } else if (StageStarter()(stage)) {
+        if (StartScriptStage(stage)) {
             m_pendingStages.pop_front();
         }
     }

@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,12 +41,6 @@ class App;
 
 class InputScript {
   public:
-    // What a `ui` line runs: it writes the main screen, the open popups and their labels (at the end of the frame).
-    static void SetScreenReporter(std::function<void()> report);
-    // What a `stage` line runs each frame from its frame on: true once done with the stage (started or refused),
-    // false while the game is not ready for it.
-    static void SetStageStarter(std::function<bool(int)> start);
-
     struct Event {
         enum class Kind { Key, Tap, Release, Quit, Wheel, Screenshot, Press, PressRelease, Ui, Stage, PressDebug } kind;
         std::string key;  // the key's name; the screenshot's file; the pressed path; the debug button's label

@@ -7,10 +7,29 @@
 #include "framework/Stage/StageSystem.h"
 #include "gamedata/tables/TableStageSpawnManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Routine.h"
+#include "platform/core/RoutineRunner.h"
+#include "shell/Root/MainFrameWork.h"
 #include "shell/Stage/StageChangeManager.h"
+#include "ui/core/UIReport.h"
 
 using ORVO::Framework::Stage::Scene;
 using ORVO::Framework::Stage::StageSystem;
+
+namespace {
+
+void ReportScreens() {
+    for (const std::string& line : ui::DescribeScreens()) {
+        fen::Log::Platform(fen::LogLevel::Information, line);
+    }
+}
+
+fen::Routine ReportScreensAtEndOfFrame() {
+    co_yield fen::WaitForEndOfFrame();
+    ReportScreens();
+}
+
+}  // namespace
 
 bool IsLobbyReadyForStage() {
     const StageChangeManager& change = StageChangeManager::Instance();
@@ -38,4 +57,14 @@ bool StartScriptStage(int iStage) {
     }
     StageChangeManager::Instance().OnStageStart(iStage);
     return true;
+}
+
+void ReportScriptScreens() {
+    // At the end of the frame, on the root object; before the root exists there is nothing to wait for.
+    MainFrameWork* root = MainFrameWork::GetMainFrameWork();
+    if (root == nullptr || !root->IsActiveAndEnabled()) {
+        ReportScreens();
+        return;
+    }
+    root->StartCoroutine(ReportScreensAtEndOfFrame());
 }

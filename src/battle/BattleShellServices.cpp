@@ -2,9 +2,7 @@
 
 #include <memory>
 
-#include "battle/ai/AIProcessor.h"
 #include "battle/ai/DefenderProcessor.h"
-#include "battle/combat/CombatLinks.h"
 #include "battle/map/MapManager.h"
 #include "battle/map/TouchManager.h"
 #include "battle/units/PlayerMilitaryManager.h"
@@ -27,24 +25,7 @@ fen::GameObject* CommanderObject(BattleMilitary_Defender* military) {
 }  // namespace
 
 void BattleShellServices::InstallBattle() {
-    LinkManagers();
     BattleServices::Install(std::make_shared<BattleShellServices>());
-}
-
-void BattleShellServices::LinkManagers() {
-    // The checkers' and projectiles' hits go to the units' own hit rules.
-    CombatLinks& combat = CombatLinks::Instance();
-    combat.EnemyOnAttacked = [](AIProcessor& target, DefenderProcessor& attacker, std::int64_t i64Damage,
-                                glm::vec3 v3Dir, float fKnockBack) {
-        return target.OnAttacked(&attacker, i64Damage, v3Dir, fKnockBack);
-    };
-    combat.DefenderOnAttacked = [](DefenderProcessor& target, AIProcessor& attacker, std::int64_t i64Damage,
-                                   glm::vec3 v3Dir, float fKnockBack) {
-        return target.OnAttacked(&attacker, i64Damage, v3Dir, fKnockBack);
-    };
-    combat.EnemiesInRange = [](glm::vec3 v3Pos, float fRange) {
-        return EnemyMilitaryManager::Instance().GetEnemyListWithInRange(v3Pos, fRange);
-    };
 }
 
 fen::Routine BattleShellServices::LoadMap() {

@@ -8,8 +8,6 @@ class BattleShellServices : public BattleServices {
   public:
     // Installs this implementation as the shell's battle interface (the executable does this at start-up).
     static void InstallBattle();
-    // Points the combat links at the units' hit rules and the enemy registry's range query.
-    static void LinkManagers();
 
     fen::Routine LoadMap() override;
     void PrefetchMap() override;

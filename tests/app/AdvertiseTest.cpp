@@ -23,6 +23,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/services/AddressOpener.h"
 #include "platform/services/Adverts.h"
 #include "platform/services/LocalAdverts.h"
 #include "platform/widgets/Label.h"
@@ -33,7 +34,7 @@
 #include "shell/Sound/SoundManager.h"
 #include "support/TempDir.h"
 #include "ui/core/UIManager.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UIMessageBox_Custom.h"
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include "shell/Stage/StageChangeManager.h"
 #include "support/TempDir.h"
 #include "ui/core/UIManager.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UIMessageBox_Custom.h"
 #include "ui/hud/UIMainRoot.h"
 #include "ui/settings/UILanguage.h"
 #include "ui/settings/UISetting.h"

@@ -49,7 +49,7 @@ class FakeBox : public UIMessageBox_Custom {
 };
 
 // A popup registry that records what the shell asks of it.
-class FakeUI : public UIManager {
+class RecordingUI : public UIManager {
   public:
     bool HasMainUICamera() const override { return camera; }
     UIBase* Open(UI_POPUP kind, bool) override {
@@ -96,7 +96,7 @@ class StartUpTest : public ::testing::Test {
   protected:
     void SetUp() override {
         fen::ProcessState::ResetAll();
-        ui = std::make_shared<FakeUI>();
+        ui = std::make_shared<RecordingUI>();
         UIManager::Install(ui);
     }
     void Boot(fen::Platform platform = fen::Platform::Android, const std::string& country = "US") {
@@ -119,7 +119,7 @@ class StartUpTest : public ::testing::Test {
     }
 
     fen::test::TempDir m_dir;
-    std::shared_ptr<FakeUI> ui;
+    std::shared_ptr<RecordingUI> ui;
     std::unique_ptr<GameSession> session;
     fen::ScopedLogCapture capture;
 };

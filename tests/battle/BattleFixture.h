@@ -20,6 +20,7 @@
 #include "gamedata/tables/TableSoldierManager.h"
 #include "platform/core/Engine.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "support/FrameProbes.h"
 
 namespace battle_test {
 
@@ -28,18 +29,7 @@ inline constexpr const char* kNoAgentPath = "Character/Soldier/NoAgent";
 inline constexpr std::int64_t kSolKind = 101;
 inline constexpr float kSolSpeed = 3.0f;
 
-// Runs a function in Update; made first, it runs before every other component.
-class FrameCall : public fen::Component {
-  public:
-    std::function<void()> call;
-
-  protected:
-    void Update() override {
-        if (call) {
-            call();
-        }
-    }
-};
+using fen::test::OnUpdate;
 
 // The formation of the tests: spot i stands 1.5 * (i + 1) to the +x side of its base point.
 inline glm::vec3 SpotOffset(int spot) {
@@ -123,7 +113,7 @@ class BattleField {
         modules.input = false;
         modules.battle = false;
         m_world.Start(modules);
-        m_stage = &m_world.MakeStage<FrameCall>("BattleField", "Stage", false, true);
+        m_stage = &m_world.MakeStage<OnUpdate>("BattleField", "Stage", false, true);
         m_stage->call = [this] {
             if (before) {
                 before();
@@ -135,7 +125,7 @@ class BattleField {
                 after();
             }
         };
-        m_late = &GetEngine().CreateObject("Late").AddComponent<FrameCall>();
+        m_late = &GetEngine().CreateObject("Late").AddComponent<OnUpdate>();
 
         auto row = std::make_unique<TableSoldierData>();
         row->i64Kind = kSolKind;
@@ -192,8 +182,8 @@ class BattleField {
 
   private:
     BattleWorld m_world;
-    FrameCall* m_stage = nullptr;
-    FrameCall* m_late = nullptr;
+    OnUpdate* m_stage = nullptr;
+    OnUpdate* m_late = nullptr;
     std::vector<std::unique_ptr<FakeMilitary>> m_owned;
     std::vector<FakeMilitary*> m_militaries;
 };

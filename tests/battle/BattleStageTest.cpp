@@ -1,4 +1,5 @@
-// The battle's start and end as far as they reach today, the HUD's null form and the shell's interface.
+// The battle's start and end as far as they reach today (the squads on the field among them), the HUD's null form
+// and the shell's interface.
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,17 @@
 
 #include "battle/BattleHud.h"
 #include "battle/BattleShellServices.h"
+#include "battle/ai/DefenderProcessor.h"
 #include "battle/map/BuildingBase.h"
+#include "battle/units/BattleMilitary_Defender.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "framework/Preference/PlayerLocalInfoManager.h"
 #include "gamedata/savedb/CutVfs.h"
+#include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBHonorInfo.h"
 #include "gamedata/savedb/LocalDBStageInfo.h"
 #include "gamedata/savedb/SaveHealth.h"
+#include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableStageRewardManager.h"
 #include "map/MapFixture.h"
 #include "platform/core/GameObject.h"
@@ -22,6 +27,7 @@
 #include "shell/Root/MainSystem.h"
 #include "shell/Services/BattleServices.h"
 #include "shell/Util/UtilManager.h"
+#include "units/MilitaryFixture.h"
 
 namespace battle_test {
 namespace {
@@ -94,6 +100,44 @@ TEST_F(BattleStage, TheEndRunsOnceAndOnlyInBattle) {
     // A second end in the same frame (a kill after the defeat) books nothing.
     battle.OnStageEnd(STAGE_RESULT::VICTORY);
     EXPECT_EQ(prefs.GetStageProgressCount(), before + 1);
+}
+
+// The start fills every squad on the field again from the save and the tables: hit points lost before it are back,
+// and a hero's level raised in the save since its squad was made shows in its numbers.
+TEST(BattleStart, TheSquadsOnTheFieldTakeUpTheSave) {
+    military_test::MilitaryField field;
+    ASSERT_TRUE(field.LoadMap());
+    military_test::MilitaryField::SaveHeroes(2, 2);
+    field.InitMilitary();
+    auto levelTwo = std::make_unique<TableHeroData>(*TableHeroManager::Instance().GetHeroData(2, 1));
+    levelTwo->i32Level = 2;
+    levelTwo->i64HP = 800;
+    TableHeroManager::Instance().SetData(std::move(levelTwo));
+    ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateLevel(2, 2));
+
+    struct Unit {
+        DefenderProcessor* processor;
+        std::int64_t fullHP;
+    };
+    std::vector<Unit> units;
+    for (const std::int64_t id : {1, 2}) {
+        BattleMilitary_Defender* military = military_test::MilitaryField::Military(id);
+        ASSERT_NE(military, nullptr) << id;
+        for (BattleCharUser* member : military->GetMilitaryObjList()) {
+            const bool commander = member == military->GetCommanderBattleChar();
+            units.push_back({member->OBJECT()->GetComponent<DefenderProcessor>(), !commander ? 100
+                                                                                  : id == 1  ? 500
+                                                                                             : 800});
+            units.back().processor->DEFENDER_INFO()->i64HP = 1;
+        }
+    }
+    ASSERT_EQ(units.size(), 6u);
+
+    field.InFrame([] { BattleUtilManager::Instance().OnStageStart(1); });
+    for (const Unit& unit : units) {
+        EXPECT_EQ(unit.processor->DEFENDER_INFO()->i64HP, unit.fullHP) << unit.processor->GetGameObject().Name();
+        EXPECT_EQ(unit.processor->DEFENDER_INFO()->i64MaxHP, unit.fullHP) << unit.processor->GetGameObject().Name();
+    }
 }
 
 // The save on a test file system that can fail as a full disk would, under the fixture's fresh save.

@@ -24,6 +24,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "support/EngineHarness.h"
+#include "support/StageUpdate.h"
 #include "support/TempDir.h"
 
 namespace battle_test {
@@ -38,26 +39,7 @@ struct WorldModules {
     bool battle = true;
 };
 
-// The game stage's stand-in: in Update, a test's call before, the stage's per-frame battle work, a test's call after.
-class StageUpdate : public fen::Component {
-  public:
-    std::function<void()> before;
-    std::function<void()> work;
-    std::function<void()> after;
-
-  protected:
-    void Update() override {
-        if (before) {
-            before();
-        }
-        if (work) {
-            work();
-        }
-        if (after) {
-            after();
-        }
-    }
-};
+using fen::test::StageUpdate;
 
 class BattleWorld {
   public:

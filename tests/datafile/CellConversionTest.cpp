@@ -18,7 +18,7 @@ namespace {
 using TsLibs::TsDataReader;
 
 template <class T>
-struct Case {
+struct ConversionCase {
     const char* text;
     bool ok;
     T value;
@@ -32,7 +32,7 @@ TsDataReader::Row RowOf(std::string text) {
 }
 
 template <class T>
-void RunGetterTable(const std::vector<Case<T>>& cases) {
+void RunGetterTable(const std::vector<ConversionCase<T>>& cases) {
     for (const auto& c : cases) {
         T value{};
         const bool ok = RowOf(c.text).GetColumn(0, &value);

@@ -56,7 +56,7 @@ TEST_F(GenericTableTest, EngineResourceSourceReadsTextAssets) {
 }
 
 // A row object that records what it read, and a table of them.
-class Item : public ISetRow {
+class CountRow : public ISetRow {
   public:
     void SetData(const NDataReader::Row& row) override {
         name = row.GetColumn(0);
@@ -69,9 +69,9 @@ class Item : public ISetRow {
 class Items : public ITable {
   public:
     void Add(std::unique_ptr<ISetRow> data) override {
-        items.push_back(std::unique_ptr<Item>(static_cast<Item*>(data.release())));
+        items.push_back(std::unique_ptr<CountRow>(static_cast<CountRow*>(data.release())));
     }
-    std::vector<std::unique_ptr<Item>> items;
+    std::vector<std::unique_ptr<CountRow>> items;
 };
 
 TEST_F(GenericTableTest, GenericLoaderMakesOneObjectPerDataRow) {
@@ -81,7 +81,7 @@ TEST_F(GenericTableTest, GenericLoaderMakesOneObjectPerDataRow) {
     int made = 0;
     const NDataGenericLoader::DataCtor factory = [&made] {
         ++made;
-        return std::make_unique<Item>();
+        return std::make_unique<CountRow>();
     };
     ASSERT_TRUE(NDataGenericLoader::Load(file, table, factory, false));
     ASSERT_EQ(table.items.size(), 2u);
@@ -117,7 +117,7 @@ TEST_F(GenericTableTest, AFactoryErrorReachesTheCallerAndKeepsWhatWasAdded) {
                 }
                 return nullptr;
             }
-            return std::make_unique<Item>();
+            return std::make_unique<CountRow>();
         };
         if (raises) {
             EXPECT_THROW(NDataGenericLoader::CommonParse(reader, table, factory), std::runtime_error);

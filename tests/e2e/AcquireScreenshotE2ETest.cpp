@@ -1,4 +1,4 @@
-// The acquisition, advert, settings and language popups drawn in the window under xvfb-run with Mesa's software OpenGL,
+// The acquisition, advert, settings and language popups drawn in the window under Xvfb with Mesa's software OpenGL,
 // in English and Korean: each covers the screen's centre, and the popups with texts show them in the chosen language.
 
 #include <gtest/gtest.h>
@@ -38,12 +38,12 @@ int Brightness(const fen::TextureData& image, int x, int y) {
 
 TEST(AcquireScreenshot, ThePopupsCoverTheCentreAndShowTheirTextsInTheChosenLanguage) {
     if (!HasXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing, so the popups' pixels are not checked (install xvfb)";
+        GTEST_SKIP() << "Xvfb is missing, so the popups' pixels are not checked (install xvfb)";
     }
     fen::test::TempDir dir;
-    ASSERT_EQ(fen::test::RunUnderXvfb({FEN_ACQUIRE_SHOT, fen::test::SourceAssetsDir().string(), dir.Str()},
-                                      dir / "out.txt", 4111),
-              0)
+    ASSERT_EQ(
+        fen::test::RunUnderXvfb({FEN_ACQUIRE_SHOT, fen::test::SourceAssetsDir().string(), dir.Str()}, dir / "out.txt"),
+        0)
         << fen::test::ReadFile(dir / "out.txt");
 
     const struct {

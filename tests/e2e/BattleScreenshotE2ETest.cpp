@@ -1,4 +1,4 @@
-// Stage 1 in the window under xvfb-run on the fixed clock with a seed: the first ship, within a few units of the end
+// Stage 1 in the window under Xvfb on the fixed clock with a seed: the first ship, within a few units of the end
 // of its route, shows its red sail at the point its sail projects to (no HUD drawn over it), and a frame of the
 // king's melee with the landed troop shows both sides' colours about the fight, the king's blue and the raiders'
 // red, standing out from the grass.
@@ -26,12 +26,11 @@ bool Blue(Pixel p) {
 
 TEST(BattleScreenshot, TheShipSailsInInViewAndTheMeleeShowsBothSides) {
     if (!fen::test::HasXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing, so the battle's pixels are not checked (install xvfb)";
+        GTEST_SKIP() << "Xvfb is missing, so the battle's pixels are not checked (install xvfb)";
     }
     fen::test::TempDir dir;
     std::filesystem::create_directories(dir / "data");
-    ASSERT_EQ(fen::test::RunUnderXvfb({FEN_BATTLE_SHOT, (dir / "data").string(), dir.Str(), "7"}, dir / "out.txt", 31),
-              0)
+    ASSERT_EQ(fen::test::RunUnderXvfb({FEN_BATTLE_SHOT, (dir / "data").string(), dir.Str(), "7"}, dir / "out.txt"), 0)
         << fen::test::ReadFile(dir / "out.txt");
 
     std::map<std::string, std::pair<float, float>> points;

@@ -40,18 +40,18 @@ std::vector<long long> FramesMatching(const std::vector<LogLine>& lines, const s
     return frames;
 }
 
-struct Number {
+struct NumberRow {
     std::int64_t value = -1;
-    static const fen::TableDescriptor<Number>& Describe() {
+    static const fen::TableDescriptor<NumberRow>& Describe() {
         static const auto* table =
-            new fen::TableDescriptor<Number>("Number", {fen::Column("value", &Number::value)}, fen::NoPrimaryKey);
+            new fen::TableDescriptor<NumberRow>("Number", {fen::Column("value", &NumberRow::value)}, fen::NoPrimaryKey);
         return *table;
     }
 };
 
 std::int64_t Value(const std::filesystem::path& data, const std::string& file, const std::string& sql) {
     fen::SqliteDatabase db(data, file, fen::SqliteDatabase::Access::ReadOnly);
-    const auto row = db.First<Number>(sql);
+    const auto row = db.First<NumberRow>(sql);
     return row ? row->value : -1;
 }
 

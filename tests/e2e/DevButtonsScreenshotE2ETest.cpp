@@ -1,4 +1,4 @@
-// The developers' debug buttons drawn in the window under xvfb-run with Mesa's software OpenGL, in English and
+// The developers' debug buttons drawn in the window under Xvfb with Mesa's software OpenGL, in English and
 // Korean: each button fills its rectangle from the screen's top left with its label in light text, nothing is drawn
 // beside it, and the park test's button opens its popup under the buttons.
 
@@ -27,7 +27,7 @@ std::optional<Image> LoadPng(const std::filesystem::path& file) {
 
 TEST(DevButtonsScreenshot, EachButtonFillsItsRectangleWithItsLabelInBothLanguages) {
     if (!HasXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing, so the buttons' pixels are not checked (install xvfb)";
+        GTEST_SKIP() << "Xvfb is missing, so the buttons' pixels are not checked (install xvfb)";
     }
     struct Case {
         const char* behaviour;
@@ -45,7 +45,7 @@ TEST(DevButtonsScreenshot, EachButtonFillsItsRectangleWithItsLabelInBothLanguage
     };
     fen::test::TempDir dir;
     ASSERT_EQ(fen::test::RunUnderXvfb({FEN_DEV_BUTTONS_SHOT, fen::test::SourceAssetsDir().string(), dir.Str()},
-                                      dir / "out.txt", 5113),
+                                      dir / "out.txt"),
               0)
         << fen::test::ReadFile(dir / "out.txt");
     for (const std::string lang : {"eng", "kor"}) {

@@ -64,7 +64,7 @@ GameResult GameRun::Run() const {
         return RunCommand(folder, Arguments());
     }
     GameResult result;
-    result.exitCode = RunUnderXvfb(Arguments(), folder / "out.txt", xvfbSalt, folder);
+    result.exitCode = RunUnderXvfb(Arguments(), folder / "out.txt", folder);
     result.out = ReadFile(folder / "out.txt");
     return result;
 }

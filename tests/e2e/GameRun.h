@@ -38,9 +38,8 @@ struct GameRun {
     std::vector<std::string> extra = {};  // after the other arguments
     std::filesystem::path data = {};      // empty: folder / "data"
     std::filesystem::path assets = {};    // empty: the shipped assets
-    // In a window under xvfb-run on the fixed clock, in folder (a script's screenshot names are the folder's).
+    // In a window under Xvfb on the fixed clock, in folder (a script's screenshot names are the folder's).
     bool window = false;
-    int xvfbSalt = 0;
 
     std::filesystem::path Data() const { return data.empty() ? folder / "data" : data; }
     std::filesystem::path LogFile() const { return folder / log; }

@@ -1,4 +1,4 @@
-// The lobby in the window, under xvfb-run with Mesa's software OpenGL: after the title's press and the fog, the
+// The lobby in the window, under Xvfb with Mesa's software OpenGL: after the title's press and the fog, the
 // map fills the picture where the title screen stood.
 
 #include <gtest/gtest.h>
@@ -19,16 +19,13 @@ using fen::test::HasXvfbRun;
 
 TEST(LobbyScreenshot, TheLobbyShowsTheMapWhereTheTitleStood) {
     if (!HasXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing, so the lobby's pixels are not checked (install xvfb)";
+        GTEST_SKIP() << "Xvfb is missing, so the lobby's pixels are not checked (install xvfb)";
     }
     fen::test::TempDir dir;
-    const fen::test::GameResult run = fen::test::GameRun{.folder = dir.Path(),
-                                                         .frames = 130,
-                                                         .scripts = {"lobby_screenshots.txt"},
-                                                         .log = "",
-                                                         .window = true,
-                                                         .xvfbSalt = 7919}
-                                          .Run();
+    const fen::test::GameResult run =
+        fen::test::GameRun{
+            .folder = dir.Path(), .frames = 130, .scripts = {"lobby_screenshots.txt"}, .log = "", .window = true}
+            .Run();
     ASSERT_EQ(run.exitCode, 0) << run.out;
     auto before = fen::test::LoadScreenPng(dir / "title.png");
     auto after = fen::test::LoadScreenPng(dir / "lobby.png");

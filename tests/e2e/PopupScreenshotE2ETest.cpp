@@ -1,6 +1,6 @@
 // The stage list, the result popups, the map selection, the treasure storage, the hero information popup with its
 // military, relic and king-buff tabs, the soldier catalogue and the shop drawn in the window, in English and Korean,
-// under xvfb-run with Mesa's software OpenGL: the next stage's button stands out green beside the blue cleared ones,
+// under Xvfb with Mesa's software OpenGL: the next stage's button stands out green beside the blue cleared ones,
 // the victory shows its earned stars lit and the missing one dark, each map row shows its own button, the storage's
 // level-up goes at the last level, a finished exploration's button turns green, a selected soldier's slot is marked
 // over its frame, a rare relic's frame is green, a held relic lights its owned star line, the king buffs' prices sit
@@ -32,12 +32,12 @@ std::optional<Image> LoadPng(const std::filesystem::path& file) {
 
 TEST(PopupScreenshot, TheStageListTheVictoryTheMapsTheStorageAndTheHeroTabsShowTheirStatesInBothLanguages) {
     if (!HasXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing, so the popups' pixels are not checked (install xvfb)";
+        GTEST_SKIP() << "Xvfb is missing, so the popups' pixels are not checked (install xvfb)";
     }
     fen::test::TempDir dir;
     for (const std::string lang : {"eng", "kor"}) {
         ASSERT_EQ(fen::test::RunUnderXvfb({FEN_POPUP_SHOT, fen::test::SourceAssetsDir().string(), dir.Str(), lang},
-                                          dir / ("out_" + lang + ".txt"), 4409),
+                                          dir / ("out_" + lang + ".txt")),
                   0)
             << fen::test::ReadFile(dir / ("out_" + lang + ".txt"));
         for (const char* screen : {"page_reward", "defeat", "reincarnation"}) {

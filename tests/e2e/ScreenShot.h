@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <compare>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,8 @@ namespace fen::test {
 
 struct Pixel {
     int r = 0, g = 0, b = 0;
+    int Sum() const { return r + g + b; }
+    auto operator<=>(const Pixel&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Pixel& p) {
@@ -32,11 +35,10 @@ struct ScreenImage {
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(data.width) + x) * 4;
         return {data.pixels[i], data.pixels[i + 1], data.pixels[i + 2]};
     }
+    // The same pixel counted from the bottom, as window coordinates are.
+    Pixel AtFromBottom(int x, int yFromBottom) const { return At(x, data.height - 1 - yFromBottom); }
     // Red + green + blue.
-    int Brightness(int x, int yFromTop) const {
-        const Pixel p = At(x, yFromTop);
-        return p.r + p.g + p.b;
-    }
+    int Brightness(int x, int yFromTop) const { return At(x, yFromTop).Sum(); }
     // The brightest pixel of the rectangle.
     int Brightest(int x0, int y0, int x1, int y1) const {
         int best = 0;

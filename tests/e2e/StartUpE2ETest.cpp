@@ -54,11 +54,17 @@ std::string NestedNodes(int levels) {
     return nodes;
 }
 
-// The shipped assets copied, so a test can break one file.
-std::filesystem::path CopyAssets(const fen::test::TempDir& dir) {
-    const auto assets = dir / "assets";
-    std::filesystem::copy(fen::test::SourceAssetsDir(), assets, std::filesystem::copy_options::recursive);
-    return assets;
+// A run with no country on a copy of the shipped assets in which one file is replaced by content, or removed when
+// content is empty.
+fen::test::GameRun DamagedAssetRun(const fen::test::TempDir& dir, const std::string& file, const std::string& content) {
+    const fen::test::GameRun run{.folder = dir.Path(), .country = "", .assets = dir / "assets"};
+    std::filesystem::copy(fen::test::SourceAssetsDir(), run.assets, std::filesystem::copy_options::recursive);
+    if (content.empty()) {
+        std::filesystem::remove(run.assets / file);
+    } else {
+        fen::test::WriteFile(run.assets / file, content);
+    }
+    return run;
 }
 
 TEST(StartUpE2ETest, HeadlessStartUpFromTheLogoScene) {
@@ -155,39 +161,40 @@ TEST(StartUpE2ETest, SessionsThatCannotStartSayWhyOnStandardErrorAndInTheLog) {
     const auto bad = ScriptFile("bad_event.txt").string();
     const auto drag = ScriptFile("bad_drag.txt").string();
     const auto far = ScriptFile("bad_frame.txt").string();
-    const Arguments common = {"--headless", "--frames", "70", "--assets", fen::test::SourceAssetsDir().string()};
-    const Arguments data = {"--data-dir", (dir / "data").string()};
     const struct {
         const char* what;
-        Arguments arguments;
-        std::string message;  // on standard error and, with --log, in the log
-        bool logged;
+        std::string data;     // empty: the run's own
+        std::string script;   // empty: none
+        std::string message;  // on standard error and, with a log file, in the log
+        bool logged;          // the log file can be made
     } cases[] = {
-        {"a data folder under a regular file",
-         {"--data-dir", (dir / "file" / "data").string()},
-         "Cannot make the data folder " + (dir / "file" / "data").string() + ": Not a directory",
+        {"a data folder under a regular file", (dir / "file" / "data").string(), "",
+         "Cannot make the data folder " + (dir / "file" / "data").string() + ": Not a directory", true},
+        {"a script with an unknown event", "", bad, "Input script: " + bad + ": script line 2: unknown event \"jump\"",
          true},
-        {"a script with an unknown event", data + Arguments{"--script", bad},
-         "Input script: " + bad + ": script line 2: unknown event \"jump\"", true},
-        {"a script with a frame out of range", data + Arguments{"--script", far},
+        {"a script with a frame out of range", "", far,
          "Input script: " + far + ": script line 2: \"+-5\" is outside +0 to +9223372036854775794", true},
-        {"a script with a drag that lacks a number", data + Arguments{"--script", drag},
+        {"a script with a drag that lacks a number", "", drag,
          "Input script: " + drag + ": script line 3: drag needs x0 y0 x1 y1 and a frame count from 1 to 108000", true},
-        {"a script that is a device without end", data + Arguments{"--script", "/dev/zero"},
-         "Input script: /dev/zero is larger than 1 MiB", true},
-        {"a log file that cannot be made", data + Arguments{"--script", bad},
+        {"a script that is a device without end", "", "/dev/zero", "Input script: /dev/zero is larger than 1 MiB",
+         true},
+        {"a log file that cannot be made", "", bad,
          "Cannot write the log file " + (dir / "file" / "game.log").string() + ": Not a directory", false},
     };
     for (const auto& c : cases) {
-        const bool logFileWorks = c.logged;
-        const auto log = logFileWorks ? dir / "game.log" : dir / "file" / "game.log";
         std::filesystem::remove(dir / "game.log");
-        const Outcome outcome = RunExecutable(dir, common + c.arguments + Arguments{"--log", log.string()});
+        const fen::test::GameRun run{.folder = dir.Path(),
+                                     .country = "",
+                                     .log = c.logged ? "game.log" : "file/game.log",
+                                     .extra = c.script.empty() ? Arguments{} : Arguments{"--script", c.script},
+                                     .data = c.data};
+        const Outcome outcome = run.Run();
         EXPECT_EQ(outcome.exitCode, 1) << c.what << "\n" << outcome.err;
         EXPECT_NE(outcome.err.find("FenBulwark cannot start: " + c.message), std::string::npos) << c.what << "\n"
                                                                                                 << outcome.err;
-        if (logFileWorks) {
-            EXPECT_NE(fen::test::ReadFile(log).find("ERROR\tPLATFORM, " + c.message), std::string::npos) << c.what;
+        if (c.logged) {
+            EXPECT_NE(fen::test::ReadFile(run.LogFile()).find("ERROR\tPLATFORM, " + c.message), std::string::npos)
+                << c.what;
         }
     }
 }
@@ -209,20 +216,14 @@ TEST(StartUpE2ETest, ScenesThatCannotStartTheGameExitTwoNamingTheFile) {
     };
     for (const auto& c : cases) {
         fen::test::TempDir dir;
-        const auto assets = CopyAssets(dir);
-        if (c.content.empty()) {
-            std::filesystem::remove(assets / c.file);
-        } else {
-            fen::test::WriteFile(assets / c.file, c.content);
-        }
-        const Outcome outcome =
-            RunExecutable(dir, {"--headless", "--frames", "100", "--data-dir", (dir / "data").string(), "--assets",
-                                assets.string(), "--log", (dir / "game.log").string()});
+        fen::test::GameRun run = DamagedAssetRun(dir, c.file, c.content);
+        run.frames = 100;
+        const Outcome outcome = run.Run();
         EXPECT_EQ(outcome.exitCode, 2) << c.what << "\n" << outcome.err;
         EXPECT_NE(outcome.err.find(std::string("FenBulwark cannot start: ") + c.message), std::string::npos)
             << c.what << "\n"
             << outcome.err;
-        const auto named = std::string(c.names).empty() ? assets : assets / c.names;
+        const auto named = std::string(c.names).empty() ? run.assets : run.assets / c.names;
         EXPECT_NE(outcome.err.find(named.string()), std::string::npos) << c.what << "\n" << outcome.err;
         EXPECT_NE(outcome.err.find("reinstall"), std::string::npos) << outcome.err;
         const std::string log = fen::test::ReadFile(dir / "game.log");
@@ -255,16 +256,10 @@ TEST(StartUpE2ETest, LayoutsTheGameCannotGoOnWithoutExitTwoNamingTheFile) {
     };
     for (const auto& c : cases) {
         fen::test::TempDir dir;
-        const auto assets = CopyAssets(dir);
-        if (c.content.empty()) {
-            std::filesystem::remove(assets / c.file);
-        } else {
-            fen::test::WriteFile(assets / c.file, c.content);
-        }
-        const Outcome outcome =
-            RunExecutable(dir, {"--headless", "--frames", "200", "--data-dir", (dir / "data").string(), "--assets",
-                                assets.string(), "--log", (dir / "game.log").string(), "--script",
-                                ScriptFile(c.lobby ? "game_start.txt" : "no_input.txt").string()});
+        fen::test::GameRun run = DamagedAssetRun(dir, c.file, c.content);
+        run.frames = 200;
+        run.scripts = {c.lobby ? "game_start.txt" : "no_input.txt"};
+        const Outcome outcome = run.Run();
         const std::string log = fen::test::ReadFile(dir / "game.log");
         if (std::string(c.message).empty()) {
             // Not a layout the game needs: logged, and only that screen does not open.

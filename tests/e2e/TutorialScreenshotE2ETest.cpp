@@ -1,5 +1,5 @@
 // The opening story, the tutorial's first dialog and its arrow on the king's portrait in the window, in English and
-// Korean, under xvfb-run with Mesa's software OpenGL: each page shows its own picture over the lobby, the comment
+// Korean, under Xvfb with Mesa's software OpenGL: each page shows its own picture over the lobby, the comment
 // in the language of the device, and the arrow points at the portrait.
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ int CommentDifference(const Image& a, const Image& b) {
 
 TEST(TutorialScreenshot, TheStoryTheTutorialDialogAndItsArrowShowInBothLanguages) {
     if (!HasXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing, so the story's pixels are not checked (install xvfb)";
+        GTEST_SKIP() << "Xvfb is missing, so the story's pixels are not checked (install xvfb)";
     }
     fen::test::TempDir dir;
     // Each language's run in a folder of its own, where its screenshots are written.
@@ -51,8 +51,7 @@ TEST(TutorialScreenshot, TheStoryTheTutorialDialogAndItsArrowShowInBothLanguages
                                      .country = country,
                                      .scripts = {"tutorial_screenshots.txt"},
                                      .log = "",
-                                     .window = true,
-                                     .xvfbSalt = 6113};
+                                     .window = true};
         const fen::test::GameResult result = run.Run();
         ASSERT_EQ(result.exitCode, 0) << result.out;
     }

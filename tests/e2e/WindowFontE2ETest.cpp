@@ -19,7 +19,7 @@ namespace {
 TEST(WindowFontE2ETest, AFontCutShortEndsTheWindowRunWithExitTwoNamingIt) {
     const std::filesystem::path font = fen::FontSettings::kFile;
     if (!fen::test::HasXvfbRun() || !std::filesystem::is_regular_file(font)) {
-        GTEST_SKIP() << "needs xvfb-run and the game's font (install xvfb and fonts-nanum)";
+        GTEST_SKIP() << "needs Xvfb and the game's font (install xvfb and fonts-nanum)";
     }
     fen::test::TempDir dir;
     if (fen::test::RunProgram({"unshare", "--mount", "true"}, dir / "unshare.txt") != 0) {
@@ -40,7 +40,7 @@ TEST(WindowFontE2ETest, AFontCutShortEndsTheWindowRunWithExitTwoNamingIt) {
                                         font.string()};
     const std::vector<std::string> game = run.Arguments();
     command.insert(command.end(), game.begin(), game.end());
-    const int code = fen::test::RunUnderXvfb(command, dir / "out.txt", 5281, dir.Path());
+    const int code = fen::test::RunUnderXvfb(command, dir / "out.txt", dir.Path());
     const std::string out = fen::test::ReadFile(dir / "out.txt");
     EXPECT_EQ(code, 2) << out;
     const std::string why = "Font " + font.string() + " cannot be read whole (table ";

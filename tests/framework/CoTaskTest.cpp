@@ -14,13 +14,13 @@ namespace {
 using fen::Routine;
 
 // Records the pass number in which each segment after the first runs.
-struct Trace {
+struct PassTrace {
     int pass = 0;
     std::vector<std::pair<std::string, int>> events;
     void Mark(const std::string& what) { events.emplace_back(what, pass); }
 };
 
-Routine Segments(Trace& trace, std::string name, int segments) {
+Routine Segments(PassTrace& trace, std::string name, int segments) {
     trace.Mark(name + ".0");
     for (int i = 1; i < segments; ++i) {
         co_yield true;
@@ -28,18 +28,18 @@ Routine Segments(Trace& trace, std::string name, int segments) {
     }
 }
 
-Routine EndsAtOnce(Trace& trace) {
+Routine EndsAtOnce(PassTrace& trace) {
     trace.Mark("once");
     co_return;
 }
 
-Routine WaitsForCount(Trace& trace, int count) {
+Routine WaitsForCount(PassTrace& trace, int count) {
     trace.Mark("before");
     co_yield std::make_shared<WaitForCount>(count);
     trace.Mark("after");
 }
 
-Routine Raises(Trace& trace) {
+Routine Raises(PassTrace& trace) {
     trace.Mark("raise.0");
     co_yield nullptr;
     throw std::runtime_error("broken step");
@@ -51,7 +51,7 @@ class TestYielder : public Yielder {
     std::size_t Running() const { return _coTasks.size(); }
 };
 
-int PassOf(const Trace& trace, const std::string& what) {
+int PassOf(const PassTrace& trace, const std::string& what) {
     for (const auto& [name, pass] : trace.events) {
         if (name == what) {
             return pass;
@@ -61,7 +61,7 @@ int PassOf(const Trace& trace, const std::string& what) {
 }
 
 TEST(CoTaskTest, ParallelTaskFirstSegmentRunsWhenStartedAndLeavesInItsLastPass) {
-    Trace trace;
+    PassTrace trace;
     TestYielder yielder;
     yielder.StartTaskPararell(EndsAtOnce(trace));
     EXPECT_EQ(PassOf(trace, "once"), 0);
@@ -75,7 +75,7 @@ TEST(CoTaskTest, ParallelTaskFirstSegmentRunsWhenStartedAndLeavesInItsLastPass) 
 }
 
 TEST(CoTaskTest, TasksStartedInOnePassRunAfterTheRunningOnesInStartOrder) {
-    Trace trace;
+    PassTrace trace;
     TestYielder yielder;
     yielder.StartTaskPararell(Segments(trace, "a", 3));
     trace.pass = 1;
@@ -106,7 +106,7 @@ TEST(CoTaskTest, WaitForCountHoldsTheYieldingRoutine) {
         int resumePass;
     };
     for (Case c : {Case{3, 5}, Case{1, 3}, Case{0, 2}, Case{-2, 2}}) {
-        Trace trace;
+        PassTrace trace;
         TestYielder yielder;
         yielder.StartTaskPararell(WaitsForCount(trace, c.count));
         for (int pass = 1; pass <= 8; ++pass) {
@@ -119,7 +119,7 @@ TEST(CoTaskTest, WaitForCountHoldsTheYieldingRoutine) {
 }
 
 TEST(CoTaskTest, SerialQueueRunsEntriesOneAfterAnotherWithTheStatedSteps) {
-    Trace trace;
+    PassTrace trace;
     TestYielder yielder;
     auto serial = std::make_shared<WaitSerialTasks>();
     serial->Add(Segments(trace, "s1", 2));
@@ -142,7 +142,7 @@ TEST(CoTaskTest, SerialQueueRunsEntriesOneAfterAnotherWithTheStatedSteps) {
 }
 
 TEST(CoTaskTest, AddFirstPutsTheNewEntryInFront) {
-    Trace trace;
+    PassTrace trace;
     WaitSerialTasks empty;
     empty.AddFirst(Segments(trace, "only", 2));
     EXPECT_EQ(empty.Count(), 1);
@@ -165,7 +165,7 @@ TEST(CoTaskTest, AddFirstPutsTheNewEntryInFront) {
 }
 
 TEST(CoTaskTest, StatusTexts) {
-    Trace trace;
+    PassTrace trace;
     WaitForCount count(3);
     EXPECT_EQ(count.ToStringStatus(">"), ">WaitCount: 3");
     WaitSerialTasks serial;
@@ -178,7 +178,7 @@ TEST(CoTaskTest, StatusTexts) {
 }
 
 TEST(CoTaskTest, ErrorInAParallelTaskLeavesThePassAtOnce) {
-    Trace trace;
+    PassTrace trace;
     TestYielder yielder;
     yielder.StartTaskPararell(Segments(trace, "a", 4));
     yielder.StartTaskPararell(Raises(trace));
@@ -202,7 +202,7 @@ TEST(CoTaskTest, FailingSerialStepIsLoggedAndTheQueueGoesOn) {
     std::vector<std::tuple<std::string, bool>> reported;
     WaitSerialTasks::SetStepErrorHandler(
         [&](const std::string& name, const std::string&, bool critical) { reported.emplace_back(name, critical); });
-    Trace trace;
+    PassTrace trace;
     TestYielder yielder;
     auto serial = std::make_shared<WaitSerialTasks>();
     serial->Add(Raises(trace).Named("LoadUI"));

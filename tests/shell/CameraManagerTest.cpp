@@ -22,7 +22,7 @@
 
 namespace {
 
-class FakeUI : public UIManager {
+class PopupCountUI : public UIManager {
   public:
     int GetCurrentPopUpCount() override { return static_cast<int>(open.size()); }
     bool IsShow(UI_POPUP kind) override { return open.contains(kind); }
@@ -68,7 +68,7 @@ class CameraManagerTest : public ::testing::Test {
 
     fen::test::EngineHarness h;
     fen::Engine* engine = nullptr;
-    std::shared_ptr<FakeUI> ui = std::make_shared<FakeUI>();
+    std::shared_ptr<PopupCountUI> ui = std::make_shared<PopupCountUI>();
     std::shared_ptr<FakeBattle> battle = std::make_shared<FakeBattle>();
 };
 

@@ -19,6 +19,7 @@
 #include "shell/Pool/ObjectPoolManager.h"
 #include "shell/Services/BattleServices.h"
 #include "support/EngineHarness.h"
+#include "support/FrameProbes.h"
 
 namespace {
 
@@ -26,18 +27,7 @@ using E = EFFECT_SORT;
 
 constexpr const char* kSoldier = "Character_Enemy/Soldier/Spear";
 
-// Calls a function in one frame's Update.
-class OnUpdate : public fen::Component {
-  public:
-    std::function<void()> call;
-
-  protected:
-    void Update() override {
-        if (call) {
-            call();
-        }
-    }
-};
+using fen::test::OnUpdate;
 
 class StandInSelection : public BattleServices {
   public:
@@ -98,16 +88,16 @@ class Fixture {
     std::shared_ptr<StandInSelection> m_selection;
 };
 
-struct Case {
+struct PoolCase {
     const char* name;
     std::function<void(Fixture&)> run;
 };
 
-void PrintTo(const Case& row, std::ostream* out) {
+void PrintTo(const PoolCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-const std::vector<Case> kCases = {
+const std::vector<PoolCase> kCases = {
     {"TwoBlocksInOneFrameGiveTwoCopiesBothPooled",
      [](Fixture& f) {
          fen::GameObject* first = nullptr;
@@ -292,7 +282,7 @@ const std::vector<Case> kCases = {
      }},
 };
 
-class EffectPoolTest : public ::testing::TestWithParam<Case> {};
+class EffectPoolTest : public ::testing::TestWithParam<PoolCase> {};
 
 TEST_P(EffectPoolTest, Case) {
     Fixture fixture;
@@ -300,6 +290,6 @@ TEST_P(EffectPoolTest, Case) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, EffectPoolTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+                         [](const ::testing::TestParamInfo<PoolCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -90,7 +90,7 @@ class ProbeArrow : public UIArrow {
 };
 
 // Makes the three guidance popups as plain objects; a kind in `failing` has no template and opens nothing.
-class ProbeUI : public UIManager {
+class GuidanceUI : public UIManager {
   public:
     UIBase* Open(UI_POPUP kind, bool bAddPopUP) override {
         EXPECT_TRUE(bAddPopUP) << EnumName(kind);
@@ -139,7 +139,7 @@ class ScenarioTest : public ::testing::Test {
         options.dataDir = m_dir.Path();
         m_engine = std::make_unique<fen::Engine>(std::move(options));
         fen::Resources::Install(*m_engine);
-        ui = std::make_shared<ProbeUI>();
+        ui = std::make_shared<GuidanceUI>();
         UIManager::Install(ui);
         m_engine->CreateObject("Root").AddComponent<MainFrameWork>();
         ASSERT_NE(MainFrameWork::GetMainFrameWork(), nullptr);
@@ -163,7 +163,7 @@ class ScenarioTest : public ::testing::Test {
 
     fen::test::TempDir m_dir;
     std::unique_ptr<fen::Engine> m_engine;
-    std::shared_ptr<ProbeUI> ui;
+    std::shared_ptr<GuidanceUI> ui;
 };
 
 TEST_F(ScenarioTest, EachStoryScenePlaysItsPagesOncePerDevice) {

@@ -42,7 +42,7 @@ class ProbeBattle : public BattleServices {
 
 // Records the loaded main screens; with a call list, also the relic queue's look for its popup, the honor queue's
 // first test (the review prompt asks the same after it) and the review prompt's look for the honor popup.
-class ProbeUI : public UIManager {
+class MainScreenUI : public UIManager {
   public:
     void LoadMainUI(ORVO::Framework::Stage::Scene::Type type) override { loaded.push_back(type); }
     UIBase* Get(UI_POPUP kind) override {
@@ -72,9 +72,9 @@ class CountingColumn : public UIMilitaryHeroRoot {
 };
 
 // Gives the scripted values in turn; Range(0, 7) of v is v.
-class ScriptedRandom : public fen::Random {
+class SteadyRandom : public fen::Random {
   public:
-    explicit ScriptedRandom(std::uint64_t value) : Random(1), m_value(value) {}
+    explicit SteadyRandom(std::uint64_t value) : Random(1), m_value(value) {}
 
   protected:
     std::uint64_t NextBits() override { return m_value; }
@@ -94,7 +94,7 @@ class StageInGameTest : public ::testing::Test {
         m_engine = std::make_unique<fen::Engine>(std::move(options));
         fen::Resources::Install(*m_engine);
         fen::AudioSystem::Install(*m_engine);
-        ui = std::make_shared<ProbeUI>();
+        ui = std::make_shared<MainScreenUI>();
         UIManager::Install(ui);
     }
     void TearDown() override { fen::Random::SetDefault(nullptr); }
@@ -111,7 +111,7 @@ class StageInGameTest : public ::testing::Test {
 
     fen::test::TempDir m_dir;
     std::unique_ptr<fen::Engine> m_engine;
-    std::shared_ptr<ProbeUI> ui;
+    std::shared_ptr<MainScreenUI> ui;
     StageInGame stage;
 };
 
@@ -131,7 +131,7 @@ TEST_F(StageInGameTest, TheMusicFollowsTheStateAndTheBattleTrackTheRandomValue) 
         SoundManager::Instance().DestroyBGM();
         m_engine->Frame();
         DefineManager::Instance().IN_GAME_STATE = c.state;
-        fen::Random::SetDefault(std::make_unique<ScriptedRandom>(c.random));
+        fen::Random::SetDefault(std::make_unique<SteadyRandom>(c.random));
         RunStep(stage.InitBGM());
         EXPECT_EQ(MusicName(), c.music) << static_cast<int>(c.state) << " " << c.random;
     }

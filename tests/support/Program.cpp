@@ -1,23 +1,63 @@
 #include "support/Program.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <chrono>
+#include <string_view>
+#include <thread>
 
 extern char** environ;
 
 namespace fen::test {
 
+namespace {
+
+std::string_view NameOf(std::string_view entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+// The test's environment with the set-up's entries in place of those of the same name.
+std::vector<std::string> Environment(const std::vector<std::string>& entries) {
+    std::vector<std::string> out;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        bool replaced = false;
+        for (const std::string& own : entries) {
+            replaced = replaced || NameOf(own) == NameOf(*entry);
+        }
+        if (!replaced) {
+            out.emplace_back(*entry);
+        }
+    }
+    out.insert(out.end(), entries.begin(), entries.end());
+    return out;
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (const std::string& s : strings) {
+        pointers.push_back(const_cast<char*>(s.c_str()));
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+int ExitCodeOf(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
 pid_t StartProgram(const std::vector<std::string>& arguments, const std::filesystem::path& out,
-                   const std::filesystem::path& err, const std::filesystem::path& cwd) {
+                   const std::filesystem::path& err, const std::filesystem::path& cwd, const ProgramSetUp& setUp) {
     if (arguments.empty()) {
         return -1;
     }
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = Pointers(arguments);
+    const std::vector<std::string> environment = Environment(setUp.environment);
+    std::vector<char*> envp = setUp.environment.empty() ? std::vector<char*>{} : Pointers(environment);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     // The files are opened before the change of folder, so relative names mean the test's folder.
@@ -27,11 +67,15 @@ pid_t StartProgram(const std::vector<std::string>& arguments, const std::filesys
     } else {
         posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
+    if (setUp.passFd >= 0) {
+        // A copy under its own number drops close-on-exec; the same number would keep it.
+        posix_spawn_file_actions_adddup2(&files, setUp.passFd, setUp.passAs);
+    }
     if (!cwd.empty()) {
         posix_spawn_file_actions_addchdir_np(&files, cwd.c_str());
     }
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), envp.empty() ? environ : envp.data()) != 0) {
         pid = -1;
     }
     posix_spawn_file_actions_destroy(&files);
@@ -43,7 +87,24 @@ int WaitForProgram(pid_t pid) {
     if (waitpid(pid, &status, 0) != pid) {
         return -1;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return ExitCodeOf(status);
+}
+
+int WaitForProgram(pid_t pid, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return ExitCodeOf(status);
+        }
+        if (done < 0) {
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGKILL);
+    return WaitForProgram(pid);
 }
 
 int RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& out,

@@ -21,6 +21,7 @@
 #include "gamedata/tables/TableRelicManager.h"
 #include "gamedata/tables/TableShopManager.h"
 #include "gamedata/tables/TextTableManager.h"
+#include "platform/core/Ref.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Sprite.h"
@@ -32,7 +33,7 @@
 #include "shell/Sound/SoundManager.h"
 #include "shell/Stage/StageInGame.h"
 #include "shell/Util/UtilManager.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UINotification.h"
 #include "ui/popups/UIAcquire.h"
 #include "ui/popups/UIAdvertise.h"
 
@@ -50,7 +51,7 @@ class StageFeed : public fen::Component {
 
 // Counts fixed steps and, after the popup's own step, notes whether it has finished its item.
 template <class Popup>
-class StepWatch : public fen::Component {
+class PopupStepWatch : public fen::Component {
   public:
     fen::Ref<Popup> popUp;
     int steps = 0;
@@ -131,7 +132,7 @@ TEST_F(AcquireTest, ThreeQueuedRelicsPlayInOnePopupForUpTo151StepsEachThenThePay
     auto* popUp = Shown<ui::UIAcquire>(UI_POPUP::UI_ACQUIRE);
     ASSERT_NE(popUp, nullptr);
     EXPECT_EQ(SoundsOf(SOUND_EFFECT_SORT::UI_OPEN), 0) << "the acquisition opens silently";
-    auto& watch = fen::GameObject::Create("Watch").AddComponent<StepWatch<ui::UIAcquire>>();
+    auto& watch = fen::GameObject::Create("Watch").AddComponent<PopupStepWatch<ui::UIAcquire>>();
     watch.popUp = popUp;
 
     const glm::vec4 colours[] = {{1, 1, 1, 1}, {0, 1, 0, 1}, {1, 0, 0, 1}};
@@ -202,6 +203,8 @@ TEST_F(AcquireTest, ARelicQueuedWhileThePopupClosesWaitsForAFreshOne) {
     Step();
     auto* first = Shown<ui::UIAcquire>(UI_POPUP::UI_ACQUIRE);
     ASSERT_NE(first, nullptr);
+    // A fresh popup may take the freed one's address: what shows it is that the first is gone.
+    const fen::Ref<ui::UIAcquire> firstAlive(first);
     first->OnClickClose();
     ASSERT_TRUE(first->IsClosing());
     RelicDirectionManager::Instance().Add({Relic(7)}, {});
@@ -210,7 +213,7 @@ TEST_F(AcquireTest, ARelicQueuedWhileThePopupClosesWaitsForAFreshOne) {
     Step();
     auto* second = Shown<ui::UIAcquire>(UI_POPUP::UI_ACQUIRE);
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_FALSE(firstAlive);
     EXPECT_EQ(SpriteOf(*second), "Relic_07");
     EXPECT_EQ(RelicDirectionManager::Instance().GetDirCount(), 0);
 }
@@ -235,7 +238,7 @@ TEST_F(AcquireTest, AnHonorAmountShowsPlainFor500StepsOrUntilOK) {
     EXPECT_EQ(SoundsOf(SOUND_EFFECT_SORT::UI_OPEN), 0) << "the honor popup opens silently";
     EXPECT_EQ(LabelText(*popUp, "ROOT/LBValue"), "1234567") << "no thousands separators";
     EXPECT_FALSE(popUp->IS_DIR_END());
-    auto& watch = fen::GameObject::Create("Watch").AddComponent<StepWatch<ui::UIAcquireHonor>>();
+    auto& watch = fen::GameObject::Create("Watch").AddComponent<PopupStepWatch<ui::UIAcquireHonor>>();
     watch.popUp = popUp;
     ASSERT_TRUE(StepUntil([&] { return !watch.dirEnd.empty() && watch.dirEnd.back().second; }));
     EXPECT_EQ(watch.dirEnd.back().first, 500);
@@ -250,6 +253,7 @@ TEST_F(AcquireTest, AnHonorAmountShowsPlainFor500StepsOrUntilOK) {
     Step();
     auto* next = Shown<ui::UIAcquireHonor>(UI_POPUP::UI_ACQUIRE_HONOR);
     ASSERT_NE(next, nullptr);
+    const fen::Ref<ui::UIAcquireHonor> nextAlive(next);
     EXPECT_EQ(LabelText(*next, "ROOT/LBValue"), "20");
     Step(2);
     Tap(CentreOf(next->GetTransform(), "BtnOK"));
@@ -260,7 +264,7 @@ TEST_F(AcquireTest, AnHonorAmountShowsPlainFor500StepsOrUntilOK) {
     Step();
     auto* last = Shown<ui::UIAcquireHonor>(UI_POPUP::UI_ACQUIRE_HONOR);
     ASSERT_NE(last, nullptr);
-    EXPECT_NE(last, next);
+    EXPECT_FALSE(nextAlive);
     EXPECT_EQ(LabelText(*last, "ROOT/LBValue"), "30");
     EXPECT_EQ(HonorDirectionManager::Instance().GetDirCount(), 0);
 }

@@ -29,7 +29,7 @@
 #include "shell/Services/BattleServices.h"
 #include "shell/Sound/SoundManager.h"
 #include "ui/core/UIGuidance.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UIMessageBox_Custom.h"
 #include "ui/shop/UIShop.h"
 
 namespace fen::test {

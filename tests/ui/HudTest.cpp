@@ -37,7 +37,7 @@
 #include "shell/Services/UIBase.h"
 #include "shell/Util/UtilManager.h"
 #include "ui/core/UIGuidance.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UIMessageBox_Custom.h"
 #include "ui/hud/HudMilitaries.h"
 #include "ui/hud/HudPopUps.h"
 #include "ui/hud/UIMainRoot.h"

@@ -34,7 +34,8 @@
 #include "platform/widgets/Sprite.h"
 #include "shell/Services/UIBase.h"
 #include "shell/Services/UIHud.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UIMessageBox_Custom.h"
+#include "ui/core/UINotification.h"
 #include "ui/hud/UIMilitarySolRoot.h"
 #include "ui/hud/UISolClassPopUps.h"
 

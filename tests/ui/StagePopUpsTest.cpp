@@ -25,7 +25,7 @@
 #include "shell/Services/BattleServices.h"
 #include "shell/Services/UIBase.h"
 #include "shell/Stage/StageChangeManager.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UIMessageBox_Custom.h"
 #include "ui/popups/UIResult.h"
 #include "ui/popups/UIStageWave.h"
 #include "ui/shop/UIShop.h"
@@ -399,7 +399,7 @@ class RecordingShop : public ui::UIShop {
     void Show(UI_SHOP_TAP tab) override { tabs.push_back(tab); }
     std::vector<UI_SHOP_TAP> tabs;
 };
-class RecordingRegistry : public ::UIManager {
+class OpenRecorder : public ::UIManager {
   public:
     UIBase* Open(UI_POPUP eUIPopUp, bool bAddPopUP) override {
         opened.emplace_back(eUIPopUp, bAddPopUP);
@@ -417,7 +417,7 @@ TEST_F(StagePopUpsTest, TheGoldShopButtonShowsTheGoldTabOnlyOnAShop) {
         std::vector<UI_SHOP_TAP> tabs;
     };
     for (const Case& c : {Case{true, {UI_SHOP_TAP::TAP_GOLD}}, Case{false, {}}}) {
-        auto recording = std::make_shared<RecordingRegistry>();
+        auto recording = std::make_shared<OpenRecorder>();
         fen::GameObject& shopObject = engine->CreateObject("Shop");
         auto& shop = shopObject.AddComponent<RecordingShop>();
         fen::GameObject& plain = engine->CreateObject("NotAShop");
@@ -458,20 +458,20 @@ TEST_F(StagePopUpsTest, TheReincarnationPopupShowsBothRewardsReadWhenItOpens) {
     EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_REIN_CARNATION));
 }
 
-struct Reincarnation {
+struct ReincarnationCase {
     bool highClass;
     int lastClear;
     std::int64_t gems;
     int lastAfter;
     std::size_t clearsAfter;
 };
-void PrintTo(const Reincarnation& c, std::ostream* out) {
+void PrintTo(const ReincarnationCase& c, std::ostream* out) {
     *out << (c.highClass ? "high-class" : "normal") << " after stage " << c.lastClear;
 }
-class ReincarnationTest : public StagePopUpsTest, public ::testing::WithParamInterface<Reincarnation> {};
+class ReincarnationTest : public StagePopUpsTest, public ::testing::WithParamInterface<ReincarnationCase> {};
 
 TEST_P(ReincarnationTest, PaysOnceResetsAndRestarts) {
-    const Reincarnation& c = GetParam();
+    const ReincarnationCase& c = GetParam();
     Clear(1, c.lastClear, 3);
     SetLastClear(c.lastClear);
     battle->normal = c.gems / (c.highClass ? 2 : 1);
@@ -496,8 +496,9 @@ TEST_P(ReincarnationTest, PaysOnceResetsAndRestarts) {
 // A normal one with no stage cleared pays nothing and still resets and restarts; the high-class one keeps the
 // stages below the last cleared one cleared with three stars.
 INSTANTIATE_TEST_SUITE_P(Sorts, ReincarnationTest,
-                         ::testing::Values(Reincarnation{false, 0, 0, 0, 0}, Reincarnation{false, 20, 600, 0, 0},
-                                           Reincarnation{true, 20, 1200, 19, 19}));
+                         ::testing::Values(ReincarnationCase{false, 0, 0, 0, 0},
+                                           ReincarnationCase{false, 20, 600, 0, 0},
+                                           ReincarnationCase{true, 20, 1200, 19, 19}));
 
 TEST_F(StagePopUpsTest, ASaveThatCannotBeWrittenGrantsNoGems) {
     Clear(1, 15, 3);

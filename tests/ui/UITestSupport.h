@@ -33,7 +33,8 @@
 #include "ui/core/UIHelpers.h"
 #include "ui/core/UIInstall.h"
 #include "ui/core/UIManager.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UIMessageBox_Custom.h"
+#include "ui/core/UINotification.h"
 #include "ui/scrollgrid/Register.h"
 
 namespace fen::test {

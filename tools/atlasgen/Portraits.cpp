@@ -10,7 +10,7 @@ namespace fen::atlasgen {
 
 namespace {
 
-struct Look {
+struct PortraitLook {
     Color back = Hex(0x4a6a9a);
     Color skin = Hex(0xf0c08c);
     Color hair = Hex(0x5a3a22);
@@ -82,7 +82,7 @@ void Glyph(const Scaled& f, const std::string& weapon, double cx, double cy) {
     }
 }
 
-void Headgear(const Scaled& f, const Look& look) {
+void Headgear(const Scaled& f, const PortraitLook& look) {
     const Color metal = Shade(look.armor, 1.15);
     if (look.head == "helm" || look.head == "plume" || look.head == "horned") {
         if (look.head == "plume")
@@ -114,7 +114,7 @@ void Headgear(const Scaled& f, const Look& look) {
     }
 }
 
-void Bust(Image& image, const Look& look) {
+void Bust(Image& image, const PortraitLook& look) {
     const Scaled f{image, image.width / 128.0};
     if (look.card)
         f.Ink(f.Box(3, 3, 125, 125, 14),
@@ -199,7 +199,7 @@ Image Soldier(const DrawInput& in) {
     for (const ClassLook& c : kClasses) {
         if (sort != c.sort)
             continue;
-        Look look;
+        PortraitLook look;
         look.back = Hex(c.back);
         // Higher ranks wear brighter armour.
         look.armor = Shade(Hex(c.armor), 0.85 + 0.3 * (tier - 1) / std::max(1, tiers - 1));
@@ -217,8 +217,8 @@ Image Soldier(const DrawInput& in) {
     throw std::runtime_error("no soldier class \"" + sort + "\"");
 }
 
-Look HeroLook(const DrawInput& in) {
-    Look look;
+PortraitLook HeroLook(const DrawInput& in) {
+    PortraitLook look;
     look.back = ColorValue(in.desc, "back", look.back);
     look.skin = ColorValue(in.desc, "skin", look.skin);
     look.hair = ColorValue(in.desc, "hair", look.hair);
@@ -240,8 +240,8 @@ Look HeroLook(const DrawInput& in) {
 }
 
 // The two figures the story and the tutorial show, the same as their hero portraits.
-Look Figure(const std::string& who) {
-    Look look;
+PortraitLook Figure(const std::string& who) {
+    PortraitLook look;
     if (who == "king") {
         look.back = Hex(0x7a3a8a);
         look.skin = Hex(0xf0c08c);
@@ -263,7 +263,7 @@ Look Figure(const std::string& who) {
 }
 
 Image FigureRecipe(const DrawInput& in) {
-    Look look = Figure(StringValue(in.desc, "who", ""));
+    PortraitLook look = Figure(StringValue(in.desc, "who", ""));
     look.mood = StringValue(in.desc, "mood", "normal");
     look.card = IntValue(in.desc, "card", 1) != 0;
     look.back = ColorValue(in.desc, "back", look.back);
@@ -281,7 +281,7 @@ Image Hero(const DrawInput& in) {
 }  // namespace
 
 Image FigureAlone(int size, const std::string& who, const std::string& mood) {
-    Look look = Figure(who);
+    PortraitLook look = Figure(who);
     look.mood = mood;
     look.card = false;
     Image image(size, size);

@@ -35,21 +35,21 @@ bool WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 // A folder of our own, removed with everything in it.
-class ScratchFolder {
+class WorkFolder {
   public:
-    ScratchFolder() {
+    WorkFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "fen-savegen-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot make a scratch folder");
         }
         m_path = pattern;
     }
-    ~ScratchFolder() {
+    ~WorkFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
     const std::filesystem::path& Path() const { return m_path; }
 
   private:
@@ -57,7 +57,7 @@ class ScratchFolder {
 };
 
 // The empty save as the tables are made now: a new file, its tables, closed whole.
-std::string BuildImage(const ScratchFolder& scratch) {
+std::string BuildImage(const WorkFolder& scratch) {
     {
         fen::SqliteDatabase db(scratch.Path(), "made.db");
         LocalDatabase::CreateTables(db);
@@ -122,7 +122,7 @@ std::vector<std::string> Describe(const std::filesystem::path& file) {
     return lines;
 }
 
-int Check(const std::filesystem::path& out, const ScratchFolder& scratch) {
+int Check(const std::filesystem::path& out, const WorkFolder& scratch) {
     const auto committed = ReadBytes(out);
     if (!committed) {
         std::cerr << out.string() << ": cannot be read\n";
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     app.add_flag("--check", check, "check the file against the tables made now instead of writing it");
     CLI11_PARSE(app, argc, argv);
     try {
-        ScratchFolder scratch;
+        WorkFolder scratch;
         const std::string image = BuildImage(scratch);
         if (check) {
             return Check(out, scratch);

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the fifteen game tables under assets/GameData/ from the design numbers below.
+"""Writes the fifteen game tables under assets/GameData/ from the numbers below.
 
 Run it from anywhere: `python3 tools/tablegen/gen_tables.py` (`--out DIR` writes elsewhere, `--strength`
 prints the enemy strength of every stage). The output is deterministic (no clock, no

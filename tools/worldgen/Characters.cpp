@@ -116,7 +116,7 @@ Json Weapon(const std::string& name, const std::string& mesh, float length, bool
     return node;
 }
 
-struct Look {
+struct Outfit {
     std::string cloth;  // body material
     std::string trim;
     std::string head;  // headgear mesh, or none
@@ -126,7 +126,7 @@ struct Look {
 using Dress = std::function<void(Json& hand)>;
 
 // Legs, hips, spine, head and arms under body; each hand is dressed before it is placed.
-void Humanoid(Json& body, const Look& look, bool seated, const Dress& dressL, const Dress& dressR) {
+void Humanoid(Json& body, const Outfit& look, bool seated, const Dress& dressL, const Dress& dressR) {
     Json pelvis = Node("Pelvis", {0, seated ? 1.55f : 0.95f, seated ? -0.05f : 0.0f});
     pelvis["components"] = Json::array({MeshPart("Hips", look.trim)});
     for (const auto& [name, x] : {std::pair{"Leg_L", -0.12f}, std::pair{"Leg_R", 0.12f}}) {
@@ -314,7 +314,7 @@ void AddClips(const SortDesc& s, Output& out) {
     out.Add(ControllerPath(s) + ".controller", Bytes(controller));
 }
 
-Json Character(const std::string& name, const SortDesc& s, const Look& look, float speed) {
+Json Character(const std::string& name, const SortDesc& s, const Outfit& look, float speed) {
     Json root = Node(name);
     const bool mounted = s.build == Build::Mounted;
     const glm::vec3 box = s.build == Build::Catapult ? glm::vec3(1.6f, 1.6f, 2.2f)
@@ -517,7 +517,7 @@ const std::map<std::string, SortInfo>& EnemySorts() {
     return sorts;
 }
 
-struct Member {
+struct TemplateUse {
     std::string sort;
     float speed = 0.0f;
     int kind = 0;  // hero kind, for the cape
@@ -525,7 +525,7 @@ struct Member {
 
 // Template name to sort, with each sort's largest range; a name used with two sorts stops the build.
 bool Collect(const std::vector<Row>& rows, const char* table, const char* kindColumn,
-             std::map<std::string, Member>& members, std::map<std::string, float>& reach, Output& out) {
+             std::map<std::string, TemplateUse>& members, std::map<std::string, float>& reach, Output& out) {
     for (const Row& row : rows) {
         const auto field = [&](const char* column) {
             const auto it = row.find(column);
@@ -537,7 +537,7 @@ bool Collect(const std::vector<Row>& rows, const char* table, const char* kindCo
             out.Fail(std::string(table) + ": a row without strPrefabPath or sortType");
             return false;
         }
-        auto [it, added] = members.try_emplace(path, Member{sort, std::stof(field("fMoveSpeed")), 0});
+        auto [it, added] = members.try_emplace(path, TemplateUse{sort, std::stof(field("fMoveSpeed")), 0});
         if (!added && it->second.sort != sort) {
             out.Fail(std::string(table) + ": the template path " + path + " is used with two sorts, " +
                      it->second.sort + " and " + sort);
@@ -562,7 +562,7 @@ void AddCharacters(const Tables& tables, Output& out) {
         out.Fail("a character table: " + error);
         return;
     }
-    std::map<std::string, Member> heroMembers, soldierMembers, enemyMembers;
+    std::map<std::string, TemplateUse> heroMembers, soldierMembers, enemyMembers;
     std::map<std::string, float> defenderReach, enemyReach;
     if (!Collect(*heroes, "Table_Hero", "i64Kind", heroMembers, defenderReach, out) ||
         !Collect(*soldiers, "Table_Soldier", nullptr, soldierMembers, defenderReach, out) ||
@@ -602,14 +602,14 @@ void AddCharacters(const Tables& tables, Output& out) {
         }
         return &it->second;
     };
-    const auto place = [&](const std::map<std::string, Member>& members, const std::string& side,
+    const auto place = [&](const std::map<std::string, TemplateUse>& members, const std::string& side,
                            const std::string& folder, bool hero) {
         for (const auto& [name, member] : members) {
             const SortDesc* s = desc(side, member.sort);
             if (s == nullptr) {
                 return;
             }
-            Look look;
+            Outfit look;
             look.cloth = side + "_Cloth";
             look.trim = side + "_Trim";
             if (hero) {

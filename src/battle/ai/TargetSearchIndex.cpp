@@ -47,10 +47,7 @@ void EachLiving(Registry& militaries, std::vector<BattleCharUser*>& members, F&&
     }
 }
 
-struct Unit {
-    BattleMilitaryBase* military = nullptr;
-    bool bEnemy = false;
-};
+using Unit = TargetSearchIndex::Unit;
 
 // The unit's military and side, as the list operations find them.
 Unit UnitOf(fen::GameObject* gUnit) {
@@ -120,9 +117,16 @@ void TargetSearchIndex::Validate() {
     }
     m_Stamp = now;
     m_bStampValid = true;
-    m_PlayerUnits = {};
-    m_EnemyUnits = {};
-    m_Sights.clear();
+    // Emptied, keeping their room for the next snapshot.
+    for (Side* side : {&m_PlayerUnits, &m_EnemyUnits}) {
+        side->bBuilt = false;
+        side->bTopLevel = false;
+        side->foes.clear();
+        side->xs.clear();
+        side->ys.clear();
+        side->zs.clear();
+    }
+    m_SightKeys.clear();
 }
 
 const TargetSearchIndex::Side* TargetSearchIndex::SideOf(bool bPlayerUnits) {
@@ -154,24 +158,35 @@ const TargetSearchIndex::Side* TargetSearchIndex::SideOf(bool bPlayerUnits) {
     return side.bTopLevel ? &side : nullptr;
 }
 
-const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject* gUnit, bool bAttackRange) {
+const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject* gUnit, const Unit& unit,
+                                                                bool bAttackRange) {
     if (!m_bEnabled || gUnit == nullptr) {
         return nullptr;
     }
     Validate();
-    const Unit unit = UnitOf(gUnit);
     if (unit.military == nullptr) {
         return nullptr;
     }
     const Key key{unit.military, bAttackRange};
-    if (auto it = m_Sights.find(key); it != m_Sights.end()) {
-        return &it->second;
+    for (std::size_t i = 0; i < m_SightKeys.size(); ++i) {
+        if (m_SightKeys[i] == key) {
+            return &m_SightStore[i];
+        }
     }
     const Side* side = SideOf(unit.bEnemy);
     if (side == nullptr) {
         return nullptr;
     }
-    SquadSight sight;
+    // The next kept sight, emptied: its room serves the new one.
+    if (m_SightKeys.size() == m_SightStore.size()) {
+        m_SightStore.emplace_back();
+    }
+    SquadSight& sight = m_SightStore[m_SightKeys.size()];
+    sight.bNone = true;
+    sight.seen.clear();
+    sight.xs.clear();
+    sight.ys.clear();
+    sight.zs.clear();
     std::vector<BattleCharUser*>& members = m_Members;
     MembersOf(unit.military, unit.bEnemy, members);
     if (!members.empty()) {
@@ -209,7 +224,8 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
         sight.zs.resize(padded, 0.0f);
     }
     ++m_i64Builds;
-    return &m_Sights.emplace(key, std::move(sight)).first->second;
+    m_SightKeys.push_back(key);
+    return &sight;
 }
 
 void TargetSearchIndex::MarkSeen(const Side& side, glm::vec3 at, float range, int member,
@@ -344,8 +360,9 @@ void TargetSearchIndex::Mismatch(const char* question, fen::GameObject* gUnit) {
 }
 
 fen::GameObject* TargetSearchIndex::GetNear(fen::GameObject* gUnit, bool bAttackRange) {
-    const SquadSight* sight = SightOf(gUnit, bAttackRange);
-    const bool bEnemy = UnitOf(gUnit).bEnemy;
+    const Unit unit = UnitOf(gUnit);
+    const SquadSight* sight = SightOf(gUnit, unit, bAttackRange);
+    const bool bEnemy = unit.bEnemy;
     if (sight == nullptr) {
         return BattleUtilManager::GetNearObj(gUnit, ListOf(gUnit, bAttackRange, bEnemy));
     }
@@ -364,7 +381,7 @@ bool TargetSearchIndex::IsSeen(fen::GameObject* gUnit, fen::GameObject* target) 
         const std::optional<BattleUtilManager::ObjList> list = ListOf(gUnit, false, UnitOf(gUnit).bEnemy);
         return list && std::find(list->begin(), list->end(), target) != list->end();
     };
-    const SquadSight* sight = SightOf(gUnit, false);
+    const SquadSight* sight = SightOf(gUnit, UnitOf(gUnit), false);
     if (sight == nullptr) {
         return byLists();
     }
@@ -381,7 +398,7 @@ bool TargetSearchIndex::IsAnySeen(fen::GameObject* gUnit) {
         const std::optional<BattleUtilManager::ObjList> list = ListOf(gUnit, false, UnitOf(gUnit).bEnemy);
         return list && !list->empty();
     };
-    const SquadSight* sight = SightOf(gUnit, false);
+    const SquadSight* sight = SightOf(gUnit, UnitOf(gUnit), false);
     if (sight == nullptr) {
         return byLists();
     }

@@ -7,8 +7,8 @@
 // the same distance, `<=`, and the last entry of the concatenated list at the minimum distance.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -43,6 +43,12 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
     // Squad sights worked out so far (a test can tell a shared answer from a new one).
     std::int64_t BuildCount() const { return m_i64Builds; }
+
+    // A unit's military and side.
+    struct Unit {
+        BattleMilitaryBase* military = nullptr;
+        bool bEnemy = false;
+    };
 
   private:
     struct Stamp {
@@ -86,17 +92,13 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
         bool bAttackRange;
         bool operator==(const Key&) const = default;
     };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const {
-            return std::hash<const void*>()(k.military) * 2u + (k.bAttackRange ? 1u : 0u);
-        }
-    };
 
     static Stamp Current();
     // Drops everything when the world changed since the snapshot.
     void Validate();
-    // The squad's sight, or null when the index cannot answer (no military, or objects below a parent).
-    const SquadSight* SightOf(fen::GameObject* gUnit, bool bAttackRange);
+    // The sight of the squad of the unit (its military and side given), or null when the index cannot answer (no
+    // military, or objects below a parent).
+    const SquadSight* SightOf(fen::GameObject* gUnit, const Unit& unit, bool bAttackRange);
     const Side* SideOf(bool bPlayerUnits);
     fen::GameObject* Nearest(fen::GameObject* gUnit, const SquadSight& sight) const;
     // Marks in lastMember the foes of the side within range of at (the range queries' distance and test) as seen by
@@ -109,7 +111,10 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     bool m_bStampValid = false;
     Side m_PlayerUnits;
     Side m_EnemyUnits;
-    std::unordered_map<Key, SquadSight, KeyHash> m_Sights;
+    // The squads' sights of this snapshot: the i-th key's in the i-th place of the store, which keeps its room (and
+    // its places where they are) from snapshot to snapshot.
+    std::vector<Key> m_SightKeys;
+    std::deque<SquadSight> m_SightStore;
     std::vector<int> m_LastMember;           // kept to spare an allocation per squad sight
     std::vector<BattleCharUser*> m_Members;  // and one per squad's member list
     std::vector<BattleCharUser*> m_SideMembers;

@@ -36,7 +36,8 @@ bool UnitBrain<StateEnum, State>::IsNavMeshOn() const {
 
 template <class StateEnum, class State>
 void UnitBrain<StateEnum, State>::OnKnockBackProcess() {
-    if (!IsNavMeshOn() || m_iCurrentForceFrame >= m_iForceFrame) {
+    // The count first: most steps push nobody, and asking for the agent costs more.
+    if (m_iCurrentForceFrame >= m_iForceFrame || !IsNavMeshOn()) {
         return;
     }
     if (fen::Rigidbody* body = GetComponent<fen::Rigidbody>()) {
@@ -47,13 +48,12 @@ void UnitBrain<StateEnum, State>::OnKnockBackProcess() {
 
 template <class StateEnum, class State>
 bool UnitBrain<StateEnum, State>::IsKnockBackEnd() const {
-    return !IsNavMeshOn() || m_iCurrentForceFrame >= m_iForceFrame;
+    return m_iCurrentForceFrame >= m_iForceFrame || !IsNavMeshOn();
 }
 
 template <class StateEnum, class State>
 State* UnitBrain<StateEnum, State>::GetState(StateEnum state) const {
-    auto it = m_StateDic.find(state);
-    return it != m_StateDic.end() ? it->second.get() : nullptr;
+    return m_StateDic.Find(state);
 }
 
 template <class StateEnum, class State>

@@ -3,12 +3,15 @@
 // state kept for the brain's life, the change between states, the states run while the character lives, and the
 // push of five physics steps a hit starts. StateEnum is the side's state enumeration, State its state base.
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 
 #include <glm/vec3.hpp>
 
+#include "gamedata/Define/EnumInfo.h"
 #include "platform/core/Component.h"
 
 class BattleCharUser;
@@ -49,8 +52,32 @@ class UnitBrain : public fen::Component {
     // The current state's object when the unit is alive and has one.
     State* RunnableState() const;
 
+    // One slot per value of the enumeration: a state is found without a search, every update of every unit.
+    class StateTable {
+      public:
+        std::unique_ptr<State>& operator[](StateEnum state) { return m_slots.at(Slot(state)); }
+        State* Find(StateEnum state) const {
+            const std::size_t slot = Slot(state);
+            return slot < m_slots.size() ? m_slots[slot].get() : nullptr;
+        }
+
+      private:
+        static constexpr std::size_t kSlots = [] {
+            std::int32_t most = 0;
+            for (const EnumMember& member : EnumInfo<StateEnum>::kMembers) {
+                most = std::max(most, member.value);
+            }
+            return static_cast<std::size_t>(most) + 1;
+        }();
+        static std::size_t Slot(StateEnum state) {
+            // A value below 0 wraps past the last slot.
+            return static_cast<std::size_t>(static_cast<std::uint32_t>(state));
+        }
+        std::array<std::unique_ptr<State>, kSlots> m_slots;
+    };
+
     BattleCharUser* m_BattleChar = nullptr;
-    std::map<StateEnum, std::unique_ptr<State>> m_StateDic;
+    StateTable m_StateDic;
     StateEnum m_CurrentState = StateEnum::NONE;
     glm::vec3 m_v3AttackedDir{0.0f};
     float m_v3Attacked_KnockBack = 0.0f;

@@ -3,7 +3,6 @@
 #include "battle/ai/AIProcessor.h"
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/combat/CombatCommon.h"
-#include "battle/combat/CombatLinks.h"
 #include "battle/units/BattleCharUser.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "gamedata/Define/DefineManager.h"
@@ -39,8 +38,7 @@ void DefenderArrowProcessor::OnCollisionTarget(fen::Component& other) {
         return;
     }
     const glm::vec3 dir = fen::Math::Normalized(touched.GetTransform().Position() - m_v3StartPos);
-    const CombatLinks& links = CombatLinks::Instance();
-    const ATTACK_RESULT result = links.AttackEnemy(*enemy, *attacker, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
+    const ATTACK_RESULT result = enemy->OnAttacked(attacker, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
     combat::PlayAttackSound(attacker->GetAttackSoundSort(), attackerObj->GetTransform().Position());
     if (result == ATTACK_RESULT::BLOCKED) {
         OnBlocked();

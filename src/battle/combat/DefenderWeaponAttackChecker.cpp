@@ -3,7 +3,6 @@
 #include "battle/ai/AIProcessor.h"
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/combat/CombatCommon.h"
-#include "battle/combat/CombatLinks.h"
 #include "gamedata/Define/DefineManager.h"
 
 const BATTLE_DEFENDER_INFO* DefenderWeapon::InfoOf(const DefenderProcessor& processor) {
@@ -24,7 +23,6 @@ ATTACK_RESULT DefenderWeaponAttackChecker::OnAttack(fen::GameObject& target) con
     const BATTLE_DEFENDER_INFO* info = attacker->DEFENDER_INFO();
     const glm::vec3 v3Root = root->GetTransform().Position();
     const glm::vec3 dir = combat::HorizontalDir(v3Root, target.GetTransform().Position());
-    const CombatLinks& links = CombatLinks::Instance();
     combat::PlayAttackSound(attacker->GetAttackSoundSort(), v3Root);
-    return links.AttackEnemy(*enemy, *attacker, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
+    return enemy->OnAttacked(attacker, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
 }

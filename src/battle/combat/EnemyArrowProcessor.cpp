@@ -3,9 +3,9 @@
 #include "battle/ai/AIProcessor.h"
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/combat/CombatCommon.h"
-#include "battle/combat/CombatLinks.h"
 #include "battle/map/BuildingBase.h"
 #include "battle/units/BattleCharUser.h"
+#include "battle/units/PlayerMilitaryManager.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "gamedata/Define/DefineManager.h"
 #include "platform/core/Engine.h"
@@ -34,7 +34,6 @@ void EnemyArrowProcessor::OnCollisionTarget(fen::Component& other) {
     fen::GameObject* launcherObj = m_gAttacker.Get();
     AIProcessor* launcher = launcherObj != nullptr ? launcherObj->GetComponent<AIProcessor>() : nullptr;
     const BATTLE_ENEMY_INFO* info = launcher != nullptr ? launcher->ENEMY_INFO() : nullptr;
-    const CombatLinks& links = CombatLinks::Instance();
     if (touched.Layer() == fen::Layers::NameToLayer(define.LAYER_DEFENDER)) {
         DefenderProcessor* defender = touched.GetComponent<DefenderProcessor>();
         if (defender == nullptr || defender->BATTLE_CHAR() == nullptr ||
@@ -42,8 +41,7 @@ void EnemyArrowProcessor::OnCollisionTarget(fen::Component& other) {
             return;
         }
         const glm::vec3 dir = fen::Math::Normalized(touched.GetTransform().Position() - m_v3StartPos);
-        const ATTACK_RESULT result =
-            links.AttackDefender(*defender, *launcher, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
+        const ATTACK_RESULT result = defender->OnAttacked(launcher, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
         combat::PlayAttackSound(launcher->GetAttackSoundSort(), launcherObj->GetTransform().Position());
         if (result == ATTACK_RESULT::BLOCKED) {
             OnBlocked();
@@ -83,14 +81,14 @@ void EnemyArrowProcessor::OnCollisionCatapulta(fen::GameObject* gStruck) {
     if (gStruck == nullptr) {
         return;
     }
-    const CombatLinks& links = CombatLinks::Instance();
     const glm::vec3 v3Struck = gStruck->GetTransform().Position();
-    for (fen::GameObject* obj : links.DefendersWithInRange(v3Struck, CATAPULTA_SPLASH_RANGE)) {
+    for (fen::GameObject* obj :
+         PlayerMilitaryManager::Instance().GetDefenderListWithInRange(v3Struck, CATAPULTA_SPLASH_RANGE)) {
         DefenderProcessor* defender = obj != nullptr ? obj->GetComponent<DefenderProcessor>() : nullptr;
         if (obj == gStruck || defender == nullptr) {
             continue;
         }
         const glm::vec3 dir = fen::Math::Normalized(obj->GetTransform().Position() - v3Struck);
-        links.AttackDefender(*defender, *launcher, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
+        defender->OnAttacked(launcher, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
     }
 }

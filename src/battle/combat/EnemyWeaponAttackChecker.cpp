@@ -3,7 +3,6 @@
 #include "battle/ai/AIProcessor.h"
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/combat/CombatCommon.h"
-#include "battle/combat/CombatLinks.h"
 #include "battle/map/BuildingBase.h"
 #include "gamedata/Define/DefineManager.h"
 
@@ -20,11 +19,10 @@ ATTACK_RESULT EnemyWeaponAttackChecker::OnAttack(fen::GameObject& target) const 
     AIProcessor* attacker = Processor(*root);
     const BATTLE_ENEMY_INFO* info = attacker->ENEMY_INFO();
     const glm::vec3 v3Root = root->GetTransform().Position();
-    const CombatLinks& links = CombatLinks::Instance();
     if (DefenderProcessor* defender = target.GetComponent<DefenderProcessor>()) {
         const glm::vec3 dir = combat::HorizontalDir(v3Root, target.GetTransform().Position());
         combat::PlayAttackSound(attacker->GetAttackSoundSort(), v3Root);
-        return links.AttackDefender(*defender, *attacker, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
+        return defender->OnAttacked(attacker, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
     }
     if (BuildingBase* building = target.GetComponent<BuildingBase>()) {
         combat::PlayAttackSound(attacker->GetAttackSoundSort(), v3Root);

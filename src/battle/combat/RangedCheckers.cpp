@@ -4,13 +4,13 @@
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/combat/AnimationTimeCheckManager.h"
 #include "battle/combat/CombatCommon.h"
-#include "battle/combat/CombatLinks.h"
 #include "battle/combat/DefenderArrowAttackChecker.h"
 #include "battle/combat/DefenderArrowProcessor.h"
 #include "battle/combat/DefenderMagicAttackChecker.h"
 #include "battle/combat/EnemyArrowAttackChecker.h"
 #include "battle/combat/EnemyArrowProcessor.h"
 #include "battle/units/BattleCharUser.h"
+#include "battle/waves/EnemyMilitaryManager.h"
 #include "gamedata/tables/TableSoldierEnemyManager.h"
 #include "platform/core/Math.h"
 #include "platform/resources/Resources.h"
@@ -98,14 +98,13 @@ void DefenderMagicAttackChecker::OnCast(fen::GameObject& target) {
     const glm::vec3 v3Caster = m_gRoot->GetTransform().Position();
     EffectManager::Instance().PlayOnce(EFFECT_SORT::GOLLUMAN_SKILL_1,
                                        v3Target + glm::vec3(0.0f, MAGIC_EFFECT_HEIGHT, 0.0f));
-    const CombatLinks& links = CombatLinks::Instance();
-    for (fen::GameObject* obj : links.EnemiesWithInRange(v3Target, MAGIC_RANGE)) {
+    for (fen::GameObject* obj : EnemyMilitaryManager::Instance().GetEnemyListWithInRange(v3Target, MAGIC_RANGE)) {
         AIProcessor* enemy = obj != nullptr ? obj->GetComponent<AIProcessor>() : nullptr;
         if (enemy == nullptr) {
             continue;
         }
         const glm::vec3 dir = fen::Math::Normalized(obj->GetTransform().Position() - v3Caster);
-        links.AttackEnemy(*enemy, *caster, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
+        enemy->OnAttacked(caster, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
     }
 }
 

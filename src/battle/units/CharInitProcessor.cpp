@@ -19,6 +19,9 @@ void CharInitProcessor::InitBattleChar() {
     }
     m_strAttackSpeedKey = "AttackSpeed";
     m_strMoveSpeedKey = "MoveAniSpeed";
+    m_rateController = nullptr;
+    m_iAttackSpeedIndex = -1;
+    m_iMoveSpeedIndex = -1;
 }
 
 void CharInitProcessor::RefreshAniSpeed(float fAttackAniSpeed, float fMoveAniSpeed) {
@@ -37,6 +40,18 @@ void CharInitProcessor::WriteRates(float fAttack, float fMove, bool bOnlyActive)
     if (animator == nullptr || (bOnlyActive && !animator->IsActiveAndEnabled())) {
         return;
     }
-    animator->SetFloat(m_strAttackSpeedKey, fAttack);
-    animator->SetFloat(m_strMoveSpeedKey, fMove);
+    if (animator->Controller() != m_rateController) {
+        m_rateController = animator->Controller();
+        m_iAttackSpeedIndex = animator->FloatIndex(m_strAttackSpeedKey);
+        m_iMoveSpeedIndex = animator->FloatIndex(m_strMoveSpeedKey);
+    }
+    auto write = [animator](int index, const std::string& key, float value) {
+        if (index >= 0) {
+            animator->SetFloatAt(index, value);
+        } else {
+            animator->SetFloat(key, value);
+        }
+    };
+    write(m_iAttackSpeedIndex, m_strAttackSpeedKey, fAttack);
+    write(m_iMoveSpeedIndex, m_strMoveSpeedKey, fMove);
 }

@@ -2,7 +2,12 @@
 // CharInitProcessor: the character's physics body and the two animation rates, which follow the game's time scale
 // every update so slow motion, the tutorial freeze and the battle speed reach the attack and walk animations.
 
+#include <memory>
 #include <string>
+
+namespace fen {
+class AnimatorController;
+}  // namespace fen
 
 class BattleCharUser;
 
@@ -28,4 +33,9 @@ class CharInitProcessor {
     float m_fOrigin_AttackAniSpeed = 1.0f;
     std::string m_strMoveSpeedKey;
     float m_fOrigin_MoveAniSpeed = 1.0f;
+    // The two rates' parameter indexes in the controller they were found in (held, so that no other controller
+    // takes its address); -1 when it has none, and the name is written, as it logs.
+    std::shared_ptr<const fen::AnimatorController> m_rateController;
+    int m_iAttackSpeedIndex = -1;
+    int m_iMoveSpeedIndex = -1;
 };

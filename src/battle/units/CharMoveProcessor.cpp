@@ -10,12 +10,7 @@
 #include "platform/render/Renderer.h"
 #include "shell/Util/UtilManager.h"
 
-CharMoveProcessor::CharMoveProcessor(BattleCharUser* battleCharUser) : m_battleCharUser(battleCharUser) {
-    m_MoveProcessDic = {{CHAR_MOVE_STATE::FIND_PATH, &CharMoveProcessor::OnFindPathUpdate},
-                        {CHAR_MOVE_STATE::MOVE_FOLLOW_COMMANDER, &CharMoveProcessor::OnMoveFollowCommanderUpdate},
-                        {CHAR_MOVE_STATE::MOVE, &CharMoveProcessor::OnMoveUpdate},
-                        {CHAR_MOVE_STATE::FINAL_POS, &CharMoveProcessor::OnFinalPosUpdate}};
-}
+CharMoveProcessor::CharMoveProcessor(BattleCharUser* battleCharUser) : m_battleCharUser(battleCharUser) {}
 
 void CharMoveProcessor::Init(float fSpeed, glm::vec4 moveLineColor) {
     m_fSpeed = fSpeed;
@@ -48,9 +43,21 @@ void CharMoveProcessor::Init(float fSpeed, glm::vec4 moveLineColor) {
 }
 
 void CharMoveProcessor::Update() {
-    auto it = m_MoveProcessDic.find(m_CurrentMoveState);
-    if (it != m_MoveProcessDic.end()) {
-        (this->*(it->second))();
+    switch (m_CurrentMoveState) {
+        case CHAR_MOVE_STATE::FIND_PATH:
+            OnFindPathUpdate();
+            break;
+        case CHAR_MOVE_STATE::MOVE_FOLLOW_COMMANDER:
+            OnMoveFollowCommanderUpdate();
+            break;
+        case CHAR_MOVE_STATE::MOVE:
+            OnMoveUpdate();
+            break;
+        case CHAR_MOVE_STATE::FINAL_POS:
+            OnFinalPosUpdate();
+            break;
+        case CHAR_MOVE_STATE::NONE:
+            break;
     }
     RefreshSpeed();
 }

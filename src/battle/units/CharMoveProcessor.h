@@ -4,8 +4,6 @@
 // formation and peels off to the member's own spot once the commander is under 5 from its goal. The unit
 // processors give the orders and watch CURRENT_MOVE_STATE fall back to NONE.
 
-#include <map>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -53,8 +51,6 @@ class CharMoveProcessor {
     float GetCharSpeed() const { return m_fSpeed * m_fSpeedBalance; }
 
   private:
-    using Handler = void (CharMoveProcessor::*)();
-
     void OnFindPathUpdate();
     void OnMoveFollowCommanderUpdate();
     void OnMoveUpdate();
@@ -69,7 +65,6 @@ class CharMoveProcessor {
     fen::Ref<fen::NavMeshAgent> m_NavMeshAgent;
     CHAR_MOVE_STATE m_CurrentMoveState = CHAR_MOVE_STATE::NONE;
     CHAR_MOVE_SORT m_CharMoveSort = CHAR_MOVE_SORT::PERSONAL;
-    std::map<CHAR_MOVE_STATE, Handler> m_MoveProcessDic;
     glm::vec3 m_v3PrevCharPos{0.0f};
     float m_fSpeed = 1.0f;
     float m_fSpeedBalance = 1.0f;

@@ -3,7 +3,7 @@
 #include "framework/Preference/PlayerLocalInfoManager.h"
 #include "gamedata/tables/SystemConstantTableManager.h"
 #include "platform/core/App.h"
-#include "platform/services/Adverts.h"
+#include "platform/services/AddressOpener.h"
 #include "shell/Services/UIManager.h"
 
 void TestPark::Awake() {

@@ -2,72 +2,71 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/ServiceSlot.h"
 
 namespace GameMessage {
 namespace {
 
-struct MailboxState {
-    std::shared_ptr<IMsgHandler> _msgHandler;
-    bool bErrAlarm = false;
-};
+// The receiver has no null form: without one a message is refused, and the first refusal is logged.
+using ReceiverSlot = fen::ServiceSlot<IMsgHandler, void, "MsgHandler">;
 
-MailboxState& State() {
-    static MailboxState* state = [] {
-        auto* s = new MailboxState();
-        fen::ProcessState::RegisterReset("MsgHandler", [s] { *s = MailboxState(); });
-        return s;
+bool& Alarmed() {
+    static bool* alarmed = [] {
+        auto* flag = new bool(false);
+        fen::ProcessState::RegisterReset("MsgHandler.alarm", [flag] { *flag = false; });
+        return flag;
     }();
-    return *state;
+    return *alarmed;
 }
 
-// True when a receiver is installed; logs the missing-receiver error once otherwise.
-bool Receiver() {
-    MailboxState& state = State();
-    if (state._msgHandler) {
-        return true;
+// The installed receiver; null, logging the missing-receiver error once, when there is none.
+IMsgHandler* Receiver() {
+    if (IMsgHandler* receiver = ReceiverSlot::Installed()) {
+        return receiver;
     }
-    if (!state.bErrAlarm) {
+    if (!Alarmed()) {
         fen::Log::Error("MSGH --- Handler is null!");
-        state.bErrAlarm = true;
+        Alarmed() = true;
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace
 
 void MsgHandler::SetMsgHandler(std::shared_ptr<IMsgHandler> msghandler) {
-    State()._msgHandler = std::move(msghandler);
+    ReceiverSlot::Install(std::move(msghandler));
 }
 
 bool MsgHandler::HasHandler() {
-    return State()._msgHandler != nullptr;
+    return ReceiverSlot::Installed() != nullptr;
 }
 
 bool MsgHandler::Handle(const std::string& functionName, const Args& msg) {
-    if (!Receiver()) {
-        return false;
-    }
-    return State()._msgHandler->Handle(functionName, msg);
+    IMsgHandler* receiver = Receiver();
+    return receiver != nullptr && receiver->Handle(functionName, msg);
 }
 
 bool MsgHandler::HandleGetAny(const std::string& functionName, std::any& obj, const Args& msg,
                               const std::type_info& expected) {
-    if (!Receiver()) {
+    IMsgHandler* receiver = Receiver();
+    if (receiver == nullptr) {
         return false;
     }
-    State()._msgHandler->HandleGet(functionName, obj, msg, expected);
+    receiver->HandleGet(functionName, obj, msg, expected);
     return true;
 }
 
 std::any MsgHandler::HandleReturnAny(const std::string& functionName, const Args& msg, const std::type_info& expected) {
-    if (!Receiver()) {
+    IMsgHandler* receiver = Receiver();
+    if (receiver == nullptr) {
         return {};
     }
-    return State()._msgHandler->HandleReturn(functionName, msg, expected);
+    return receiver->HandleReturn(functionName, msg, expected);
 }
 
 void MsgHandler::ResetForTests() {
-    State() = MailboxState();
+    ReceiverSlot::Install(nullptr);
+    Alarmed() = false;
 }
 
 }  // namespace GameMessage

@@ -251,6 +251,7 @@ AnimationClip::AnimationClip(std::string name, double lengthSeconds, ClipWrap wr
 
 void AnimationClip::Sample(GameObject& root, double ticks, const std::function<void(const ClipCurve&)>& missing) const {
     const double seconds = ticks / static_cast<double>(kTicksPerSecond);
+    std::vector<float> value;  // one buffer for every curve of the sample
     for (const ClipCurve& curve : m_curves) {
         Transform* target = root.GetTransform().Find(curve.path);
         if (target == nullptr && missing) {
@@ -259,7 +260,7 @@ void AnimationClip::Sample(GameObject& root, double ticks, const std::function<v
         if (target == nullptr || !curve.property || !curve.property->apply) {
             continue;
         }
-        const std::vector<float> value = curve.Evaluate(seconds);
+        curve.Evaluate(seconds, value);
         curve.property->apply(target->GetGameObject(), value);
     }
 }

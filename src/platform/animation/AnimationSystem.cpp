@@ -51,17 +51,20 @@ void AnimationSystem::AdvanceAnimators(std::int64_t ticks) {
     for (std::size_t i = 0; i < count; ++i) {
         Animator* animator = m_animators[i].Get();
         if (animator != nullptr && animator->IsActiveAndEnabled()) {
-            animator->Advance(ticks);
+            animator->Advance(ticks, &m_memo);
         }
     }
+    m_memo.Clear();
     std::erase_if(m_animators, [](const Ref<Animator>& animator) { return !animator; });
 }
 
 void AnimationSystem::Advance(std::int64_t ticks) {
-    // A snapshot: a player that starts while others are sampled waits for the next frame.
-    const std::vector<Ref<ClipPlayer>> players = m_playing;
-    for (const Ref<ClipPlayer>& player : players) {
-        if (player && player->IsActiveAndEnabled()) {
+    // Only those playing when the pass began: a player that starts while others are sampled is added behind them
+    // and waits for the next frame (nothing else changes the list before the pass ends).
+    const std::size_t count = m_playing.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        ClipPlayer* player = m_playing[i].Get();
+        if (player != nullptr && player->IsActiveAndEnabled()) {
             player->Advance(ticks);
         }
     }

@@ -43,6 +43,7 @@ class AnimationSystem : public EngineModule {
     int m_hook = 0;
     int m_animatorHook = 0;
     std::vector<Ref<Animator>> m_animators;
+    ClipSampleMemo m_memo;  // the animators' pass's sampled curves
     std::vector<Ref<ClipPlayer>> m_playing;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
@@ -36,12 +38,91 @@ bool SameNumbers(const float* a, const float* b, std::size_t count) {
     return true;
 }
 
+// What the property left on the target, as its read gives it; the transform's own properties read directly.
+int ReadBack(const ClipProperty& property, const Transform& target, std::array<float, 4>& state) {
+    auto numbers = [&state](const auto& v) {
+        static_assert(sizeof(v) <= sizeof(state));
+        std::memcpy(state.data(), &v, sizeof(v));
+        return static_cast<int>(sizeof(v) / sizeof(float));
+    };
+    switch (property.channel) {
+        case ClipTransformChannel::Position:
+            return target.Parent() != nullptr ? numbers(target.LocalPosition()) : 0;
+        case ClipTransformChannel::Rotation:
+            return numbers(target.LocalRotation());
+        case ClipTransformChannel::Scale:
+            return numbers(target.LocalScale());
+        case ClipTransformChannel::None:
+            break;
+    }
+    return property.read(target.GetGameObject(), state);
+}
+
+void ApplyValue(const ClipProperty& property, Transform& target, std::span<const float> value,
+                ClipSampleMemo::Curve* memo) {
+    switch (property.channel) {
+        case ClipTransformChannel::Position:
+            target.SetLocalPosition({value[0], value[1], value[2]});
+            return;
+        case ClipTransformChannel::Rotation:
+            if (memo == nullptr) {
+                target.SetLocalEulerAngles({value[0], value[1], value[2]});
+                return;
+            }
+            if (!memo->turned) {
+                memo->rotation = Math::Euler({value[0], value[1], value[2]});
+                memo->turned = true;
+            }
+            target.SetLocalRotationFromEuler(memo->rotation);
+            return;
+        case ClipTransformChannel::Scale:
+            target.SetLocalScale({value[0], value[1], value[2]});
+            return;
+        case ClipTransformChannel::None:
+            break;
+    }
+    property.apply(target.GetGameObject(), value);
+}
+
+bool SameTime(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
 // A state's length in ticks; never 0, so a clip shorter than a tick still divides.
 double LengthTicks(const AnimationClip& clip) {
     return static_cast<double>(std::max<std::int64_t>(clip.LengthTicks(), 1));
 }
 
 }  // namespace
+
+std::span<ClipSampleMemo::Curve> ClipSampleMemo::At(const std::shared_ptr<const AnimationClip>& clip, double seconds) {
+    for (std::size_t i = 0; i < m_used; ++i) {
+        Slot& slot = m_slots[i];
+        if (slot.clip == clip) {
+            if (!SameTime(slot.seconds, seconds)) {
+                slot.seconds = seconds;
+                slot.curves.assign(clip->Curves().size(), Curve{});
+            }
+            return slot.curves;
+        }
+    }
+    if (m_used == m_slots.size()) {
+        m_slots.emplace_back();
+    }
+    Slot& slot = m_slots[m_used++];
+    slot.clip = clip;
+    slot.seconds = seconds;
+    slot.curves.assign(clip->Curves().size(), Curve{});
+    return slot.curves;
+}
+
+void ClipSampleMemo::Clear() {
+    // The clips are let go: a memo must not keep one alive, nor outlive one whose address a new clip may take.
+    for (std::size_t i = 0; i < m_used; ++i) {
+        m_slots[i].clip.reset();
+    }
+    m_used = 0;
+}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     m_controller = std::move(controller);
@@ -98,6 +179,22 @@ void Animator::SetFloat(std::string_view name, float value) {
 float Animator::GetFloat(std::string_view name) const {
     const int index = ParameterIndex(name, AnimatorParameterType::Float);
     return index >= 0 ? m_values[static_cast<std::size_t>(index)] : 0.0f;
+}
+
+int Animator::FloatIndex(std::string_view name) const {
+    const int index = m_controller ? m_controller->FindParameter(name) : -1;
+    if (index < 0 || m_controller->Parameters()[static_cast<std::size_t>(index)].type != AnimatorParameterType::Float) {
+        return -1;
+    }
+    return index;
+}
+
+void Animator::SetFloatAt(int parameter, float value) {
+    if (!m_controller || parameter < 0 || static_cast<std::size_t>(parameter) >= m_values.size() ||
+        m_controller->Parameters()[static_cast<std::size_t>(parameter)].type != AnimatorParameterType::Float) {
+        return;
+    }
+    m_values[static_cast<std::size_t>(parameter)] = Bounded(value);
 }
 
 void Animator::Play(std::string_view state) {
@@ -168,7 +265,7 @@ bool Animator::Holds(const AnimatorTransition& transition) const {
                        });
 }
 
-void Animator::Advance(std::int64_t ticks) {
+void Animator::Advance(std::int64_t ticks, ClipSampleMemo* memo) {
     if (!m_controller || m_state < 0) {
         return;
     }
@@ -195,29 +292,31 @@ void Animator::Advance(std::int64_t ticks) {
         m_ticks = std::max(0.0, m_ticks + static_cast<double>(ticks) * static_cast<double>(StateSpeed()));
         m_normalized = m_ticks / LengthTicks(*state.clip);
     }
-    Sample();
+    Sample(*controller, memo);
 }
 
-void Animator::Apply(const ClipCurve& curve, GameObject& target, Binding::Target& kept, std::span<const float> value) {
+void Animator::Apply(const ClipCurve& curve, Transform& target, Binding::Target& kept, std::span<const float> value,
+                     ClipSampleMemo::Curve* memo) {
     if (!curve.property || !curve.property->apply || value.empty()) {
         return;
     }
     const ClipProperty& property = *curve.property;
+    const bool reads = property.read != nullptr;
     const std::size_t count = value.size();
-    if (property.read != nullptr && kept.stateCount > 0 && kept.valueCount == count &&
+    if (reads && kept.stateCount > 0 && kept.valueCount == count &&
         SameNumbers(kept.value.data(), value.data(), count)) {
         std::array<float, 4> now{};
-        const int held = property.read(target, now);
+        const int held = ReadBack(property, target, now);
         if (held == kept.stateCount && SameNumbers(now.data(), kept.state.data(), static_cast<std::size_t>(held))) {
             return;
         }
     }
-    property.apply(target, value);
+    ApplyValue(property, target, value, memo);
     kept.stateCount = 0;
-    if (property.read != nullptr && count <= kept.value.size()) {
+    if (reads && count <= kept.value.size()) {
         std::copy(value.begin(), value.end(), kept.value.begin());
         kept.valueCount = count;
-        kept.stateCount = property.read(target, kept.state);
+        kept.stateCount = ReadBack(property, target, kept.state);
     }
 }
 
@@ -227,8 +326,13 @@ void Animator::Bind(Binding& binding, const AnimatorState& state) {
         std::vector<Binding::Target> targets;
         for (const ClipCurve& curve : clip.Curves()) {
             Transform* target = root.Find(curve.path);
-            targets.push_back(
-                {target != nullptr ? Ref<GameObject>(target->GetGameObject()) : Ref<GameObject>(), target != nullptr});
+            Binding::Target bound;
+            if (target != nullptr) {
+                bound.object = Ref<GameObject>(target->GetGameObject());
+                bound.transform = target;
+                bound.found = true;
+            }
+            targets.push_back(std::move(bound));
         }
         return targets;
     };
@@ -252,18 +356,37 @@ void Animator::Bind(Binding& binding, const AnimatorState& state) {
         }
     }
     binding.bound = true;
+    // Only a binding whose every found target lives may skip the handles; the count never goes back.
+    auto alive = [](const std::vector<Binding::Target>& targets) {
+        return std::all_of(targets.begin(), targets.end(),
+                           [](const Binding::Target& target) { return !target.found || target.object; });
+    };
+    const std::uint64_t removed = Object::RemovedCount();
+    binding.removed = alive(binding.first) && alive(binding.second) ? removed : removed - 1;
 }
 
-void Animator::Sample() {
-    const std::shared_ptr<const AnimatorController> controller = m_controller;
-    const AnimatorState& state = controller->States()[static_cast<std::size_t>(m_state)];
+Transform* Animator::TargetOf(const Binding& binding, const Binding::Target& target) {
+    // A property's setter may remove objects in the middle of a sample: then each handle is asked again.
+    if (binding.removed == Object::RemovedCount()) {
+        return target.transform;
+    }
+    return target.object ? target.transform : nullptr;
+}
+
+void Animator::Sample(const AnimatorController& controller, ClipSampleMemo* memo) {
+    const AnimatorState& state = controller.States()[static_cast<std::size_t>(m_state)];
     Binding& binding = m_bindings[static_cast<std::size_t>(m_state)];
     auto gone = [](const std::vector<Binding::Target>& targets) {
         return std::any_of(targets.begin(), targets.end(),
                            [](const Binding::Target& target) { return target.found && !target.object; });
     };
-    if (!binding.bound || gone(binding.first) || gone(binding.second)) {
+    if (!binding.bound) {
         Bind(binding, state);
+    } else if (binding.removed != Object::RemovedCount()) {
+        if (gone(binding.first) || gone(binding.second)) {
+            Bind(binding, state);
+        }
+        binding.removed = Object::RemovedCount();
     }
 
     // Where in the clip: wrapped while looping, held at the end otherwise; the blend's second clip at the same
@@ -278,15 +401,30 @@ void Animator::Sample() {
     }
     const std::vector<ClipCurve>& first = state.clip->Curves();
     if (!state.blendClip || weight <= 0.0f) {
+        const std::span<ClipSampleMemo::Curve> shared =
+            memo != nullptr ? memo->At(state.clip, firstSeconds) : std::span<ClipSampleMemo::Curve>();
         for (std::size_t i = 0; i < first.size(); ++i) {
-            if (GameObject* target = binding.first[i].object.Get()) {
+            if (Transform* target = TargetOf(binding, binding.first[i])) {
                 // A curve that holds one value needs no evaluating: most of a pose's bones stay put.
                 if (first[i].constant) {
                     Apply(first[i], *target, binding.first[i], first[i].keys.front().value);
                     continue;
                 }
+                ClipSampleMemo::Curve* kept = i < shared.size() ? &shared[i] : nullptr;
+                if (kept != nullptr && kept->filled) {
+                    Apply(first[i], *target, binding.first[i], std::span<const float>(kept->value.data(), kept->count),
+                          kept);
+                    continue;
+                }
                 first[i].Evaluate(firstSeconds, m_value);
-                Apply(first[i], *target, binding.first[i], m_value);
+                if (kept != nullptr && m_value.size() <= kept->value.size()) {
+                    std::copy(m_value.begin(), m_value.end(), kept->value.begin());
+                    kept->count = m_value.size();
+                    kept->filled = true;
+                } else {
+                    kept = nullptr;
+                }
+                Apply(first[i], *target, binding.first[i], m_value, kept);
             }
         }
         return;
@@ -294,7 +432,7 @@ void Animator::Sample() {
     const std::vector<ClipCurve>& second = state.blendClip->Curves();
     const double secondSeconds = share * LengthTicks(*state.blendClip) / static_cast<double>(kTicksPerSecond);
     for (std::size_t i = 0; i < first.size(); ++i) {
-        GameObject* target = binding.first[i].object.Get();
+        Transform* target = TargetOf(binding, binding.first[i]);
         if (target == nullptr) {
             continue;
         }
@@ -319,7 +457,7 @@ void Animator::Sample() {
         if (binding.paired[j]) {
             continue;
         }
-        if (GameObject* target = binding.second[j].object.Get()) {
+        if (Transform* target = TargetOf(binding, binding.second[j])) {
             second[j].Evaluate(secondSeconds, m_value);
             Apply(second[j], *target, binding.second[j], m_value);
         }

@@ -25,10 +25,41 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/animation/AnimatorController.h"
 #include "platform/core/Component.h"
 
 namespace fen {
+
+class Transform;
+
+// The curves sampled in one animators' pass, kept for the next animator that plays the same clip at the same time
+// (the members of a squad step together): the same values and rotations, not worked out again.
+class ClipSampleMemo {
+  public:
+    struct Curve {
+        bool filled = false;
+        std::array<float, 4> value{};
+        std::size_t count = 0;
+        // Math::Euler of a rotation curve's value, once some animator needed it.
+        bool turned = false;
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    // The clip's curves at the time (seconds), none filled when the clip was last asked for at another time.
+    std::span<Curve> At(const std::shared_ptr<const AnimationClip>& clip, double seconds);
+    // Forgets every clip (the end of a pass).
+    void Clear();
+
+  private:
+    struct Slot {
+        std::shared_ptr<const AnimationClip> clip;
+        double seconds = 0.0;
+        std::vector<Curve> curves;
+    };
+    std::vector<Slot> m_slots;  // the first m_used hold the clips sampled in this pass
+    std::size_t m_used = 0;
+};
 
 class Animator : public Component {
   public:
@@ -47,6 +78,11 @@ class Animator : public Component {
     void SetFloat(std::string_view name, float value);
     // 0 for an unknown name.
     float GetFloat(std::string_view name) const;
+    // The index of the float parameter of the name in the current controller, for SetFloatAt; -1 (nothing logged)
+    // when it has none. A caller that writes a parameter every frame finds it once.
+    int FloatIndex(std::string_view name) const;
+    // SetFloat by an index FloatIndex gave for the current controller; nothing for any other index.
+    void SetFloatAt(int parameter, float value);
 
     // Enters the state from its start at this frame's advance (logged and ignored for an unknown name).
     void Play(std::string_view state);
@@ -68,7 +104,7 @@ class Animator : public Component {
     bool StateLoops() const;
 
     // One advance by ticks (the animation module calls it once per frame).
-    void Advance(std::int64_t ticks);
+    void Advance(std::int64_t ticks) { Advance(ticks, nullptr); }
 
     void ReadFields(const nlohmann::json& fields) override;
 
@@ -76,11 +112,17 @@ class Animator : public Component {
     void Awake() override;
 
   private:
+    friend class AnimationSystem;
+    // The same, sharing the pass's sampled curves when memo is given.
+    void Advance(std::int64_t ticks, ClipSampleMemo* memo);
+
     // Which child each curve of a state's clips drives, found at the state's first sample and again when one went;
     // for a blend, the second clip's curve on the same child and property.
     struct Binding {
         struct Target {
             Ref<GameObject> object;
+            // The object's transform while it lives (null when nothing was found).
+            Transform* transform = nullptr;
             bool found = false;
             // The value applied last and the state it left (for a property that reads back; 0 numbers: none).
             std::array<float, 4> value{};
@@ -93,15 +135,22 @@ class Animator : public Component {
         std::vector<int> pairs;    // by first clip curve: the second clip's curve, or -1
         std::vector<bool> paired;  // by second clip curve
         bool bound = false;
+        // Objects removed in the process when every found target was last seen alive: while the count stays, the
+        // transforms are still there without asking each target's handle.
+        std::uint64_t removed = 0;
     };
 
     int ParameterIndex(std::string_view name, AnimatorParameterType type) const;
     void Enter(int state);
-    void Sample();
+    void Sample(const AnimatorController& controller, ClipSampleMemo* memo);
     void Bind(Binding& binding, const AnimatorState& state);
     bool Holds(const AnimatorTransition& transition) const;
+    // The target's transform, or null when it was not found or has gone.
+    static Transform* TargetOf(const Binding& binding, const Binding::Target& target);
     // Applies a curve's value unless the target still holds what the same value left there last time.
-    static void Apply(const ClipCurve& curve, GameObject& target, Binding::Target& kept, std::span<const float> value);
+    // A memo's curve gives the rotation worked out for the same value.
+    static void Apply(const ClipCurve& curve, Transform& target, Binding::Target& kept, std::span<const float> value,
+                      ClipSampleMemo::Curve* memo = nullptr);
 
     std::shared_ptr<const AnimatorController> m_controller;
     std::vector<float> m_values;  // by parameter

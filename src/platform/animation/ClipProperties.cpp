@@ -28,6 +28,11 @@ int Numbers(const V& v, std::array<float, 4>& state) {
     return static_cast<int>(sizeof(V) / sizeof(float));
 }
 
+void Add(ClipProperty property) {
+    std::string name = property.name;
+    Table().insert_or_assign(std::move(name), std::make_shared<const ClipProperty>(std::move(property)));
+}
+
 }  // namespace
 
 int ClipValueChannels(ClipValueKind kind) {
@@ -46,8 +51,7 @@ int ClipValueChannels(ClipValueKind kind) {
 void ClipProperties::Register(std::string name, ClipValueKind kind,
                               std::function<void(GameObject&, std::span<const float>)> apply,
                               ClipProperty::ReadState read) {
-    auto property = std::make_shared<ClipProperty>(ClipProperty{name, kind, std::move(apply), read});
-    Table().insert_or_assign(std::move(name), std::move(property));
+    Add({std::move(name), kind, std::move(apply), read});
 }
 
 std::shared_ptr<const ClipProperty> ClipProperties::Find(std::string_view name) {
@@ -57,27 +61,29 @@ std::shared_ptr<const ClipProperty> ClipProperties::Find(std::string_view name) 
 
 void ClipProperties::RegisterCore() {
     // A position written to a top-level object counts as a move even when it is the same, so none is read there.
-    Register(
-        "position", ClipValueKind::Vector3,
-        [](GameObject& target, std::span<const float> value) { target.GetTransform().SetLocalPosition(Vector(value)); },
-        [](const GameObject& target, std::array<float, 4>& state) {
-            const Transform& t = target.GetTransform();
-            return t.Parent() != nullptr ? Numbers(t.LocalPosition(), state) : 0;
-        });
-    Register(
-        "rotation", ClipValueKind::Vector3,
-        [](GameObject& target, std::span<const float> value) {
-            target.GetTransform().SetLocalEulerAngles(Vector(value));
-        },
-        [](const GameObject& target, std::array<float, 4>& state) {
-            return Numbers(target.GetTransform().LocalRotation(), state);
-        });
-    Register(
-        "scale", ClipValueKind::Vector3,
-        [](GameObject& target, std::span<const float> value) { target.GetTransform().SetLocalScale(Vector(value)); },
-        [](const GameObject& target, std::array<float, 4>& state) {
-            return Numbers(target.GetTransform().LocalScale(), state);
-        });
+    Add({"position", ClipValueKind::Vector3,
+         [](GameObject& target, std::span<const float> value) {
+             target.GetTransform().SetLocalPosition(Vector(value));
+         },
+         [](const GameObject& target, std::array<float, 4>& state) {
+             const Transform& t = target.GetTransform();
+             return t.Parent() != nullptr ? Numbers(t.LocalPosition(), state) : 0;
+         },
+         ClipTransformChannel::Position});
+    Add({"rotation", ClipValueKind::Vector3,
+         [](GameObject& target, std::span<const float> value) {
+             target.GetTransform().SetLocalEulerAngles(Vector(value));
+         },
+         [](const GameObject& target, std::array<float, 4>& state) {
+             return Numbers(target.GetTransform().LocalRotation(), state);
+         },
+         ClipTransformChannel::Rotation});
+    Add({"scale", ClipValueKind::Vector3,
+         [](GameObject& target, std::span<const float> value) { target.GetTransform().SetLocalScale(Vector(value)); },
+         [](const GameObject& target, std::array<float, 4>& state) {
+             return Numbers(target.GetTransform().LocalScale(), state);
+         },
+         ClipTransformChannel::Scale});
     Register(
         "active", ClipValueKind::Toggle,
         [](GameObject& target, std::span<const float> value) { target.SetActive(value[0] != 0.0f); },

@@ -27,6 +27,10 @@ enum class ClipValueKind {
 // How many numbers a value of the kind holds.
 int ClipValueChannels(ClipValueKind kind);
 
+// Which of the transform's local values a core property drives, so a sampler can set it without the calls through
+// apply and read (the same setter and the same read-back); None for every other property.
+enum class ClipTransformChannel { None, Position, Rotation, Scale };
+
 struct ClipProperty {
     std::string name;
     ClipValueKind kind = ClipValueKind::Float;
@@ -39,6 +43,7 @@ struct ClipProperty {
     // applied last time to a target that still holds what that left.
     using ReadState = int (*)(const GameObject& target, std::array<float, 4>& state);
     ReadState read = nullptr;
+    ClipTransformChannel channel = ClipTransformChannel::None;
 };
 
 class ClipProperties {

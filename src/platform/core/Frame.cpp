@@ -163,14 +163,35 @@ void Engine::ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn) 
     // moves the pass's place (SetUpdateIdle).
     const HookPass outer = m_pass;
     m_pass = HookPass{&hooked, 0, hooked.size(), m_components.size()};
+    // The components and their objects lie all over memory: each is asked for a few entries ahead, so that the
+    // waits for them overlap.
+    constexpr std::size_t kAhead = 8;
+    auto due = [&](std::size_t i) { return (m_emptyHooks[i] & passBy) == 0 && m_resting[i] == 0; };
     for (; m_pass.at < m_pass.listed; ++m_pass.at) {
-        const std::size_t i = hooked[m_pass.at];
-        // A type without the hook is passed by before its memory is touched.
-        if ((m_emptyHooks[i] & passBy) != 0) {
+        const std::size_t k = m_pass.at;
+        if (k + kAhead < m_pass.listed && due(hooked[k + kAhead])) {
+            __builtin_prefetch(m_components[hooked[k + kAhead]]);
+        }
+        if (k + kAhead / 2 < m_pass.listed && due(hooked[k + kAhead / 2])) {
+            if (const Component* next = m_components[hooked[k + kAhead / 2]]) {
+                __builtin_prefetch(&next->m_object->m_activeInHierarchy);
+            }
+        }
+        const std::size_t i = hooked[k];
+        // A type without the hook, and a component known to rest, are passed by before its memory is touched.
+        if (!due(i)) {
             continue;
         }
         Component* c = m_components[i];
-        if (c == nullptr || c->m_object == first || !c->m_started || !Updating(*c)) {
+        if (c == nullptr || c->m_object == first) {
+            continue;
+        }
+        // Pooled objects wait inactive, most never started: they rest as well until their object is activated.
+        if (!Updating(*c)) {
+            m_resting[i] = 1;
+            continue;
+        }
+        if (!c->m_started) {
             continue;
         }
         Guard(*c, hook, [&] { fn(*c); });

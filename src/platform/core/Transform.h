@@ -55,6 +55,9 @@ class Transform : public Object {
     void SetLocalRotation(glm::quat rotation);
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
+    // SetLocalEulerAngles(degrees) given Math::Euler(degrees) worked out already (kept as it is, not normalised), for
+    // a caller that turns several transforms by the same angles.
+    void SetLocalRotationFromEuler(glm::quat rotation) { SetLocalRotationExact(rotation); }
     glm::vec3 LocalScale() const { return m_localScale; }
     void SetLocalScale(glm::vec3 scale) {
         if (!SameBits(m_localScale, scale)) {

@@ -7,8 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <tuple>
 #include <unordered_map>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/Log.h"
@@ -173,6 +177,12 @@ enum ProgramIndex : std::size_t {
 struct MeshUniforms {
     GLint viewProjection = -1, texture = -1, color = -1, lit = -1, lightDirection = -1, lightColor = -1, ambient = -1;
 };
+// Finds each uniform of the program by its name in the shader texts: -1 for one the program does not use.
+void Locate(GLuint program, std::initializer_list<std::pair<GLint*, const char*>> uniforms) {
+    for (const auto& [location, name] : uniforms) {
+        *location = glGetUniformLocation(program, name);
+    }
+}
 struct DecalUniforms {
     GLint viewProjection = -1, projector = -1, texture = -1, color = -1, opacity = -1, circle = -1;
 };
@@ -238,6 +248,71 @@ bool SameBatches(const std::vector<Batch2D>& a, const std::vector<Batch2D>& b) {
         }
     }
     return true;
+}
+
+// What a pass's opaque layer (its clear, the occluders' depth, the opaque items and the projectors on them) is drawn
+// from, and that layer's colour and depth once it was drawn the same twice running.
+struct KeptScene {
+    glm::ivec4 rect{0};  // in the drawable
+    glm::vec4 clearColor{0.0f};
+    glm::mat4 viewProjection{1.0f};
+    glm::vec3 lightDirection{0.0f};
+    glm::vec3 lightColor{0.0f};
+    glm::vec3 ambient{0.0f};
+    std::vector<DrawItem> opaque;
+    std::vector<DrawGroup> groups;
+    std::vector<Decal> decals;
+    std::vector<glm::ivec4> masks;
+    // Each material the layer draws with: its index, its values, and the revision of its texture on the GPU.
+    std::vector<std::tuple<std::uint32_t, FrameMaterial, std::uint64_t>> materials;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> meshes;  // id and the version on the GPU
+    GLuint framebuffer = 0;
+    GLuint color = 0;
+    GLuint depth = 0;  // 0 until kept
+    std::uint64_t lastUsed = 0;
+};
+
+// A new entry while the list holds fewer than most, else the one unused longest.
+template <typename Kept>
+Kept& RoomIn(std::vector<Kept>& list, std::size_t most) {
+    if (list.size() < most) {
+        return list.emplace_back();
+    }
+    return *std::min_element(list.begin(), list.end(),
+                             [](const Kept& a, const Kept& b) { return a.lastUsed < b.lastUsed; });
+}
+
+bool SameItem(const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.submesh == b.submesh && a.material == b.material && a.layer == b.layer &&
+           a.model == b.model;
+}
+
+bool SameMaterial(const FrameMaterial& a, const FrameMaterial& b) {
+    return a.shader == b.shader && a.blend == b.blend && a.color == b.color && a.texture == b.texture &&
+           a.floats == b.floats;
+}
+
+bool SameDecal(const Decal& a, const Decal& b) {
+    return a.view == b.view && a.projection == b.projection && a.material == b.material &&
+           a.ignoreLayers == b.ignoreLayers;
+}
+
+template <typename T, typename Same>
+bool SameList(const std::vector<T>& a, const std::vector<T>& b, Same same) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+}
+
+bool SameInputs(const KeptScene& a, const KeptScene& b) {
+    return a.rect == b.rect && a.clearColor == b.clearColor && a.viewProjection == b.viewProjection &&
+           a.lightDirection == b.lightDirection && a.lightColor == b.lightColor && a.ambient == b.ambient &&
+           a.masks == b.masks && a.meshes == b.meshes && SameList(a.opaque, b.opaque, SameItem) &&
+           SameList(a.groups, b.groups,
+                    [](const DrawGroup& x, const DrawGroup& y) { return x.first == y.first && x.count == y.count; }) &&
+           SameList(a.decals, b.decals, SameDecal) &&
+           SameList(a.materials, b.materials, [](const auto& x, const auto& y) {
+               return std::get<0>(x) == std::get<0>(y) && std::get<2>(x) == std::get<2>(y) &&
+                      SameMaterial(std::get<1>(x), std::get<1>(y));
+           });
 }
 
 struct DynamicVertex {
@@ -462,12 +537,20 @@ struct GlRenderer::State {
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::vector<KeptPass> kept;
-    std::vector<Occluder> occluders;  // this frame's, in drawing order
+    std::vector<KeptScene> scenes;
+    KeptScene sceneNow;                             // this pass's inputs, gathered into kept vectors
+    GLenum sceneDepthFormat = GL_DEPTH24_STENCIL8;  // the drawable's, so depth copies back and forth
+    bool keepScenes = true;                         // false once the drawable refused a copy
+    std::vector<Occluder> occluders;                // this frame's, in drawing order
+    std::optional<Occluder> cover;                  // the largest of them, when it hides most of its pass's viewport
+    std::vector<glm::ivec4> strips;                 // where the draws go now, when not the whole scissor box
+    glm::ivec4 scissorBox{0};
     std::uint64_t draws = 0;
     int drawCalls = 0;
     // Per-frame scratch kept between frames so steady frames allocate nothing.
     std::vector<glm::mat4> models;
     std::vector<DynamicVertex> vertices;
+    std::vector<glm::ivec4> maskRects;
 
     ~State() {
         for (auto& [id, mesh] : meshes) {
@@ -478,6 +561,9 @@ struct GlRenderer::State {
         }
         for (KeptPass& k : kept) {
             FreeImage(k);
+        }
+        for (KeptScene& k : scenes) {
+            FreeScene(k);
         }
         glDeleteTextures(1, &whiteTexture);
         glDeleteBuffers(1, &instances);
@@ -627,6 +713,13 @@ struct GlRenderer::State {
             FreeImage(k);
             return true;
         });
+        std::erase_if(scenes, [this](KeptScene& k) {
+            if (draws - k.lastUsed <= kEvictAfterDraws) {
+                return false;
+            }
+            FreeScene(k);
+            return true;
+        });
         for (auto it = meshes.begin(); it != meshes.end();) {
             if (draws - it->second.lastUsed > kEvictAfterDraws) {
                 FreeMesh(it->second);
@@ -673,10 +766,74 @@ struct GlRenderer::State {
         }
         glBindVertexArray(it->second.vao);
         PointModels(first);
-        glDrawElementsInstanced(GL_TRIANGLES, submesh.count, GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(static_cast<std::size_t>(submesh.offset) * 4),
-                                static_cast<GLsizei>(count));
-        ++drawCalls;
+        Issue([&] {
+            glDrawElementsInstanced(GL_TRIANGLES, submesh.count, GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(static_cast<std::size_t>(submesh.offset) * 4),
+                                    static_cast<GLsizei>(count));
+        });
+    }
+
+    // Sets the scissor box the draws keep to.
+    void Scissor(glm::ivec4 box) {
+        scissorBox = box;
+        glScissor(box.x, box.y, box.z, box.w);
+    }
+
+    // Issues a draw over the scissor box: once in each strip's part of it while strips are set.
+    template <typename Draw>
+    void Issue(Draw draw) {
+        if (strips.empty()) {
+            draw();
+            ++drawCalls;
+            return;
+        }
+        for (const glm::ivec4& strip : strips) {
+            const int x0 = std::max(strip.x, scissorBox.x);
+            const int y0 = std::max(strip.y, scissorBox.y);
+            const int x1 = std::min(strip.x + strip.z, scissorBox.x + scissorBox.z);
+            const int y1 = std::min(strip.y + strip.w, scissorBox.y + scissorBox.w);
+            if (x1 > x0 && y1 > y0) {
+                glScissor(x0, y0, x1 - x0, y1 - y0);
+                draw();
+                ++drawCalls;
+            }
+        }
+        glScissor(scissorBox.x, scissorBox.y, scissorBox.z, scissorBox.w);
+    }
+
+    // What is drawn before the cover needs only the parts of the pass's viewport around it: those as strips
+    // (x, y, width, height), none when the cover hides too little of the viewport to be worth the extra draws.
+    void StripsAround(const glm::ivec4& viewport) {
+        strips.clear();
+        if (!cover) {
+            return;
+        }
+        const glm::ivec4& c = cover->rect;
+        const int x0 = viewport.x;
+        const int y0 = viewport.y;
+        const int x1 = viewport.x + viewport.z;
+        const int y1 = viewport.y + viewport.w;
+        const int cx0 = std::clamp(c.x, x0, x1);
+        const int cy0 = std::clamp(c.y, y0, y1);
+        const int cx1 = std::clamp(c.z, x0, x1);
+        const int cy1 = std::clamp(c.w, y0, y1);
+        const std::int64_t hidden = static_cast<std::int64_t>(cx1 - cx0) * (cy1 - cy0);
+        if (4 * hidden < static_cast<std::int64_t>(viewport.z) * viewport.w) {
+            return;
+        }
+        const glm::ivec4 parts[4] = {{x0, y0, x1 - x0, cy0 - y0},
+                                     {x0, cy1, x1 - x0, y1 - cy1},
+                                     {x0, cy0, cx0 - x0, cy1 - cy0},
+                                     {cx1, cy0, x1 - cx1, cy1 - cy0}};
+        for (const glm::ivec4& part : parts) {
+            if (part.z > 0 && part.w > 0) {
+                strips.push_back(part);
+            }
+        }
+        if (strips.empty()) {
+            // Nothing around it: a strip of no pixels keeps every draw out.
+            strips.push_back({x0, y0, 0, 0});
+        }
     }
 
     // The pass's values of the mesh programs, set in whichever is used first.
@@ -718,8 +875,7 @@ struct GlRenderer::State {
         glBindBuffer(GL_ARRAY_BUFFER, dynamicVertices);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DynamicVertex)), vertices.data(),
                      GL_STREAM_DRAW);
-        glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
-        ++drawCalls;
+        Issue([&] { glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size())); });
     }
 
     void AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 color, glm::vec2 uvMin = {0, 0},
@@ -733,6 +889,7 @@ struct GlRenderer::State {
     }
 
     void DrawPass(const RenderFrame& frame, const CameraPass& pass, glm::vec2 scale, int width, int height);
+    void DrawOpaqueLayer(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect);
 
     // The pass's viewport in the drawable, as DrawPass sets it.
     static glm::ivec4 ViewportOf(const CameraPass& pass, glm::vec2 scale, int width, int height) {
@@ -801,6 +958,16 @@ struct GlRenderer::State {
             std::size_t taken = 0;
             std::erase_if(occluders, [&](const Occluder& o) { return area(o) < least || ++taken > kMost; });
         }
+        cover.reset();
+        std::int64_t largest = 0;
+        for (const Occluder& o : occluders) {
+            const std::int64_t area = static_cast<std::int64_t>(o.rect.z - o.rect.x) * (o.rect.w - o.rect.y);
+            const glm::ivec4 viewport = ViewportOf(frame.cameras[o.pass], scale, width, height);
+            if (area > largest && 2 * area >= static_cast<std::int64_t>(viewport.z) * viewport.w) {
+                largest = area;
+                cover = o;
+            }
+        }
     }
 
     // True when a quad drawn at (pass, batch, quad) lies wholly inside an occluder drawn after it.
@@ -815,10 +982,9 @@ struct GlRenderer::State {
         return false;
     }
 
-    // Fills the depth of what the pass's occluders and the later ones cover as nearest, colour untouched, so the
-    // pass's geometry there fails the depth test before it is shaded.
-    void MaskOccluded(std::size_t pass, const glm::ivec4& viewport) {
-        vertices.clear();
+    // The pass's occluders and the later ones within the viewport (x0 y0 inclusive, x1 y1 exclusive).
+    void MaskRects(std::size_t pass, const glm::ivec4& viewport, std::vector<glm::ivec4>& out) const {
+        out.clear();
         for (const Occluder& o : occluders) {
             if (o.pass < pass) {
                 continue;
@@ -826,9 +992,18 @@ struct GlRenderer::State {
             const glm::ivec4 r{std::max(o.rect.x, viewport.x), std::max(o.rect.y, viewport.y),
                                std::min(o.rect.z, viewport.x + viewport.z),
                                std::min(o.rect.w, viewport.y + viewport.w)};
-            if (r.z <= r.x || r.w <= r.y) {
-                continue;
+            if (r.z > r.x && r.w > r.y) {
+                out.push_back(r);
             }
+        }
+    }
+
+    // Fills the depth of what the pass's occluders and the later ones cover as nearest, colour untouched, so the
+    // pass's geometry there fails the depth test before it is shaded.
+    void MaskOccluded(std::size_t pass, const glm::ivec4& viewport) {
+        vertices.clear();
+        MaskRects(pass, viewport, maskRects);
+        for (const glm::ivec4& r : maskRects) {
             const auto ndc = [&](int px, int py) {
                 return glm::vec3(2.0f * static_cast<float>(px - viewport.x) / static_cast<float>(viewport.z) - 1.0f,
                                  2.0f * static_cast<float>(py - viewport.y) / static_cast<float>(viewport.w) - 1.0f,
@@ -889,13 +1064,7 @@ struct GlRenderer::State {
         if (slot == nullptr) {
             // A few screens at most are kept; the one unused longest makes room.
             constexpr std::size_t kKeptPasses = 4;
-            if (kept.size() < kKeptPasses) {
-                kept.emplace_back();
-                slot = &kept.back();
-            } else {
-                slot = &*std::min_element(kept.begin(), kept.end(),
-                                          [](const KeptPass& a, const KeptPass& b) { return a.lastUsed < b.lastUsed; });
-            }
+            slot = &RoomIn(kept, kKeptPasses);
         }
         slot->lastUsed = draws;
         return slot;
@@ -944,6 +1113,140 @@ struct GlRenderer::State {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
+    // The inputs of the pass's opaque layer as this frame draws it, into sceneNow; meshPass is the pass's.
+    void GatherScene(const RenderFrame& frame, const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect) {
+        KeptScene& n = sceneNow;
+        n.rect = rect;
+        n.clearColor = pass.clearColor;
+        n.viewProjection = meshPass.viewProjection;
+        n.lightDirection = meshPass.lightDirection;
+        n.lightColor = meshPass.lightColor;
+        n.ambient = meshPass.ambient;
+        n.opaque.assign(pass.opaque.begin(), pass.opaque.end());
+        n.groups.assign(pass.opaqueGroups.begin(), pass.opaqueGroups.end());
+        n.decals.assign(pass.decals.begin(), pass.decals.end());
+        MaskRects(passIndex, rect, n.masks);
+        n.materials.clear();
+        const auto revisionOf = [&](std::uint64_t id) {
+            const auto it = id == 0 ? textures.end() : textures.find(id);
+            return it == textures.end() ? std::uint64_t{0} : it->second.revision;
+        };
+        const auto addMaterial = [&](std::uint32_t index) {
+            if (index < frame.materials.size() &&
+                std::none_of(n.materials.begin(), n.materials.end(),
+                             [&](const auto& m) { return std::get<0>(m) == index; })) {
+                const FrameMaterial& material = frame.materials[index];
+                n.materials.emplace_back(index, material, revisionOf(material.texture));
+            }
+        };
+        for (const DrawGroup& group : pass.opaqueGroups) {
+            if (group.first < pass.opaque.size()) {
+                addMaterial(pass.opaque[group.first].material);
+            }
+        }
+        for (const Decal& decal : pass.decals) {
+            addMaterial(decal.material);
+        }
+        n.meshes.clear();
+        for (const DrawItem& item : pass.opaque) {
+            if (n.meshes.empty() || n.meshes.back().first != item.mesh) {
+                const auto it = meshes.find(item.mesh);
+                n.meshes.emplace_back(item.mesh, it == meshes.end() ? 0 : it->second.version);
+            }
+        }
+    }
+
+    // The kept layer drawn from the same inputs as sceneNow (same true), else the one to remember them in.
+    KeptScene* FindScene(bool& same) {
+        KeptScene* slot = nullptr;
+        for (KeptScene& k : scenes) {
+            if (SameInputs(k, sceneNow)) {
+                same = true;
+                k.lastUsed = draws;
+                return &k;
+            }
+            if (k.rect == sceneNow.rect) {
+                slot = &k;
+            }
+        }
+        if (slot == nullptr) {
+            constexpr std::size_t kKeptScenes = 2;
+            slot = &RoomIn(scenes, kKeptScenes);
+        }
+        FreeScene(*slot);
+        std::swap(*slot, sceneNow);
+        slot->lastUsed = draws;
+        return slot;
+    }
+
+    // Copies the layer's colour and depth as just drawn.
+    void CaptureScene(KeptScene& k) {
+        const glm::ivec4 r = k.rect;
+        if (k.depth == 0) {
+            glGenTextures(1, &k.color);
+            glBindTexture(GL_TEXTURE_2D, k.color);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.z, r.w, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glGenRenderbuffers(1, &k.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, k.depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, sceneDepthFormat, r.z, r.w);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            glGenFramebuffers(1, &k.framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, k.framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, k.color, 0);
+            glFramebufferRenderbuffer(
+                GL_FRAMEBUFFER,
+                sceneDepthFormat == GL_DEPTH24_STENCIL8 || sceneDepthFormat == GL_DEPTH32F_STENCIL8
+                    ? GL_DEPTH_STENCIL_ATTACHMENT
+                    : GL_DEPTH_ATTACHMENT,
+                GL_RENDERBUFFER, k.depth);
+            const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            if (!complete) {
+                FreeScene(k);
+                keepScenes = false;
+                return;
+            }
+        }
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, k.framebuffer);
+        glBlitFramebuffer(r.x, r.y, r.x + r.z, r.y + r.w, 0, 0, r.z, r.w, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_SCISSOR_TEST);
+        // A drawable whose depth is not of a kind a copy takes keeps no layer at all.
+        if (glGetError() != GL_NO_ERROR) {
+            FreeScene(k);
+            keepScenes = false;
+        }
+    }
+
+    // Copies the kept layer back; its depth only when something drawn after it in the pass tests depth (later
+    // passes clear the depth they test).
+    void RestoreScene(const KeptScene& k, bool depth) {
+        const glm::ivec4 r = k.rect;
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, k.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, r.z, r.w, r.x, r.y, r.x + r.z, r.y + r.w,
+                          depth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_SCISSOR_TEST);
+    }
+
+    static void FreeScene(KeptScene& k) {
+        if (k.framebuffer != 0) {
+            glDeleteFramebuffers(1, &k.framebuffer);
+            k.framebuffer = 0;
+        }
+        glDeleteTextures(1, &k.color);
+        glDeleteRenderbuffers(1, &k.depth);
+        k.color = 0;
+        k.depth = 0;
+    }
+
     static void FreeImage(KeptPass& k) {
         if (k.image != 0) {
             glDeleteFramebuffers(1, &k.framebuffer);
@@ -982,45 +1285,34 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<GlShaderSource>
             return nullptr;
         }
     }
-    const GLuint meshProgram = state->programs[kMeshProgram];
-    auto& m = state->meshUniforms;
-    m.viewProjection = glGetUniformLocation(meshProgram, "uViewProjection");
-    m.texture = glGetUniformLocation(meshProgram, "uTexture");
-    m.color = glGetUniformLocation(meshProgram, "uColor");
-    m.lit = glGetUniformLocation(meshProgram, "uLit");
-    m.lightDirection = glGetUniformLocation(meshProgram, "uLightDirection");
-    m.lightColor = glGetUniformLocation(meshProgram, "uLightColor");
-    m.ambient = glGetUniformLocation(meshProgram, "uAmbient");
-    const GLuint plainProgram = state->programs[kPlainMeshProgram];
-    auto& pm = state->plainUniforms;
-    pm.viewProjection = glGetUniformLocation(plainProgram, "uViewProjection");
-    pm.color = glGetUniformLocation(plainProgram, "uColor");
-    pm.lit = glGetUniformLocation(plainProgram, "uLit");
-    pm.lightDirection = glGetUniformLocation(plainProgram, "uLightDirection");
-    pm.lightColor = glGetUniformLocation(plainProgram, "uLightColor");
-    pm.ambient = glGetUniformLocation(plainProgram, "uAmbient");
-    const GLuint decalProgram = state->programs[kDecalProgram];
-    auto& d = state->decalUniforms;
-    d.viewProjection = glGetUniformLocation(decalProgram, "uViewProjection");
-    d.projector = glGetUniformLocation(decalProgram, "uProjector");
-    d.texture = glGetUniformLocation(decalProgram, "uTexture");
-    d.color = glGetUniformLocation(decalProgram, "uColor");
-    d.opacity = glGetUniformLocation(decalProgram, "uOpacity");
-    d.circle = glGetUniformLocation(decalProgram, "uCircle");
-    const GLuint dynamicProgram = state->programs[kDynamicProgram];
-    auto& y = state->dynamicUniforms;
-    y.viewProjection = glGetUniformLocation(dynamicProgram, "uViewProjection");
-    y.flat = glGetUniformLocation(dynamicProgram, "uFlat");
-    y.texture = glGetUniformLocation(dynamicProgram, "uTexture");
-    y.color = glGetUniformLocation(dynamicProgram, "uColor");
-    y.clipped = glGetUniformLocation(dynamicProgram, "uClipped");
-    y.clipRect = glGetUniformLocation(dynamicProgram, "uClipRect");
-    y.clipSoftness = glGetUniformLocation(dynamicProgram, "uClipSoftness");
-    const GLuint widgetProgram = state->programs[kWidgetProgram];
-    auto& u = state->widgetUniforms;
-    u.viewProjection = glGetUniformLocation(widgetProgram, "uViewProjection");
-    u.flat = glGetUniformLocation(widgetProgram, "uFlat");
-    u.texture = glGetUniformLocation(widgetProgram, "uTexture");
+    for (MeshUniforms* m : {&state->meshUniforms, &state->plainUniforms}) {
+        Locate(state->programs[m == &state->meshUniforms ? kMeshProgram : kPlainMeshProgram],
+               {{&m->viewProjection, "uViewProjection"},
+                {&m->texture, "uTexture"},
+                {&m->color, "uColor"},
+                {&m->lit, "uLit"},
+                {&m->lightDirection, "uLightDirection"},
+                {&m->lightColor, "uLightColor"},
+                {&m->ambient, "uAmbient"}});
+    }
+    DecalUniforms& d = state->decalUniforms;
+    Locate(state->programs[kDecalProgram], {{&d.viewProjection, "uViewProjection"},
+                                            {&d.projector, "uProjector"},
+                                            {&d.texture, "uTexture"},
+                                            {&d.color, "uColor"},
+                                            {&d.opacity, "uOpacity"},
+                                            {&d.circle, "uCircle"}});
+    DynamicUniforms& y = state->dynamicUniforms;
+    Locate(state->programs[kDynamicProgram], {{&y.viewProjection, "uViewProjection"},
+                                              {&y.flat, "uFlat"},
+                                              {&y.texture, "uTexture"},
+                                              {&y.color, "uColor"},
+                                              {&y.clipped, "uClipped"},
+                                              {&y.clipRect, "uClipRect"},
+                                              {&y.clipSoftness, "uClipSoftness"}});
+    WidgetUniforms& u = state->widgetUniforms;
+    Locate(state->programs[kWidgetProgram],
+           {{&u.viewProjection, "uViewProjection"}, {&u.flat, "uFlat"}, {&u.texture, "uTexture"}});
 
     glGenTextures(1, &state->whiteTexture);
     glBindTexture(GL_TEXTURE_2D, state->whiteTexture);
@@ -1029,6 +1321,24 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<GlShaderSource>
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenBuffers(1, &state->instances);
+    // A kept layer's depth must be of the drawable's own kind for copies to take it.
+    GLint depthBits = 0;
+    GLint stencilBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencilBits);
+    GLint depthType = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
+                                          &depthType);
+    if (stencilBits > 0) {
+        state->sceneDepthFormat = depthBits == 32 ? GL_DEPTH32F_STENCIL8 : GL_DEPTH24_STENCIL8;
+    } else if (depthBits == 32) {
+        state->sceneDepthFormat = depthType == GL_FLOAT ? GL_DEPTH_COMPONENT32F : GL_DEPTH_COMPONENT32;
+    } else {
+        state->sceneDepthFormat = depthBits == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
+    }
+    state->keepScenes = depthBits > 0;
 
     glGenVertexArrays(1, &state->dynamicVao);
     glGenBuffers(1, &state->dynamicVertices);
@@ -1121,21 +1431,42 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
             return;
         }
     }
+    const auto passIndex = static_cast<std::size_t>(&pass - frame.cameras.data());
+    const glm::mat4 viewProjection = pass.projection * pass.view;
+    meshPass.viewProjection = viewProjection;
+    meshPass.lightColor = frame.light.present ? frame.light.color * frame.light.intensity : glm::vec3(0.0f);
+    meshPass.lightDirection =
+        glm::length(frame.light.direction) > 0.0f ? glm::normalize(frame.light.direction) : glm::vec3(0.0f, 0.0f, 1.0f);
+    meshPass.ambient = frame.ambient;
+    // Under a cover drawn later only the strips around it show; a kept screen of widgets is drawn whole.
+    if (cover && passIndex <= cover->pass && keep == nullptr) {
+        StripsAround(rect);
+    } else {
+        strips.clear();
+    }
+    // A layer of opaque things from a clear that stays the same is copied back as it was drawn, depth with it.
+    KeptScene* scene = nullptr;
+    bool sceneSame = false;
+    if (keepScenes && strips.empty() && pass.clear == ClearMode::Color && !pass.opaque.empty()) {
+        GatherScene(frame, pass, passIndex, rect);
+        scene = FindScene(sceneSame);
+    }
+    const bool restored = sceneSame && scene->depth != 0;
     glViewport(x, y, w, h);
-    glScissor(x, y, w, h);
+    Scissor(rect);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    if (pass.clear == ClearMode::Color) {
+    if (restored) {
+        RestoreScene(*scene, !pass.transparent.empty() || !pass.lines.empty() || !pass.particles.empty());
+    } else if (pass.clear == ClearMode::Color) {
         glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
         glClear(usesDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
     } else if (usesDepth) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    const auto passIndex = static_cast<std::size_t>(&pass - frame.cameras.data());
-    if (usesDepth && !occluders.empty()) {
+    if (!restored && usesDepth && !occluders.empty()) {
         MaskOccluded(passIndex, rect);
     }
-    const glm::mat4 viewProjection = pass.projection * pass.view;
 
     // Every model of the pass in one upload: opaque items first, then the transparent ones.
     models.clear();
@@ -1156,78 +1487,14 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    meshPass.viewProjection = viewProjection;
-    meshPass.lightColor = frame.light.present ? frame.light.color * frame.light.intensity : glm::vec3(0.0f);
-    meshPass.lightDirection =
-        glm::length(frame.light.direction) > 0.0f ? glm::normalize(frame.light.direction) : glm::vec3(0.0f, 0.0f, 1.0f);
-    meshPass.ambient = frame.ambient;
     meshProgramInUse = kProgramCount;
     UseBlend(BlendMode::Opaque);
-    for (const DrawGroup& group : pass.opaqueGroups) {
-        if (group.count == 0 || group.first + group.count > pass.opaque.size()) {
-            continue;
+    if (!restored) {
+        DrawOpaqueLayer(frame, pass, rect);
+        if (sceneSame) {
+            CaptureScene(*scene);
         }
-        const DrawItem& item = pass.opaque[group.first];
-        if (item.material >= frame.materials.size()) {
-            continue;
-        }
-        UseMeshMaterial(frame.materials[item.material]);
-        DrawMesh(item, group.first, group.count);
     }
-
-    // Decals tint the opaque surfaces already drawn, on top and blended.
-    if (!pass.decals.empty() && !pass.opaque.empty()) {
-        glUseProgram(programs[kDecalProgram]);
-        glUniformMatrix4fv(decalUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform1i(decalUniforms.texture, 0);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        for (const Decal& projector : pass.decals) {
-            if (projector.material >= frame.materials.size()) {
-                continue;
-            }
-            const FrameMaterial& material = frame.materials[projector.material];
-            const glm::mat4 projectorMatrix = projector.projection * projector.view;
-            // The shader keeps only fragments inside the projector's volume: the rest of the screen and the items
-            // wholly outside it are not drawn at all.
-            const glm::ivec4 footprint = FootprintRect(viewProjection, projectorMatrix, {x, y, w, h});
-            if (footprint.z <= 0 || footprint.w <= 0) {
-                continue;
-            }
-            glScissor(footprint.x, footprint.y, footprint.z, footprint.w);
-            glUniformMatrix4fv(decalUniforms.projector, 1, GL_FALSE, glm::value_ptr(projectorMatrix));
-            glUniform4fv(decalUniforms.color, 1, glm::value_ptr(material.color));
-            glUniform1f(decalUniforms.opacity, FloatOr(material, "_Opacity", 1.0f));
-            glUniform1f(decalUniforms.circle, FloatOr(material, "_MoveCirle", -1.0f));
-            BindTexture(material.texture);
-            UseBlend(material.blend == BlendMode::Opaque ? BlendMode::Alpha : material.blend);
-            auto takes = [&](const DrawItem& item) {
-                if (item.layer >= 0 && item.layer < 32 && (projector.ignoreLayers >> item.layer) & 1u) {
-                    return false;
-                }
-                const auto mesh = meshes.find(item.mesh);
-                return mesh == meshes.end() ||
-                       !BoxOutsideClip(projectorMatrix * item.model, mesh->second.low, mesh->second.high);
-            };
-            for (std::size_t i = 0; i < pass.opaque.size(); ++i) {
-                const DrawItem& item = pass.opaque[i];
-                if (!takes(item)) {
-                    continue;
-                }
-                // Runs of the same mesh that the projector takes in one call.
-                std::size_t end = i + 1;
-                while (end < pass.opaque.size() && pass.opaque[end].mesh == item.mesh &&
-                       pass.opaque[end].submesh == item.submesh && takes(pass.opaque[end])) {
-                    ++end;
-                }
-                DrawMesh(item, i, end - i);
-                i = end - 1;
-            }
-        }
-        glScissor(x, y, w, h);
-        glDepthFunc(GL_LESS);
-    }
-
     // Transparent items back to front, one call each, reading depth but not writing it.
     if (!pass.transparent.empty()) {
         meshProgramInUse = kProgramCount;
@@ -1318,28 +1585,44 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
                 clipping = batch.clipped;
                 glUseProgram(programs[clipping ? kDynamicProgram : kWidgetProgram]);
             }
-            vertices.clear();
-            for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
-                const Vertex2D* q = &batch.vertices[i];
-                glm::ivec4 outer;
-                glm::ivec4 inner;
-                if (!occluders.empty() && QuadPixels(q, pass.projection, rect, outer, inner) &&
-                    Hidden(passIndex, b, i, outer)) {
-                    continue;
-                }
-                for (int corner : {0, 1, 2, 0, 2, 3}) {
-                    vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
-                }
-            }
             if (clipping) {
                 glUniform1i(dynamicUniforms.clipped, 1);
                 glUniform4fv(dynamicUniforms.clipRect, 1, glm::value_ptr(batch.clipRect));
                 glUniform2fv(dynamicUniforms.clipSoftness, 1, glm::value_ptr(batch.clipSoftness));
             }
             BindTexture(batch.texture);
-            DrawDynamic(GL_TRIANGLES);
+            // The quads before the cover in its strips, the cover and what follows it whole.
+            const bool coverHere = cover && cover->pass == passIndex && !strips.empty();
+            const std::size_t split = !coverHere || b < cover->batch ? batch.vertices.size()
+                                      : b == cover->batch            ? cover->quad
+                                                                     : 0;
+            for (const bool after : {false, true}) {
+                const std::size_t from = after ? split : 0;
+                const std::size_t to = after ? batch.vertices.size() : split;
+                if (after && coverHere) {
+                    strips.clear();
+                }
+                if (from == to) {
+                    continue;
+                }
+                vertices.clear();
+                for (std::size_t i = from; i + 3 < to; i += 4) {
+                    const Vertex2D* q = &batch.vertices[i];
+                    glm::ivec4 outer;
+                    glm::ivec4 inner;
+                    if (!occluders.empty() && QuadPixels(q, pass.projection, rect, outer, inner) &&
+                        Hidden(passIndex, b, i, outer)) {
+                        continue;
+                    }
+                    for (int corner : {0, 1, 2, 0, 2, 3}) {
+                        vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
+                    }
+                }
+                DrawDynamic(GL_TRIANGLES);
+            }
         }
     }
+    strips.clear();
     glDepthMask(GL_TRUE);
     UseBlend(BlendMode::Opaque);
     if (keep != nullptr) {
@@ -1348,6 +1631,88 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
         } else {
             Remember(*keep, pass, rect);
         }
+    }
+}
+
+// The pass's opaque items, then the projectors on them.
+void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect) {
+    const int x = rect.x;
+    const int y = rect.y;
+    const int w = rect.z;
+    const int h = rect.w;
+    const glm::mat4& viewProjection = meshPass.viewProjection;
+    const auto drawable = [&](const DrawGroup& group) {
+        return group.count > 0 && group.first + group.count <= pass.opaque.size() &&
+               pass.opaque[group.first].material < frame.materials.size();
+    };
+    for (const DrawGroup& group : pass.opaqueGroups) {
+        if (drawable(group)) {
+            UseMeshMaterial(frame.materials[pass.opaque[group.first].material]);
+            DrawMesh(pass.opaque[group.first], group.first, group.count);
+        }
+    }
+
+    // Decals tint the opaque surfaces already drawn, on top and blended.
+    if (!pass.decals.empty() && !pass.opaque.empty()) {
+        glUseProgram(programs[kDecalProgram]);
+        glUniformMatrix4fv(decalUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform1i(decalUniforms.texture, 0);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        for (const Decal& projector : pass.decals) {
+            if (projector.material >= frame.materials.size()) {
+                continue;
+            }
+            const FrameMaterial& material = frame.materials[projector.material];
+            const float opacity = FloatOr(material, "_Opacity", 1.0f);
+            const float circle = FloatOr(material, "_MoveCirle", -1.0f);
+            // Fragments of no alpha blend to what lies under them exactly: such a projector changes nothing.
+            if (material.color.a == 0.0f || opacity == 0.0f) {
+                continue;
+            }
+            const glm::mat4 projectorMatrix = projector.projection * projector.view;
+            // The shader keeps only fragments inside the projector's volume, and of that within its disc when it
+            // has one: the rest of the screen and the items wholly outside that box are not drawn at all (the box
+            // a little wider than the disc, against rounding).
+            const float reach = circle >= 0.0f ? std::min(1.0f, circle * 1.001f + 1e-4f) : 1.0f;
+            const glm::mat4 reachMatrix =
+                glm::scale(glm::mat4(1.0f), glm::vec3(1.0f / reach, 1.0f / reach, 1.0f)) * projectorMatrix;
+            const glm::ivec4 footprint = FootprintRect(viewProjection, reachMatrix, {x, y, w, h});
+            if (footprint.z <= 0 || footprint.w <= 0) {
+                continue;
+            }
+            Scissor(footprint);
+            glUniformMatrix4fv(decalUniforms.projector, 1, GL_FALSE, glm::value_ptr(projectorMatrix));
+            glUniform4fv(decalUniforms.color, 1, glm::value_ptr(material.color));
+            glUniform1f(decalUniforms.opacity, opacity);
+            glUniform1f(decalUniforms.circle, circle);
+            BindTexture(material.texture);
+            UseBlend(material.blend == BlendMode::Opaque ? BlendMode::Alpha : material.blend);
+            auto takes = [&](const DrawItem& item) {
+                if (item.layer >= 0 && item.layer < 32 && (projector.ignoreLayers >> item.layer) & 1u) {
+                    return false;
+                }
+                const auto mesh = meshes.find(item.mesh);
+                return mesh == meshes.end() ||
+                       !BoxOutsideClip(reachMatrix * item.model, mesh->second.low, mesh->second.high);
+            };
+            for (std::size_t i = 0; i < pass.opaque.size(); ++i) {
+                const DrawItem& item = pass.opaque[i];
+                if (!takes(item)) {
+                    continue;
+                }
+                // Runs of the same mesh that the projector takes in one call.
+                std::size_t end = i + 1;
+                while (end < pass.opaque.size() && pass.opaque[end].mesh == item.mesh &&
+                       pass.opaque[end].submesh == item.submesh && takes(pass.opaque[end])) {
+                    ++end;
+                }
+                DrawMesh(item, i, end - i);
+                i = end - 1;
+            }
+        }
+        Scissor(rect);
+        glDepthFunc(GL_LESS);
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/ServiceSlot.h"
-#include "platform/services/Adverts.h"
+#include "platform/services/AddressOpener.h"
 
 namespace fen {
 namespace {

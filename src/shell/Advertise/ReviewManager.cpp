@@ -6,7 +6,7 @@
 #include "gamedata/savedb/LocalDBStageInfo.h"
 #include "gamedata/tables/SystemConstantTableManager.h"
 #include "platform/core/Log.h"
-#include "platform/services/Adverts.h"
+#include "platform/services/AddressOpener.h"
 #include "shell/Services/BattleServices.h"
 #include "shell/Services/MessageBoxScreen.h"
 #include "shell/Services/UIManager.h"

@@ -16,7 +16,6 @@
 #include "shell/Sound/SoundManager.h"
 #include "ui/core/UIButtons.h"
 #include "ui/core/UIHelpers.h"
-#include "ui/core/UIPopUps.h"
 
 namespace ui {
 

@@ -1,8 +1,12 @@
 #include "ui/core/UIHelpers.h"
 
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/ProcessState.h"
+#include "platform/render/Camera.h"
 #include "platform/widgets/Label.h"
+#include "platform/widgets/UICamera.h"
 #include "shell/Sound/SoundManager.h"
 
 namespace ui {
@@ -16,6 +20,11 @@ std::function<void(SOUND_EFFECT_SORT)>& Listener() {
         return holder;
     }();
     return *listener;
+}
+
+// Round half to even, as the UI places followers on whole units.
+float RoundEven(float value) {
+    return std::nearbyint(value);
 }
 
 }  // namespace
@@ -55,6 +64,18 @@ void SetLabelText(fen::GameObject* object, const std::string& text) {
     if (auto* label = object->GetComponent<fen::Label>()) {
         label->SetText(text);
     }
+}
+
+void PlaceOverWorldPoint(fen::Transform& transform, glm::vec3 world) {
+    fen::Camera* camera = fen::Camera::Main();
+    fen::UICamera* uiCamera = fen::UICamera::Main();
+    if (camera == nullptr || uiCamera == nullptr) {
+        return;
+    }
+    const glm::vec3 viewport = camera->WorldToViewportPoint(world);
+    transform.SetPosition(uiCamera->ViewportToWorldPoint(glm::vec3(viewport.x, viewport.y, 0.0f)));
+    const glm::vec3 local = transform.LocalPosition();
+    transform.SetLocalPosition(glm::vec3(RoundEven(local.x), RoundEven(local.y), 0.0f));
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
-// Small lookups and actions the screens share: widgets by name or path below a root, and the UI sounds.
+// Small lookups and actions the screens share: widgets by name or path below a root, the UI sounds, and a UI
+// object placed over a world point.
 
 #include <functional>
 #include <string>
@@ -35,6 +36,9 @@ void SetUISoundListener(std::function<void(SOUND_EFFECT_SORT)> listener);
 
 // Sets the label's text; nothing without a label.
 void SetLabelText(fen::GameObject* object, const std::string& text);
+
+// Moves a UI object onto a world point through the main 3D camera and the main UI camera, on whole units.
+void PlaceOverWorldPoint(fen::Transform& transform, glm::vec3 world);
 
 }  // namespace ui
 

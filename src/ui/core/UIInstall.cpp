@@ -3,9 +3,14 @@
 #include <memory>
 
 #include "platform/resources/ComponentRegistry.h"
+#include "ui/core/UIFog.h"
 #include "ui/core/UIGuidance.h"
+#include "ui/core/UILoadingBar.h"
 #include "ui/core/UIManager.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UIMessageBox_Custom.h"
+#include "ui/core/UINotification.h"
+#include "ui/core/UIPressDirection.h"
+#include "ui/core/UITargetAttach.h"
 #include "ui/core/UITitle.h"
 #include "ui/heroinfo/HeroInfoInstall.h"
 #include "ui/heroinfo/HeroTabsInstall.h"

@@ -6,9 +6,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/JsonFields.h"
-#include "platform/runtime/Format.h"
+#include "platform/resources/Template.h"
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/WidgetFields.h"
+#include "ui/scrollgrid/MovePanelSetter.h"
 #include "ui/scrollgrid/UIScrollViewEx.h"
 
 namespace ScrollGrid {
@@ -42,33 +43,13 @@ void CustomGrid::Init(std::shared_ptr<GridDataList> dataList, std::shared_ptr<co
     _initializer->Init(std::move(dataList), std::move(objPrefab));
 }
 
-void Initializer::Init(std::shared_ptr<GridDataList> dataList, std::shared_ptr<const fen::Template> objPrefab) {
-    if (_initialized || !_owner) {
-        return;
+fen::GameObject* AddChild(CustomGrid& grid, const std::shared_ptr<const fen::Template>& layout) {
+    fen::GameObject* object = fen::Instantiate(layout, &grid.GetTransform());
+    if (object != nullptr) {
+        object->GetTransform().SetLocalScale(glm::vec3(1.0f));
+        object->SetLayerRecursively(grid.GetGameObject().Layer());
     }
-    _initialized = true;
-    CustomGrid& grid = *_owner;
-    if (!grid.m_usable) {
-        return;
-    }
-    SerializeInfo& info = grid._serializeInfo;
-    if (!info.HasCellSize()) {
-        // The pool size and every placement divide by the cell size.
-        fen::Log::Error("ERROR, ScrollGrid.CustomGrid, Init(), cell size is not above 0 : " +
-                        fen::FormatValue(info.cellWidth) + " x " + fen::FormatValue(info.cellHeight));
-        return;
-    }
-    grid._dataManager = std::make_unique<DataManager>(std::move(dataList));
-    info.rollingObjPrefab = std::move(objPrefab);
-    if (grid.DataCount() > 0) {
-        grid._standardObjManager->Create();
-    }
-    const RollingObjCreator creator(grid);
-    grid.m_fullCount = creator.FullCount();
-    grid._rollingObjManager = std::make_unique<RollingObjManager>(grid, creator.Create());
-    grid._rollingObjManager->BindFrom(0);
-    grid._rollingObjManager->Reposition();
-    grid.PlaceFirstView();
+    return object;
 }
 
 fen::Panel* CustomGrid::GetPanel() const {

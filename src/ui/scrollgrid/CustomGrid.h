@@ -11,8 +11,15 @@
 #include <memory>
 
 #include "platform/core/Component.h"
-#include "ui/scrollgrid/GridHelpers.h"
+#include "ui/scrollgrid/DataManager.h"
+#include "ui/scrollgrid/DirChecker.h"
 #include "ui/scrollgrid/GridTypes.h"
+#include "ui/scrollgrid/Initializer.h"
+#include "ui/scrollgrid/Interface.h"
+#include "ui/scrollgrid/MemoryCleaner.h"
+#include "ui/scrollgrid/RollingObjManager.h"
+#include "ui/scrollgrid/ScrollViewLimitOverChecker.h"
+#include "ui/scrollgrid/StandardObjManager.h"
 
 namespace fen {
 class Panel;
@@ -94,5 +101,9 @@ class CustomGrid : public fen::Component {
     bool m_usable = false;  // a scroll view was found at set-up
     std::int32_t m_fullCount = 0;
 };
+
+// A child of the grid made from a layout: scale 1 and the grid's layer, like every child made from a layout. Null
+// when the layout makes nothing.
+fen::GameObject* AddChild(CustomGrid& grid, const std::shared_ptr<const fen::Template>& layout);
 
 }  // namespace ScrollGrid

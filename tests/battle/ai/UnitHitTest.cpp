@@ -18,6 +18,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Random.h"
+#include "support/FrameProbes.h"
 
 using namespace military_test;
 
@@ -79,20 +80,7 @@ DefenderProcessor* Defender(BattleCharUser* unit) {
     return unit->OBJECT()->GetComponent<DefenderProcessor>();
 }
 
-// Looks at the units after their physics step: made after them, it runs after them.
-class StepWatch : public fen::Component {
-  public:
-    int steps = 0;
-    std::function<void(int)> onStep;
-
-  protected:
-    void FixedUpdate() override {
-        ++steps;
-        if (onStep) {
-            onStep(steps);
-        }
-    }
-};
+using fen::test::StepWatch;
 
 class UnitHitTest : public ::testing::Test {
   protected:

@@ -26,36 +26,55 @@ fen::GameObject& WeaponOf(CombatField& f, BattleCharUser& unit, float size) {
     return weapon;
 }
 
+// A foe of the row's kind that stands still: its own decisions are off, its hit rule is not.
+AIProcessor& StillFoe(CombatField& f, glm::vec3 at, std::int64_t kind = combat_test::kFoe) {
+    AIProcessor* foe = f.Enemy(at, ENEMY_SORT::INFANTRY, kind).OBJECT()->GetComponent<AIProcessor>();
+    foe->SetEnabled(false);
+    return *foe;
+}
+
+// The hits the foe took of the damage so far.
+std::int64_t HitsOf(AIProcessor& foe, std::int64_t damage) {
+    return (combat_test::kFoeHP - foe.ENEMY_INFO()->i64HP) / damage;
+}
+
 TEST(MeleeChecker, StrikesTheCurrentTargetOncePerSwing) {
     struct Case {
         const char* name;
         bool targetIsTouched;
-        ATTACK_RESULT result;
+        bool blocks;
         bool swingAgain;
-        int hits;
+        int strikes;
     };
     const std::vector<Case> cases = {
-        {"one hit a swing", true, ATTACK_RESULT::ATTACK, false, 1},
-        {"a block spends the swing too", true, ATTACK_RESULT::BLOCKED, false, 1},
-        {"the next swing hits again", true, ATTACK_RESULT::ATTACK, true, 2},
-        {"another foe than the target", false, ATTACK_RESULT::ATTACK, false, 0},
+        {"one hit a swing", true, false, false, 1},
+        {"a block spends the swing too", true, true, false, 1},
+        {"the next swing hits again", true, false, true, 2},
+        {"another foe than the target", false, false, false, 0},
     };
     for (const Case& c : cases) {
         CombatField f;
-        f.result = c.result;
+        f.Fight();
         BattleCharUser& spear = f.Defender({0, 0, 0}, DEFENDER_SORT::SPEAR);
-        BattleCharUser& touched = f.Enemy({0, 0, 1.5f}, ENEMY_SORT::INFANTRY);
-        BattleCharUser& away = f.Enemy({10, 0, 10}, ENEMY_SORT::INFANTRY);
+        AIProcessor& touched = StillFoe(f, {0, 0, 1.5f}, c.blocks ? combat_test::kBlockingFoe : combat_test::kFoe);
+        AIProcessor& away = StillFoe(f, {10, 0, 10});
         fen::GameObject& weapon = WeaponOf(f, spear, 3.0f);
         DefenderWeaponAttackChecker& checker = weapon.AddComponent<DefenderWeaponAttackChecker>();
         checker.Init(spear.OBJECT());
-        battle_test::Processor(spear)->DEFENDER_INFO()->SetATTACK_TARGET(c.targetIsTouched ? touched.OBJECT()
-                                                                                           : away.OBJECT());
+        battle_test::Processor(spear)->DEFENDER_INFO()->SetATTACK_TARGET(c.targetIsTouched ? &touched.GetGameObject()
+                                                                                           : &away.GetGameObject());
         ASSERT_EQ(weapon.Layer(), fen::Layers::NameToLayer("WEAPON_DEFENDER"));
         ASSERT_NE(weapon.GetComponent<fen::Rigidbody>(), nullptr);
         EXPECT_TRUE(weapon.GetComponent<fen::Rigidbody>()->IsKinematic());
         EXPECT_TRUE(weapon.GetComponent<fen::BoxCollider>()->IsTrigger());
 
+        int blocks = 0;
+        // A block shows its effect once per strike: count the copies the pool holds after each step.
+        combat_test::StepWatch& watch = f.Watch();
+        watch.onStep = [&](int) {
+            fen::GameObject* pool = fen::GameObject::Find("POOL_EFFECT");
+            blocks = pool != nullptr ? static_cast<int>(pool->GetTransform().ChildCount()) : 0;
+        };
         spear.Attack();
         f.field.Step(45);
         if (c.swingAgain) {
@@ -63,32 +82,66 @@ TEST(MeleeChecker, StrikesTheCurrentTargetOncePerSwing) {
             spear.Attack();
             f.field.Step(45);
         }
-        ASSERT_EQ(static_cast<int>(f.hits.size()), c.hits) << c.name;
-        for (const combat_test::Hit& hit : f.hits) {
-            EXPECT_EQ(hit.target, touched.OBJECT()) << c.name;
-            EXPECT_EQ(hit.attacker, spear.OBJECT()) << c.name;
-            EXPECT_EQ(hit.damage, 7) << c.name;
-            EXPECT_FLOAT_EQ(hit.knockBack, 0.5f) << c.name;
-            EXPECT_NEAR(hit.dir.x, 0.0f, 1e-5f) << c.name;
-            EXPECT_NEAR(hit.dir.y, 0.0f, 1e-6f) << c.name;
-            EXPECT_NEAR(hit.dir.z, 1.0f, 1e-5f) << c.name;
+        EXPECT_EQ(HitsOf(away, 7), 0) << c.name;
+        if (c.blocks) {
+            EXPECT_EQ(touched.ENEMY_INFO()->i64HP, combat_test::kFoeHP) << c.name;
+            EXPECT_EQ(blocks, c.strikes) << c.name;
+            continue;
+        }
+        EXPECT_EQ(blocks, 0) << c.name;
+        EXPECT_EQ(combat_test::kFoeHP - touched.ENEMY_INFO()->i64HP, 7 * c.strikes) << c.name;
+        if (c.strikes > 0) {
+            EXPECT_FLOAT_EQ(touched.ATTACKED_KNOCKBACK(), 0.5f) << c.name;
+            EXPECT_NEAR(touched.ATTACKED_DIR().x, 0.0f, 1e-5f) << c.name;
+            EXPECT_NEAR(touched.ATTACKED_DIR().y, 0.0f, 1e-6f) << c.name;
+            EXPECT_NEAR(touched.ATTACKED_DIR().z, 1.0f, 1e-5f) << c.name;
         }
     }
 }
 
+// A spear aimed at a still foe in front of it, its swing not yet started: the foe.
+AIProcessor& SpearAtFoe(CombatField& f, BattleCharUser*& spear) {
+    f.Fight();
+    spear = &f.Defender({0, 0, 0}, DEFENDER_SORT::SPEAR);
+    AIProcessor& foe = StillFoe(f, {0, 0, 1.5f});
+    WeaponOf(f, *spear, 3.0f).AddComponent<DefenderWeaponAttackChecker>().Init(spear->OBJECT());
+    battle_test::Processor(*spear)->DEFENDER_INFO()->SetATTACK_TARGET(&foe.GetGameObject());
+    return foe;
+}
+
 TEST(MeleeChecker, AStrikeThatFindsADeadTargetLeavesTheSwingArmed) {
+    // The target lies dead through the first strikes of the window and stands again within it: the swing, not
+    // spent on the dead, lands once on the living.
+    // The step of the window's first strike, from a living foe (each field resets the process: one at a time).
+    int first = 0;
+    {
+        CombatField probe;
+        BattleCharUser* probeSpear = nullptr;
+        AIProcessor& probeFoe = SpearAtFoe(probe, probeSpear);
+        probe.Watch().onStep = [&](int step) {
+            if (first == 0 && probeFoe.ENEMY_INFO()->i64HP < combat_test::kFoeHP) {
+                first = step;
+            }
+        };
+        probeSpear->Attack();
+        probe.field.Step(45);
+    }
+    ASSERT_GT(first, 0);
     CombatField f;
-    f.result = ATTACK_RESULT::NONE;
-    BattleCharUser& spear = f.Defender({0, 0, 0}, DEFENDER_SORT::SPEAR);
-    BattleCharUser& enemy = f.Enemy({0, 0, 1.5f}, ENEMY_SORT::INFANTRY);
-    fen::GameObject& weapon = WeaponOf(f, spear, 3.0f);
-    weapon.AddComponent<DefenderWeaponAttackChecker>().Init(spear.OBJECT());
-    battle_test::Processor(spear)->DEFENDER_INFO()->SetATTACK_TARGET(enemy.OBJECT());
+    BattleCharUser* spearPtr = nullptr;
+    AIProcessor& foe = SpearAtFoe(f, spearPtr);
+    BattleCharUser& spear = *spearPtr;
+    BattleCharUser* foeChar = foe.BATTLE_CHAR();
+    foeChar->GetAniProcessor()->SetBaseAniState(CHAR_BASE_ANI::DIE);
+    combat_test::StepWatch& watch = f.Watch();
+    watch.onStep = [&](int step) {
+        if (step == first + 1) {
+            foeChar->GetAniProcessor()->SetBaseAniState(CHAR_BASE_ANI::IDLE);
+        }
+    };
     spear.Attack();
     f.field.Step(45);
-    // Every physics step of the window strikes again: more than one, none outside it.
-    EXPECT_GT(f.hits.size(), 1u);
-    EXPECT_LT(f.hits.size(), 12u);
+    EXPECT_EQ(HitsOf(foe, 7), 1);
 }
 
 TEST(MeleeChecker, AnEnemyWeaponStrikesAStandingBuilding) {
@@ -107,13 +160,13 @@ TEST(MeleeChecker, AnEnemyWeaponStrikesAStandingBuilding) {
     enemy.Attack();
     f.field.Step(45);
     EXPECT_EQ(base.HP(), BuildingBase::BaseHP - 9);
-    EXPECT_TRUE(f.hits.empty());
 }
 
 TEST(RangedChecker, OneArrowLeavesPerWindow) {
     CombatField f;
+    f.Fight();
     BattleCharUser& archer = f.Defender({0, 0, 0}, DEFENDER_SORT::ARCHER);
-    BattleCharUser& enemy = f.Enemy({0, 0, 6}, ENEMY_SORT::INFANTRY);
+    AIProcessor& enemy = StillFoe(f, {0, 0, 6});
     fen::GameObject& bow = WeaponOf(f, archer, 0.1f);
     DefenderArrowAttackChecker& checker = bow.AddComponent<DefenderArrowAttackChecker>();
     checker.Init(archer.OBJECT());
@@ -123,43 +176,34 @@ TEST(RangedChecker, OneArrowLeavesPerWindow) {
     f.field.Step(45);
     EXPECT_EQ(fen::GameObject::Find("Normal(Clone)"), nullptr);
 
-    battle_test::Processor(archer)->DEFENDER_INFO()->SetATTACK_TARGET(enemy.OBJECT());
+    battle_test::Processor(archer)->DEFENDER_INFO()->SetATTACK_TARGET(&enemy.GetGameObject());
     for (int swing = 1; swing <= 2; ++swing) {
         archer.GetAniProcessor()->StopSubAni();
         archer.Attack();
         f.field.Step(45);
-        ASSERT_EQ(static_cast<int>(f.hits.size()), swing);
-        EXPECT_EQ(f.hits.back().target, enemy.OBJECT());
-        EXPECT_EQ(f.hits.back().attacker, archer.OBJECT());
+        ASSERT_EQ(HitsOf(enemy, 7), swing);
     }
 }
 
 TEST(MagicChecker, StrikesEveryEnemyAroundTheTargetOncePerWindow) {
     CombatField f;
+    f.Fight();
     BattleCharUser& mage = f.Defender({0, 0, 0}, DEFENDER_SORT::HERO_GOLLUMAN, 40, 1.5f);
-    BattleCharUser& target = f.Enemy({0, 0, 8}, ENEMY_SORT::INFANTRY);
-    BattleCharUser& beside = f.Enemy({2, 0, 8}, ENEMY_SORT::INFANTRY);
-    std::vector<std::pair<glm::vec3, float>> asked;
-    CombatLinks::Instance().EnemiesInRange = [&](glm::vec3 at, float range) {
-        asked.emplace_back(at, range);
-        return std::vector<fen::GameObject*>{target.OBJECT(), beside.OBJECT()};
-    };
+    // The enemy registry holds the target, one beside it within the blast and one just outside it.
+    std::vector<AIProcessor*> foes = {&f.RegisteredFoe(1, {0, 0, 8}), &f.RegisteredFoe(2, {2, 0, 8}),
+                                      &f.RegisteredFoe(3, {0, 0, 11.5f})};
     fen::GameObject& staff = WeaponOf(f, mage, 0.1f);
     staff.AddComponent<DefenderMagicAttackChecker>().Init(mage.OBJECT());
-    battle_test::Processor(mage)->DEFENDER_INFO()->SetATTACK_TARGET(target.OBJECT());
+    battle_test::Processor(mage)->DEFENDER_INFO()->SetATTACK_TARGET(&foes[0]->GetGameObject());
     mage.Attack();
     f.field.Step(45);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_FLOAT_EQ(asked[0].second, 3.0f);
-    EXPECT_FLOAT_EQ(asked[0].first.z, 8.0f);
-    ASSERT_EQ(f.hits.size(), 2u);
-    EXPECT_EQ(f.hits[0].target, target.OBJECT());
-    EXPECT_EQ(f.hits[1].target, beside.OBJECT());
+    EXPECT_EQ(HitsOf(*foes[0], 40), 1);
+    EXPECT_EQ(HitsOf(*foes[1], 40), 1);
+    EXPECT_EQ(HitsOf(*foes[2], 40), 0);
     const glm::vec3 dir = fen::Math::Normalized(glm::vec3(2, 0, 8));
-    EXPECT_NEAR(f.hits[1].dir.x, dir.x, 1e-5f);
-    EXPECT_NEAR(f.hits[1].dir.z, dir.z, 1e-5f);
-    EXPECT_EQ(f.hits[1].damage, 40);
-    EXPECT_FLOAT_EQ(f.hits[1].knockBack, 1.5f);
+    EXPECT_NEAR(foes[1]->ATTACKED_DIR().x, dir.x, 1e-5f);
+    EXPECT_NEAR(foes[1]->ATTACKED_DIR().z, dir.z, 1e-5f);
+    EXPECT_FLOAT_EQ(foes[1]->ATTACKED_KNOCKBACK(), 1.5f);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Each shipped map in a window under xvfb-run with Mesa's software OpenGL, the largest save's militaries on their
+// Each shipped map in a window under Xvfb with Mesa's software OpenGL, the largest save's militaries on their
 // tiles, from the game camera's start pose: every tile and commander lies in the frame, and the units are drawn
 // over the ground around each commander.
 
@@ -21,7 +21,7 @@ namespace {
 using fen::test::HasXvfbRun;
 using fen::test::RunUnderXvfb;
 
-struct Point {
+struct FieldPoint {
     std::string kind;
     std::string name;
     float x = 0.0f;
@@ -32,7 +32,7 @@ class FieldScreenshotTest : public ::testing::TestWithParam<field_test::ShippedM
 
 TEST_P(FieldScreenshotTest, TheMilitariesStandOnTheirTilesInTheStartView) {
     if (!HasXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     }
     fen::test::TempDir dir;
     const std::string index = std::to_string(GetParam().index);
@@ -50,12 +50,12 @@ TEST_P(FieldScreenshotTest, TheMilitariesStandOnTheirTilesInTheStartView) {
     };
 
     std::ifstream in(dir / ("points_" + index + ".txt"));
-    std::vector<Point> points;
-    for (Point p; in >> p.kind >> p.name >> p.x >> p.y;) {
+    std::vector<FieldPoint> points;
+    for (FieldPoint p; in >> p.kind >> p.name >> p.x >> p.y;) {
         points.push_back(p);
     }
     ASSERT_GE(points.size(), 12u + static_cast<std::size_t>(field_test::kHeroCount));
-    for (const Point& p : points) {
+    for (const FieldPoint& p : points) {
         SCOPED_TRACE(p.kind + " " + p.name);
         EXPECT_GT(p.x, 20.0f);
         EXPECT_LT(p.x, 1260.0f);

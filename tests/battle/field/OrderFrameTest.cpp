@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "FieldFixture.h"
+#include "battle/MoveFrameRecord.h"
 #include "battle/ai/DefenderProcessor.h"
 #include "platform/core/Transform.h"
 #include "platform/navigation/NavMesh.h"
@@ -22,12 +23,7 @@ namespace {
 using S = CHAR_MOVE_STATE;
 constexpr std::int64_t kHero = 2;
 
-struct FrameRecord {
-    S commander = S::NONE;
-    std::vector<S> soldiers;
-    float commanderRemaining = 0.0f;
-    bool arrivedBefore = false;  // the commander's agent stood on its spot when this frame's updates began
-};
+using battle_test::FrameRecord;
 
 bool AllSoldiers(const FrameRecord& r, S state) {
     for (S s : r.soldiers) {

@@ -20,21 +20,11 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "support/FrameProbes.h"
 
 namespace battle_test {
 
-// Calls a function in one frame's Update; also hosts routines as the root object does.
-class OnUpdate : public fen::Component {
-  public:
-    std::function<void()> call;
-
-  protected:
-    void Update() override {
-        if (call) {
-            call();
-        }
-    }
-};
+using fen::test::OnUpdate;
 
 // Which nodes the fixture's full map leaves out.
 struct MapShape {

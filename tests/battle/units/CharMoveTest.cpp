@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/BattleFixture.h"
+#include "battle/MoveFrameRecord.h"
 #include "platform/core/Math.h"
 #include "platform/render/Renderer.h"
 #include "shell/Util/UtilManager.h"
@@ -15,13 +16,6 @@ namespace battle_test {
 namespace {
 
 using S = CHAR_MOVE_STATE;
-
-struct FrameRecord {
-    S commander = S::NONE;
-    std::vector<S> soldiers;
-    float commanderRemaining = 0.0f;
-    bool arrivedBefore = false;  // the commander's agent stood on its spot when this frame's updates began
-};
 
 // Records, in every frame's stage update, what the squad's updates did.
 class MoveRecorder {

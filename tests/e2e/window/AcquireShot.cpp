@@ -1,6 +1,6 @@
 // Draws the acquisition, advert, settings and language popups in a 1280 x 720 window over the title screen, in English
 // and Korean, then the local advertising service's banner, interstitial and rewarded video, and writes each frame as a
-// PNG file. Run under a display (the screenshot test runs it through xvfb-run).
+// PNG file. Run under a display (the screenshot test runs it on an Xvfb server of its own).
 //   fen_acquire_shot ASSETS_DIR OUT_DIR    writes OUT_DIR/<popup kind>_<language>.png and
 //                                          OUT_DIR/ADVERT_<BANNER|INTERSTITIAL|VIDEO>_<language>.png
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.

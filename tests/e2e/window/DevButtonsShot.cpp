@@ -1,5 +1,6 @@
 // Draws the developers' debug buttons of the test behaviours in a 1280 x 720 window over the title screen, in English
-// and Korean, and writes each frame as a PNG file. Run under a display (the screenshot test runs it through xvfb-run).
+// and Korean, and writes each frame as a PNG file. Run under a display (the screenshot test runs it on an Xvfb server
+// of its own).
 //   fen_dev_buttons_shot ASSETS_DIR OUT_DIR    writes OUT_DIR/<behaviour>_<language>.png
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 

@@ -1,6 +1,6 @@
 // Draws every shipped map in a 1280 x 720 window from the game camera's start pose, as the map routine builds it,
 // with its tiles shown (as while a military is selected), and writes each frame as a PNG file with the screen
-// points the screenshot test looks at. Run under a display (the test runs it through xvfb-run).
+// points the screenshot test looks at. Run under a display (the test runs it on an Xvfb server of its own).
 //   fen_map_shot ASSETS_DIR OUT_DIR    writes OUT_DIR/<map>.png for each Table_Map row and OUT_DIR/points.txt
 // Each points.txt line: <map> <what> <screen x> <screen y>, origin bottom left. OUT_DIR/<map>_later.png is the same
 // view a second later, for the scene effects that move.

@@ -2,7 +2,7 @@
 // storage, the shop's tabs with the hero tab's press popups, the hero information popup of the king and of a hero on
 // their MILITARY tab, its relic and king-buff tabs and the soldier catalogue in a 1280 x 720 window over the HUD's
 // camera, on a save part way through page 2, and writes each frame as a PNG file. Run under a display (the screenshot
-// test runs it through xvfb-run).
+// test runs it on an Xvfb server of its own).
 //   fen_popup_shot ASSETS_DIR OUT_DIR LANG    writes OUT_DIR/<screen>_<LANG>.png; LANG is "eng" or "kor"
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 

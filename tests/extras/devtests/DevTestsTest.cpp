@@ -43,7 +43,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/resources/ComponentRegistry.h"
 #include "platform/runtime/Format.h"
-#include "platform/services/Adverts.h"
+#include "platform/services/AddressOpener.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "platform/widgets/DebugButtons.h"
 #include "shell/Advertise/AdvertiseManager.h"

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -333,6 +335,49 @@ TEST_F(AnimatorTest, AHeldPoseComesBackAfterCodeTurnsTheBone) {
     s.pelvis->SetLocalRotation(turned);
     m_h.Step();
     EXPECT_EQ(s.pelvis->LocalRotation(), held);
+}
+
+// Animators in step share the pass's samples; each still poses bit for bit as an animator advanced alone, also
+// when code turned one of its bones or when it plays the same clip at another time in the same pass.
+TEST_F(AnimatorTest, SquadMatesInStepPoseBitForBitAsOnesAdvancedAlone) {
+    std::vector<Soldier> squad = {Spawn(), Spawn(), Spawn(), Spawn()};
+    std::vector<Soldier> alone = {Spawn(), Spawn()};  // advanced by hand, outside the pass
+    for (const Soldier& s : alone) {
+        ASSERT_TRUE(s.animator);
+        s.animator->SetEnabled(false);
+    }
+    // Mates 0 to 2 and the first alone run from the start; mate 3 and the second alone from frame 5.
+    auto run = [&](int from) {
+        for (std::size_t i = from == 0 ? 0 : 3; i < (from == 0 ? 3u : 4u); ++i) {
+            squad[i].animator->SetBool("IsRun", true);
+        }
+        alone[from == 0 ? 0 : 1].animator->SetBool("IsRun", true);
+    };
+    run(0);
+    Probe& probe = MakeProbe();
+    int frame = 0;
+    // Mate 1's pelvis turned by code every third frame: it must take the pose again, not keep what code left.
+    probe.onLateUpdate = [&] {
+        if (frame % 3 == 1) {
+            squad[1].pelvis->SetLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
+        }
+    };
+    auto pose = [](const Soldier& s) {
+        return std::make_tuple(s.pelvis->LocalRotation(), s.pelvis->LocalPosition(), s.arm->LocalRotation());
+    };
+    for (frame = 0; frame < 40; ++frame) {
+        if (frame == 5) {
+            run(5);
+        }
+        m_h.Step();
+        for (const Soldier& s : alone) {
+            s.animator->Advance(m_h.GetEngine().GetTimeState().deltaTicks);
+        }
+        for (std::size_t i = 0; i < squad.size(); ++i) {
+            EXPECT_EQ(pose(squad[i]), pose(alone[i < 3 ? 0 : 1])) << "mate " << i << ", frame " << frame;
+        }
+    }
+    EXPECT_NE(pose(alone[0]), pose(alone[1]));
 }
 
 TEST_F(AnimatorTest, TheBonesCarryWhatHangsUnderThem) {

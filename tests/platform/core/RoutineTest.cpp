@@ -8,16 +8,16 @@
 namespace fen {
 namespace {
 
-struct Marker : Yieldable {
+struct YieldMark : Yieldable {
     int value = 0;
-    explicit Marker(int v) : value(v) {}
+    explicit YieldMark(int v) : value(v) {}
 };
 
 Routine Counting(std::vector<int>& trace) {
     trace.push_back(1);
     co_yield true;
     trace.push_back(2);
-    co_yield Marker(5);
+    co_yield YieldMark(5);
     trace.push_back(3);
 }
 
@@ -34,8 +34,8 @@ TEST(RoutineTest, StartsSuspendedAndStepsSegmentBySegment) {
     EXPECT_TRUE(r.MoveNext());
     EXPECT_TRUE(r.Current().AsBool());
     EXPECT_TRUE(r.MoveNext());
-    ASSERT_NE(r.Current().As<Marker>(), nullptr);
-    EXPECT_EQ(r.Current().As<Marker>()->value, 5);
+    ASSERT_NE(r.Current().As<YieldMark>(), nullptr);
+    EXPECT_EQ(r.Current().As<YieldMark>()->value, 5);
     EXPECT_FALSE(r.MoveNext());
     EXPECT_FALSE(r.MoveNext());
     EXPECT_EQ(trace, (std::vector<int>{1, 2, 3}));

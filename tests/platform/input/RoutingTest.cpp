@@ -9,6 +9,7 @@
 #include "InputScript.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "support/FrameProbes.h"
 
 namespace fen::test {
 namespace {
@@ -43,18 +44,6 @@ class Watcher : public TouchClaimant {
     std::vector<std::string>& m_log;
     std::string m_who;
     float m_claimLeftOf;
-};
-
-class Updater : public Component {
-  public:
-    explicit Updater(std::vector<std::string>& log) : m_log(log) {}
-
-  protected:
-    void Start() override { m_log.push_back(std::to_string(GetEngine().GetTimeState().frameCount) + " Start"); }
-    void Update() override { m_log.push_back(std::to_string(GetEngine().GetTimeState().frameCount) + " Update"); }
-
-  private:
-    std::vector<std::string>& m_log;
 };
 
 class RoutingTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 
 #include "InputScript.h"
 #include "TouchSupport.h"
+#include "support/FrameProbes.h"
 
 namespace fen::test {
 namespace {
@@ -140,18 +141,6 @@ TEST_F(PickingTest, TapsLongTapsAndDragsReportInTheirFrameAndOrder) {
         RunScript(engine, {{1, Tap(0, 640, 100)}, {2, End(0, 640, 100)}}, 2);
     }
 }
-
-class Updater : public Component {
-  public:
-    explicit Updater(std::vector<std::string>& log) : m_log(log) {}
-
-  protected:
-    void Start() override { m_log.push_back(std::to_string(GetEngine().GetTimeState().frameCount) + " Start"); }
-    void Update() override { m_log.push_back(std::to_string(GetEngine().GetTimeState().frameCount) + " Update"); }
-
-  private:
-    std::vector<std::string>& m_log;
-};
 
 TEST_F(PickingTest, EventsComeBeforeStartAndTheUpdatesOfTheirFrame) {
     RunScript(engine, {{1, Tap(0, 340, 360)}}, 1);

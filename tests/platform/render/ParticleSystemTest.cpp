@@ -5,6 +5,7 @@
 #include "RenderTestSupport.h"
 #include "platform/core/Time.h"
 #include "platform/render/ParticleSystem.h"
+#include "support/FrameProbes.h"
 
 namespace fen::test {
 namespace {
@@ -18,19 +19,6 @@ ParticleSystem& MakeBurst(Engine& engine, const std::string& name, float lifetim
     system.SetBursts({{0.0f, 5}});
     return system;
 }
-
-// Calls a function in every Update of the object's frame.
-class OnUpdate : public Component {
-  public:
-    std::function<void()> call;
-
-  protected:
-    void Update() override {
-        if (call) {
-            call();
-        }
-    }
-};
 
 TEST(ParticleSystemTest, ABurstPlayedInAnUpdateLivesUntilItsAgeReachesItsLifetime) {
     RenderHarness h;

@@ -1,4 +1,4 @@
-// The window's pixels, under xvfb-run with Mesa's software OpenGL: a scene program draws known scenes and writes
+// The window's pixels, under Xvfb with Mesa's software OpenGL: a scene program draws known scenes and writes
 // them as PNG files; the game itself writes its logo frame through the screenshot script line.
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ using test::HasXvfbRun;
 using test::RunUnderXvfb;
 using test::TempDir;
 
-struct Image {
+struct WindowImage {
     TextureData data;
     glm::ivec3 At(int x, int y) const {  // screen pixels, origin bottom left
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(data.width) + x) * 4;
@@ -37,7 +37,7 @@ struct Image {
     }
 };
 
-std::optional<Image> LoadPng(const std::filesystem::path& file) {
+std::optional<WindowImage> LoadPng(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
@@ -47,7 +47,7 @@ std::optional<Image> LoadPng(const std::filesystem::path& file) {
         ADD_FAILURE() << file << ": " << error;
         return std::nullopt;
     }
-    return Image{std::move(*data)};
+    return WindowImage{std::move(*data)};
 }
 
 std::string Describe(glm::ivec3 c) {
@@ -66,7 +66,7 @@ class ScreenshotTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!HasXvfbRun()) {
-            GTEST_SKIP() << "xvfb-run is missing, so the window's pixels are not checked (install xvfb)";
+            GTEST_SKIP() << "Xvfb is missing, so the window's pixels are not checked (install xvfb)";
         }
     }
     TempDir m_dir;
@@ -107,7 +107,7 @@ TEST_F(ScreenshotTest, KnownScenesDrawWhereTheCamerasPutThem) {
     }
 
     struct Expect {
-        const Image* image;
+        const WindowImage* image;
         std::string point;
         glm::ivec3 color;
         int tolerance;
@@ -224,7 +224,7 @@ struct Grey {
     }
 };
 
-struct Box {
+struct InkBox {
     int left = 0;
     int top = 0;
     int right = -1;  // inclusive; right < left when nothing is inked
@@ -232,8 +232,8 @@ struct Box {
     bool Empty() const { return right < left; }
 };
 
-Box InkedBox(const Grey& grey, float threshold) {
-    Box box{grey.width, grey.height, -1, -1};
+InkBox InkedBox(const Grey& grey, float threshold) {
+    InkBox box{grey.width, grey.height, -1, -1};
     for (int y = 0; y < grey.height; ++y) {
         for (int x = 0; x < grey.width; ++x) {
             if (grey.At(x, y) > threshold) {
@@ -248,7 +248,7 @@ Box InkedBox(const Grey& grey, float threshold) {
 }
 
 // Luminance above the background colour inside a screen rectangle given from the top left.
-Grey CropLuminance(const Image& image, int left, int top, int width, int height) {
+Grey CropLuminance(const WindowImage& image, int left, int top, int width, int height) {
     auto luminance = [](glm::ivec3 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; };
     const int bottomRow = image.data.height - 1;
     const float background = luminance(image.At(left, bottomRow - top));
@@ -297,7 +297,7 @@ std::optional<Grey> RenderWithTtf(const std::string& text, int size) {
 }
 
 // Pearson correlation of a and b over a's inked box and b's, laid over each other by their top left corners.
-float Correlation(const Grey& a, const Box& inA, const Grey& b, const Box& inB) {
+float Correlation(const Grey& a, const InkBox& inA, const Grey& b, const InkBox& inB) {
     const int width = std::max(inA.right - inA.left, inB.right - inB.left) + 3;
     const int height = std::max(inA.bottom - inA.top, inB.bottom - inB.top) + 3;
     double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
@@ -370,8 +370,8 @@ TEST_F(ScreenshotTest, TitleStartLabelMatchesTheFontsOwnRendering) {
             brightest = std::max(brightest, v);
         }
         ASSERT_GT(brightest, 60.0f) << "nothing is drawn where the start label is";
-        const Box drawn = InkedBox(crops[i], brightest * 0.25f);
-        const Box expected = InkedBox(*reference, 255.0f * 0.25f);
+        const InkBox drawn = InkedBox(crops[i], brightest * 0.25f);
+        const InkBox expected = InkedBox(*reference, 255.0f * 0.25f);
         ASSERT_FALSE(expected.Empty());
         // Centred in the label's box, as the reference would stand there.
         const int expectedLeft = kWidth / 2 - reference->width / 2 + expected.left;
@@ -409,6 +409,37 @@ TEST_F(ScreenshotTest, ChangedRowsUploadAloneAndAScreenDrawnTheSameIsKept) {
         EXPECT_EQ(c.r, c.b) << "the checker at " << at.x << ", " << at.y << ": " << Describe(c);
         EXPECT_GT(Brightness(c), 100) << Describe(c);
     }
+}
+
+// A 3D layer drawn the same a third time comes back from its kept copy, depth with it (the translucent square stays
+// behind the opaque one); a moved item or a changed material draws anew.
+TEST_F(ScreenshotTest, AnOpaqueLayerDrawnTheSameIsKeptWithItsDepth) {
+    const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, "--layers", m_dir.Str()}, m_dir / "out.txt");
+    ASSERT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
+    auto drawn = LoadPng(m_dir / "drawn.png");
+    auto kept = LoadPng(m_dir / "kept.png");
+    auto moved = LoadPng(m_dir / "moved.png");
+    auto tinted = LoadPng(m_dir / "tinted.png");
+    auto alone = LoadPng(m_dir / "alone.png");
+    auto aloneKept = LoadPng(m_dir / "alone_kept.png");
+    ASSERT_TRUE(drawn && kept && moved && tinted && alone && aloneKept);
+    EXPECT_TRUE(kept->data.pixels == drawn->data.pixels);
+    EXPECT_TRUE(aloneKept->data.pixels == alone->data.pixels);
+    EXPECT_EQ(alone->At(900, 620), drawn->At(100, 100));
+    const glm::ivec3 grey = drawn->At(100, 100);
+    const glm::ivec3 square = drawn->At(640, 360);
+    const glm::ivec3 glass = drawn->At(900, 620);
+    EXPECT_NE(square, grey);
+    EXPECT_NE(glass, grey);
+    EXPECT_NE(glass, square);
+    // Where the translucent square lies behind the opaque one, the opaque colour alone.
+    EXPECT_EQ(kept->At(700, 420), square);
+    // Moved 40 px left: its old right edge shows the translucent square, its new left edge shows it.
+    EXPECT_EQ(moved->At(725, 420), glass);
+    EXPECT_EQ(moved->At(510, 360), square);
+    EXPECT_EQ(drawn->At(510, 360), grey);
+    const glm::ivec3 green = tinted->At(600, 360);
+    EXPECT_GT(green.g, green.r) << Describe(green);
 }
 
 }  // namespace

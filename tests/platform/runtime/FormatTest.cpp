@@ -9,13 +9,13 @@
 namespace fen {
 namespace {
 
-struct Case {
+struct FormatCase {
     std::string format;
     std::vector<FormatArg> args;
     std::string expected;
 };
 
-void ExpectCases(const std::vector<Case>& cases) {
+void ExpectCases(const std::vector<FormatCase>& cases) {
     for (const auto& c : cases) {
         EXPECT_EQ(FormatList(c.format, c.args), c.expected) << "format " << c.format;
     }

@@ -14,7 +14,7 @@ namespace fen::test {
 namespace {
 
 // A behaviour that owns buttons, as the developer tests do.
-class Owner : public Component {};
+class ButtonOwner : public Component {};
 
 class DebugButtonsTest : public ::testing::Test {
   protected:
@@ -38,7 +38,7 @@ class DebugButtonsTest : public ::testing::Test {
 
 TEST_F(DebugButtonsTest, PressByLabelRunsEachShowingButtonOnce) {
     GameObject& object = m_h.GetEngine().CreateObject("Tester");
-    Owner& owner = object.AddComponent<Owner>();
+    ButtonOwner& owner = object.AddComponent<ButtonOwner>();
     std::vector<std::string> ran;
     m_buttons->Add(owner, "Test", {0, 0, 100, 100}, [&] { ran.push_back("Test"); });
     m_buttons->Add(owner, "Other", {0, 100, 100, 100}, [&] { ran.push_back("Other"); });
@@ -66,7 +66,7 @@ TEST_F(DebugButtonsTest, PressByLabelRunsEachShowingButtonOnce) {
 
 TEST_F(DebugButtonsTest, AClickInsideTheRectangleRunsTheActionOnce) {
     GameObject& object = m_h.GetEngine().CreateObject("Tester");
-    Owner& owner = object.AddComponent<Owner>();
+    ButtonOwner& owner = object.AddComponent<ButtonOwner>();
     int first = 0;
     int second = 0;
     m_buttons->Add(owner, "First", {0, 0, 100, 100}, [&] { ++first; });
@@ -102,7 +102,7 @@ TEST_F(DebugButtonsTest, TheButtonsTakeClicksBeforeTheGamesScreens) {
     cover.GetGameObject().AddComponent<BoxCollider2D>();
     int game = 0;
     UIEventListener::Get(cover.GetGameObject()).onClick.AddListener([&](GameObject&) { ++game; });
-    Owner& owner = engine.CreateObject("Tester").AddComponent<Owner>();
+    ButtonOwner& owner = engine.CreateObject("Tester").AddComponent<ButtonOwner>();
     int debug = 0;
     m_buttons->Add(owner, "Test", {0, 0, 100, 100}, [&] { ++debug; });
     m_h.Step(1);
@@ -116,7 +116,7 @@ TEST_F(DebugButtonsTest, TheButtonsTakeClicksBeforeTheGamesScreens) {
 
 TEST_F(DebugButtonsTest, AnActionMayRemoveItsOwnButton) {
     GameObject& object = m_h.GetEngine().CreateObject("Tester");
-    Owner& owner = object.AddComponent<Owner>();
+    ButtonOwner& owner = object.AddComponent<ButtonOwner>();
     int runs = 0;
     int id = 0;
     id = m_buttons->Add(owner, "Once", {0, 0, 100, 100}, [&] {

@@ -21,15 +21,15 @@ namespace {
 class LayerTest : public UIScreenTest {};
 
 // The four world corners of a widget as a rectangle: bottom left and top right.
-struct Box {
+struct CornerBox {
     glm::vec2 min;
     glm::vec2 max;
 };
-Box BoxOf(const Widget& widget) {
+CornerBox BoxOf(const Widget& widget) {
     const auto corners = widget.WorldCorners();
     return {glm::vec2(corners[0]), glm::vec2(corners[2])};
 }
-bool Covers(const Box& outer, const Box& inner) {
+bool Covers(const CornerBox& outer, const CornerBox& inner) {
     return outer.min.x <= inner.min.x + 0.5f && outer.min.y <= inner.min.y + 0.5f &&
            outer.max.x >= inner.max.x - 0.5f && outer.max.y >= inner.max.y - 0.5f;
 }

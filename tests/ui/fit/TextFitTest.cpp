@@ -761,10 +761,10 @@ bool PathMatches(std::string_view pattern, std::string_view path) {
     }
 }
 
-struct Rect {
+struct WidgetRect {
     glm::vec2 min{0.0f};
     glm::vec2 max{0.0f};
-    bool Contains(const Rect& other) const {
+    bool Contains(const WidgetRect& other) const {
         constexpr float kSlack = 0.5f;
         return other.min.x >= min.x - kSlack && other.min.y >= min.y - kSlack && other.max.x <= max.x + kSlack &&
                other.max.y <= max.y + kSlack;
@@ -795,7 +795,7 @@ glm::vec2 PivotOf(const nlohmann::json& component) {
     return pivot;
 }
 
-Rect RectAt(glm::vec2 at, glm::vec2 pivot, float width, float height) {
+WidgetRect RectAt(glm::vec2 at, glm::vec2 pivot, float width, float height) {
     const glm::vec2 min = at - pivot * glm::vec2(width, height);
     return {min, min + glm::vec2(width, height)};
 }
@@ -809,7 +809,7 @@ struct LabelSpot {
 
 struct SpriteSpot {
     std::string path;
-    Rect rect;
+    WidgetRect rect;
 };
 
 struct LayoutSpots {
@@ -914,7 +914,7 @@ TEST_F(TextFitTest, EveryTextFitsItsLabelInBothLanguages) {
     ASSERT_TRUE(font.Loaded());
     const std::vector<Rule> rules = Rules();
     std::vector<bool> ruleUsed(rules.size(), false);
-    const Rect screen{{-640.0f, -360.0f}, {640.0f, 360.0f}};
+    const WidgetRect screen{{-640.0f, -360.0f}, {640.0f, 360.0f}};
 
     std::vector<std::string> failures;
     int checked = 0;
@@ -958,8 +958,8 @@ TEST_F(TextFitTest, EveryTextFitsItsLabelInBothLanguages) {
                 }
             }
             // What holds a growing label: the smallest sprite around it (its own back aside), else the screen.
-            Rect hold = screen;
-            const Rect start =
+            WidgetRect hold = screen;
+            const WidgetRect start =
                 RectAt(spot.position, PivotOf(spot.component), static_cast<float>(width), static_cast<float>(height));
             for (const SpriteSpot& sprite : spots.sprites) {
                 if ((back == nullptr || sprite.path != back->back) && sprite.rect.Contains(start) &&
@@ -999,7 +999,8 @@ TEST_F(TextFitTest, EveryTextFitsItsLabelInBothLanguages) {
                         continue;
                     }
                     const float grown = static_cast<float>(label.Height()) + (back != nullptr ? back->padding : 0);
-                    const Rect rect = RectAt(spot.position, PivotOf(spot.component), static_cast<float>(width), grown);
+                    const WidgetRect rect =
+                        RectAt(spot.position, PivotOf(spot.component), static_cast<float>(width), grown);
                     if (!hold.Contains(rect)) {
                         failures.push_back(where + "grows to " + std::to_string(static_cast<int>(grown)) +
                                            " high, past what holds it");

@@ -26,7 +26,6 @@
 #include "shell/Explore/PromotionExploreManager.h"
 #include "shell/Explore/RelicExploreManager.h"
 #include "shell/Services/UIBase.h"
-#include "ui/core/UIPopUps.h"
 #include "ui/heroinfo/UIHeroMilitaryInfo.h"
 
 namespace fen::test {

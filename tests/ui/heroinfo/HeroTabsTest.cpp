@@ -17,7 +17,7 @@
 #include "platform/widgets/Button.h"
 #include "platform/widgets/UIEventListener.h"
 #include "shell/Util/UtilManager.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UINotification.h"
 #include "ui/heroinfo/UIHeroMilitaryInfo_KingBuff.h"
 #include "ui/heroinfo/UIHeroMilitaryInfo_Relic.h"
 #include "ui/scrollgrid/CustomGrid.h"

@@ -21,7 +21,7 @@
 #include "platform/widgets/Sprite.h"
 #include "shell/Stage/StageChangeManager.h"
 #include "shell/Treasure/TreasureStorageManager.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UIMessageBox_Custom.h"
 #include "ui/lobby/UIMapSelect.h"
 #include "ui/lobby/UITreasureStore.h"
 #include "ui/scrollgrid/CustomGrid.h"

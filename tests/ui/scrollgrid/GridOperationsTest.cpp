@@ -5,6 +5,8 @@
 
 #include "GridFixture.h"
 #include "platform/resources/Template.h"
+#include "ui/scrollgrid/DebugLogDeprecated.h"
+#include "ui/scrollgrid/MovePanelSetter.h"
 #include "ui/scrollgrid/Register.h"
 
 #include <algorithm>

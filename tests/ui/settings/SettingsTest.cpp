@@ -29,7 +29,7 @@
 #include "shell/Sound/SoundManager.h"
 #include "shell/Stage/StageChangeManager.h"
 #include "ui/UITestSupport.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UIMessageBox_Custom.h"
 #include "ui/settings/UILanguage.h"
 #include "ui/settings/UISetting.h"
 

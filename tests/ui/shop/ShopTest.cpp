@@ -27,7 +27,7 @@
 #include "platform/widgets/Sprite.h"
 #include "shell/Util/UtilManager.h"
 #include "ui/core/UIGuidance.h"
-#include "ui/core/UIPopUps.h"
+#include "ui/core/UIMessageBox_Custom.h"
 #include "ui/heroinfo/UIHeroMilitaryInfo.h"
 #include "ui/scrollgrid/CustomGrid.h"
 #include "ui/shop/UIHeroExplain.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "Logo.h"
 #include "Sprites.h"
@@ -92,14 +93,15 @@ TEST(Logo, ShrinksAWideLineAndRefusesWhatCannotFit) {
 }
 
 TEST(Logo, TheTwoLanguagesDifferAndTheFontRecordNamesTheFont) {
-    std::set<std::vector<std::uint8_t>> logos;
+    // Each picture's bytes as a string: a set of byte vectors draws a false overread warning from GCC 12 at -O2.
+    std::set<std::string> logos;
     for (const TextureEntry& entry : AllTextures()) {
         if (!entry.usesFont)
             continue;
         std::string error;
         const auto image = entry.make(FEN_LOGO_FONT, error);
         ASSERT_TRUE(image) << entry.path << ": " << error;
-        logos.insert(image->rgba);
+        logos.emplace(image->rgba.begin(), image->rgba.end());
     }
     EXPECT_EQ(logos.size(), 2u);
     const auto record = FontRecord(FEN_LOGO_FONT);

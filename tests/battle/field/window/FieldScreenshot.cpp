@@ -1,6 +1,6 @@
 // Draws a shipped map in a 1280 x 720 window with the largest save's militaries standing on their tiles, seen from
 // the game camera's start pose, and writes it as a PNG file with the screen points of every tile and commander.
-// Run under a display (the screenshot test runs it through xvfb-run).
+// Run under a display (the screenshot test runs it on an Xvfb server of its own).
 //   fen_field_screenshot OUT_DIR MAP_INDEX    writes OUT_DIR/map_<MAP_INDEX>.png and OUT_DIR/points_<MAP_INDEX>.txt
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 

@@ -1,10 +1,14 @@
 // Draws two known scenes in a 1280 x 720 window and writes them as PNG files for the screenshot test, with the
-// screen points the test looks at. Run under a display (the test runs it through xvfb-run).
+// screen points the test looks at. Run under a display (the test runs it on an Xvfb server of its own).
 //   fen_screenshot_scene OUT_DIR            writes OUT_DIR/ortho.png, OUT_DIR/perspective.png, OUT_DIR/points.txt
 //   fen_screenshot_scene --broken-shader    exits 0 when a shader that cannot compile is refused with its log
 //   fen_screenshot_scene --uploads OUT_DIR  writes packets drawn straight: OUT_DIR/rows.png (a texture changed in
 //     place, its changed rows uploaded), whole.png (the same pixels under a new id), kept.png (whole.png's frame
 //     drawn twice more, the last from its kept picture) and changed.png (then one vertex changed)
+//   fen_screenshot_scene --layers OUT_DIR   writes a lit square over a translucent one partly behind it:
+//     drawn.png (drawn once), kept.png (the same frame a third time, its opaque layer from the kept copy),
+//     moved.png (the opaque square moved), tinted.png (then its material's colour changed), and alone.png and
+//     alone_kept.png (the opaque square alone, drawn once and kept)
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
 #include <algorithm>
@@ -353,14 +357,87 @@ int DrawUploads(const std::string& outDir) {
     return 0;
 }
 
+// A lit square of 200 px at the centre, nearer than a translucent one of 300 px whose corner it hides, under an
+// orthographic camera (z from -10 to 10, larger z nearer) that clears to grey.
+RenderFrame LayerFrame(glm::vec2 opaqueAt, glm::vec4 opaqueColor) {
+    static const auto square = [] {
+        auto data = std::make_shared<MeshData>();
+        data->positions = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}};
+        data->normals.assign(4, glm::vec3(0.0f, 0.0f, 1.0f));
+        data->submeshes.push_back({{0, 3, 2, 0, 2, 1}});  // clockwise on screen
+        return data;
+    }();
+    RenderFrame frame;
+    frame.screenWidth = 1280;
+    frame.screenHeight = 720;
+    frame.light.present = true;
+    frame.light.direction = glm::normalize(glm::vec3(0.3f, -0.4f, -1.0f));
+    frame.meshes.push_back({2001, 1, square});
+    frame.materials.push_back({"Opaque", ShaderKind::Lit, BlendMode::Opaque, opaqueColor, 0, {}});
+    frame.materials.push_back({"Glass", ShaderKind::Lit, BlendMode::Alpha, {0.2f, 0.4f, 1.0f, 0.5f}, 0, {}});
+    CameraPass pass;
+    pass.orthographic = true;
+    pass.projection = glm::ortho(-640.0f, 640.0f, -360.0f, 360.0f, -10.0f, 10.0f);
+    pass.viewport = {0, 0, 1280, 720};
+    pass.clearColor = {0.2f, 0.2f, 0.2f, 1.0f};
+    DrawItem opaque;
+    opaque.mesh = 2001;
+    opaque.model = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(opaqueAt, 1.0f)), glm::vec3(200.0f));
+    pass.opaque.push_back(opaque);
+    pass.opaqueGroups.push_back({0, 1});
+    DrawItem glass = opaque;
+    glass.material = 1;
+    glass.model = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(150.0f, 150.0f, -5.0f)), glm::vec3(300.0f));
+    pass.transparent.push_back(glass);
+    frame.cameras.push_back(std::move(pass));
+    return frame;
+}
+
+int DrawLayers(const std::string& outDir) {
+    auto window = SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    const glm::vec4 orange(1.0f, 0.6f, 0.1f, 1.0f);
+    RenderFrame frame = LayerFrame({0.0f, 0.0f}, orange);
+    frame.screenshots.push_back(outDir + "/drawn.png");
+    window->Draw(&frame);
+    frame.screenshots.clear();
+    window->Draw(&frame);
+    frame.screenshots.push_back(outDir + "/kept.png");
+    window->Draw(&frame);
+    RenderFrame moved = LayerFrame({-40.0f, 0.0f}, orange);
+    moved.screenshots.push_back(outDir + "/moved.png");
+    window->Draw(&moved);
+    moved.screenshots.clear();
+    window->Draw(&moved);
+    RenderFrame tinted = LayerFrame({-40.0f, 0.0f}, {0.1f, 0.9f, 0.2f, 1.0f});
+    tinted.screenshots.push_back(outDir + "/tinted.png");
+    window->Draw(&tinted);
+    // Without the translucent square nothing after the layer tests depth.
+    RenderFrame alone = LayerFrame({0.0f, 0.0f}, orange);
+    alone.cameras[0].transparent.clear();
+    alone.screenshots.push_back(outDir + "/alone.png");
+    window->Draw(&alone);
+    alone.screenshots.clear();
+    window->Draw(&alone);
+    alone.screenshots.push_back(outDir + "/alone_kept.png");
+    window->Draw(&alone);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--uploads") {
         return DrawUploads(argv[2]);
     }
+    if (argc == 3 && std::string(argv[1]) == "--layers") {
+        return DrawLayers(argv[2]);
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: fen_screenshot_scene OUT_DIR | --broken-shader | --uploads OUT_DIR\n");
+        std::fprintf(stderr,
+                     "usage: fen_screenshot_scene OUT_DIR | --broken-shader | --uploads OUT_DIR | --layers OUT_DIR\n");
         return 1;
     }
     const std::string arg = argv[1];
