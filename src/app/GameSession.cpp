@@ -49,6 +49,7 @@
 #include "platform/widgets/DebugButtons.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/WidgetSystem.h"
+#include "shell/Root/MainFrameWork.h"
 #include "shell/Services/MessageBoxScreen.h"
 #include "shell/Services/StageFogScreen.h"
 #include "shell/Services/UIManager.h"
