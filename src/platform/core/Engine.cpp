@@ -258,6 +258,7 @@ Component& Engine::Attach(GameObject& object, std::unique_ptr<Component> compone
     c.m_engineIndex = m_components.size();
     m_components.push_back(&c);
     m_emptyHooks.push_back(0);
+    m_resting.push_back(0);
     for (std::vector<std::size_t>& hooked : m_hooked) {
         hooked.push_back(c.m_engineIndex);
     }
@@ -306,6 +307,9 @@ void Engine::SetComponentEnabled(Component& c, bool enabled) {
     }
     c.m_enabled = enabled;
     ++m_startableChanges;
+    if (enabled) {
+        Unrest(c);
+    }
     GameObject& object = *c.m_object;
     if (!c.IsAlive() || c.m_removing || !object.m_activeInHierarchy || object.m_constructing || object.m_removing) {
         return;
@@ -336,6 +340,11 @@ void Engine::RefreshActive(GameObject& root) {
         }
         object.m_activeInHierarchy = now;
         ++m_startableChanges;
+        if (now) {
+            for (const auto& c : object.m_components) {
+                Unrest(*c);
+            }
+        }
         (now ? activated : deactivated).push_back(&object);
         Transform& t = object.GetTransform();
         for (std::size_t i = 0; i < t.ChildCount(); ++i) {
@@ -603,6 +612,7 @@ void Engine::Compact() {
         if (m_components[i] != nullptr) {
             m_components[kept] = m_components[i];
             m_emptyHooks[kept] = m_emptyHooks[i];
+            m_resting[kept] = m_resting[i];
             m_components[kept]->m_engineIndex = kept;
             m_moved[i - firstComponent] = kept;
             ++kept;
@@ -610,6 +620,7 @@ void Engine::Compact() {
     }
     m_components.resize(kept);
     m_emptyHooks.resize(kept);
+    m_resting.resize(kept);
     // The lists follow the entries that moved and lose those that went; their order stays.
     auto follow = [&](std::vector<std::size_t>& list) {
         std::size_t out = 0;
@@ -780,6 +791,12 @@ void DestroyImmediate(Component* component) {
 void DontDestroyOnLoad(GameObject* object) {
     if (object != nullptr) {
         object->GetEngine().DontDestroyOnLoad(object);
+    }
+}
+
+void Engine::Unrest(const Component& c) {
+    if (c.m_engineIndex < m_components.size() && m_components[c.m_engineIndex] == &c) {
+        m_resting[c.m_engineIndex] = 0;
     }
 }
 

@@ -253,6 +253,8 @@ class Engine {
     void ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn);
     // Called by a component whose type has no such hook; later walks pass it by.
     void MarkHookEmpty(const Component& c, std::uint8_t hook);
+    // The component may update again (enabled, or its object activated): the passes look at it anew.
+    void Unrest(const Component& c);
     void DestroyPhase();
 
     // Runs fn, logging what it throws as "<type>.<hook>".
@@ -279,6 +281,10 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order; null once removed (until compaction)
     std::vector<Component*> m_components;                // creation order; null once removed
     std::vector<std::uint8_t> m_emptyHooks;              // per entry of m_components: the hooks its type lacks
+    // Per entry of m_components: a frame pass found it not updating (disabled, inactive or going) and nothing has
+    // enabled or activated it since. Pooled objects lie inactive by the thousand; the passes pass these by without
+    // touching their memory.
+    std::vector<std::uint8_t> m_resting;
     // Entries of m_components in order that may still run a hook (fixed update, update, late update) or still wait
     // for Start; the frame passes walk these instead of every component, dropping what they no longer need.
     std::vector<std::size_t> m_hooked[3];

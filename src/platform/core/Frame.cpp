@@ -158,14 +158,34 @@ void Engine::ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn) 
     std::erase_if(hooked, [&](std::size_t i) { return m_components[i] == nullptr || (m_emptyHooks[i] & emptyHook); });
     // Components added while the pass runs come after these and wait for the next pass.
     const std::size_t listed = hooked.size();
+    // The components and their objects lie all over memory: each is asked for a few entries ahead, so that the
+    // waits for them overlap.
+    constexpr std::size_t kAhead = 8;
+    auto due = [&](std::size_t i) { return (m_emptyHooks[i] & emptyHook) == 0 && m_resting[i] == 0; };
     for (std::size_t k = 0; k < listed; ++k) {
+        if (k + kAhead < listed && due(hooked[k + kAhead])) {
+            __builtin_prefetch(m_components[hooked[k + kAhead]]);
+        }
+        if (k + kAhead / 2 < listed && due(hooked[k + kAhead / 2])) {
+            if (const Component* next = m_components[hooked[k + kAhead / 2]]) {
+                __builtin_prefetch(&next->m_object->m_activeInHierarchy);
+            }
+        }
         const std::size_t i = hooked[k];
-        // A type without the hook is passed by before its memory is touched.
-        if ((m_emptyHooks[i] & emptyHook) != 0) {
+        // A type without the hook, and a component known to rest, are passed by before its memory is touched.
+        if (!due(i)) {
             continue;
         }
         Component* c = m_components[i];
-        if (c == nullptr || c->m_object == first || !c->m_started || !Updating(*c)) {
+        if (c == nullptr || c->m_object == first) {
+            continue;
+        }
+        // Pooled objects wait inactive, most never started: they rest as well until their object is activated.
+        if (!Updating(*c)) {
+            m_resting[i] = 1;
+            continue;
+        }
+        if (!c->m_started) {
             continue;
         }
         Guard(*c, hook, [&] { fn(*c); });

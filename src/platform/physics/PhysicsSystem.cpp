@@ -104,7 +104,24 @@ void PhysicsSystem::Gather() {
         m_reparents = Transform::ReparentCount();
         ++m_bodyStamp;
     }
-    for (const Ref<BoxCollider>& ref : m_colliders) {
+    // The colliders, their objects and transforms lie all over memory: each is asked for a few colliders ahead, so
+    // that the waits for them overlap instead of coming one after another.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t listed = m_colliders.size();
+    for (std::size_t i = 0; i < listed; ++i) {
+        if (i + kAhead < listed) {
+            // Reading whether it lives brings its life block in; the collider itself is only asked for.
+            __builtin_prefetch(m_colliders[i + kAhead].Get());
+        }
+        if (i + kAhead / 2 < listed) {
+            if (const BoxCollider* next = m_colliders[i + kAhead / 2].Get()) {
+                // The transform's start, and its end where its change count lies beside the object's flags.
+                const char* transform = reinterpret_cast<const char*>(&next->GetGameObject().GetTransform());
+                __builtin_prefetch(transform);
+                __builtin_prefetch(transform + sizeof(Transform));
+            }
+        }
+        const Ref<BoxCollider>& ref = m_colliders[i];
         BoxCollider* collider = ref.Get();
         if (collider == nullptr || !collider->IsActiveAndEnabled()) {
             continue;

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "Recorder.h"
 #include "platform/core/Engine.h"
@@ -470,6 +473,99 @@ TEST_F(FrameTest, DisabledAndInactiveComponentsDoNotUpdate) {
     e.Frame();
     EXPECT_THAT(log.Of("Hidden"), ElementsAre("Awake@0", "OnEnable@0", "OnDisable@0", "OnEnable@4", "Start@5",
                                               "FixedUpdate@5", "FixedUpdate@5", "Update@5", "LateUpdate@5"));
+}
+
+// A started component that stops updating is passed by in later frames; every way it can come back must bring its
+// updates back in the very pass it comes back in, in its place among the others.
+TEST_F(FrameTest, AComponentThatStoppedUpdatingUpdatesAgainOnceBack) {
+    struct World {
+        Recorder* b;
+        GameObject* parent;     // B's parent, active
+        GameObject* elsewhere;  // inactive
+    };
+    struct Case {
+        const char* what;
+        std::function<void(World&)> stop;
+        std::function<void(World&)> resume;
+        bool byA = false;  // resumed by A's update in frame 4, else before frame 4
+    };
+    const std::vector<Case> cases = {
+        {"disabled, enabled", [](World& w) { w.b->SetEnabled(false); }, [](World& w) { w.b->SetEnabled(true); }},
+        {"deactivated, activated", [](World& w) { w.b->GetGameObject().SetActive(false); },
+         [](World& w) { w.b->GetGameObject().SetActive(true); }},
+        {"its parent deactivated, activated", [](World& w) { w.parent->SetActive(false); },
+         [](World& w) { w.parent->SetActive(true); }},
+        {"moved under an inactive object, moved back",
+         [](World& w) { w.b->GetTransform().SetParent(&w.elsewhere->GetTransform()); },
+         [](World& w) { w.b->GetTransform().SetParent(&w.parent->GetTransform()); }},
+        {"the inactive object it was moved under activated",
+         [](World& w) { w.b->GetTransform().SetParent(&w.elsewhere->GetTransform()); },
+         [](World& w) { w.elsewhere->SetActive(true); }},
+        {"disabled, enabled by an earlier component's update", [](World& w) { w.b->SetEnabled(false); },
+         [](World& w) { w.b->SetEnabled(true); }, true},
+        {"deactivated, activated by an earlier component's update",
+         [](World& w) { w.b->GetGameObject().SetActive(false); },
+         [](World& w) { w.b->GetGameObject().SetActive(true); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CallLog calls;
+        EngineOptions options;
+        Engine e(std::move(options));
+        GameObject& gone = e.CreateObject("Gone");
+        gone.AddComponent<Recorder>(calls, "Gone").recordUpdates = false;
+        Recorder& a = e.CreateObject("A").AddComponent<Recorder>(calls, "A");
+        GameObject& parent = e.CreateObject("Parent");
+        GameObject& elsewhere = e.CreateObject("Elsewhere");
+        elsewhere.SetActive(false);
+        GameObject& bObject = e.CreateObject("B");
+        bObject.GetTransform().SetParent(&parent.GetTransform());
+        World w{&bObject.AddComponent<Recorder>(calls, "B"), &parent, &elsewhere};
+        e.CreateObject("C").AddComponent<Recorder>(calls, "C");
+        e.Frame();
+        c.stop(w);
+        e.Frame();
+        // Removing the first object moves every later entry of the engine's lists at the frame's end.
+        e.Destroy(&gone);
+        e.Frame();
+        if (c.byA) {
+            a.onUpdate = [&](Recorder&) {
+                if (Time::FrameCount() == 4) {
+                    c.resume(w);
+                }
+            };
+        } else {
+            c.resume(w);
+        }
+        calls.Clear();
+        e.Frame();
+        e.Frame();
+        std::vector<std::string> updates;
+        for (const HookCall& call : calls.All()) {
+            if (call.hook == "Update" || call.hook == "FixedUpdate" || call.hook == "LateUpdate") {
+                updates.push_back(call.who + "." + call.hook + "@" + std::to_string(call.frame));
+            }
+        }
+        // Frame 4 holds one fixed step and frame 5 two; a component woken by A's update misses only what came before.
+        std::vector<std::string> expected;
+        for (int frame = 4; frame <= 5; ++frame) {
+            const bool bThisFrame = !c.byA || frame == 5;
+            const std::string at = "@" + std::to_string(frame);
+            for (int step = 0; step < (frame == 4 ? 1 : 2); ++step) {
+                for (const char* who : {"A", "B", "C"}) {
+                    if (who != std::string("B") || bThisFrame) {
+                        expected.push_back(std::string(who) + ".FixedUpdate" + at);
+                    }
+                }
+            }
+            for (const char* hook : {".Update", ".LateUpdate"}) {
+                for (const char* who : {"A", "B", "C"}) {
+                    expected.push_back(who + std::string(hook) + at);
+                }
+            }
+        }
+        EXPECT_EQ(updates, expected);
+    }
 }
 
 TEST_F(FrameTest, FrameCountAndLogStamp) {

@@ -385,6 +385,84 @@ TEST_F(TriggerTest, AColliderWokenLateKeepsItsCreationPlace) {
     EXPECT_EQ(*calls, (Calls{"S1:T", "T:S1", "S2:T", "T:S2", "S3:T", "T:S3"}));
 }
 
+// Between passes a sensor leaves the pass and comes back, or colliders come and go: whoever meets is heard in the
+// order the colliders were made, whatever happened to them since.
+TEST(TriggerPairTest, CollidersThatLeaveAndComeBackKeepTheirCreationPlace) {
+    struct World {
+        Field* f;
+        BoxCollider* s2;
+        BoxCollider* t;
+        GameObject* holder;  // an active object of its own, away from the others
+    };
+    struct Case {
+        const char* what;
+        std::function<void(World&)> leave;
+        Calls away;
+        std::function<void(World&)> back;
+        Calls after;
+    };
+    const Calls all = {"S1:T", "T:S1", "S2:T", "T:S2", "S3:T", "T:S3"};
+    const Calls without = {"S1:T", "T:S1", "S3:T", "T:S3"};
+    const std::vector<Case> cases = {
+        {"disabled, enabled", [](World& w) { w.s2->SetEnabled(false); }, without,
+         [](World& w) { w.s2->SetEnabled(true); }, all},
+        {"deactivated, activated", [](World& w) { w.s2->GetGameObject().SetActive(false); }, without,
+         [](World& w) { w.s2->GetGameObject().SetActive(true); }, all},
+        {"moved away, moved back",
+         [](World& w) {
+             w.s2->GetTransform().SetPosition({30, 0, 0});
+         },
+         without,
+         [](World& w) {
+             w.s2->GetTransform().SetPosition({0, 0, 0});
+         },
+         all},
+        {"put under an inactive parent, taken out",
+         [](World& w) {
+             w.holder->SetActive(false);
+             w.s2->GetTransform().SetParent(&w.holder->GetTransform());
+         },
+         without, [](World& w) { w.s2->GetTransform().SetParent(nullptr); }, all},
+        {"put under a far parent in its place, the parent moved over",
+         [](World& w) { w.s2->GetTransform().SetParent(&w.holder->GetTransform(), false); }, without,
+         [](World& w) {
+             w.holder->GetTransform().SetPosition({0, 0, 0});
+         },
+         all},
+        {"removed, a new sensor made",
+         [](World& w) { DestroyImmediate(&w.s2->GetGameObject()); },
+         without,
+         [](World& w) { w.f->Box("S4", 0, "WEAPON_DEFENDER", true, true); },
+         {"S1:T", "T:S1", "S3:T", "T:S3", "S4:T", "T:S4"}},
+        {"a second target made, the first disabled",
+         [](World& w) { w.f->Box("U", 0, "ENEMY", false, false); },
+         {"S1:T", "T:S1", "S1:U", "U:S1", "S2:T", "T:S2", "S2:U", "U:S2", "S3:T", "T:S3", "S3:U", "U:S3"},
+         [](World& w) { w.t->SetEnabled(false); },
+         {"S1:U", "U:S1", "S2:U", "U:S2", "S3:U", "U:S3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field f;
+        f.Box("S1", 0, "WEAPON_DEFENDER", true, true);
+        World w{&f, &f.Box("S2", 0, "WEAPON_DEFENDER", true, true), nullptr, nullptr};
+        f.Box("S3", 0, "WEAPON_DEFENDER", true, true);
+        w.t = &f.Box("T", 0, "ENEMY", false, false);
+        w.holder = &GameObject::Create("Holder");
+        w.holder->GetTransform().SetPosition({30, 0, 0});
+        SetBattleLayerMatrix(*f.physics);
+        f.physics->RunTriggerPass();
+        ASSERT_EQ(*f.calls, all);
+        f.calls->clear();
+        c.leave(w);
+        f.physics->RunTriggerPass();
+        EXPECT_EQ(*f.calls, c.away);
+        f.calls->clear();
+        c.back(w);
+        f.physics->RunTriggerPass();
+        EXPECT_EQ(*f.calls, c.after);
+    }
+}
+
 TEST(TriggerPairTest, ACallbackChangesWhatLaterPairsOfThePassMeet) {
     struct Case {
         const char* what;
