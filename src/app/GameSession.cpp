@@ -327,6 +327,14 @@ void GameSession::PrefetchTheLobby(fen::Resources& resources) {
     for (const char* clip : {"Animation/UI/UIFogIn", "Animation/UI/UIHeroSlotShow", "Animation/UI/UIHeroSlotHide"}) {
         resources.Prefetch<fen::AnimationClipAsset>(clip);
     }
+    if (m_window) {
+        // Last, the hero information popup's layout and its rows': opening it then only builds them.
+        for (const char* layout :
+             {"UI/Prefab/UI_MILITARY_INFO/UIHeroMlitaryInfo", "UI/Prefab/UI_MILITARY_INFO/UIRelicItem",
+              "UI/Prefab/UI_MILITARY_INFO/KING_BUFF/UIKingBuffItem"}) {
+            resources.Prefetch<fen::Template>(layout);
+        }
+    }
 }
 
 void GameSession::InstallGame() {

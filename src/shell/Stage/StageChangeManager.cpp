@@ -3,7 +3,9 @@
 #include "shell/Scenario/ScenarioTutorialManager.h"
 
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/Preference/PlayerLocalInfoManager.h"
 #include "framework/Stage/StageSystem.h"
@@ -45,17 +47,22 @@ UIFog* UIFogOf(UIBase* popUp) {
 constexpr std::array<const char*, 4> kAtlasesAhead = {"UI/Atlas/Common", "UI/Atlas/HeroPortrait",
                                                       "UI/Atlas/SoldierPortrait", "UI/Atlas/Relic"};
 
-void UploadAtlasesAhead() {
+// Gives the atlases uploaded, for the caller to keep: one nobody holds is dropped with the scene's unused assets, and
+// the popup would then decode and upload its relics again as it opens.
+std::vector<std::shared_ptr<const fen::SpriteAtlas>> UploadAtlasesAhead() {
+    std::vector<std::shared_ptr<const fen::SpriteAtlas>> kept;
     fen::Engine* engine = fen::Engine::Current();
     fen::RenderSystem* render = engine != nullptr ? fen::RenderSystem::Find(*engine) : nullptr;
     if (render == nullptr || !engine->GetRender().WantsFrame()) {
-        return;
+        return kept;
     }
     for (const char* path : kAtlasesAhead) {
-        if (const auto atlas = fen::Resources::Load<fen::SpriteAtlas>(path)) {
+        if (auto atlas = fen::Resources::Load<fen::SpriteAtlas>(path)) {
             render->UploadAhead(atlas->GetTexture());
+            kept.push_back(std::move(atlas));
         }
     }
+    return kept;
 }
 
 void StartOnRoot(fen::Routine routine, const char* what) {
@@ -95,7 +102,7 @@ void StageChangeManager::OnGameStart() {
             m_GameStartFog = fen::Ref<UIFog>(made->GetComponent<UIFog>());
         }
     }
-    UploadAtlasesAhead();
+    m_atlasesAhead = UploadAtlasesAhead();
     if (UIFog* fog = m_GameStartFog.Get()) {
         fog->PlayAniEnd();
     } else if (camera != nullptr) {
@@ -212,7 +219,7 @@ void StageChangeManager::OnStageEndLastProcess() {
 }
 
 void StageChangeManager::RollFogIn(UIFog::ChangeStartAniEndCallback callback, const char* what) {
-    UploadAtlasesAhead();
+    m_atlasesAhead = UploadAtlasesAhead();
     if (UIFog* fog = UIFogOf(UIManager::Instance().Open(UI_POPUP::UI_FOG, true))) {
         fog->OnStageChangeStart(std::move(callback));
         return;

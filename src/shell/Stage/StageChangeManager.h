@@ -3,10 +3,13 @@
 // restart), the lobby into a battle, and the battle back into the lobby.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "framework/Singleton.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/render/SpriteAtlas.h"
 #include "shell/Services/StageFogScreen.h"
 
 class StageChangeManager : public Singleton<StageChangeManager> {
@@ -46,4 +49,6 @@ class StageChangeManager : public Singleton<StageChangeManager> {
     bool m_bChanging = false;
     // The HUD root marked to outlive the battle load, and its mark.
     fen::Ref<fen::Component> m_HudKeep;
+    // The atlases uploaded under the last change's fog (a window run only).
+    std::vector<std::shared_ptr<const fen::SpriteAtlas>> m_atlasesAhead;
 };
