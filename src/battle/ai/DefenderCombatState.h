@@ -8,15 +8,6 @@
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/ai/SharedStates.h"
 
-// The player side, for the states both sides share.
-struct DefenderSide {
-    using Processor = DefenderProcessor;
-    using StateBase = Defender_State::StateBase;
-    static constexpr DEFENDER_STATE kIdle = DEFENDER_STATE::IDLE;
-    static constexpr DEFENDER_STATE kMove = DEFENDER_STATE::MOVE;
-    static BATTLE_DEFENDER_INFO* InfoOf(const DefenderProcessor& processor) { return processor.DEFENDER_INFO(); }
-};
-
 namespace Defender_State {
 
 class StateMoveAttackPos : public unitstate::AttackPosStateBase<DefenderSide> {

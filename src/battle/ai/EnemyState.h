@@ -8,15 +8,6 @@
 #include "battle/ai/AIProcessor.h"
 #include "battle/ai/SharedStates.h"
 
-// The enemy side, for the states both sides share.
-struct EnemySide {
-    using Processor = AIProcessor;
-    using StateBase = EnemyState::StateBase;
-    static constexpr ENEMY_STATE kIdle = ENEMY_STATE::IDLE;
-    static constexpr ENEMY_STATE kMove = ENEMY_STATE::MOVE;
-    static BATTLE_ENEMY_INFO* InfoOf(const AIProcessor& processor) { return processor.ENEMY_INFO(); }
-};
-
 namespace EnemyState {
 
 class StateIdle : public StateBase {
