@@ -36,6 +36,8 @@ struct EnemySide {
     static constexpr ENEMY_STATE kIdle = ENEMY_STATE::IDLE;
     static constexpr ENEMY_STATE kMove = ENEMY_STATE::MOVE;
     static constexpr ENEMY_STATE kMoveAttackPos = ENEMY_STATE::MOVE_ATTACK_POS;
+    static constexpr ENEMY_STATE kAttack = ENEMY_STATE::ATTACK;
+    static constexpr ENEMY_STATE kBackStep = ENEMY_STATE::BACK_STEP;
 
     static BATTLE_ENEMY_INFO* InfoOf(const AIProcessor& processor);
     static std::int64_t KindOf(const BATTLE_ENEMY_INFO& info) { return info.i64Kind; }
@@ -49,6 +51,8 @@ struct EnemySide {
     static fen::GameObject* FindFoe(fen::GameObject* center, bool bByAttackRange);
     static bool IsAnyInSight(BattleCharUser* battleChar);
     static bool IsFoe(const fen::GameObject* target);
+    // A target the approach follows and the back step steps from: a player unit, not a building.
+    static bool IsUnitFoe(const fen::GameObject* target);
 };
 
 namespace Enemy {

@@ -13,12 +13,14 @@ namespace Defender_State {
 class StateMoveAttackPos : public unitstate::AttackPosStateBase<DefenderSide> {
   public:
     using AttackPosStateBase::AttackPosStateBase;
-    void OnEnter() override;
-    void OnUpdate() override;
 
     // A point on the circle of two thirds of the reach around an enemy unit at the current yaw; anything else
     // gives its own position.
     glm::vec3 GetRandomAttackPosByTargt(fen::GameObject* target) const override;
+
+  protected:
+    // Once a second has passed here, the nearest seen foe becomes the target.
+    void RefreshTarget(float fDeltaTime) override;
 };
 
 class StateAttack : public StateBase {
@@ -31,8 +33,6 @@ class StateAttack : public StateBase {
     bool MoveTarget() const { return m_bMoveTartget; }
 
   private:
-    bool BackStepCheck();
-
     bool m_bMoveTartget = true;
 };
 

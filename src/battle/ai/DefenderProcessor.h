@@ -40,6 +40,8 @@ struct DefenderSide {
     static constexpr DEFENDER_STATE kIdle = DEFENDER_STATE::IDLE;
     static constexpr DEFENDER_STATE kMove = DEFENDER_STATE::MOVE;
     static constexpr DEFENDER_STATE kMoveAttackPos = DEFENDER_STATE::MOVE_ATTACK_POS;
+    static constexpr DEFENDER_STATE kAttack = DEFENDER_STATE::ATTACK;
+    static constexpr DEFENDER_STATE kBackStep = DEFENDER_STATE::BACK_STEP;
 
     static BATTLE_DEFENDER_INFO* InfoOf(const DefenderProcessor& processor);
     static std::int64_t KindOf(const BATTLE_DEFENDER_INFO& info) { return info.i64KIND; }
@@ -55,6 +57,8 @@ struct DefenderSide {
     static bool IsAnyInSight(BattleCharUser* battleChar);
     // Only an enemy unit is in attack range.
     static bool IsFoe(const fen::GameObject* target);
+    // A target the approach follows and the back step steps from: the player's searches find only enemy units.
+    static bool IsUnitFoe(const fen::GameObject* target) { return target != nullptr; }
 };
 
 namespace Defender {

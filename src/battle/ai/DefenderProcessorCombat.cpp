@@ -2,15 +2,10 @@
 
 #include <cmath>
 
-#include <glm/geometric.hpp>
-#include <glm/trigonometric.hpp>
-#include <glm/vec2.hpp>
-
 #include "battle/ai/AIProcessor.h"
 #include "battle/ai/DefenderCombatState.h"
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/ai/UnitStateCommon.h"
-#include "battle/combat/AnimationTimeCheckManager.h"
 #include "battle/map/TileBase.h"
 #include "battle/units/BattleCharUser.h"
 #include "battle/units/BattleMilitary_Defender.h"
@@ -22,10 +17,7 @@
 #include "gamedata/tables/TableSoldierManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Math.h"
-#include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/runtime/Random.h"
 #include "shell/Sound/SoundManager.h"
 
 namespace {
@@ -37,10 +29,6 @@ constexpr float kTipOverAngle = -90.0f;
 
 bool IsEnemy(const fen::GameObject* obj) {
     return obj != nullptr && obj->GetComponent<AIProcessor>() != nullptr;
-}
-
-CharMoveProcessor* MoveOf(DefenderProcessor* processor) {
-    return processor->BATTLE_CHAR()->GetCharMoveProcessor();
 }
 
 glm::vec3 UnitPos(DefenderProcessor* processor) {
@@ -77,56 +65,20 @@ namespace Defender_State {
 
 // ---- MOVE_ATTACK_POS ----
 
-void StateMoveAttackPos::OnEnter() {
-    BATTLE_DEFENDER_INFO* info = m_Processor->DEFENDER_INFO();
-    info->SetATTACK_MOVE_POS(glm::vec3(0.0f));
-    m_v3AttackTargetPos = glm::vec3(0.0f);
-    m_fTargetRangeCheck_Interval = 1.0f;
-    m_fTargetRangeCheck_AccumTime = 0.0f;
-    // The walk ordered here still uses the yaw drawn at the previous entry.
-    if (m_Processor->IsSearchMove()) {
-        MoveAttackPos();
-    }
-    MoveOf(m_Processor)->EnableNavMeshColl(false);
-    m_fRandPosValue = fen::Random::Default().Range(0.0f, 360.0f);
-}
-
 glm::vec3 StateMoveAttackPos::GetRandomAttackPosByTargt(fen::GameObject* target) const {
     if (target == nullptr) {
         return glm::vec3(0.0f);
     }
     const glm::vec3 targetPos = target->GetTransform().Position();
-    if (!IsEnemy(target)) {
-        return targetPos;
-    }
-    const float radius = m_Processor->DEFENDER_INFO()->ATTACK_RANGE / 3.0f * 2.0f;
-    const float yaw = glm::radians(m_fRandPosValue);
-    return targetPos + glm::vec3(radius * std::sin(yaw), 0.0f, radius * std::cos(yaw));
+    return IsEnemy(target) ? PointAroundTarget(targetPos) : targetPos;
 }
 
-void StateMoveAttackPos::OnUpdate() {
-    BATTLE_DEFENDER_INFO* info = m_Processor->DEFENDER_INFO();
-    Defender::TargetSearchProcessor* search = m_Processor->TARGET_SEARCH_PROCESSOR();
-    const bool bSearchMove = m_Processor->IsSearchMove();
-    if (bSearchMove && info->ATTACK_TARGET() != nullptr) {
-        unitstate::SetAgentDestination(m_Processor->BATTLE_CHAR(), GetRandomAttackPosByTargt(info->ATTACK_TARGET()));
-    }
-    if ((bSearchMove && MoveOf(m_Processor)->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) ||
-        search->IsTargetInAttackRange()) {
-        m_Processor->ChangeState(DEFENDER_STATE::ATTACK, false);
-    }
-    const float dt = fen::Time::DeltaTime();
-    m_fTargetRefresh_AccumTime += dt;
+void StateMoveAttackPos::RefreshTarget(float fDeltaTime) {
+    m_fTargetRefresh_AccumTime += fDeltaTime;
     if (m_fTargetRefresh_AccumTime >= m_fTargetRefresh_Interval) {
-        if (fen::GameObject* found = search->GetSearchAttackTargetNearEnemy()) {
-            info->SetATTACK_TARGET(found);
+        if (fen::GameObject* found = m_Processor->TARGET_SEARCH_PROCESSOR()->GetSearchAttackTargetNearEnemy()) {
+            m_Processor->DEFENDER_INFO()->SetATTACK_TARGET(found);
         }
-    }
-    m_fTargetRangeCheck_AccumTime += dt;
-    if (m_fTargetRangeCheck_AccumTime >= m_fTargetRangeCheck_Interval && !search->IsCurrentTargetInSearchRange()) {
-        // Lost from sight: the unit walks home.
-        info->SetATTACK_TARGET(nullptr);
-        m_Processor->ChangeState(DEFENDER_STATE::MOVE, false);
     }
 }
 
@@ -161,7 +113,7 @@ void StateAttack::OnUpdate() {
     if (!unitstate::SwingEnded<DefenderSide>(m_Processor, m_bMoveTartget)) {
         return;
     }
-    if (BackStepCheck()) {
+    if (unitstate::BackStepCheck<DefenderSide>(m_Processor)) {
         return;
     }
     if (m_Processor->IsAttackReturnTile() && m_Processor->GetOwnTileDistanceXZ() >= kReturnTileDistance) {
@@ -169,19 +121,6 @@ void StateAttack::OnUpdate() {
         return;
     }
     IdleOrMove(m_Processor);
-}
-
-bool StateAttack::BackStepCheck() {
-    if (!m_Processor->IsSearchBackStep()) {
-        return false;
-    }
-    fen::GameObject* foe = m_Processor->TARGET_SEARCH_PROCESSOR()->GetNearEnemyByAttackRange();
-    if (foe == nullptr) {
-        return false;
-    }
-    m_Processor->DEFENDER_INFO()->SetATTACK_TARGET(foe);
-    m_Processor->ChangeState(DEFENDER_STATE::BACK_STEP, false);
-    return true;
 }
 
 }  // namespace Defender_State

@@ -1,14 +1,7 @@
 #include "battle/ai/EnemyState.h"
 
-#include <cmath>
-
-#include <glm/geometric.hpp>
-#include <glm/trigonometric.hpp>
-#include <glm/vec2.hpp>
-
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/ai/UnitStateCommon.h"
-#include "battle/combat/AnimationTimeCheckManager.h"
 #include "battle/map/BuildingBase.h"
 #include "battle/map/MapManager.h"
 #include "battle/units/BattleCharUser.h"
@@ -16,9 +9,6 @@
 #include "battle/waves/BattleUtilManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Math.h"
-#include "platform/core/Time.h"
-#include "platform/runtime/Random.h"
 
 namespace EnemyState {
 
@@ -109,22 +99,10 @@ void StateMove::OnExit() {
 
 // ---- MOVE_ATTACK_POS ----
 
-void StateMoveAttackPos::OnEnter() {
-    BATTLE_ENEMY_INFO* info = m_Processor->ENEMY_INFO();
-    CharMoveProcessor* move = MoveOf(m_Processor);
-    info->SetATTACK_MOVE_POS(glm::vec3(0.0f));
-    m_v3AttackTargetPos = glm::vec3(0.0f);
-    m_fTargetRangeCheck_Interval = 1.0f;
-    m_fTargetRangeCheck_AccumTime = 0.0f;
-    if (BuildingOf(info->ATTACK_TARGET()) != nullptr) {
-        move->EnableNavMeshColl(false);
+void StateMoveAttackPos::OnApproachStart() {
+    if (BuildingOf(m_Processor->ENEMY_INFO()->ATTACK_TARGET()) != nullptr) {
+        MoveOf(m_Processor)->EnableNavMeshColl(false);
     }
-    // The walk ordered here still uses the yaw drawn at the previous entry.
-    if (m_Processor->IsSearchMove()) {
-        MoveAttackPos();
-    }
-    move->EnableNavMeshColl(false);
-    m_fRandPosValue = fen::Random::Default().Range(0.0f, 360.0f);
 }
 
 glm::vec3 StateMoveAttackPos::GetRandomAttackPosByTargt(fen::GameObject* target) const {
@@ -135,40 +113,20 @@ glm::vec3 StateMoveAttackPos::GetRandomAttackPosByTargt(fen::GameObject* target)
         return MapManager::Instance().GetBuildingMovePos(target);
     }
     const glm::vec3 targetPos = target->GetTransform().Position();
-    if (!IsDefender(target)) {
-        return targetPos;
-    }
-    // Inside the reach, on a circle around the target.
-    const float radius = m_Processor->ENEMY_INFO()->ATTACK_RANGE / 3.0f * 2.0f;
-    const float yaw = glm::radians(m_fRandPosValue);
-    return targetPos + glm::vec3(radius * std::sin(yaw), 0.0f, radius * std::cos(yaw));
+    return IsDefender(target) ? PointAroundTarget(targetPos) : targetPos;
 }
 
-void StateMoveAttackPos::OnUpdate() {
+void StateMoveAttackPos::RefreshTarget(float fDeltaTime) {
     BATTLE_ENEMY_INFO* info = m_Processor->ENEMY_INFO();
-    Enemy::TargetSearchProcessor* search = m_Processor->TARGET_SEARCH_PROCESSOR();
-    const bool bSearchMove = m_Processor->IsSearchMove();
-    if (bSearchMove && IsDefender(info->ATTACK_TARGET())) {
-        unitstate::SetAgentDestination(m_Processor->BATTLE_CHAR(), GetRandomAttackPosByTargt(info->ATTACK_TARGET()));
+    if (!IsDefender(info->ATTACK_TARGET())) {
+        return;
     }
-    if ((bSearchMove && MoveOf(m_Processor)->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) ||
-        search->IsTargetInAttackRange()) {
-        m_Processor->ChangeState(ENEMY_STATE::ATTACK, false);
-    }
-    const float dt = fen::Time::DeltaTime();
-    if (IsDefender(info->ATTACK_TARGET())) {
-        m_fTargetRefresh_AccumTime += dt;
-        if (m_fTargetRefresh_AccumTime >= m_fTargetRefresh_Interval) {
-            fen::GameObject* self = m_Processor->BATTLE_CHAR()->OBJECT();
-            if (fen::GameObject* found = BattleUtilManager::Instance().FindEnemyMilitaryAttackTarget(self, false)) {
-                info->SetATTACK_TARGET(found);
-            }
+    m_fTargetRefresh_AccumTime += fDeltaTime;
+    if (m_fTargetRefresh_AccumTime >= m_fTargetRefresh_Interval) {
+        fen::GameObject* self = m_Processor->BATTLE_CHAR()->OBJECT();
+        if (fen::GameObject* found = BattleUtilManager::Instance().FindEnemyMilitaryAttackTarget(self, false)) {
+            info->SetATTACK_TARGET(found);
         }
-    }
-    m_fTargetRangeCheck_AccumTime += dt;
-    if (m_fTargetRangeCheck_AccumTime >= m_fTargetRangeCheck_Interval && !search->IsCurrentTargetInSearchRange()) {
-        info->SetATTACK_TARGET(nullptr);
-        m_Processor->ChangeState(ENEMY_STATE::MOVE, false);
     }
 }
 
@@ -223,23 +181,10 @@ void StateAttack::OnUpdate() {
     if (!unitstate::SwingEnded<EnemySide>(m_Processor, m_bMoveTartget)) {
         return;
     }
-    if (BackStepCheck()) {
+    if (unitstate::BackStepCheck<EnemySide>(m_Processor)) {
         return;
     }
     IdleOrMove(m_Processor);
-}
-
-bool StateAttack::BackStepCheck() {
-    if (!m_Processor->IsSearchBackStep()) {
-        return false;
-    }
-    fen::GameObject* foe = m_Processor->TARGET_SEARCH_PROCESSOR()->GetNearEnemyByAttackRange();
-    if (!IsDefender(foe)) {
-        return false;
-    }
-    m_Processor->ENEMY_INFO()->SetATTACK_TARGET(foe);
-    m_Processor->ChangeState(ENEMY_STATE::BACK_STEP, false);
-    return true;
 }
 
 void StateAttack::OnExit() {
@@ -247,3 +192,7 @@ void StateAttack::OnExit() {
 }
 
 }  // namespace EnemyState
+
+bool EnemySide::IsUnitFoe(const fen::GameObject* target) {
+    return EnemyState::IsDefender(target);
+}
