@@ -1,6 +1,6 @@
 #pragma once
 // The states both sides run the same way, written once over the side. Side (DefenderSide, EnemySide) names the
-// brain, its state base, its idle and march states and its combat record.
+// brain, its state base, its states and its combat record, and tells a foe unit from a building.
 
 #include <cmath>
 
