@@ -20,7 +20,6 @@ namespace {
 
 constexpr double kServerStartSeconds = 120.0;  // the server compiles its keymap first, slow on a loaded machine
 constexpr double kServerStopSeconds = 10.0;
-constexpr double kProgramSeconds = 600.0;  // well inside the test runner's own limit, so the server is still stopped
 
 // The display number the server writes once it takes connections; none when it ends or stays silent first.
 std::optional<int> ReadDisplay(int fd) {
@@ -118,7 +117,7 @@ int RunUnderXvfb(const std::vector<std::string>& arguments, const std::filesyste
                          // The GL driver keeps allocations to the end of the process; those are not ours to report.
                          "ASAN_OPTIONS=detect_leaks=0"};
     const pid_t pid = StartProgram(arguments, output, {}, cwd, setUp);
-    const int code = pid > 0 ? WaitForProgram(pid, kProgramSeconds) : -1;
+    const int code = pid > 0 ? WaitForProgram(pid, kProgramSeconds, output) : -1;
     return code >= 128 ? -1 : code;
 }
 
