@@ -3,11 +3,8 @@
 #include "battle/ai/EnemyState.h"
 #include "battle/ai/UnitStateCommon.h"
 #include "battle/units/BattleCharUser.h"
-#include "battle/waves/BattleUtilManager.h"
 #include "battle/waves/EnemyMilitaryManager.h"
 #include "gamedata/tables/TableSoldierEnemyManager.h"
-#include "platform/core/GameObject.h"
-#include "platform/physics/Rigidbody.h"
 
 bool EnemySide::CanBeHit(const AIProcessor& processor) {
     BattleCharUser* battleChar = processor.BATTLE_CHAR();
@@ -33,21 +30,7 @@ void AIProcessor::Awake() {
 void AIProcessor::Init(BattleCharUser* battleChar, std::int64_t i64Kind) {
     m_EnemyInfo = std::make_unique<BATTLE_ENEMY_INFO>();
     m_EnemyInfo->Init(i64Kind);
-    m_BattleChar = battleChar;
-    ChangeState(ENEMY_STATE::IDLE, false);
-    if (battleChar != nullptr) {
-        BattleUtilManager::Instance().InitWeapon(battleChar->OBJECT(), m_EnemyInfo->SORT);
-    }
-}
-
-void AIProcessor::OnKnockBack() {
-    if (!IsNavMeshOn()) {
-        return;
-    }
-    m_iCurrentForceFrame = 0;
-    if (fen::Rigidbody* body = GetComponent<fen::Rigidbody>()) {
-        body->SetIsKinematic(false);
-    }
+    TakeBattleChar(battleChar);
 }
 
 bool AIProcessor::BlockAttackCheck() const {

@@ -33,6 +33,8 @@ struct EnemySide {
     using Foe = DefenderProcessor;
     using Military = BattleMilitary_Enemy;
     static constexpr bool kPlayer = false;
+    // A push leaves the body as it was moving.
+    static constexpr bool kKnockBackStopsFirst = false;
     static constexpr ENEMY_STATE kIdle = ENEMY_STATE::IDLE;
     static constexpr ENEMY_STATE kMove = ENEMY_STATE::MOVE;
     static constexpr ENEMY_STATE kMoveAttackPos = ENEMY_STATE::MOVE_ATTACK_POS;
@@ -75,9 +77,7 @@ class AIProcessor : public UnitBrain<EnemySide> {
     void Init(BattleCharUser* battleChar, std::int64_t i64Kind);
     void OnMoveFollowCommander() { ChangeState(ENEMY_STATE::MOVE, true); }
 
-    // A hit and a death (OnAttacked, OnDieProcess) run in UnitBrain, with EnemySide's steps.
-    // A push of five physics steps starts (again) with the last hit's direction and force.
-    void OnKnockBack();
+    // A hit, a death and a push (OnAttacked, OnDieProcess, OnKnockBack) run in UnitBrain, with EnemySide's steps.
     bool BlockAttackCheck() const;
     float GetBlockRate() const;
     SOUND_EFFECT_SORT GetAttackSoundSort() const;

@@ -4,13 +4,10 @@
 
 #include <cstdint>
 
-#include <glm/vec3.hpp>
-
+#include "battle/ai/UnitTargets.h"
 #include "gamedata/Define/Enums.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Ref.h"
 
-class BATTLE_DEFENDER_INFO {
+class BATTLE_DEFENDER_INFO : public UnitTargets {
   public:
     ::DEFENDER_TYPE DEFENDER_TYPE = ::DEFENDER_TYPE::SOLDIER;
     DEFENDER_SORT SORT = DEFENDER_SORT::INFANTRY;
@@ -31,17 +28,4 @@ class BATTLE_DEFENDER_INFO {
     void Init(::DEFENDER_TYPE type, std::int64_t i64Kind, std::int64_t i64ParamMilitaryHeroKind);
     // Fills again with the record's own type and kinds: hit points back to full.
     void Refresh() { Init(DEFENDER_TYPE, i64KIND, i64MilitaryHeroKind); }
-
-    glm::vec3 MOVE_TARGET() const { return m_v3MoveTarget; }
-    void SetMOVE_TARGET(glm::vec3 value) { m_v3MoveTarget = value; }
-    glm::vec3 ATTACK_MOVE_POS() const { return m_v3AttackMovePos; }
-    void SetATTACK_MOVE_POS(glm::vec3 value) { m_v3AttackMovePos = value; }
-    // The foe's object, or null (also once it is gone).
-    fen::GameObject* ATTACK_TARGET() const { return m_gAttackTarget.Get(); }
-    void SetATTACK_TARGET(fen::GameObject* value) { m_gAttackTarget = value; }
-
-  private:
-    glm::vec3 m_v3MoveTarget{0.0f};
-    glm::vec3 m_v3AttackMovePos{0.0f};
-    fen::Ref<fen::GameObject> m_gAttackTarget;
 };

@@ -4,13 +4,10 @@
 
 #include <cstdint>
 
-#include <glm/vec3.hpp>
-
+#include "battle/ai/UnitTargets.h"
 #include "gamedata/Define/Enums.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Ref.h"
 
-class BATTLE_ENEMY_INFO {
+class BATTLE_ENEMY_INFO : public UnitTargets {
   public:
     ENEMY_SORT SORT = ENEMY_SORT::INFANTRY;
     std::int64_t i64Kind = 0;
@@ -24,17 +21,4 @@ class BATTLE_ENEMY_INFO {
 
     // Fills the numbers from the enemy soldier row of the kind; the targets are kept. A missing row leaves them.
     void Init(std::int64_t i64ParamKind);
-
-    glm::vec3 MOVE_TARGET() const { return m_v3MoveTarget; }
-    void SetMOVE_TARGET(glm::vec3 value) { m_v3MoveTarget = value; }
-    glm::vec3 ATTACK_MOVE_POS() const { return m_v3AttackMovePos; }
-    void SetATTACK_MOVE_POS(glm::vec3 value) { m_v3AttackMovePos = value; }
-    // A player character's or a building's object, or null (also once it is gone).
-    fen::GameObject* ATTACK_TARGET() const { return m_gAttackTarget.Get(); }
-    void SetATTACK_TARGET(fen::GameObject* value) { m_gAttackTarget = value; }
-
-  private:
-    glm::vec3 m_v3MoveTarget{0.0f};
-    glm::vec3 m_v3AttackMovePos{0.0f};
-    fen::Ref<fen::GameObject> m_gAttackTarget;
 };

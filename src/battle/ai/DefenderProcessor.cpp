@@ -6,7 +6,6 @@
 #include "battle/units/BattleCharUser.h"
 #include "battle/units/BattleMilitaryBase.h"
 #include "battle/units/PlayerMilitaryManager.h"
-#include "battle/waves/BattleUtilManager.h"
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/tables/TableHeroManager.h"
@@ -14,7 +13,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/navigation/NavMeshAgent.h"
 #include "shell/Sound/SoundManager.h"
 
 namespace Defender_State {
@@ -109,11 +107,7 @@ void DefenderProcessor::Init(BattleCharUser* battleChar, DEFENDER_TYPE type, std
                              std::int64_t i64MilitaryHeroKind) {
     m_DefenderInfo = std::make_unique<BATTLE_DEFENDER_INFO>();
     m_DefenderInfo->Init(type, i64Kind, i64MilitaryHeroKind);
-    m_BattleChar = battleChar;
-    ChangeState(DEFENDER_STATE::IDLE, false);
-    if (battleChar != nullptr) {
-        BattleUtilManager::Instance().InitWeapon(battleChar->OBJECT(), m_DefenderInfo->SORT);
-    }
+    TakeBattleChar(battleChar);
 }
 
 void DefenderProcessor::Refresh() {

@@ -37,6 +37,8 @@ struct DefenderSide {
     using Foe = AIProcessor;
     using Military = BattleMilitary_Defender;
     static constexpr bool kPlayer = true;
+    // A push first makes the body kinematic for a moment, which drops what it was moving with.
+    static constexpr bool kKnockBackStopsFirst = true;
     static constexpr DEFENDER_STATE kIdle = DEFENDER_STATE::IDLE;
     static constexpr DEFENDER_STATE kMove = DEFENDER_STATE::MOVE;
     static constexpr DEFENDER_STATE kMoveAttackPos = DEFENDER_STATE::MOVE_ATTACK_POS;
@@ -127,8 +129,8 @@ class DefenderProcessor : public UnitBrain<DefenderSide> {
     SOUND_EFFECT_SORT GetWalkSoundSort() const;
 
     // ---- fighting (DefenderProcessorCombat.cpp) ----
-    // A hit and a death (OnAttacked, OnDieProcess) run in UnitBrain, with DefenderSide's steps.
-    void OnKnockBack();
+    // A hit, a death and a push (OnAttacked, OnDieProcess, OnKnockBack) run in UnitBrain, with DefenderSide's
+    // steps.
     bool BlockAttackCheck() const;
     SOUND_EFFECT_SORT GetAttackSoundSort() const;
     SOUND_EFFECT_SORT GetAttackedSound() const;

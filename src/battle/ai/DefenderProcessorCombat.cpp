@@ -17,7 +17,6 @@
 #include "gamedata/tables/TableSoldierManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/Rigidbody.h"
 #include "shell/Sound/SoundManager.h"
 
 namespace {
@@ -143,17 +142,6 @@ void DefenderSide::OnDied(DefenderProcessor& processor) {
     if (info != nullptr && info->i64KIND == DefineManager::Instance().KING_SOL_KIND) {
         BattleUtilManager::Instance().OnStageEnd(STAGE_RESULT::DEFEAT);
     }
-}
-
-void DefenderProcessor::OnKnockBack() {
-    if (!IsNavMeshOn()) {
-        return;
-    }
-    if (fen::Rigidbody* body = GetComponent<fen::Rigidbody>()) {
-        body->SetIsKinematic(true);
-        body->SetIsKinematic(false);
-    }
-    m_iCurrentForceFrame = 0;
 }
 
 bool DefenderProcessor::BlockAttackCheck() const {

@@ -43,6 +43,20 @@ bool UnitBrain<Side>::IsNavMeshOn() const {
 }
 
 template <class Side>
+void UnitBrain<Side>::OnKnockBack() {
+    if (!IsNavMeshOn()) {
+        return;
+    }
+    m_iCurrentForceFrame = 0;
+    if (fen::Rigidbody* body = GetComponent<fen::Rigidbody>()) {
+        if constexpr (Side::kKnockBackStopsFirst) {
+            body->SetIsKinematic(true);
+        }
+        body->SetIsKinematic(false);
+    }
+}
+
+template <class Side>
 void UnitBrain<Side>::OnKnockBackProcess() {
     // The count first: most steps push nobody, and asking for the agent costs more.
     if (m_iCurrentForceFrame >= m_iForceFrame || !IsNavMeshOn()) {
@@ -103,6 +117,15 @@ void UnitBrain<Side>::Awake() {
 }
 
 template <class Side>
+void UnitBrain<Side>::TakeBattleChar(BattleCharUser* battleChar) {
+    m_BattleChar = battleChar;
+    ChangeState(Side::kIdle, false);
+    if (battleChar != nullptr) {
+        BattleUtilManager::Instance().InitWeapon(battleChar->OBJECT(), Side::InfoOf(Self())->SORT);
+    }
+}
+
+template <class Side>
 ATTACK_RESULT UnitBrain<Side>::OnAttacked(typename Side::Foe* attacker, std::int64_t i64Damage, glm::vec3 v3AttackedDir,
                                           float fKnockBack) {
     // Units the battle's end removed still trade blows until that frame ends; they must change nothing.
@@ -127,7 +150,7 @@ ATTACK_RESULT UnitBrain<Side>::OnAttacked(typename Side::Foe* attacker, std::int
     if (fKnockBack > 0.0f && m_CurrentState != StateEnum::DIE) {
         m_v3AttackedDir = v3AttackedDir;
         m_v3Attacked_KnockBack = fKnockBack;
-        Self().OnKnockBack();
+        OnKnockBack();
     }
     return ATTACK_RESULT::ATTACK;
 }

@@ -38,6 +38,9 @@ class UnitBrain : public fen::Component {
     }
     // The object has an agent that is active and enabled.
     bool IsNavMeshOn() const;
+    // A push of five physics steps starts (again) with the last hit's direction and force; nothing without an
+    // agent.
+    void OnKnockBack();
     // One step of the push; nothing once it has run its steps or without an agent.
     void OnKnockBackProcess();
     bool IsKnockBackEnd() const;
@@ -69,6 +72,9 @@ class UnitBrain : public fen::Component {
 
     // The current state's object when the unit is alive and has one.
     State* RunnableState() const;
+    // The end of the side's Init, once the combat record is filled: keeps the character, goes idle and arms the
+    // weapon of the record's sort.
+    void TakeBattleChar(BattleCharUser* battleChar);
 
     // One slot per value of the enumeration: a state is found without a search, every update of every unit.
     class StateTable {
