@@ -1,25 +1,18 @@
 #pragma once
-// BATTLE_DEFENDER_INFO: a player unit's fighting numbers (from its soldier or hero row) and its current move and
-// attack targets.
+// BATTLE_DEFENDER_INFO: a player unit's combat record: the numbers and targets both sides keep (UnitRecord, from its
+// soldier or hero row), and the player's own type, kinds, full hit points and block rate.
 
 #include <cstdint>
 
-#include "battle/ai/UnitTargets.h"
+#include "battle/ai/UnitRecord.h"
 #include "gamedata/Define/Enums.h"
 
-class BATTLE_DEFENDER_INFO : public UnitTargets {
+class BATTLE_DEFENDER_INFO : public UnitRecord {
   public:
     ::DEFENDER_TYPE DEFENDER_TYPE = ::DEFENDER_TYPE::SOLDIER;
     DEFENDER_SORT SORT = DEFENDER_SORT::INFANTRY;
     std::int64_t i64KIND = 0;
-    std::int64_t i64HP = 0;
     std::int64_t i64MaxHP = 0;
-    std::int64_t ATTACK = 0;
-    float ATTACK_SPEED = 0.0f;
-    float SEARCH_RANGE = 0.0f;
-    float ATTACK_RANGE = 0.0f;
-    float ATTACK_KNOCK_BACK = 0.0f;
-    float MOVE_SPEED = 0.0f;
     float BLOCK_RATE = 0.0f;
     std::int64_t i64MilitaryHeroKind = 0;
 
