@@ -114,6 +114,10 @@ int RunUnderXvfb(const std::vector<std::string>& arguments, const std::filesyste
     ProgramSetUp setUp;
     setUp.environment = {"DISPLAY=:" + std::to_string(*server.Display()), "LIBGL_ALWAYS_SOFTWARE=1",
                          "GALLIUM_DRIVER=llvmpipe",
+                         // A bus that is not there, so SDL's D-Bus client fails at once: with no address at all it
+                         // forks the game, threads running, to launch a bus, and a sanitized child can hang for good
+                         // in its allocator's lock before it runs the launcher.
+                         "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/fen-test-bus",
                          // The GL driver keeps allocations to the end of the process; those are not ours to report.
                          "ASAN_OPTIONS=detect_leaks=0"};
     const pid_t pid = StartProgram(arguments, output, {}, cwd, setUp);
