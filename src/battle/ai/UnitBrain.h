@@ -22,6 +22,7 @@ class BattleCharUser;
 template <class Side>
 class UnitBrain : public fen::Component {
   public:
+    using UnitSide = Side;
     using StateEnum = typename Side::StateEnum;
     using State = typename Side::StateBase;
     using Processor = typename Side::Processor;
