@@ -7,8 +7,7 @@
 #include "gamedata/tables/TableSoldierEnemyManager.h"
 
 bool EnemySide::CanBeHit(const AIProcessor& processor) {
-    BattleCharUser* battleChar = processor.BATTLE_CHAR();
-    return battleChar != nullptr && battleChar->GetAniProcessor()->GetCurrentBaseAni() != CHAR_BASE_ANI::DIE;
+    return processor.IsBattleCharAlive();
 }
 
 void EnemySide::OnDied(AIProcessor& /*processor*/) {

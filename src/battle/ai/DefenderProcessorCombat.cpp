@@ -90,11 +90,7 @@ void StateAttack::OnEnter() {
     const bool bAttackMove = m_Processor->IsAttackMove();
     fen::Animator* animator = battleChar->GetAniProcessor()->GetAnimator();
     if (fen::GameObject* target = info->ATTACK_TARGET(); target != nullptr && bAttackMove) {
-        const glm::vec3 targetPos = target->GetTransform().Position();
-        battleChar->GetCharMoveProcessor()->OnMoveTarget(targetPos, targetPos, true, false);
-        if (animator != nullptr) {
-            animator->SetBool("IsRun", false);
-        }
+        unitstate::StartLunge(battleChar, *target);
     }
     battleChar->Attack();
     if (BattleUtilManager::IsArrowDefender(info->SORT)) {

@@ -7,7 +7,6 @@
 #include "battle/units/BattleCharUser.h"
 #include "battle/units/BattleMilitaryBase.h"
 #include "battle/waves/BattleUtilManager.h"
-#include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
 
 namespace EnemyState {
@@ -137,11 +136,7 @@ void StateAttack::OnEnter() {
     BattleCharUser* battleChar = m_Processor->BATTLE_CHAR();
     fen::GameObject* target = m_Processor->ENEMY_INFO()->ATTACK_TARGET();
     if (IsDefender(target) && m_Processor->IsAttackMove()) {
-        const glm::vec3 targetPos = target->GetTransform().Position();
-        battleChar->GetCharMoveProcessor()->OnMoveTarget(targetPos, targetPos, true, false);
-        if (fen::Animator* animator = battleChar->GetAniProcessor()->GetAnimator()) {
-            animator->SetBool("IsRun", false);
-        }
+        unitstate::StartLunge(battleChar, *target);
     } else if (BuildingOf(target) != nullptr) {
         battleChar->GetCharMoveProcessor()->EnableNavMeshColl(false);
     }

@@ -43,6 +43,11 @@ bool UnitBrain<Side>::IsNavMeshOn() const {
 }
 
 template <class Side>
+bool UnitBrain<Side>::IsBattleCharAlive() const {
+    return m_BattleChar != nullptr && m_BattleChar->GetAniProcessor()->GetCurrentBaseAni() != CHAR_BASE_ANI::DIE;
+}
+
+template <class Side>
 void UnitBrain<Side>::OnKnockBack() {
     if (!IsNavMeshOn()) {
         return;
@@ -80,10 +85,7 @@ typename UnitBrain<Side>::State* UnitBrain<Side>::GetState(StateEnum state) cons
 
 template <class Side>
 typename UnitBrain<Side>::State* UnitBrain<Side>::RunnableState() const {
-    if (m_BattleChar == nullptr || m_BattleChar->GetAniProcessor()->GetCurrentBaseAni() == CHAR_BASE_ANI::DIE) {
-        return nullptr;
-    }
-    return GetState(m_CurrentState);
+    return IsBattleCharAlive() ? GetState(m_CurrentState) : nullptr;
 }
 
 template <class Side>

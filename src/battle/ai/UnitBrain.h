@@ -22,6 +22,7 @@ class BattleCharUser;
 template <class Side>
 class UnitBrain : public fen::Component {
   public:
+    using UnitSide = Side;
     using StateEnum = typename Side::StateEnum;
     using State = typename Side::StateBase;
     using Processor = typename Side::Processor;
@@ -38,6 +39,8 @@ class UnitBrain : public fen::Component {
     }
     // The object has an agent that is active and enabled.
     bool IsNavMeshOn() const;
+    // The unit's character is there and not playing its death.
+    bool IsBattleCharAlive() const;
     // A push of five physics steps starts (again) with the last hit's direction and force; nothing without an
     // agent.
     void OnKnockBack();
