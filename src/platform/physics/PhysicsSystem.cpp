@@ -66,6 +66,20 @@ void PhysicsSystem::Track(BoxCollider& collider) {
     TrackInOrder(m_colliders, m_pruneAt, collider);
 }
 
+void PhysicsSystem::SetOn(BoxCollider& collider, bool on) {
+    const std::int64_t id = collider.GetInstanceID();
+    const auto at = std::lower_bound(m_onIds.begin(), m_onIds.end(), id);
+    const bool listed = at != m_onIds.end() && *at == id;
+    const auto place = m_on.begin() + (at - m_onIds.begin());
+    if (on && !listed) {
+        m_on.emplace(place, &collider);
+        m_onIds.insert(at, id);
+    } else if (!on && listed) {
+        m_on.erase(place);
+        m_onIds.erase(at);
+    }
+}
+
 void PhysicsSystem::Track(Rigidbody& body) {
     TrackInOrder(m_bodies, m_bodyPruneAt, body);
     // The newest body comes last in creation order, so it is its object's first only when the object has none.
@@ -107,23 +121,28 @@ void PhysicsSystem::Gather() {
     // The colliders, their objects and transforms lie all over memory: each is asked for a few colliders ahead, so
     // that the waits for them overlap instead of coming one after another.
     constexpr std::size_t kAhead = 8;
-    const std::size_t listed = m_colliders.size();
+    const std::size_t listed = m_on.size();
+    bool gone = false;
     for (std::size_t i = 0; i < listed; ++i) {
         if (i + kAhead < listed) {
             // Reading whether it lives brings its life block in; the collider itself is only asked for.
-            __builtin_prefetch(m_colliders[i + kAhead].Get());
+            __builtin_prefetch(m_on[i + kAhead].Get());
         }
         if (i + kAhead / 2 < listed) {
-            if (const BoxCollider* next = m_colliders[i + kAhead / 2].Get()) {
+            if (const BoxCollider* next = m_on[i + kAhead / 2].Get()) {
                 // The transform's start, and its end where its change count lies beside the object's flags.
                 const char* transform = reinterpret_cast<const char*>(&next->GetGameObject().GetTransform());
                 __builtin_prefetch(transform);
                 __builtin_prefetch(transform + sizeof(Transform));
             }
         }
-        const Ref<BoxCollider>& ref = m_colliders[i];
+        const Ref<BoxCollider>& ref = m_on[i];
         BoxCollider* collider = ref.Get();
-        if (collider == nullptr || !collider->IsActiveAndEnabled()) {
+        if (collider == nullptr) {
+            gone = true;
+            continue;
+        }
+        if (!collider->IsActiveAndEnabled()) {
             continue;
         }
         const int layer = collider->GetGameObject().Layer();
@@ -144,9 +163,13 @@ void PhysicsSystem::Gather() {
             continue;
         }
         BoxBounds bounds;
-        const BoxFrame* frame = collider->KeptFrame(bounds);
-        if (frame == nullptr) {
-            continue;
+        const BoxFrame* frame = nullptr;
+        const bool nearLast = count < m_near.size() && m_near[count] != 0;
+        if (nearLast || collider->FrameCurrent() || !collider->OuterBounds(bounds)) {
+            frame = collider->KeptFrame(bounds);
+            if (frame == nullptr) {
+                continue;
+            }
         }
         if (count == m_entries.size()) {
             m_entries.push_back({ref, Ref<Rigidbody>(body)});
@@ -160,9 +183,33 @@ void PhysicsSystem::Gather() {
             }
         }
         ++count;
-        m_shapes.push_back({frame, bounds, body, layer, collider->IsTrigger()});
+        const glm::vec3 center = frame != nullptr ? frame->center : 0.5f * (bounds.min + bounds.max);
+        // Written in place: a shape put together first and copied in reads back what it just wrote.
+        Shape& shape = m_shapes.emplace_back();
+        shape.frame = frame;
+        shape.bounds = bounds;
+        shape.center = center;
+        shape.bodyAddress = body;
+        shape.layer = layer;
+        shape.trigger = collider->IsTrigger();
+        shape.gone = false;
+        shape.near = false;
     }
     m_entries.resize(count);
+    m_near.resize(count);
+    // A collider removed without being switched off first leaves its place empty.
+    if (gone) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_on.size(); ++i) {
+            if (m_on[i]) {
+                m_on[kept] = m_on[i];
+                m_onIds[kept] = m_onIds[i];
+                ++kept;
+            }
+        }
+        m_on.resize(kept);
+        m_onIds.resize(kept);
+    }
 }
 
 Rigidbody* PhysicsSystem::FindBody(const BoxCollider& collider) {
@@ -228,7 +275,7 @@ void PhysicsSystem::FindPairs() {
     auto spread = [&](int axis) {
         m_centres.resize(samples);
         for (std::size_t k = 0; k < samples; ++k) {
-            m_centres[k] = m_shapes[k * n / samples].frame->center[axis];
+            m_centres[k] = m_shapes[k * n / samples].center[axis];
         }
         const auto low = m_centres.begin() + static_cast<std::ptrdiff_t>(samples / 4);
         const auto high = m_centres.begin() + static_cast<std::ptrdiff_t>(samples - 1 - samples / 4);
@@ -269,6 +316,14 @@ void PhysicsSystem::FindPairs() {
         if (!BoundsOverlap(a.bounds, b.bounds) || !(a.trigger || b.trigger) ||
             (a.bodyAddress == nullptr && b.bodyAddress == nullptr) || a.bodyAddress == b.bodyAddress) {
             return;
+        }
+        m_shapes[ia].near = true;
+        m_shapes[ib].near = true;
+        // Outer bounds that meet: the exact ones decide, as if they had been there from the start.
+        if (a.frame == nullptr || b.frame == nullptr) {
+            if (!Exact(ia) || !Exact(ib) || !BoundsOverlap(a.bounds, b.bounds)) {
+                return;
+            }
         }
         ++m_boxTests;
         if (!FramesOverlap(*a.frame, *b.frame)) {
@@ -328,6 +383,18 @@ void PhysicsSystem::FindPairs() {
         }
     }
     std::sort(m_pairs.begin(), m_pairs.end());
+    for (std::size_t i = 0; i < n; ++i) {
+        m_near[i] = m_shapes[i].near ? 1 : 0;
+    }
+}
+
+bool PhysicsSystem::Exact(std::size_t index) {
+    Shape& shape = m_shapes[index];
+    if (shape.frame == nullptr && !shape.gone) {
+        shape.frame = m_entries[index].collider->KeptFrame(shape.bounds);
+        shape.gone = shape.frame == nullptr;
+    }
+    return !shape.gone;
 }
 
 bool PhysicsSystem::StillMeets(const Entry& entry) const {
