@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -206,6 +208,7 @@ struct GpuMesh {
     std::vector<GpuSubMesh> submeshes;
     glm::vec3 low{0.0f};  // the box of the positions
     glm::vec3 high{0.0f};
+    std::shared_ptr<const MeshData> changing;  // the positions of a mesh uploaded again, to tell where it shows
     std::uint64_t lastUsed = 0;
 };
 
@@ -282,12 +285,19 @@ struct SceneInputs {
 struct KeptScene {
     SceneInputs in;
     bool whole = true;
-    bool offscreen = false;  // kept from the offscreen framebuffer, upside down
+    bool offscreen = false;    // kept from the offscreen framebuffer, upside down
+    std::uint64_t serial = 0;  // of its capture
+    // The farthest depth in each tile of kTile pixels (window rows, bottom first), for a layer kept offscreen from
+    // its first runs: what lies behind it there cannot show.
+    std::vector<float> tileFar;
+    int tilesAcross = 0;
     GLuint framebuffer = 0;
     GLuint color = 0;
     GLuint depth = 0;
     std::uint64_t lastUsed = 0;
 };
+
+constexpr int kTile = 16;
 
 // A new entry while the list holds fewer than most, else the one unused longest.
 template <typename Kept>
@@ -325,17 +335,22 @@ bool SameHead(const SceneInputs& a, const SceneInputs& b) {
            a.masks == b.masks;
 }
 
+// Run g of a and of b drawn the same (both have it).
+bool SameRun(const SceneInputs& a, const SceneInputs& b, std::size_t g) {
+    const GroupInputs& x = a.groups[g];
+    const GroupInputs& y = b.groups[g];
+    return x.group.first == y.group.first && x.group.count == y.group.count && x.drawn == y.drawn &&
+           x.textureRevision == y.textureRevision && x.meshVersion == y.meshVersion &&
+           SameMaterial(x.material, y.material) &&
+           std::equal(a.opaque.begin() + x.group.first, a.opaque.begin() + x.group.first + x.group.count,
+                      b.opaque.begin() + y.group.first, SameItem);
+}
+
 // How many of the first runs of a and b, at most limit, are drawn the same.
 std::size_t SameRuns(const SceneInputs& a, const SceneInputs& b, std::size_t limit) {
     limit = std::min({limit, a.groups.size(), b.groups.size()});
     for (std::size_t g = 0; g < limit; ++g) {
-        const GroupInputs& x = a.groups[g];
-        const GroupInputs& y = b.groups[g];
-        if (x.group.first != y.group.first || x.group.count != y.group.count || x.drawn != y.drawn ||
-            x.textureRevision != y.textureRevision || x.meshVersion != y.meshVersion ||
-            !SameMaterial(x.material, y.material) ||
-            !std::equal(a.opaque.begin() + x.group.first, a.opaque.begin() + x.group.first + x.group.count,
-                        b.opaque.begin() + y.group.first, SameItem)) {
+        if (!SameRun(a, b, g)) {
             return g;
         }
     }
@@ -500,6 +515,31 @@ glm::ivec4 FootprintRect(const glm::mat4& viewProjection, const glm::mat4& proje
 // A 2D quad that writes every pixel of rect (window pixels, x0 y0 inclusive, x1 y1 exclusive) with nothing of what
 // lay there before: unclipped, fully opaque where it samples and in its vertex colours. Whatever is drawn earlier
 // wholly inside it never shows.
+// The projector's matrix widened to the reach of its disc, and the rect it is drawn in (empty when it changes
+// nothing: fragments of no alpha blend to what lies under them exactly).
+struct DecalReach {
+    glm::mat4 projector{1.0f};
+    glm::mat4 reach{1.0f};
+    glm::ivec4 footprint{0};
+};
+DecalReach ReachOfDecal(const Decal& projector, const FrameMaterial& material, const glm::mat4& viewProjection,
+                        glm::ivec4 rect) {
+    DecalReach out;
+    const float opacity = FloatOr(material, "_Opacity", 1.0f);
+    const float circle = FloatOr(material, "_MoveCirle", -1.0f);
+    if (material.color.a == 0.0f || opacity == 0.0f) {
+        return out;
+    }
+    out.projector = projector.projection * projector.view;
+    // The shader keeps only fragments inside the projector's volume, and of that within its disc when it has one:
+    // the rest of the screen and the items wholly outside that box are not drawn at all (the box a little wider
+    // than the disc, against rounding).
+    const float reach = circle >= 0.0f ? std::min(1.0f, circle * 1.001f + 1e-4f) : 1.0f;
+    out.reach = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f / reach, 1.0f / reach, 1.0f)) * out.projector;
+    out.footprint = FootprintRect(viewProjection, out.reach, rect);
+    return out;
+}
+
 struct Occluder {
     std::size_t pass = 0;
     std::size_t batch = 0;
@@ -620,6 +660,25 @@ struct GlRenderer::State {
     std::vector<Occluder> occluders;                // this frame's, in drawing order
     std::optional<Occluder> cover;                  // the largest of them, when it hides most of its pass's viewport
     std::vector<glm::ivec4> strips;                 // where the draws go now, when not the whole scissor box
+    std::uint64_t captures = 0;
+    // This pass's transparent items as drawn: material, and the versions of mesh and texture.
+    struct Look {
+        FrameMaterial material;
+        std::uint64_t meshVersion = 0;
+        std::uint64_t textureRevision = 0;
+    };
+    // The offscreen picture as the last frame left it, drawn over a kept first layer: the draw, the layer's capture,
+    // where each item after the layer could show, and the transparent items drawn over them.
+    struct Shown {
+        std::uint64_t draw = 0;
+        std::uint64_t layer = 0;
+        std::vector<glm::ivec4> reach;
+        std::vector<DrawItem> transparent;
+        std::vector<Look> transparentLooks;
+    };
+    Shown shown;
+    std::vector<glm::ivec4> reachNow;
+    std::vector<glm::ivec4> changed;
     glm::ivec4 scissorBox{0};
     std::uint64_t draws = 0;
     int drawCalls = 0;
@@ -722,7 +781,11 @@ struct GlRenderer::State {
             }
             GpuMesh& mesh = meshes[source.id];
             if (mesh.vao == 0 || mesh.version != source.version) {
+                const bool again = mesh.vao != 0;
                 Upload(source, mesh);
+                if (again) {
+                    mesh.changing = source.data;
+                }
             }
             mesh.lastUsed = draws;
         }
@@ -1386,7 +1449,265 @@ struct GlRenderer::State {
         if (glGetError() != GL_NO_ERROR) {
             FreeScene(k);
             keepScenes = false;
+            return;
         }
+        k.serial = ++captures;
+        k.tileFar.clear();
+        if (k.offscreen && !k.whole) {
+            FarthestPerTile(k);
+        }
+    }
+
+    // The layer's depth read back once, as the farthest of each tile.
+    void FarthestPerTile(KeptScene& k) {
+        const glm::ivec4 r = k.in.rect;
+        std::vector<float> depth(static_cast<std::size_t>(r.z) * static_cast<std::size_t>(r.w));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, k.framebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, r.z, r.w, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        if (glGetError() != GL_NO_ERROR) {
+            return;
+        }
+        k.tilesAcross = (r.z + kTile - 1) / kTile;
+        const int down = (r.w + kTile - 1) / kTile;
+        k.tileFar.assign(static_cast<std::size_t>(k.tilesAcross) * static_cast<std::size_t>(down), 0.0f);
+        for (int row = 0; row < r.w; ++row) {
+            // Kept upside down: its first row is the window's top one.
+            const int y = r.w - 1 - row;
+            float* tiles = &k.tileFar[static_cast<std::size_t>(y / kTile) * static_cast<std::size_t>(k.tilesAcross)];
+            const float* line = &depth[static_cast<std::size_t>(row) * static_cast<std::size_t>(r.z)];
+            for (int x = 0; x < r.z; ++x) {
+                float& far = tiles[x / kTile];
+                far = std::max(far, line[x]);
+            }
+        }
+    }
+
+    // Where in the pass's rect the item could change a pixel over the kept layer: the box of its triangles that are
+    // not wholly behind the layer (with a margin for rounding), else its mesh's box on screen; a pixel wider round.
+    glm::ivec4 ReachOf(const DrawItem& item, const KeptScene& layer, glm::ivec4 rect) const {
+        const auto it = meshes.find(item.mesh);
+        if (it == meshes.end() || item.submesh >= it->second.submeshes.size()) {
+            return {0, 0, 0, 0};
+        }
+        const GpuMesh& mesh = it->second;
+        const glm::mat4 toClip = meshPass.viewProjection * item.model;
+        const auto widen = [&](glm::ivec4 box) {
+            if (box.z <= 0 || box.w <= 0) {
+                return glm::ivec4(0);
+            }
+            const int x0 = std::max(rect.x, box.x - 1);
+            const int y0 = std::max(rect.y, box.y - 1);
+            const int x1 = std::min(rect.x + rect.z, box.x + box.z + 1);
+            const int y1 = std::min(rect.y + rect.w, box.y + box.w + 1);
+            return glm::ivec4(x0, y0, x1 - x0, y1 - y0);
+        };
+        if (!mesh.changing || layer.tileFar.empty() || rect.x != 0 || rect.y != 0 ||
+            item.submesh >= mesh.changing->submeshes.size()) {
+            return widen(ScreenBox(toClip, mesh.low, mesh.high, rect));
+        }
+        constexpr float kMargin = 4e-6f;
+        const std::vector<glm::vec3>& positions = mesh.changing->positions;
+        const std::vector<std::uint32_t>& indices = mesh.changing->submeshes[item.submesh].indices;
+        const int down = static_cast<int>(layer.tileFar.size()) / layer.tilesAcross;
+        glm::vec2 least(std::numeric_limits<float>::max());
+        glm::vec2 most(std::numeric_limits<float>::lowest());
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            glm::vec3 corners[3];
+            for (int c = 0; c < 3; ++c) {
+                const std::uint32_t index = indices[t + static_cast<std::size_t>(c)];
+                if (index >= positions.size()) {
+                    return widen(rect);
+                }
+                const glm::vec4 clip = toClip * glm::vec4(positions[index], 1.0f);
+                if (!(clip.w > 1e-6f)) {
+                    return widen(rect);
+                }
+                corners[c] = glm::vec3(clip) / clip.w;
+            }
+            const glm::vec3 low = glm::min(corners[0], glm::min(corners[1], corners[2]));
+            const glm::vec3 high = glm::max(corners[0], glm::max(corners[1], corners[2]));
+            const float x0 = (low.x * 0.5f + 0.5f) * static_cast<float>(rect.z);
+            const float x1 = (high.x * 0.5f + 0.5f) * static_cast<float>(rect.z);
+            const float y0 = (low.y * 0.5f + 0.5f) * static_cast<float>(rect.w);
+            const float y1 = (high.y * 0.5f + 0.5f) * static_cast<float>(rect.w);
+            if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) {
+                return widen(rect);
+            }
+            if (x1 < -1.0f || y1 < -1.0f || x0 > static_cast<float>(rect.z) + 1.0f ||
+                y0 > static_cast<float>(rect.w) + 1.0f) {
+                continue;
+            }
+            // Behind the farthest of every tile it touches, no fragment of it passes the depth test.
+            const float nearest = low.z * 0.5f + 0.5f - kMargin;
+            const int tx0 = std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, rect.z - 1) / kTile;
+            const int tx1 = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, rect.z - 1) / kTile;
+            const int ty0 = std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, rect.w - 1) / kTile;
+            const int ty1 = std::clamp(static_cast<int>(std::ceil(y1)) + 1, 0, rect.w - 1) / kTile;
+            bool hidden = ty1 < down;
+            for (int ty = ty0; ty <= ty1 && hidden; ++ty) {
+                for (int tx = tx0; tx <= tx1 && hidden; ++tx) {
+                    hidden = layer.tileFar[static_cast<std::size_t>(ty * layer.tilesAcross + tx)] <= nearest;
+                }
+            }
+            if (!hidden) {
+                least = glm::min(least, glm::vec2(x0, y0));
+                most = glm::max(most, glm::vec2(x1, y1));
+            }
+        }
+        if (least.x > most.x) {
+            return {0, 0, 0, 0};
+        }
+        const int bx0 = static_cast<int>(std::floor(std::max(least.x, 0.0f)));
+        const int by0 = static_cast<int>(std::floor(std::max(least.y, 0.0f)));
+        const int bx1 = static_cast<int>(std::ceil(std::min(most.x, static_cast<float>(rect.z))));
+        const int by1 = static_cast<int>(std::ceil(std::min(most.y, static_cast<float>(rect.w))));
+        return widen({bx0, by0, bx1 - bx0, by1 - by0});
+    }
+
+    Look LookOf(const RenderFrame& frame, const DrawItem& item) const {
+        Look look;
+        const auto mesh = meshes.find(item.mesh);
+        look.meshVersion = mesh == meshes.end() ? 0 : mesh->second.version;
+        if (item.material < frame.materials.size()) {
+            look.material = frame.materials[item.material];
+            const auto texture = look.material.texture == 0 ? textures.end() : textures.find(look.material.texture);
+            look.textureRevision = texture == textures.end() ? 0 : texture->second.revision;
+        }
+        return look;
+    }
+
+    // Where this pass, over the kept layer, differs from the frame before (into changed, a few rects); false when
+    // the offscreen picture is not the frame before's of the same inputs but for the runs after the layer, or when
+    // so much changed that drawing it all costs no more. Works out reachNow in any case.
+    bool FindChanged(const RenderFrame& frame, const CameraPass& pass, const KeptScene& layer, glm::ivec4 rect) {
+        reachNow.assign(pass.opaque.size(), glm::ivec4(0));
+        const std::size_t runs = layer.in.groups.size();
+        const std::size_t from =
+            runs == 0 ? 0 : layer.in.groups.back().group.first + layer.in.groups.back().group.count;
+        for (std::size_t i = from; i < pass.opaque.size(); ++i) {
+            reachNow[i] = ReachOf(pass.opaque[i], layer, rect);
+        }
+        const auto cur = std::find_if(scenesSeen.begin(), scenesSeen.end(),
+                                      [&](const SceneInputs& last) { return last.rect == rect; });
+        const SceneInputs& prev = sceneNow;  // ChooseScene left the frame before's inputs here
+        // Frames between that drew nothing offscreen (and nothing in this rect) leave the picture as it was.
+        if (shown.draw == 0 || shown.layer != layer.serial || cur == scenesSeen.end() || prev.lastUsed != shown.draw ||
+            prev.rect != rect || !SameHead(prev, *cur) || prev.groups.size() != cur->groups.size() ||
+            prev.opaque.size() != cur->opaque.size() || shown.reach.size() != reachNow.size() ||
+            prev.decals.size() != cur->decals.size() || shown.transparent.size() != pass.transparent.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < pass.transparent.size(); ++i) {
+            const Look look = LookOf(frame, pass.transparent[i]);
+            const Look& was = shown.transparentLooks[i];
+            if (!SameItem(shown.transparent[i], pass.transparent[i]) || look.meshVersion != was.meshVersion ||
+                look.textureRevision != was.textureRevision || !SameMaterial(look.material, was.material)) {
+                return false;
+            }
+        }
+        changed.clear();
+        // A projector draws in its footprint alone: where it was and where it is.
+        for (std::size_t d = 0; d < cur->decals.size(); ++d) {
+            const SceneInputs* both[2] = {&prev, &*cur};
+            if (SameDecal(prev.decals[d], cur->decals[d]) &&
+                prev.decalMaterials[d].second == cur->decalMaterials[d].second &&
+                SameMaterial(prev.decalMaterials[d].first, cur->decalMaterials[d].first)) {
+                continue;
+            }
+            for (const SceneInputs* in : both) {
+                const glm::ivec4 box =
+                    ReachOfDecal(in->decals[d], in->decalMaterials[d].first, in->viewProjection, rect).footprint;
+                if (box.z > 0 && box.w > 0) {
+                    changed.push_back(box);
+                }
+            }
+        }
+        for (std::size_t g = runs; g < cur->groups.size(); ++g) {
+            if (SameRun(prev, *cur, g)) {
+                continue;
+            }
+            const DrawGroup& group = cur->groups[g].group;
+            if (prev.groups[g].group.first != group.first || prev.groups[g].group.count != group.count) {
+                return false;
+            }
+            for (std::size_t i = group.first; i < group.first + group.count && i < reachNow.size(); ++i) {
+                for (const glm::ivec4& box : {shown.reach[i], reachNow[i]}) {
+                    if (box.z > 0 && box.w > 0) {
+                        changed.push_back(box);
+                    }
+                }
+            }
+        }
+        MergeBoxes(changed);
+        std::int64_t area = 0;
+        for (const glm::ivec4& box : changed) {
+            area += static_cast<std::int64_t>(box.z) * box.w;
+        }
+        return 4 * area < 3 * static_cast<std::int64_t>(rect.z) * rect.w;
+    }
+
+    // Boxes that overlap or nearly touch become their common box, and many become one.
+    static void MergeBoxes(std::vector<glm::ivec4>& boxes) {
+        constexpr int kNear = 8;
+        constexpr std::size_t kMost = 6;
+        const auto join = [](glm::ivec4 a, glm::ivec4 b) {
+            const int x0 = std::min(a.x, b.x);
+            const int y0 = std::min(a.y, b.y);
+            const int x1 = std::max(a.x + a.z, b.x + b.z);
+            const int y1 = std::max(a.y + a.w, b.y + b.w);
+            return glm::ivec4(x0, y0, x1 - x0, y1 - y0);
+        };
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (std::size_t i = 0; i < boxes.size() && !merged; ++i) {
+                for (std::size_t j = i + 1; j < boxes.size() && !merged; ++j) {
+                    const glm::ivec4 a = boxes[i];
+                    const glm::ivec4 b = boxes[j];
+                    if (a.x <= b.x + b.z + kNear && b.x <= a.x + a.z + kNear && a.y <= b.y + b.w + kNear &&
+                        b.y <= a.y + a.w + kNear) {
+                        boxes[i] = join(a, b);
+                        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                        merged = true;
+                    }
+                }
+            }
+        }
+        if (boxes.size() > kMost) {
+            glm::ivec4 all = boxes.front();
+            for (const glm::ivec4& box : boxes) {
+                all = join(all, box);
+            }
+            boxes.assign(1, all);
+        }
+    }
+
+    // The offscreen picture as this pass left it, for the next frame.
+    void RememberShown(const RenderFrame& frame, const CameraPass& pass, const KeptScene& layer) {
+        shown.draw = draws;
+        shown.layer = layer.serial;
+        std::swap(shown.reach, reachNow);
+        shown.transparent.assign(pass.transparent.begin(), pass.transparent.end());
+        shown.transparentLooks.clear();
+        for (const DrawItem& item : pass.transparent) {
+            shown.transparentLooks.push_back(LookOf(frame, item));
+        }
+    }
+
+    // Copies the kept layer back, colour and depth, in the given parts of its rect (window pixels) only.
+    void RestoreParts(const KeptScene& k, const std::vector<glm::ivec4>& parts) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, k.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        for (const glm::ivec4& part : parts) {
+            // Both upside down, at the same place.
+            const int y = k.in.rect.w - part.y - part.w;
+            glBlitFramebuffer(part.x, y, part.x + part.z, y + part.w, part.x, y, part.x + part.z, y + part.w,
+                              GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glEnable(GL_SCISSOR_TEST);
     }
 
     // Copies the kept layer back; its depth only when something drawn after it in the pass tests depth (later
@@ -1472,6 +1793,7 @@ struct GlRenderer::State {
     }
 
     void FreeOffscreen() {
+        shown.draw = 0;
         glDeleteFramebuffers(1, &offscreen);
         glDeleteTextures(1, &offscreenColor);
         glDeleteRenderbuffers(1, &offscreenDepth);
@@ -1698,15 +2020,38 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     // A first pass over the whole drawable with a kept layer is drawn offscreen, where the layer comes back and is
     // kept by plain copies, and shown in the window once.
     const bool drawnOffscreen = (scene.restore != nullptr || scene.capture != nullptr) && scene.offscreen;
+    // Over a kept first layer, the offscreen picture of the frame before is redrawn only where something changed.
+    const bool overLayer = drawnOffscreen && scene.restore != nullptr && !scene.restore->whole &&
+                           scene.capture == nullptr && pass.lines.empty() && pass.particles.empty() &&
+                           pass.batches2D.empty();
+    const bool onlyChanged = overLayer && FindChanged(frame, pass, *scene.restore, rect);
     if (drawnOffscreen) {
         DrawOffscreen();
     } else {
         ClearDrawable(width, height);
     }
-    StartPass(pass, passIndex, rect, usesDepth, scene.restore);
-    UploadModels(pass);
-    DrawMeshes(frame, pass, rect, scene.restore, scene.runs, scene.capture);
-    DrawLinesAndParticles(frame, pass);
+    if (onlyChanged) {
+        if (!changed.empty()) {
+            glViewport(rect.x, rect.y, rect.z, rect.w);
+            Scissor(rect);
+            glDepthMask(GL_TRUE);
+            RestoreParts(*scene.restore, changed);
+            strips = changed;
+            UploadModels(pass);
+            DrawMeshes(frame, pass, rect, scene.restore, scene.runs, nullptr);
+        }
+        DrawLinesAndParticles(frame, pass);
+    } else {
+        StartPass(pass, passIndex, rect, usesDepth, scene.restore);
+        UploadModels(pass);
+        DrawMeshes(frame, pass, rect, scene.restore, scene.runs, scene.capture);
+        DrawLinesAndParticles(frame, pass);
+    }
+    if (overLayer) {
+        RememberShown(frame, pass, *scene.restore);
+    } else if (drawnOffscreen) {
+        shown.draw = 0;
+    }
     if (!pass.batches2D.empty()) {
         DrawBatches2D(pass, passIndex, rect);
     }
@@ -1962,23 +2307,15 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
                 continue;
             }
             const FrameMaterial& material = frame.materials[projector.material];
-            const float opacity = FloatOr(material, "_Opacity", 1.0f);
-            const float circle = FloatOr(material, "_MoveCirle", -1.0f);
-            // Fragments of no alpha blend to what lies under them exactly: such a projector changes nothing.
-            if (material.color.a == 0.0f || opacity == 0.0f) {
-                continue;
-            }
-            const glm::mat4 projectorMatrix = projector.projection * projector.view;
-            // The shader keeps only fragments inside the projector's volume, and of that within its disc when it
-            // has one: the rest of the screen and the items wholly outside that box are not drawn at all (the box
-            // a little wider than the disc, against rounding).
-            const float reach = circle >= 0.0f ? std::min(1.0f, circle * 1.001f + 1e-4f) : 1.0f;
-            const glm::mat4 reachMatrix =
-                glm::scale(glm::mat4(1.0f), glm::vec3(1.0f / reach, 1.0f / reach, 1.0f)) * projectorMatrix;
-            const glm::ivec4 footprint = FootprintRect(viewProjection, reachMatrix, {x, y, w, h});
+            const DecalReach decal = ReachOfDecal(projector, material, viewProjection, {x, y, w, h});
+            const glm::ivec4 footprint = decal.footprint;
             if (footprint.z <= 0 || footprint.w <= 0) {
                 continue;
             }
+            const float opacity = FloatOr(material, "_Opacity", 1.0f);
+            const float circle = FloatOr(material, "_MoveCirle", -1.0f);
+            const glm::mat4& projectorMatrix = decal.projector;
+            const glm::mat4& reachMatrix = decal.reach;
             Scissor(footprint);
             glUniformMatrix4fv(decalUniforms.projector, 1, GL_FALSE, glm::value_ptr(projectorMatrix));
             glUniform4fv(decalUniforms.color, 1, glm::value_ptr(material.color));

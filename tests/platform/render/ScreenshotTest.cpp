@@ -457,6 +457,10 @@ TEST_F(ScreenshotTest, TheFirstRunsOfALayerAreKeptWhileLaterOnesMove) {
     EXPECT_GT(ground.g, ground.r) << Describe(ground);
     EXPECT_GT(square.r, square.g) << Describe(square);
     EXPECT_EQ(kept->At(460, 360), ground);
+    // The sheet shows through the ground on the right only.
+    const glm::ivec3 sea = kept->At(1200, 100);
+    EXPECT_GT(sea.b, sea.g) << Describe(sea);
+    EXPECT_EQ(kept->At(200, 600), ground);
 }
 
 }  // namespace

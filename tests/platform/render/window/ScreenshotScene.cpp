@@ -9,8 +9,9 @@
 //     drawn.png (drawn once), kept.png (the same frame a third time, its opaque layer from the kept copy),
 //     moved.png (the opaque square moved), tinted.png (then its material's colour changed), and alone.png and
 //     alone_kept.png (the opaque square alone, drawn once and kept)
-//   fen_screenshot_scene --runs OUT_DIR     writes a lit ground over the whole screen with a square moving over it:
-//     drawn.png (drawn first) and kept.png (the same frame after two others, its ground from the kept copy)
+//   fen_screenshot_scene --runs OUT_DIR     writes a lit ground over the whole screen with a square moving over it
+//     and a tilted sheet, remade each frame, showing through the ground on its right: drawn.png (drawn first) and
+//     kept.png (the same frame after two others, its ground from the kept copy)
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
 #include <algorithm>
@@ -428,11 +429,33 @@ int DrawLayers(const std::string& outDir) {
     return 0;
 }
 
+// A sheet across the screen in 16 columns, its left edge at depth -9 and its right one at rightZ.
+std::shared_ptr<MeshData> Sheet(float rightZ) {
+    auto data = std::make_shared<MeshData>();
+    constexpr int kColumns = 16;
+    data->submeshes.emplace_back();
+    for (int i = 0; i <= kColumns; ++i) {
+        const float t = static_cast<float>(i) / kColumns;
+        const float x = -640.0f + 1280.0f * t;
+        const float z = -9.0f + (rightZ + 9.0f) * t;
+        data->positions.insert(data->positions.end(), {{x, -360.0f, z}, {x, 360.0f, z}});
+        if (i < kColumns) {
+            const auto bottom = static_cast<std::uint32_t>(2 * i);
+            data->submeshes[0].indices.insert(data->submeshes[0].indices.end(),
+                                              {bottom, bottom + 1, bottom + 3, bottom, bottom + 3, bottom + 2});
+        }
+    }
+    data->normals.assign(data->positions.size(), glm::vec3(0.0f, 0.0f, 1.0f));
+    return data;
+}
+
 // A lit ground over the whole screen, far off, and nearer the square of LayerFrame at squareAt, each a run of its
-// own.
-RenderFrame RunsFrame(glm::vec2 squareAt) {
+// own; then the sheet, through the ground right of where it crosses it, remade as this frame's version.
+RenderFrame RunsFrame(glm::vec2 squareAt, float sheetRightZ, std::uint64_t sheetVersion) {
     RenderFrame frame = LayerFrame(squareAt, {1.0f, 0.6f, 0.1f, 1.0f});
     frame.materials.push_back({"Ground", ShaderKind::Lit, BlendMode::Opaque, {0.3f, 0.7f, 0.2f, 1.0f}, 0, {}});
+    frame.materials.push_back({"Sea", ShaderKind::Lit, BlendMode::Opaque, {0.1f, 0.3f, 0.9f, 1.0f}, 0, {}});
+    frame.meshes.push_back({2003, sheetVersion, Sheet(sheetRightZ)});
     CameraPass& pass = frame.cameras[0];
     pass.transparent.clear();
     DrawItem ground = pass.opaque[0];
@@ -440,7 +463,11 @@ RenderFrame RunsFrame(glm::vec2 squareAt) {
     ground.model =
         glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -8.0f)), glm::vec3(1280.0f, 720.0f, 1.0f));
     pass.opaque.insert(pass.opaque.begin(), ground);
-    pass.opaqueGroups = {{0, 1}, {1, 1}};
+    DrawItem sheet;
+    sheet.mesh = 2003;
+    sheet.material = 3;
+    pass.opaque.push_back(sheet);
+    pass.opaqueGroups = {{0, 1}, {1, 1}, {2, 1}};
     return frame;
 }
 
@@ -449,14 +476,15 @@ int DrawRuns(const std::string& outDir) {
     if (!window) {
         return 2;
     }
-    RenderFrame last = RunsFrame({40.0f, 0.0f});
-    last.screenshots.push_back(outDir + "/drawn.png");
-    window->Draw(&last);
-    for (const float x : {-200.0f, -80.0f}) {
-        const RenderFrame moved = RunsFrame({x, 0.0f});
-        window->Draw(&moved);
+    RenderFrame first = RunsFrame({40.0f, 0.0f}, -7.5f, 1);
+    first.screenshots.push_back(outDir + "/drawn.png");
+    window->Draw(&first);
+    const RenderFrame moved[] = {RunsFrame({-200.0f, 0.0f}, -7.0f, 2), RunsFrame({-80.0f, 0.0f}, -8.5f, 3)};
+    for (const RenderFrame& frame : moved) {
+        window->Draw(&frame);
     }
-    last.screenshots.back() = outDir + "/kept.png";
+    RenderFrame last = RunsFrame({40.0f, 0.0f}, -7.5f, 4);
+    last.screenshots.push_back(outDir + "/kept.png");
     window->Draw(&last);
     return 0;
 }
