@@ -8,16 +8,21 @@ function(fen_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
-# fen_test(<name> DEPS <libraries>...)
-# One GoogleTest binary per library; every .cpp below the test folder is part of it.
+# fen_test(<name> DEPS <libraries>... [TIMEOUT <seconds>])
+# One GoogleTest binary per library; every .cpp below the test folder is part of it. TIMEOUT in place of the test
+# runner's default, for tests that run several programs one after another.
 function(fen_test name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "DEPS" ${ARGN})
+  set(timeout)
+  if(A_TIMEOUT)
+    set(timeout TIMEOUT ${A_TIMEOUT})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${A_DEPS} fen_testsupport GTest::gmock GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "FEN_SOURCE_DIR=${PROJECT_SOURCE_DIR};FEN_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "FEN_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${timeout})
 endfunction()
 
 # fen_bench(<name> SOURCES <files>... DEPS <libraries>...)

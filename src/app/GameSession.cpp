@@ -345,9 +345,11 @@ void GameSession::InstallGame() {
     BattleShellServices::InstallBattle();
     if (m_window) {
         // A player sees each advert for a few seconds; the overlay draws what the local service shows.
-        fen::Adverts::Install(std::make_unique<fen::LocalAdverts>(fen::LocalAdvertsOptions{.showSeconds = 3.0}));
+        auto adverts = std::make_unique<fen::LocalAdverts>(fen::LocalAdvertsOptions{.showSeconds = 3.0});
+        const fen::LocalAdverts& shown = *adverts;
+        fen::Adverts::Install(std::move(adverts));
         fen::AddressOpener::Install(std::make_unique<fen::SystemAddressOpener>());
-        ui::AdvertOverlay::Create();
+        ui::AdvertOverlay::Create(shown);
     } else {
         fen::Adverts::Install(std::make_unique<fen::LocalAdverts>());
         fen::AddressOpener::Install(std::make_unique<fen::LoggedAddressOpener>());

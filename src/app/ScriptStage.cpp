@@ -10,8 +10,8 @@
 #include "platform/core/Routine.h"
 #include "platform/core/RoutineRunner.h"
 #include "shell/Root/MainFrameWork.h"
+#include "shell/Services/UIManager.h"
 #include "shell/Stage/StageChangeManager.h"
-#include "ui/core/UIReport.h"
 
 using ORVO::Framework::Stage::Scene;
 using ORVO::Framework::Stage::StageSystem;
@@ -19,7 +19,7 @@ using ORVO::Framework::Stage::StageSystem;
 namespace {
 
 void ReportScreens() {
-    for (const std::string& line : ui::DescribeScreens()) {
+    for (const std::string& line : ::UIManager::Instance().DescribeScreens()) {
         fen::Log::Platform(fen::LogLevel::Information, line);
     }
 }

@@ -31,6 +31,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/services/LocalAdverts.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/widgets/BoxCollider2D.h"
 #include "platform/widgets/Label.h"
@@ -340,7 +341,8 @@ TEST_P(BattleViewTest, TheBattleLiesInViewClearOfTheHud) {
     CollectHud(UIMainRoot::GetInstance()->GetGameObject(), hud);
     // The advert banner's strip along the bottom, whether or not an advert shows in it now (a headless session
     // makes no overlay: this one is the window's).
-    fen::Transform* strip = ui::AdvertOverlay::Create().GetTransform().Find("BANNER");
+    const fen::LocalAdverts adverts;
+    fen::Transform* strip = ui::AdvertOverlay::Create(adverts).GetTransform().Find("BANNER");
     ASSERT_NE(strip, nullptr);
     fen::GameObject* banner = &strip->GetGameObject();
     for (fen::Widget* widget : banner->GetComponents<fen::Widget>()) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <fstream>
 #include <string_view>
 #include <thread>
 
@@ -46,6 +47,21 @@ std::vector<char*> Pointers(const std::vector<std::string>& strings) {
 
 int ExitCodeOf(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Appends to the file that the process ran past its time, and the stacks of its threads if gdb can take them. The
+// debugger's own output goes to a file beside it first: the process still writes to the report.
+void ReportOverrun(pid_t pid, double seconds, const std::filesystem::path& report) {
+    std::ofstream(report, std::ios::app) << "\n[still running after " << seconds << " s; stopped]\n";
+    std::filesystem::path stacks = report;
+    stacks += ".stacks";
+    const pid_t gdb =
+        StartProgram({"gdb", "-batch", "-nx", "-p", std::to_string(pid), "-ex", "thread apply all bt"}, stacks);
+    if (gdb <= 0 || WaitForProgram(gdb, 90.0) != 0) {
+        return;
+    }
+    std::ifstream in(stacks);
+    std::ofstream(report, std::ios::app) << in.rdbuf();
 }
 
 }  // namespace
@@ -90,7 +106,7 @@ int WaitForProgram(pid_t pid) {
     return ExitCodeOf(status);
 }
 
-int WaitForProgram(pid_t pid, double seconds) {
+int WaitForProgram(pid_t pid, double seconds, const std::filesystem::path& report) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int status = 0;
     while (std::chrono::steady_clock::now() < end) {
@@ -103,6 +119,9 @@ int WaitForProgram(pid_t pid, double seconds) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    if (!report.empty()) {
+        ReportOverrun(pid, seconds, report);
+    }
     ::kill(pid, SIGKILL);
     return WaitForProgram(pid);
 }
@@ -110,7 +129,7 @@ int WaitForProgram(pid_t pid, double seconds) {
 int RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& out,
                const std::filesystem::path& err, const std::filesystem::path& cwd) {
     const pid_t pid = StartProgram(arguments, out, err, cwd);
-    return pid > 0 ? WaitForProgram(pid) : -1;
+    return pid > 0 ? WaitForProgram(pid, kProgramSeconds, err.empty() ? out : err) : -1;
 }
 
 }  // namespace fen::test

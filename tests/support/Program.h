@@ -28,10 +28,16 @@ pid_t StartProgram(const std::vector<std::string>& arguments, const std::filesys
 int WaitForProgram(pid_t pid);
 
 // Waits at most the seconds for the process to end; past them it is killed. As WaitForProgram, so a process that
-// had to be killed gives 128 + SIGKILL.
-int WaitForProgram(pid_t pid, double seconds);
+// had to be killed gives 128 + SIGKILL. Given a file, a process that ran too long says so at the end of it, with the
+// stack of each of its threads when gdb is on PATH, so that a hang in a run far away shows where it waited.
+int WaitForProgram(pid_t pid, double seconds, const std::filesystem::path& report = {});
 
-// Starts the program and waits for it: its exit code, or 128 + the signal that ended it; -1 when it did not start.
+// How long a program a test runs may take: inside the test runner's own limit (300 s by default), so that the test
+// itself reports a hang, with the stacks, instead of being killed blind.
+inline constexpr double kProgramSeconds = 240.0;
+
+// Starts the program and waits for it, at most kProgramSeconds: its exit code, or 128 + the signal that ended it; -1
+// when it did not start. A run that took too long is reported in err (or in out when err is empty).
 int RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& out,
                const std::filesystem::path& err = {}, const std::filesystem::path& cwd = {});
 

@@ -20,7 +20,6 @@ namespace {
 
 constexpr double kServerStartSeconds = 120.0;  // the server compiles its keymap first, slow on a loaded machine
 constexpr double kServerStopSeconds = 10.0;
-constexpr double kProgramSeconds = 600.0;  // well inside the test runner's own limit, so the server is still stopped
 
 // The display number the server writes once it takes connections; none when it ends or stays silent first.
 std::optional<int> ReadDisplay(int fd) {
@@ -115,10 +114,14 @@ int RunUnderXvfb(const std::vector<std::string>& arguments, const std::filesyste
     ProgramSetUp setUp;
     setUp.environment = {"DISPLAY=:" + std::to_string(*server.Display()), "LIBGL_ALWAYS_SOFTWARE=1",
                          "GALLIUM_DRIVER=llvmpipe",
+                         // A bus that is not there, so SDL's D-Bus client fails at once: with no address at all it
+                         // forks the game, threads running, to launch a bus, and a sanitized child can hang for good
+                         // in its allocator's lock before it runs the launcher.
+                         "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/fen-test-bus",
                          // The GL driver keeps allocations to the end of the process; those are not ours to report.
                          "ASAN_OPTIONS=detect_leaks=0"};
     const pid_t pid = StartProgram(arguments, output, {}, cwd, setUp);
-    const int code = pid > 0 ? WaitForProgram(pid, kProgramSeconds) : -1;
+    const int code = pid > 0 ? WaitForProgram(pid, kProgramSeconds, output) : -1;
     return code >= 128 ? -1 : code;
 }
 

@@ -104,7 +104,8 @@ class AcquireTest : public UIScreenTest {
         return popUp.m_spImage ? popUp.m_spImage->SpriteName() : std::string("<no sprite>");
     }
     long SoundsOf(SOUND_EFFECT_SORT sort) const {
-        return std::count_if(sounds.begin(), sounds.end(), [&](const auto& played) { return played.second == sort; });
+        return std::count_if(Sounds().begin(), Sounds().end(),
+                             [&](const auto& played) { return played.second == sort; });
     }
     // Steps frame by frame until done() holds or the limit passes; false on the limit.
     template <class Done>

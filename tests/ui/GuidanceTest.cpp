@@ -166,7 +166,7 @@ TEST_F(GuidanceTest, AClickWhileTypingShowsTheWholeTextAndTheNextTurnsThePage) {
         ASSERT_TRUE(dialog->m_twComment && dialog->m_lbComment) << EnumName(kind);
         EXPECT_TRUE(dialog->m_twComment->IsTyping()) << EnumName(kind);
         EXPECT_GT(dialog->m_lbComment->VisibleCharacters(), 0) << EnumName(kind);
-        sounds.clear();
+        Sounds().clear();
         click();
         EXPECT_FALSE(dialog->m_twComment->IsTyping()) << EnumName(kind);
         EXPECT_EQ(dialog->m_lbComment->VisibleCharacters(), -1) << EnumName(kind);
@@ -175,7 +175,7 @@ TEST_F(GuidanceTest, AClickWhileTypingShowsTheWholeTextAndTheNextTurnsThePage) {
         EXPECT_EQ(Pictures(*dialog), std::vector<std::string>{"2"}) << EnumName(kind);
         EXPECT_EQ(Shown(*dialog), Text(2)) << EnumName(kind);
         EXPECT_TRUE(dialog->m_twComment->IsTyping()) << EnumName(kind);
-        const auto opens = std::count_if(sounds.begin(), sounds.end(),
+        const auto opens = std::count_if(Sounds().begin(), Sounds().end(),
                                          [](const auto& s) { return s.second == SOUND_EFFECT_SORT::UI_OPEN; });
         EXPECT_EQ(opens, 2) << EnumName(kind);
         // A picture number no child has shows none.
@@ -338,12 +338,12 @@ TEST_F(GuidanceTest, TheHelpPagesStopAtBothEndsAndReopenAtTheLastPageShown) {
         {"next back to the last", &ui::UITutorial::OnClickNextPage, 1, last + " / " + last},
     };
     for (const auto& c : cases) {
-        sounds.clear();
+        Sounds().clear();
         for (int i = 0; i < c.presses; ++i) {
             (help->*c.press)();
         }
         EXPECT_EQ(help->m_lbPage->Text(), c.page) << c.what;
-        EXPECT_EQ(static_cast<int>(sounds.size()), c.presses) << c.what;
+        EXPECT_EQ(static_cast<int>(Sounds().size()), c.presses) << c.what;
     }
     // The last row's picture, icon and texts.
     const TableTutorialData* row = TableTutorialManager::Instance().GetData(pages);

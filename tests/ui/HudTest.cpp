@@ -181,8 +181,8 @@ class HudTest : public UIScreenTest {
     static void SetState(STAGE_STATE state) { BattleUtilManager::Instance().SetSTAGE_STATE(state); }
     int SoundsSince(std::size_t from, SOUND_EFFECT_SORT sort) const {
         int count = 0;
-        for (std::size_t i = from; i < sounds.size(); ++i) {
-            count += sounds[i].second == sort ? 1 : 0;
+        for (std::size_t i = from; i < Sounds().size(); ++i) {
+            count += Sounds()[i].second == sort ? 1 : 0;
         }
         return count;
     }
@@ -332,7 +332,7 @@ TEST_F(HudTest, EachLobbyButtonOpensItsPopupAndMakesItsFollowUpCallOnlyOnThatCla
             registry->CloseAllPopUp();
             Step();
             ClearRecords();
-            const std::size_t before = sounds.size();
+            const std::size_t before = Sounds().size();
             Press(c.path);
             EXPECT_EQ(recorder->opened, c.opens) << c.path;
             // The skeleton layouts of screens not built yet take no follow-up call.
@@ -356,7 +356,7 @@ TEST_F(HudTest, EachLobbyButtonOpensItsPopupAndMakesItsFollowUpCallOnlyOnThatCla
 TEST_F(HudTest, AnAdvertDuringTheCoolDownOpensNothing) {
     PlayerLocalInfoManager::Instance().SetAdvertiseViewTime();
     Step();
-    const std::size_t before = sounds.size();
+    const std::size_t before = Sounds().size();
     Press("TOP_RIGHT/BtnAdvertise");
     EXPECT_TRUE(recorder->opened.empty());
     EXPECT_EQ(SoundsSince(before, SOUND_EFFECT_SORT::UI_OPEN), 1);
@@ -679,7 +679,7 @@ TEST_F(HudTest, CardButtonsInTheLobbyAndInBattle) {
         registry->CloseAllPopUp();
         Step();
         ClearRecords();
-        const std::size_t before = sounds.size();
+        const std::size_t before = Sounds().size();
         Press(Card(0) + "/EXIST/HERO_INFO/BTN_INFO/BtnHeroInfo");
         EXPECT_EQ(recorder->calls, lobby ? std::vector<std::string>{"Init 2"} : std::vector<std::string>{});
         EXPECT_EQ(SoundsSince(before, SOUND_EFFECT_SORT::UI_OPEN), lobby ? 2 : 0);

@@ -86,7 +86,7 @@ class SolPanelTest : public UIScreenTest {
         engine.reset();
         std::filesystem::remove_all(m_dir.Path());
         std::filesystem::create_directories(m_dir.Path());
-        sounds.clear();
+        Sounds().clear();
         SetUp();
     }
 
@@ -159,8 +159,8 @@ class SolPanelTest : public UIScreenTest {
         Step(2);
     }
     int Heard(SOUND_EFFECT_SORT sort) const {
-        return static_cast<int>(
-            std::count_if(sounds.begin(), sounds.end(), [sort](const auto& heard) { return heard.second == sort; }));
+        return static_cast<int>(std::count_if(Sounds().begin(), Sounds().end(),
+                                              [sort](const auto& heard) { return heard.second == sort; }));
     }
     static std::string LabelText(fen::Transform& root, const std::string& path) {
         fen::Transform* found = root.Find(path);
@@ -277,7 +277,7 @@ TEST_F(SolPanelTest, TheBattleHidesThePanelAndADeselectionClosesIt) {
     Select();
     EXPECT_TRUE(panel->GetGameObject().ActiveSelf());
     TapSlot(2);
-    sounds.clear();
+    Sounds().clear();
     King()->SetIS_SELECTED(false);
     EXPECT_FALSE(panel->GetGameObject().ActiveSelf());
     EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_DIVIDE_SOL_CLASS));
@@ -298,7 +298,7 @@ TEST_F(SolPanelTest, ASecondPressOnTheSameSlotClosesItsPopupAnotherSlotMovesIt) 
     EXPECT_TRUE(BattleUtilManager::Instance().IsSolPosUpgradeUIOpen(1));
 
     // Another slot: the open one closes silently and the new one opens over the new slot.
-    sounds.clear();
+    Sounds().clear();
     TapSlot(4);
     auto* moved = Open<ui::UIDivideSolClass>(UI_POPUP::UI_DIVIDE_SOL_CLASS);
     ASSERT_NE(moved, nullptr);
@@ -310,7 +310,7 @@ TEST_F(SolPanelTest, ASecondPressOnTheSameSlotClosesItsPopupAnotherSlotMovesIt) 
     EXPECT_EQ(Heard(SOUND_EFFECT_SORT::UI_OPEN), 1);
 
     // The same slot again: closed, with the close sound.
-    sounds.clear();
+    Sounds().clear();
     TapSlot(4);
     EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_DIVIDE_SOL_CLASS));
     EXPECT_EQ(Heard(SOUND_EFFECT_SORT::UI_CLOSE), 1);
@@ -325,7 +325,7 @@ TEST_F(SolPanelTest, ASecondPressOnTheSameSlotClosesItsPopupAnotherSlotMovesIt) 
     auto* upgrade = Open<ui::UISolUpgradeClass>(UI_POPUP::UI_UPGRADE_SOL_CLASS);
     ASSERT_NE(upgrade, nullptr);
     EXPECT_EQ(upgrade->MILITARY_SOL_POS_IDX(), 0);
-    sounds.clear();
+    Sounds().clear();
     TapSlot(1);
     EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_UPGRADE_SOL_CLASS));
     EXPECT_EQ(Heard(SOUND_EFFECT_SORT::UI_CLOSE), 1);
@@ -390,7 +390,7 @@ TEST_F(SolPanelTest, TheUpgradePopupOffersTheUpgradeKindAndASoldierWithoutOneOpe
               fen::Format("{0:n0}", target->i64EmployGold));
     // A kind without an upgrade: the open popup closes silently and nothing opens.
     const_cast<TableSoldierData*>(TableSoldierManager::Instance().GetSoldierData(kMilitia))->i64UpgradeKind = 0;
-    sounds.clear();
+    Sounds().clear();
     TapSlot(2);
     EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_UPGRADE_SOL_CLASS));
     EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_DIVIDE_SOL_CLASS));
@@ -429,7 +429,7 @@ TEST_F(SolPanelTest, HiringAndUpgradingPayOnlyWhatTheGoldCovers) {
         const TableSoldierData* row = TableSoldierManager::Instance().GetSoldierData(hire ? kMilitia : kFootman);
         EXPECT_EQ(box->m_lbTitle->Text(), Text(65));
         EXPECT_EQ(box->m_lbContent->Text(), Filled(Text(66), fen::Format("{0:n0}", price), Text(row->iNameTxtIdx)));
-        sounds.clear();
+        Sounds().clear();
         AnswerBox("ROOT/Btn_OK");
         EXPECT_EQ(Gold(), c.bought ? c.goldOver : price + c.goldOver);
         const std::int64_t kept = c.bought ? (hire ? kMilitia : kFootman) : kMilitia;

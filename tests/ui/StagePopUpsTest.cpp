@@ -107,7 +107,7 @@ class StagePopUpsTest : public UIScreenTest {
     }
     static float Gauge(ui::UIStageWave& list) { return list.m_spPageClearGage->FillAmount(); }
     long SoundCount(SOUND_EFFECT_SORT sort) const {
-        return std::count_if(sounds.begin(), sounds.end(), [&](const auto& s) { return s.second == sort; });
+        return std::count_if(Sounds().begin(), Sounds().end(), [&](const auto& s) { return s.second == sort; });
     }
     long Logged(const std::string& text) {
         const auto& records = capture->Records();

@@ -152,7 +152,7 @@ TEST_F(UIManagerTest, ADeferredCloseClosesItsKindAFrameLaterAndOnlyItsOwnInstanc
     first->Close();
     Step();
     EXPECT_FALSE(registry->IsShow(UI_POPUP::UI_SETTING));
-    EXPECT_EQ(sounds.back(), std::make_pair(asked + 1, SOUND_EFFECT_SORT::UI_CLOSE));
+    EXPECT_EQ(Sounds().back(), std::make_pair(asked + 1, SOUND_EFFECT_SORT::UI_CLOSE));
 
     UIBase* old = registry->Open(UI_POPUP::UI_SETTING, true);
     old->Close();
@@ -175,7 +175,7 @@ TEST_F(UIManagerTest, AnsweringABoxRunsOneActionOnceWithItsSounds) {
         ASSERT_NE(box, nullptr);
         box->SetMsgBox(
             5, 1, 2, 3, [&] { ++oks; }, [&] { ++cancels; }, MSGBOX_SORT::OK_CANCEL);
-        sounds.clear();
+        Sounds().clear();
         const std::int64_t answered = Frame();
         for (int tap = 0; tap < 2; ++tap) {
             c.ok ? box->OnOK() : box->OnCancel();
@@ -187,7 +187,7 @@ TEST_F(UIManagerTest, AnsweringABoxRunsOneActionOnceWithItsSounds) {
             {answered, SOUND_EFFECT_SORT::UI_BTN_CLICK},
             {answered, SOUND_EFFECT_SORT::UI_OPEN},
             {answered + 1, SOUND_EFFECT_SORT::UI_CLOSE}};
-        EXPECT_EQ(sounds, expected) << c.name;
+        EXPECT_EQ(Sounds(), expected) << c.name;
     }
 }
 
@@ -237,7 +237,7 @@ TEST_F(UIManagerTest, TheFogRunsItsRoutineAndClosesOnTheClipsFrames) {
         Step();
     }
     EXPECT_EQ(gone, out + 15);
-    EXPECT_EQ(sounds.back(), std::make_pair(out + 16, SOUND_EFFECT_SORT::UI_CLOSE));
+    EXPECT_EQ(Sounds().back(), std::make_pair(out + 16, SOUND_EFFECT_SORT::UI_CLOSE));
 }
 
 TEST_F(UIManagerTest, AToastClosesNinetyOneFramesAfterItWasSet) {
@@ -248,7 +248,7 @@ TEST_F(UIManagerTest, AToastClosesNinetyOneFramesAfterItWasSet) {
     while (registry->IsShow(UI_POPUP::UI_NOTI) && Frame() < set + 200) {
         Step();
     }
-    EXPECT_EQ(sounds.back(), std::make_pair(set + 91, SOUND_EFFECT_SORT::UI_CLOSE));
+    EXPECT_EQ(Sounds().back(), std::make_pair(set + 91, SOUND_EFFECT_SORT::UI_CLOSE));
 }
 
 }  // namespace
@@ -301,11 +301,11 @@ TEST_F(UIManagerTest, TappingTheTitleStartsTheGameOnce) {
     ui::UIInit* title = registry->MainUI()->GetComponent<ui::UIInit>();
     ASSERT_NE(title, nullptr);
     Step();
-    sounds.clear();
+    Sounds().clear();
     Tap(CentreOf(title->GetTransform(), "BtnGameStart"));
     Tap(CentreOf(title->GetTransform(), "BtnGameStart"));
     EXPECT_TRUE(title->m_bGameStart);
-    const auto touches = std::count_if(sounds.begin(), sounds.end(), [](const auto& heard) {
+    const auto touches = std::count_if(Sounds().begin(), Sounds().end(), [](const auto& heard) {
         return heard.second == SOUND_EFFECT_SORT::UI_TOUCH_SCREEN;
     });
     EXPECT_EQ(touches, 1);
@@ -1040,7 +1040,7 @@ TEST_F(UIManagerTest, MessageBoxAnswersByLayoutAndByTheBackKey) {
         EXPECT_EQ(root.Find("ROOT/Btn_OKCenter")->GetGameObject().ActiveSelf(), c.centreOkOnly) << c.what;
         EXPECT_EQ(root.Find("ROOT/Btn_OK")->GetGameObject().ActiveSelf(), !c.centreOkOnly) << c.what;
         EXPECT_EQ(root.Find("ROOT/Btn_Cancel")->GetGameObject().ActiveSelf(), !c.centreOkOnly) << c.what;
-        sounds.clear();
+        Sounds().clear();
         switch (c.answer) {
             case Answer::Ok:
                 box->OnOK();
@@ -1056,7 +1056,7 @@ TEST_F(UIManagerTest, MessageBoxAnswersByLayoutAndByTheBackKey) {
         EXPECT_FALSE(registry->IsShow(UI_POPUP::MESSAGE_BOX)) << c.what;
         EXPECT_EQ(oks, c.oks) << c.what;
         EXPECT_EQ(cancels, c.cancels) << c.what;
-        const bool clicked = std::any_of(sounds.begin(), sounds.end(),
+        const bool clicked = std::any_of(Sounds().begin(), Sounds().end(),
                                          [](const auto& s) { return s.second == SOUND_EFFECT_SORT::UI_BTN_CLICK; });
         EXPECT_EQ(clicked, c.clickSound) << c.what;
         // The arrow that was open goes with the box.
@@ -1076,13 +1076,13 @@ TEST_F(UIManagerTest, AToastFitsItsTextAndASecondTextRestartsIt) {
     Step(45);
     const std::int64_t again = CallFrame();
     toast->SetNotify("Saved", 3.0f);
-    sounds.clear();
+    Sounds().clear();
     while (registry->IsShow(UI_POPUP::UI_NOTI) && Frame() < again + 200) {
         Step();
     }
     Step(5);
     const std::vector<std::pair<std::int64_t, SOUND_EFFECT_SORT>> closes = {{again + 91, SOUND_EFFECT_SORT::UI_CLOSE}};
-    EXPECT_EQ(sounds, closes);
+    EXPECT_EQ(Sounds(), closes);
 }
 
 TEST_F(UIManagerTest, TheGameStartFogCoversAtOnceAndItsEndStepTakesTheOverlayWithIt) {

@@ -1,10 +1,11 @@
 #pragma once
 // A headless engine with the widgets, clips, sound and the popup registry on the shipped layouts, the title screen
-// loaded; the UI sounds are recorded with the frame they played in.
+// loaded; the effect sounds the audio module plays are recorded with the frame they began in.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "platform/widgets/UIDispatch.h"
 #include "platform/widgets/WidgetSystem.h"
 #include "shell/Root/MainFrameWork.h"
+#include "shell/Sound/SoundManager.h"
 #include "support/TempDir.h"
 #include "ui/core/UIHelpers.h"
 #include "ui/core/UIInstall.h"
@@ -72,10 +74,9 @@ class UIScreenTest : public ::testing::Test {
         ui::Install();
         registry = dynamic_cast<ui::UIManager*>(&::UIManager::Instance());
         ORVO::Framework::Stage::StageSystem::SetIsStable(true);
-        ui::SetUISoundListener([this](SOUND_EFFECT_SORT sort) { sounds.emplace_back(Frame(), sort); });
+        WatchSounds();
         registry->LoadMainUI(Scene::Type::INIT);
     }
-    void TearDown() override { ui::SetUISoundListener(nullptr); }
     // The root object, on which the game runs what it sets going (the tutorial's next step), over an idle stage.
     void AddRoot() {
         static auto* idle = new IdleStage();  // the stage system keeps it for the process, as the title's
@@ -118,13 +119,20 @@ class UIScreenTest : public ::testing::Test {
         auto* toast = dynamic_cast<ui::UINotification*>(registry->Get(UI_POPUP::UI_NOTI));
         return toast != nullptr ? toast->m_lbContent->Text() : std::string("<no toast>");
     }
-    // The UI sounds since the last call, by name.
+    // The effect sounds begun so far (those of calls between frames too), with the frame each began in, in order.
+    std::vector<std::pair<std::int64_t, SOUND_EFFECT_SORT>>& Sounds() const {
+        if (engine) {
+            CollectSounds(Frame());
+        }
+        return m_sounds;
+    }
+    // The effect sounds since the last call, by name.
     std::string Played() {
         std::string out;
-        for (const auto& [frame, sort] : sounds) {
+        for (const auto& [frame, sort] : Sounds()) {
             out += (out.empty() ? "" : " ") + std::string(EnumName(sort));
         }
-        sounds.clear();
+        m_sounds.clear();
         return out;
     }
     // The text of the label at path below root.
@@ -145,7 +153,45 @@ class UIScreenTest : public ::testing::Test {
     fen::ScopedLogCapture capture;
     std::unique_ptr<fen::Engine> engine;
     ui::UIManager* registry = nullptr;
-    std::vector<std::pair<std::int64_t, SOUND_EFFECT_SORT>> sounds;
+
+  private:
+    // The audio module's sources are looked at once a frame after the animation phase (what began in the frame) and
+    // at the next frame's start (what began after that, or between frames), and whenever a test reads the sounds.
+    void WatchSounds() {
+        m_seenJumps.clear();
+        m_sounds.clear();
+        for (const EnumMember& member : EnumMembers<SOUND_EFFECT_SORT>()) {
+            const auto sort = static_cast<SOUND_EFFECT_SORT>(member.value);
+            if (const std::string path = SoundManager::GetSoundPath(sort); !path.empty()) {
+                m_soundOfClip.emplace(path, sort);
+            }
+        }
+        engine->AddHook(fen::HookPoint::FrameStart, [this] { CollectSounds(Frame() - 1); });
+        engine->AddHook(fen::HookPoint::Particles, [this] { CollectSounds(Frame()); });
+    }
+    // A source began anew when its position jumped and it plays.
+    void CollectSounds(std::int64_t frame) const {
+        for (const fen::Ref<fen::AudioSource>& ref : fen::AudioSystem::Find(*engine)->Playing()) {
+            const fen::AudioSource* source = ref.Get();
+            if (source == nullptr) {
+                continue;
+            }
+            auto [seen, fresh] = m_seenJumps.try_emplace(source->GetInstanceID(), 0);
+            if (!fresh && seen->second == source->JumpSerial()) {
+                continue;
+            }
+            seen->second = source->JumpSerial();
+            const auto sort = source->Clip() ? m_soundOfClip.find(source->Clip()->Path()) : m_soundOfClip.end();
+            if (source->IsPlaying() && sort != m_soundOfClip.end()) {
+                m_sounds.emplace_back(frame, sort->second);
+            }
+        }
+    }
+
+    std::map<std::string, SOUND_EFFECT_SORT> m_soundOfClip;
+    // What a look found, kept as the sounds are read.
+    mutable std::map<std::int64_t, std::uint64_t> m_seenJumps;  // by source
+    mutable std::vector<std::pair<std::int64_t, SOUND_EFFECT_SORT>> m_sounds;
 };
 
 }  // namespace fen::test

@@ -24,7 +24,7 @@ SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inl")
 
 # Names the game's design gives to more than one class (one per side, one per library).
 ALLOWED = {
-    "StateBase", "StateIdle", "StateMove", "StateAttack", "StateMoveAttackPos", "TargetSearchProcessor",
+    "StateIdle", "StateMove", "StateAttack", "StateMoveAttackPos",
     "UtilManager", "NoKeyDataException", "NoSectionException", "ParseFailedException",
 }
 

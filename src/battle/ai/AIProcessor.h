@@ -9,72 +9,66 @@
 #include <glm/vec3.hpp>
 
 #include "battle/ai/BATTLE_ENEMY_INFO.h"
+#include "battle/ai/TargetSearch.h"
 #include "battle/ai/UnitBrain.h"
+#include "battle/ai/UnitState.h"
 #include "gamedata/Define/Enums.h"
 
 class AIProcessor;
 class BattleCharUser;
+class BattleMilitary_Enemy;
 class DefenderProcessor;
 class TableSoldierEnemyData;
 namespace fen {
 class GameObject;
 }  // namespace fen
 
-namespace Enemy {
+// The enemy side: its brain, states and records, and the steps of the shared brain, states and search that are the
+// enemy's own.
+struct EnemySide {
+    using Processor = AIProcessor;
+    using StateEnum = ENEMY_STATE;
+    using StateBase = unitstate::UnitState<AIProcessor>;
+    using Info = BATTLE_ENEMY_INFO;
+    using Foe = DefenderProcessor;
+    using Military = BattleMilitary_Enemy;
+    static constexpr bool kPlayer = false;
+    // A push leaves the body as it was moving.
+    static constexpr bool kKnockBackStopsFirst = false;
+    static constexpr ENEMY_STATE kIdle = ENEMY_STATE::IDLE;
+    static constexpr ENEMY_STATE kMove = ENEMY_STATE::MOVE;
+    static constexpr ENEMY_STATE kMoveAttackPos = ENEMY_STATE::MOVE_ATTACK_POS;
+    static constexpr ENEMY_STATE kAttack = ENEMY_STATE::ATTACK;
+    static constexpr ENEMY_STATE kBackStep = ENEMY_STATE::BACK_STEP;
 
-// Answers the enemy unit's questions about foes by squad sight, with a building in its own range as the fallback;
-// it keeps nothing of its own.
-class TargetSearchProcessor {
-  public:
-    explicit TargetSearchProcessor(AIProcessor* aiProcessor) : m_AIProcessor(aiProcessor) {}
+    static BATTLE_ENEMY_INFO* InfoOf(const AIProcessor& processor);
+    static std::int64_t KindOf(const BATTLE_ENEMY_INFO& info) { return info.i64Kind; }
+    // A hit counts while the character lives.
+    static bool CanBeHit(const AIProcessor& processor);
+    static void OnHitTaken(const AIProcessor& /*processor*/, glm::vec3 /*v3Position*/) {}
+    // The last enemy down ends the stage.
+    static void OnDied(AIProcessor& processor);
 
-    // Looks for a target; when found it becomes ATTACK_TARGET, the walk stops and the unit approaches it.
-    bool SearchAttackTarget();
-    // The target a search would pick: the nearest seen player unit, else a building; null when none.
-    fen::GameObject* GetSearchAttackTargetNearTarget() const;
-    // The unit's own character: searches are centred on it.
-    BattleCharUser* GetSearchCenterBattleChar() const;
-    bool IsTargetInSearchRange() const;
-    // The squad still sees the current target (never a building).
-    bool IsCurrentTargetInSearchRange() const;
-    // The target a search with attack ranges would pick.
-    fen::GameObject* GetNearEnemyByAttackRange() const;
-    // The current target is within the unit's own attack range.
-    bool IsTargetInAttackRange() const;
-
-  private:
-    AIProcessor* m_AIProcessor;
+    // The nearest seen player unit, else a building in the unit's own search (or attack) range.
+    static fen::GameObject* FindFoe(fen::GameObject* center, bool bByAttackRange);
+    static bool IsAnyInSight(BattleCharUser* battleChar);
+    static bool IsFoe(const fen::GameObject* target);
+    // A target the approach follows and the back step steps from: a player unit, not a building.
+    static bool IsUnitFoe(const fen::GameObject* target);
 };
 
+namespace Enemy {
+// Answers the enemy unit's questions about foes by squad sight, with a building in its own range as the fallback.
+using TargetSearchProcessor = unitstate::TargetSearch<EnemySide>;
 }  // namespace Enemy
 
 namespace EnemyState {
-
-class StateBase {
-  public:
-    explicit StateBase(AIProcessor* aiProcessor) : m_AIProcessor(aiProcessor) {}
-    virtual ~StateBase() = default;
-    StateBase(const StateBase&) = delete;
-    StateBase& operator=(const StateBase&) = delete;
-
-    virtual void OnEnter() = 0;
-    virtual void OnUpdate() = 0;
-    virtual void OnFixedUpdate() {}
-    virtual void OnLateUpdate() {}
-    virtual void OnExit() = 0;
-
-  protected:
-    // The brain, for the states both sides share.
-    AIProcessor* Processor() const { return m_AIProcessor; }
-
-    AIProcessor* m_AIProcessor;
-};
-
+using StateBase = EnemySide::StateBase;
 }  // namespace EnemyState
 
-extern template class UnitBrain<ENEMY_STATE, EnemyState::StateBase>;
+extern template class UnitBrain<EnemySide>;
 
-class AIProcessor : public UnitBrain<ENEMY_STATE, EnemyState::StateBase> {
+class AIProcessor : public UnitBrain<EnemySide> {
   public:
     AIProcessor();
     ~AIProcessor() override;
@@ -83,13 +77,7 @@ class AIProcessor : public UnitBrain<ENEMY_STATE, EnemyState::StateBase> {
     void Init(BattleCharUser* battleChar, std::int64_t i64Kind);
     void OnMoveFollowCommander() { ChangeState(ENEMY_STATE::MOVE, true); }
 
-    // One hit by a player unit: NONE when dead or outside a battle, BLOCKED, or ATTACK with the damage dealt and
-    // the push started.
-    ATTACK_RESULT OnAttacked(DefenderProcessor* attacker, std::int64_t i64Damage, glm::vec3 v3AttackedDir,
-                             float fKnockBack);
-    void OnDieProcess();
-    // A push of five physics steps starts (again) with the last hit's direction and force.
-    void OnKnockBack();
+    // A hit, a death and a push (OnAttacked, OnDieProcess, OnKnockBack) run in UnitBrain, with EnemySide's steps.
     bool BlockAttackCheck() const;
     float GetBlockRate() const;
     SOUND_EFFECT_SORT GetAttackSoundSort() const;
@@ -100,7 +88,6 @@ class AIProcessor : public UnitBrain<ENEMY_STATE, EnemyState::StateBase> {
     bool IsAttackMove() const;
     bool IsSearchBackStep() const;
 
-    Enemy::TargetSearchProcessor* TARGET_SEARCH_PROCESSOR() const { return m_TargetSearchProcessor.get(); }
     BATTLE_ENEMY_INFO* ENEMY_INFO() const { return m_EnemyInfo.get(); }
 
   protected:
@@ -109,6 +96,9 @@ class AIProcessor : public UnitBrain<ENEMY_STATE, EnemyState::StateBase> {
   private:
     const TableSoldierEnemyData* Row() const;
 
-    std::unique_ptr<Enemy::TargetSearchProcessor> m_TargetSearchProcessor;
     std::unique_ptr<BATTLE_ENEMY_INFO> m_EnemyInfo;
 };
+
+inline BATTLE_ENEMY_INFO* EnemySide::InfoOf(const AIProcessor& processor) {
+    return processor.ENEMY_INFO();
+}

@@ -8,26 +8,19 @@
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/ai/SharedStates.h"
 
-// The player side, for the states both sides share.
-struct DefenderSide {
-    using Processor = DefenderProcessor;
-    using StateBase = Defender_State::StateBase;
-    static constexpr DEFENDER_STATE kIdle = DEFENDER_STATE::IDLE;
-    static constexpr DEFENDER_STATE kMove = DEFENDER_STATE::MOVE;
-    static BATTLE_DEFENDER_INFO* InfoOf(const DefenderProcessor& processor) { return processor.DEFENDER_INFO(); }
-};
-
 namespace Defender_State {
 
 class StateMoveAttackPos : public unitstate::AttackPosStateBase<DefenderSide> {
   public:
     using AttackPosStateBase::AttackPosStateBase;
-    void OnEnter() override;
-    void OnUpdate() override;
 
     // A point on the circle of two thirds of the reach around an enemy unit at the current yaw; anything else
     // gives its own position.
     glm::vec3 GetRandomAttackPosByTargt(fen::GameObject* target) const override;
+
+  protected:
+    // Once a second has passed here, the nearest seen foe becomes the target.
+    void RefreshTarget(float fDeltaTime) override;
 };
 
 class StateAttack : public StateBase {
@@ -40,8 +33,6 @@ class StateAttack : public StateBase {
     bool MoveTarget() const { return m_bMoveTartget; }
 
   private:
-    bool BackStepCheck();
-
     bool m_bMoveTartget = true;
 };
 

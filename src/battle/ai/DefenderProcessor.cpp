@@ -1,16 +1,11 @@
 #include "battle/ai/DefenderProcessor.h"
 
-#include <glm/geometric.hpp>
-
-#include "battle/ai/AIProcessor.h"
 #include "battle/ai/DefenderCombatState.h"
-#include "battle/ai/TargetSearchIndex.h"
 #include "battle/map/MapManager.h"
 #include "battle/map/TileBase.h"
 #include "battle/units/BattleCharUser.h"
 #include "battle/units/BattleMilitaryBase.h"
 #include "battle/units/PlayerMilitaryManager.h"
-#include "battle/waves/BattleUtilManager.h"
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/tables/TableHeroManager.h"
@@ -18,111 +13,53 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/physics/BoxCollider.h"
 #include "shell/Sound/SoundManager.h"
-
-namespace Defender {
-
-void TargetSearchProcessor::SearchAttackTarget() {
-    ++m_iSearchCount;
-    fen::GameObject* target = GetSearchAttackTargetNearEnemy();
-    if (target == nullptr) {
-        return;
-    }
-    m_DefenderProcessor->DEFENDER_INFO()->SetATTACK_TARGET(target);
-    m_DefenderProcessor->BATTLE_CHAR()->GetCharMoveProcessor()->Stop();
-    m_DefenderProcessor->ChangeState(DEFENDER_STATE::MOVE_ATTACK_POS, false);
-}
-
-fen::GameObject* TargetSearchProcessor::GetSearchAttackTargetNearEnemy() const {
-    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
-    fen::GameObject* obj = battleChar != nullptr ? battleChar->OBJECT() : nullptr;
-    return obj != nullptr ? BattleUtilManager::Instance().GetMilitaryTargetNearEnemy(obj) : nullptr;
-}
-
-BattleCharUser* TargetSearchProcessor::GetSearchCenterBattleChar() const {
-    return m_DefenderProcessor->BATTLE_CHAR();
-}
-
-bool TargetSearchProcessor::IsTargetInSearchRange() const {
-    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
-    return battleChar != nullptr && TargetSearchIndex::Instance().IsAnySeen(battleChar->OBJECT());
-}
-
-bool TargetSearchProcessor::IsCurrentTargetInSearchRange() const {
-    const BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
-    fen::GameObject* target = info != nullptr ? info->ATTACK_TARGET() : nullptr;
-    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
-    return target != nullptr && battleChar != nullptr &&
-           TargetSearchIndex::Instance().IsSeen(battleChar->OBJECT(), target);
-}
-
-fen::GameObject* TargetSearchProcessor::GetNearEnemyByAttackRange() const {
-    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
-    fen::GameObject* obj = battleChar != nullptr ? battleChar->OBJECT() : nullptr;
-    return obj != nullptr ? BattleUtilManager::Instance().GetMilitaryTargetNearEnemyByAttackRange(obj) : nullptr;
-}
-
-bool TargetSearchProcessor::IsTargetInAttackRange() const {
-    const BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
-    fen::GameObject* target = info != nullptr ? info->ATTACK_TARGET() : nullptr;
-    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
-    if (target == nullptr || target->GetComponent<AIProcessor>() == nullptr || battleChar == nullptr ||
-        battleChar->OBJECT() == nullptr) {
-        return false;
-    }
-    return glm::distance(battleChar->OBJECT()->GetTransform().Position(), target->GetTransform().Position()) <=
-           info->ATTACK_RANGE;
-}
-
-}  // namespace Defender
 
 namespace Defender_State {
 
 void StateIdle::OnEnter() {
-    m_DefenderProcessor->DEFENDER_INFO()->SetATTACK_TARGET(nullptr);
-    m_DefenderProcessor->BATTLE_CHAR()->GetAniProcessor()->PlayIdle();
+    m_Processor->DEFENDER_INFO()->SetATTACK_TARGET(nullptr);
+    m_Processor->BATTLE_CHAR()->GetAniProcessor()->PlayIdle();
 }
 
 void StateIdle::OnUpdate() {
-    m_DefenderProcessor->TARGET_SEARCH_PROCESSOR()->SearchAttackTarget();
+    m_Processor->TARGET_SEARCH_PROCESSOR()->SearchAttackTarget();
 }
 
 void StateMove::OnEnter() {
     m_fMoveStatePreserveTime = 3.0f;
     m_fMoveStateProgressTime = 0.0f;
-    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
+    BattleCharUser* battleChar = m_Processor->BATTLE_CHAR();
     CharMoveProcessor* move = battleChar->GetCharMoveProcessor();
     move->EnableNavMeshColl(false);
     BattleMilitaryBase* military = battleChar->MILITARY();
     if (military == nullptr) {
         return;
     }
-    if (m_DefenderProcessor->IsCommander()) {
-        move->OnMoveTarget(m_DefenderProcessor->DEFENDER_INFO()->MOVE_TARGET(), military->GetSolLastTilePos(battleChar),
-                           false, true);
+    if (m_Processor->IsCommander()) {
+        move->OnMoveTarget(m_Processor->DEFENDER_INFO()->MOVE_TARGET(), military->GetSolLastTilePos(battleChar), false,
+                           true);
     } else {
         move->OnFollowCommander(military->GetSolLastTilePos(battleChar));
     }
 }
 
 void StateMove::OnUpdate() {
-    if (m_DefenderProcessor->BATTLE_CHAR()->GetCharMoveProcessor()->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) {
-        m_DefenderProcessor->ChangeState(DEFENDER_STATE::IDLE, false);
+    if (m_Processor->BATTLE_CHAR()->GetCharMoveProcessor()->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) {
+        m_Processor->ChangeState(DEFENDER_STATE::IDLE, false);
     }
     m_fMoveStateProgressTime += fen::Time::DeltaTime();
     if (m_fMoveStateProgressTime > m_fMoveStatePreserveTime) {
-        m_DefenderProcessor->TARGET_SEARCH_PROCESSOR()->SearchAttackTarget();
+        m_Processor->TARGET_SEARCH_PROCESSOR()->SearchAttackTarget();
     }
 }
 
 void StateMove::OnExit() {
-    m_DefenderProcessor->BATTLE_CHAR()->GetCharMoveProcessor()->EnableNavMeshColl(true);
+    m_Processor->BATTLE_CHAR()->GetCharMoveProcessor()->EnableNavMeshColl(true);
 }
 
 void StateExplore::OnEnter() {
-    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
+    BattleCharUser* battleChar = m_Processor->BATTLE_CHAR();
     CharMoveProcessor* move = battleChar->GetCharMoveProcessor();
     move->EnableNavMeshColl(false);
     if (battleChar->MILITARY() == nullptr) {
@@ -139,8 +76,8 @@ void StateExplore::OnEnter() {
 }
 
 void StateExplore::OnUpdate() {
-    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
-    const BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
+    BattleCharUser* battleChar = m_Processor->BATTLE_CHAR();
+    const BATTLE_DEFENDER_INFO* info = m_Processor->DEFENDER_INFO();
     if (battleChar->GetCharMoveProcessor()->CURRENT_MOVE_STATE() != CHAR_MOVE_STATE::NONE || info == nullptr ||
         info->DEFENDER_TYPE != DEFENDER_TYPE::HERO) {
         return;
@@ -157,27 +94,20 @@ DefenderProcessor::DefenderProcessor() = default;
 DefenderProcessor::~DefenderProcessor() = default;
 
 void DefenderProcessor::Awake() {
-    if (fen::BoxCollider* collider = GetComponent<fen::BoxCollider>()) {
-        collider->SetIsTrigger(true);
-    }
+    UnitBrain::Awake();
     m_StateDic[DEFENDER_STATE::IDLE] = std::make_unique<Defender_State::StateIdle>(this);
     m_StateDic[DEFENDER_STATE::MOVE] = std::make_unique<Defender_State::StateMove>(this);
     m_StateDic[DEFENDER_STATE::MOVE_ATTACK_POS] = std::make_unique<Defender_State::StateMoveAttackPos>(this);
     m_StateDic[DEFENDER_STATE::ATTACK] = std::make_unique<Defender_State::StateAttack>(this);
     m_StateDic[DEFENDER_STATE::BACK_STEP] = std::make_unique<Defender_State::StateBackStep>(this);
     m_StateDic[DEFENDER_STATE::EXPLORE] = std::make_unique<Defender_State::StateExplore>(this);
-    m_TargetSearchProcessor = std::make_unique<Defender::TargetSearchProcessor>(this);
 }
 
 void DefenderProcessor::Init(BattleCharUser* battleChar, DEFENDER_TYPE type, std::int64_t i64Kind,
                              std::int64_t i64MilitaryHeroKind) {
     m_DefenderInfo = std::make_unique<BATTLE_DEFENDER_INFO>();
     m_DefenderInfo->Init(type, i64Kind, i64MilitaryHeroKind);
-    m_BattleChar = battleChar;
-    ChangeState(DEFENDER_STATE::IDLE, false);
-    if (battleChar != nullptr) {
-        BattleUtilManager::Instance().InitWeapon(battleChar->OBJECT(), m_DefenderInfo->SORT);
-    }
+    TakeBattleChar(battleChar);
 }
 
 void DefenderProcessor::Refresh() {

@@ -12,7 +12,9 @@
 #include <glm/vec3.hpp>
 
 #include "battle/ai/BATTLE_DEFENDER_INFO.h"
+#include "battle/ai/TargetSearch.h"
 #include "battle/ai/UnitBrain.h"
+#include "battle/ai/UnitState.h"
 #include "gamedata/Define/Enums.h"
 #include "platform/core/Ref.h"
 
@@ -22,57 +24,53 @@ class AudioSource;
 
 class AIProcessor;
 class BattleCharUser;
+class BattleMilitary_Defender;
 class DefenderProcessor;
 
-namespace Defender {
+// The player side: its brain, states and records, and the steps of the shared brain, states and search that are
+// the player's own.
+struct DefenderSide {
+    using Processor = DefenderProcessor;
+    using StateEnum = DEFENDER_STATE;
+    using StateBase = unitstate::UnitState<DefenderProcessor>;
+    using Info = BATTLE_DEFENDER_INFO;
+    using Foe = AIProcessor;
+    using Military = BattleMilitary_Defender;
+    static constexpr bool kPlayer = true;
+    // A push first makes the body kinematic for a moment, which drops what it was moving with.
+    static constexpr bool kKnockBackStopsFirst = true;
+    static constexpr DEFENDER_STATE kIdle = DEFENDER_STATE::IDLE;
+    static constexpr DEFENDER_STATE kMove = DEFENDER_STATE::MOVE;
+    static constexpr DEFENDER_STATE kMoveAttackPos = DEFENDER_STATE::MOVE_ATTACK_POS;
+    static constexpr DEFENDER_STATE kAttack = DEFENDER_STATE::ATTACK;
+    static constexpr DEFENDER_STATE kBackStep = DEFENDER_STATE::BACK_STEP;
 
-// Answers the player unit's questions about foes by squad sight; it keeps nothing but a count of its searches.
-class TargetSearchProcessor {
-  public:
-    explicit TargetSearchProcessor(DefenderProcessor* defenderProcessor) : m_DefenderProcessor(defenderProcessor) {}
+    static BATTLE_DEFENDER_INFO* InfoOf(const DefenderProcessor& processor);
+    static std::int64_t KindOf(const BATTLE_DEFENDER_INFO& info) { return info.i64KIND; }
+    // A hit counts while the unit is not dead and has its record.
+    static bool CanBeHit(const DefenderProcessor& processor);
+    // The unit's cry of pain, when the hit was not blocked.
+    static void OnHitTaken(const DefenderProcessor& processor, glm::vec3 v3Position);
+    // A dead hero of the tipping sorts falls over, and the king's death loses the battle.
+    static void OnDied(DefenderProcessor& processor);
 
-    // Looks for the nearest foe in squad sight; when found it becomes the target and the unit approaches it.
-    void SearchAttackTarget();
-    // The foe a search would pick, or null.
-    fen::GameObject* GetSearchAttackTargetNearEnemy() const;
-    // The unit's own character: searches are centred on it.
-    BattleCharUser* GetSearchCenterBattleChar() const;
-    bool IsTargetInSearchRange() const;
-    bool IsCurrentTargetInSearchRange() const;
-    fen::GameObject* GetNearEnemyByAttackRange() const;
-    bool IsTargetInAttackRange() const;
-
-    // Searches run so far.
-    std::int64_t SearchCount() const { return m_iSearchCount; }
-
-  private:
-    DefenderProcessor* m_DefenderProcessor;
-    std::int64_t m_iSearchCount = 0;
+    // The nearest seen enemy unit; no building fallback.
+    static fen::GameObject* FindFoe(fen::GameObject* center, bool bByAttackRange);
+    static bool IsAnyInSight(BattleCharUser* battleChar);
+    // Only an enemy unit is in attack range.
+    static bool IsFoe(const fen::GameObject* target);
+    // A target the approach follows and the back step steps from: the player's searches find only enemy units.
+    static bool IsUnitFoe(const fen::GameObject* target) { return target != nullptr; }
 };
 
+namespace Defender {
+// Answers the player unit's questions about foes by squad sight.
+using TargetSearchProcessor = unitstate::TargetSearch<DefenderSide>;
 }  // namespace Defender
 
 namespace Defender_State {
 
-class StateBase {
-  public:
-    explicit StateBase(DefenderProcessor* defenderProcessor) : m_DefenderProcessor(defenderProcessor) {}
-    virtual ~StateBase() = default;
-    StateBase(const StateBase&) = delete;
-    StateBase& operator=(const StateBase&) = delete;
-
-    virtual void OnEnter() = 0;
-    virtual void OnUpdate() = 0;
-    virtual void OnFixedUpdate() {}
-    virtual void OnLateUpdate() {}
-    virtual void OnExit() = 0;
-
-  protected:
-    // The brain, for the states both sides share.
-    DefenderProcessor* Processor() const { return m_DefenderProcessor; }
-
-    DefenderProcessor* m_DefenderProcessor;
-};
+using StateBase = DefenderSide::StateBase;
 
 // Stands and searches; no march of its own.
 class StateIdle : public StateBase {
@@ -110,9 +108,9 @@ class StateExplore : public StateBase {
 
 }  // namespace Defender_State
 
-extern template class UnitBrain<DEFENDER_STATE, Defender_State::StateBase>;
+extern template class UnitBrain<DefenderSide>;
 
-class DefenderProcessor : public UnitBrain<DEFENDER_STATE, Defender_State::StateBase> {
+class DefenderProcessor : public UnitBrain<DefenderSide> {
   public:
     DefenderProcessor();
     ~DefenderProcessor() override;
@@ -131,12 +129,8 @@ class DefenderProcessor : public UnitBrain<DEFENDER_STATE, Defender_State::State
     SOUND_EFFECT_SORT GetWalkSoundSort() const;
 
     // ---- fighting (DefenderProcessorCombat.cpp) ----
-    // One hit by an enemy unit: NONE when dead or outside a battle, BLOCKED, or ATTACK with the damage dealt and
-    // the push started.
-    ATTACK_RESULT OnAttacked(AIProcessor* attacker, std::int64_t i64Damage, glm::vec3 v3AttackedDir, float fKnockBack);
-    // Dies where it stands; a dead hero of the tipping sorts falls over, and the king's death loses the battle.
-    void OnDieProcess();
-    void OnKnockBack();
+    // A hit, a death and a push (OnAttacked, OnDieProcess, OnKnockBack) run in UnitBrain, with DefenderSide's
+    // steps.
     bool BlockAttackCheck() const;
     SOUND_EFFECT_SORT GetAttackSoundSort() const;
     SOUND_EFFECT_SORT GetAttackedSound() const;
@@ -151,7 +145,6 @@ class DefenderProcessor : public UnitBrain<DEFENDER_STATE, Defender_State::State
     float GetOwnTileDistanceXZ() const;
     // ---- end of fighting ----
 
-    Defender::TargetSearchProcessor* TARGET_SEARCH_PROCESSOR() const { return m_TargetSearchProcessor.get(); }
     BATTLE_DEFENDER_INFO* DEFENDER_INFO() const { return m_DefenderInfo.get(); }
     // The walking sound now playing, or null.
     fen::AudioSource* WalkSound() const;
@@ -163,7 +156,10 @@ class DefenderProcessor : public UnitBrain<DEFENDER_STATE, Defender_State::State
     void OnDestroy() override;
 
   private:
-    std::unique_ptr<Defender::TargetSearchProcessor> m_TargetSearchProcessor;
     std::unique_ptr<BATTLE_DEFENDER_INFO> m_DefenderInfo;
     fen::Ref<fen::AudioSource> m_WalkSound;
 };
+
+inline BATTLE_DEFENDER_INFO* DefenderSide::InfoOf(const DefenderProcessor& processor) {
+    return processor.DEFENDER_INFO();
+}

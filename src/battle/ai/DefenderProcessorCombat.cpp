@@ -2,16 +2,10 @@
 
 #include <cmath>
 
-#include <glm/geometric.hpp>
-#include <glm/trigonometric.hpp>
-#include <glm/vec2.hpp>
-
-#include "battle/BattleTrace.h"
 #include "battle/ai/AIProcessor.h"
 #include "battle/ai/DefenderCombatState.h"
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/ai/UnitStateCommon.h"
-#include "battle/combat/AnimationTimeCheckManager.h"
 #include "battle/map/TileBase.h"
 #include "battle/units/BattleCharUser.h"
 #include "battle/units/BattleMilitary_Defender.h"
@@ -23,11 +17,6 @@
 #include "gamedata/tables/TableSoldierManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Math.h"
-#include "platform/core/Time.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/runtime/Random.h"
-#include "shell/Effect/EffectManager.h"
 #include "shell/Sound/SoundManager.h"
 
 namespace {
@@ -39,10 +28,6 @@ constexpr float kTipOverAngle = -90.0f;
 
 bool IsEnemy(const fen::GameObject* obj) {
     return obj != nullptr && obj->GetComponent<AIProcessor>() != nullptr;
-}
-
-CharMoveProcessor* MoveOf(DefenderProcessor* processor) {
-    return processor->BATTLE_CHAR()->GetCharMoveProcessor();
 }
 
 glm::vec3 UnitPos(DefenderProcessor* processor) {
@@ -79,57 +64,20 @@ namespace Defender_State {
 
 // ---- MOVE_ATTACK_POS ----
 
-void StateMoveAttackPos::OnEnter() {
-    BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
-    info->SetATTACK_MOVE_POS(glm::vec3(0.0f));
-    m_v3AttackTargetPos = glm::vec3(0.0f);
-    m_fTargetRangeCheck_Interval = 1.0f;
-    m_fTargetRangeCheck_AccumTime = 0.0f;
-    // The walk ordered here still uses the yaw drawn at the previous entry.
-    if (m_DefenderProcessor->IsSearchMove()) {
-        MoveAttackPos();
-    }
-    MoveOf(m_DefenderProcessor)->EnableNavMeshColl(false);
-    m_fRandPosValue = fen::Random::Default().Range(0.0f, 360.0f);
-}
-
 glm::vec3 StateMoveAttackPos::GetRandomAttackPosByTargt(fen::GameObject* target) const {
     if (target == nullptr) {
         return glm::vec3(0.0f);
     }
     const glm::vec3 targetPos = target->GetTransform().Position();
-    if (!IsEnemy(target)) {
-        return targetPos;
-    }
-    const float radius = m_DefenderProcessor->DEFENDER_INFO()->ATTACK_RANGE / 3.0f * 2.0f;
-    const float yaw = glm::radians(m_fRandPosValue);
-    return targetPos + glm::vec3(radius * std::sin(yaw), 0.0f, radius * std::cos(yaw));
+    return IsEnemy(target) ? PointAroundTarget(targetPos) : targetPos;
 }
 
-void StateMoveAttackPos::OnUpdate() {
-    BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
-    Defender::TargetSearchProcessor* search = m_DefenderProcessor->TARGET_SEARCH_PROCESSOR();
-    const bool bSearchMove = m_DefenderProcessor->IsSearchMove();
-    if (bSearchMove && info->ATTACK_TARGET() != nullptr) {
-        unitstate::SetAgentDestination(m_DefenderProcessor->BATTLE_CHAR(),
-                                       GetRandomAttackPosByTargt(info->ATTACK_TARGET()));
-    }
-    if ((bSearchMove && MoveOf(m_DefenderProcessor)->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) ||
-        search->IsTargetInAttackRange()) {
-        m_DefenderProcessor->ChangeState(DEFENDER_STATE::ATTACK, false);
-    }
-    const float dt = fen::Time::DeltaTime();
-    m_fTargetRefresh_AccumTime += dt;
+void StateMoveAttackPos::RefreshTarget(float fDeltaTime) {
+    m_fTargetRefresh_AccumTime += fDeltaTime;
     if (m_fTargetRefresh_AccumTime >= m_fTargetRefresh_Interval) {
-        if (fen::GameObject* found = search->GetSearchAttackTargetNearEnemy()) {
-            info->SetATTACK_TARGET(found);
+        if (fen::GameObject* found = m_Processor->TARGET_SEARCH_PROCESSOR()->GetSearchAttackTargetNearEnemy()) {
+            m_Processor->DEFENDER_INFO()->SetATTACK_TARGET(found);
         }
-    }
-    m_fTargetRangeCheck_AccumTime += dt;
-    if (m_fTargetRangeCheck_AccumTime >= m_fTargetRangeCheck_Interval && !search->IsCurrentTargetInSearchRange()) {
-        // Lost from sight: the unit walks home.
-        info->SetATTACK_TARGET(nullptr);
-        m_DefenderProcessor->ChangeState(DEFENDER_STATE::MOVE, false);
     }
 }
 
@@ -137,20 +85,16 @@ void StateMoveAttackPos::OnUpdate() {
 
 void StateAttack::OnEnter() {
     m_bMoveTartget = true;
-    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
-    const BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
-    const bool bAttackMove = m_DefenderProcessor->IsAttackMove();
+    BattleCharUser* battleChar = m_Processor->BATTLE_CHAR();
+    const BATTLE_DEFENDER_INFO* info = m_Processor->DEFENDER_INFO();
+    const bool bAttackMove = m_Processor->IsAttackMove();
     fen::Animator* animator = battleChar->GetAniProcessor()->GetAnimator();
     if (fen::GameObject* target = info->ATTACK_TARGET(); target != nullptr && bAttackMove) {
-        const glm::vec3 targetPos = target->GetTransform().Position();
-        battleChar->GetCharMoveProcessor()->OnMoveTarget(targetPos, targetPos, true, false);
-        if (animator != nullptr) {
-            animator->SetBool("IsRun", false);
-        }
+        unitstate::StartLunge(battleChar, *target);
     }
     battleChar->Attack();
     if (BattleUtilManager::IsArrowDefender(info->SORT)) {
-        SoundManager::Instance().PlayOnce(SOUND_EFFECT_SORT::BOW, UnitPos(m_DefenderProcessor));
+        SoundManager::Instance().PlayOnce(SOUND_EFFECT_SORT::BOW, UnitPos(m_Processor));
     }
     if (animator != nullptr) {
         animator->SetFloat("AttackBlend", bAttackMove ? kAttackBlendMove : 0.0f);
@@ -158,98 +102,42 @@ void StateAttack::OnEnter() {
 }
 
 void StateAttack::OnUpdate() {
-    BATTLE_DEFENDER_INFO* info = m_DefenderProcessor->DEFENDER_INFO();
-    BattleCharUser* battleChar = m_DefenderProcessor->BATTLE_CHAR();
+    BATTLE_DEFENDER_INFO* info = m_Processor->DEFENDER_INFO();
+    BattleCharUser* battleChar = m_Processor->BATTLE_CHAR();
     unitstate::FaceTarget(battleChar, info->ATTACK_TARGET());
-    if (!unitstate::SwingEnded<DefenderSide>(m_DefenderProcessor, m_bMoveTartget)) {
+    if (!unitstate::SwingEnded<DefenderSide>(m_Processor, m_bMoveTartget)) {
         return;
     }
-    if (BackStepCheck()) {
+    if (unitstate::BackStepCheck<DefenderSide>(m_Processor)) {
         return;
     }
-    if (m_DefenderProcessor->IsAttackReturnTile() &&
-        m_DefenderProcessor->GetOwnTileDistanceXZ() >= kReturnTileDistance) {
-        m_DefenderProcessor->ChangeState(DEFENDER_STATE::MOVE, false);
+    if (m_Processor->IsAttackReturnTile() && m_Processor->GetOwnTileDistanceXZ() >= kReturnTileDistance) {
+        m_Processor->ChangeState(DEFENDER_STATE::MOVE, false);
         return;
     }
-    IdleOrMove(m_DefenderProcessor);
-}
-
-bool StateAttack::BackStepCheck() {
-    if (!m_DefenderProcessor->IsSearchBackStep()) {
-        return false;
-    }
-    fen::GameObject* foe = m_DefenderProcessor->TARGET_SEARCH_PROCESSOR()->GetNearEnemyByAttackRange();
-    if (foe == nullptr) {
-        return false;
-    }
-    m_DefenderProcessor->DEFENDER_INFO()->SetATTACK_TARGET(foe);
-    m_DefenderProcessor->ChangeState(DEFENDER_STATE::BACK_STEP, false);
-    return true;
+    IdleOrMove(m_Processor);
 }
 
 }  // namespace Defender_State
 
 // ---- DefenderProcessor: hits, death, push, sounds and flags ----
 
-ATTACK_RESULT DefenderProcessor::OnAttacked(AIProcessor* attacker, std::int64_t i64Damage, glm::vec3 v3AttackedDir,
-                                            float fKnockBack) {
-    // Enemies the battle's end removed still strike until that frame ends: no revived unit may die of it.
-    if (BattleUtilManager::Instance().STAGE_STATE() != STAGE_STATE::STAGE_ING) {
-        return ATTACK_RESULT::NONE;
-    }
-    if (m_CurrentState == DEFENDER_STATE::DIE || !m_DefenderInfo) {
-        return ATTACK_RESULT::NONE;
-    }
-    const glm::vec3 position = GetTransform().Position();
-    if (BlockAttackCheck()) {
-        EffectManager::Instance().PlayOnce(EFFECT_SORT::ATTACK_BLOCK, position);
-        if (attacker != nullptr) {
-            SoundManager::Instance().PlayOnce(attacker->GetAttackBlockSoundSort(), position);
-        }
-        return ATTACK_RESULT::BLOCKED;
-    }
-    SoundManager::Instance().PlayOnce(GetAttackedSound(), position);
-    m_DefenderInfo->i64HP = unitstate::SubtractHP(m_DefenderInfo->i64HP, i64Damage);
-    if (m_DefenderInfo->i64HP <= 0) {
-        OnDieProcess();
-    }
-    if (fKnockBack > 0.0f && m_CurrentState != DEFENDER_STATE::DIE) {
-        m_v3AttackedDir = v3AttackedDir;
-        m_v3Attacked_KnockBack = fKnockBack;
-        OnKnockBack();
-    }
-    return ATTACK_RESULT::ATTACK;
+bool DefenderSide::CanBeHit(const DefenderProcessor& processor) {
+    return processor.CURRENT_STATE() != DEFENDER_STATE::DIE && processor.DEFENDER_INFO() != nullptr;
 }
 
-void DefenderProcessor::OnDieProcess() {
-    if (m_BattleChar == nullptr) {
-        return;
+void DefenderSide::OnHitTaken(const DefenderProcessor& processor, glm::vec3 v3Position) {
+    SoundManager::Instance().PlayOnce(processor.GetAttackedSound(), v3Position);
+}
+
+void DefenderSide::OnDied(DefenderProcessor& processor) {
+    const BATTLE_DEFENDER_INFO* info = processor.DEFENDER_INFO();
+    if (info != nullptr && IsTippingSort(info->SORT)) {
+        processor.BATTLE_CHAR()->RotateXObj(kTipOverAngle);
     }
-    const auto* squad = dynamic_cast<const BattleMilitary_Defender*>(m_BattleChar->MILITARY());
-    BattleTrace::UnitDied(true, m_DefenderInfo ? m_DefenderInfo->i64KIND : 0, squad ? squad->MILITARY_ID() : -1);
-    m_BattleChar->OnDie();
-    if (BattleMilitaryBase* military = m_BattleChar->MILITARY()) {
-        military->OnDie(m_BattleChar);
-    }
-    m_CurrentState = DEFENDER_STATE::DIE;
-    if (m_DefenderInfo && IsTippingSort(m_DefenderInfo->SORT)) {
-        m_BattleChar->RotateXObj(kTipOverAngle);
-    }
-    if (m_DefenderInfo && m_DefenderInfo->i64KIND == DefineManager::Instance().KING_SOL_KIND) {
+    if (info != nullptr && info->i64KIND == DefineManager::Instance().KING_SOL_KIND) {
         BattleUtilManager::Instance().OnStageEnd(STAGE_RESULT::DEFEAT);
     }
-}
-
-void DefenderProcessor::OnKnockBack() {
-    if (!IsNavMeshOn()) {
-        return;
-    }
-    if (fen::Rigidbody* body = GetComponent<fen::Rigidbody>()) {
-        body->SetIsKinematic(true);
-        body->SetIsKinematic(false);
-    }
-    m_iCurrentForceFrame = 0;
 }
 
 bool DefenderProcessor::BlockAttackCheck() const {

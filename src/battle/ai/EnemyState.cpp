@@ -1,24 +1,13 @@
 #include "battle/ai/EnemyState.h"
 
-#include <cmath>
-
-#include <glm/geometric.hpp>
-#include <glm/trigonometric.hpp>
-#include <glm/vec2.hpp>
-
 #include "battle/ai/DefenderProcessor.h"
 #include "battle/ai/UnitStateCommon.h"
-#include "battle/combat/AnimationTimeCheckManager.h"
 #include "battle/map/BuildingBase.h"
 #include "battle/map/MapManager.h"
 #include "battle/units/BattleCharUser.h"
 #include "battle/units/BattleMilitaryBase.h"
 #include "battle/waves/BattleUtilManager.h"
-#include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Math.h"
-#include "platform/core/Time.h"
-#include "platform/runtime/Random.h"
 
 namespace EnemyState {
 
@@ -49,17 +38,17 @@ void IdleOrMove(AIProcessor* processor) {
 // ---- IDLE ----
 
 void StateIdle::OnEnter() {
-    m_AIProcessor->ENEMY_INFO()->SetATTACK_TARGET(nullptr);
-    m_AIProcessor->BATTLE_CHAR()->GetAniProcessor()->PlayIdle();
-    MoveOf(m_AIProcessor)->Stop();
+    m_Processor->ENEMY_INFO()->SetATTACK_TARGET(nullptr);
+    m_Processor->BATTLE_CHAR()->GetAniProcessor()->PlayIdle();
+    MoveOf(m_Processor)->Stop();
 }
 
 void StateIdle::OnUpdate() {
-    if (m_AIProcessor->TARGET_SEARCH_PROCESSOR()->SearchAttackTarget()) {
+    if (m_Processor->TARGET_SEARCH_PROCESSOR()->SearchAttackTarget()) {
         return;
     }
     // Soldiers wait for their commander's march.
-    if (!m_AIProcessor->IsCommander()) {
+    if (!m_Processor->IsCommander()) {
         return;
     }
     const MapManager& map = MapManager::Instance();
@@ -69,20 +58,20 @@ void StateIdle::OnUpdate() {
             return;
         }
         m_bFirstBuildingTarget = false;
-    } else if (!map.GetAttackPossibleNearBuildPos(point, UnitPos(m_AIProcessor))) {
+    } else if (!map.GetAttackPossibleNearBuildPos(point, UnitPos(m_Processor))) {
         return;
     }
-    m_AIProcessor->ENEMY_INFO()->SetMOVE_TARGET(point);
-    m_AIProcessor->ChangeState(ENEMY_STATE::MOVE, false);
+    m_Processor->ENEMY_INFO()->SetMOVE_TARGET(point);
+    m_Processor->ChangeState(ENEMY_STATE::MOVE, false);
 }
 
 // ---- MOVE ----
 
 void StateMove::OnEnter() {
-    BattleCharUser* battleChar = m_AIProcessor->BATTLE_CHAR();
+    BattleCharUser* battleChar = m_Processor->BATTLE_CHAR();
     CharMoveProcessor* move = battleChar->GetCharMoveProcessor();
-    if (m_AIProcessor->IsCommander()) {
-        const glm::vec3 target = m_AIProcessor->ENEMY_INFO()->MOVE_TARGET();
+    if (m_Processor->IsCommander()) {
+        const glm::vec3 target = m_Processor->ENEMY_INFO()->MOVE_TARGET();
         move->OnMoveTarget(target, target, true, true);
         move->EnableNavMeshColl(false);
     } else if (BattleMilitaryBase* military = battleChar->MILITARY()) {
@@ -97,34 +86,22 @@ void StateMove::OnEnter() {
 }
 
 void StateMove::OnUpdate() {
-    if (MoveOf(m_AIProcessor)->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) {
-        m_AIProcessor->ChangeState(ENEMY_STATE::IDLE, false);
+    if (MoveOf(m_Processor)->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) {
+        m_Processor->ChangeState(ENEMY_STATE::IDLE, false);
     }
-    m_AIProcessor->TARGET_SEARCH_PROCESSOR()->SearchAttackTarget();
+    m_Processor->TARGET_SEARCH_PROCESSOR()->SearchAttackTarget();
 }
 
 void StateMove::OnExit() {
-    MoveOf(m_AIProcessor)->EnableNavMeshColl(true);
+    MoveOf(m_Processor)->EnableNavMeshColl(true);
 }
 
 // ---- MOVE_ATTACK_POS ----
 
-void StateMoveAttackPos::OnEnter() {
-    BATTLE_ENEMY_INFO* info = m_AIProcessor->ENEMY_INFO();
-    CharMoveProcessor* move = MoveOf(m_AIProcessor);
-    info->SetATTACK_MOVE_POS(glm::vec3(0.0f));
-    m_v3AttackTargetPos = glm::vec3(0.0f);
-    m_fTargetRangeCheck_Interval = 1.0f;
-    m_fTargetRangeCheck_AccumTime = 0.0f;
-    if (BuildingOf(info->ATTACK_TARGET()) != nullptr) {
-        move->EnableNavMeshColl(false);
+void StateMoveAttackPos::OnApproachStart() {
+    if (BuildingOf(m_Processor->ENEMY_INFO()->ATTACK_TARGET()) != nullptr) {
+        MoveOf(m_Processor)->EnableNavMeshColl(false);
     }
-    // The walk ordered here still uses the yaw drawn at the previous entry.
-    if (m_AIProcessor->IsSearchMove()) {
-        MoveAttackPos();
-    }
-    move->EnableNavMeshColl(false);
-    m_fRandPosValue = fen::Random::Default().Range(0.0f, 360.0f);
 }
 
 glm::vec3 StateMoveAttackPos::GetRandomAttackPosByTargt(fen::GameObject* target) const {
@@ -135,40 +112,20 @@ glm::vec3 StateMoveAttackPos::GetRandomAttackPosByTargt(fen::GameObject* target)
         return MapManager::Instance().GetBuildingMovePos(target);
     }
     const glm::vec3 targetPos = target->GetTransform().Position();
-    if (!IsDefender(target)) {
-        return targetPos;
-    }
-    // Inside the reach, on a circle around the target.
-    const float radius = m_AIProcessor->ENEMY_INFO()->ATTACK_RANGE / 3.0f * 2.0f;
-    const float yaw = glm::radians(m_fRandPosValue);
-    return targetPos + glm::vec3(radius * std::sin(yaw), 0.0f, radius * std::cos(yaw));
+    return IsDefender(target) ? PointAroundTarget(targetPos) : targetPos;
 }
 
-void StateMoveAttackPos::OnUpdate() {
-    BATTLE_ENEMY_INFO* info = m_AIProcessor->ENEMY_INFO();
-    Enemy::TargetSearchProcessor* search = m_AIProcessor->TARGET_SEARCH_PROCESSOR();
-    const bool bSearchMove = m_AIProcessor->IsSearchMove();
-    if (bSearchMove && IsDefender(info->ATTACK_TARGET())) {
-        unitstate::SetAgentDestination(m_AIProcessor->BATTLE_CHAR(), GetRandomAttackPosByTargt(info->ATTACK_TARGET()));
+void StateMoveAttackPos::RefreshTarget(float fDeltaTime) {
+    BATTLE_ENEMY_INFO* info = m_Processor->ENEMY_INFO();
+    if (!IsDefender(info->ATTACK_TARGET())) {
+        return;
     }
-    if ((bSearchMove && MoveOf(m_AIProcessor)->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) ||
-        search->IsTargetInAttackRange()) {
-        m_AIProcessor->ChangeState(ENEMY_STATE::ATTACK, false);
-    }
-    const float dt = fen::Time::DeltaTime();
-    if (IsDefender(info->ATTACK_TARGET())) {
-        m_fTargetRefresh_AccumTime += dt;
-        if (m_fTargetRefresh_AccumTime >= m_fTargetRefresh_Interval) {
-            fen::GameObject* self = m_AIProcessor->BATTLE_CHAR()->OBJECT();
-            if (fen::GameObject* found = BattleUtilManager::Instance().FindEnemyMilitaryAttackTarget(self, false)) {
-                info->SetATTACK_TARGET(found);
-            }
+    m_fTargetRefresh_AccumTime += fDeltaTime;
+    if (m_fTargetRefresh_AccumTime >= m_fTargetRefresh_Interval) {
+        fen::GameObject* self = m_Processor->BATTLE_CHAR()->OBJECT();
+        if (fen::GameObject* found = BattleUtilManager::Instance().FindEnemyMilitaryAttackTarget(self, false)) {
+            info->SetATTACK_TARGET(found);
         }
-    }
-    m_fTargetRangeCheck_AccumTime += dt;
-    if (m_fTargetRangeCheck_AccumTime >= m_fTargetRangeCheck_Interval && !search->IsCurrentTargetInSearchRange()) {
-        info->SetATTACK_TARGET(nullptr);
-        m_AIProcessor->ChangeState(ENEMY_STATE::MOVE, false);
     }
 }
 
@@ -176,14 +133,10 @@ void StateMoveAttackPos::OnUpdate() {
 
 void StateAttack::OnEnter() {
     m_bMoveTartget = true;
-    BattleCharUser* battleChar = m_AIProcessor->BATTLE_CHAR();
-    fen::GameObject* target = m_AIProcessor->ENEMY_INFO()->ATTACK_TARGET();
-    if (IsDefender(target) && m_AIProcessor->IsAttackMove()) {
-        const glm::vec3 targetPos = target->GetTransform().Position();
-        battleChar->GetCharMoveProcessor()->OnMoveTarget(targetPos, targetPos, true, false);
-        if (fen::Animator* animator = battleChar->GetAniProcessor()->GetAnimator()) {
-            animator->SetBool("IsRun", false);
-        }
+    BattleCharUser* battleChar = m_Processor->BATTLE_CHAR();
+    fen::GameObject* target = m_Processor->ENEMY_INFO()->ATTACK_TARGET();
+    if (IsDefender(target) && m_Processor->IsAttackMove()) {
+        unitstate::StartLunge(battleChar, *target);
     } else if (BuildingOf(target) != nullptr) {
         battleChar->GetCharMoveProcessor()->EnableNavMeshColl(false);
     }
@@ -191,8 +144,8 @@ void StateAttack::OnEnter() {
 }
 
 void StateAttack::OnUpdate() {
-    BATTLE_ENEMY_INFO* info = m_AIProcessor->ENEMY_INFO();
-    BattleCharUser* battleChar = m_AIProcessor->BATTLE_CHAR();
+    BATTLE_ENEMY_INFO* info = m_Processor->ENEMY_INFO();
+    BattleCharUser* battleChar = m_Processor->BATTLE_CHAR();
     unitstate::FaceTarget(battleChar, info->ATTACK_TARGET());
 
     // Looked up once: the target stays the same below unless it is dropped.
@@ -202,14 +155,14 @@ void StateAttack::OnUpdate() {
     }
     // A target that is gone, or a fallen building, leaves nothing to swing at.
     if (info->ATTACK_TARGET() == nullptr) {
-        m_AIProcessor->ChangeState(ENEMY_STATE::IDLE, false);
+        m_Processor->ChangeState(ENEMY_STATE::IDLE, false);
         return;
     }
     if (building != nullptr) {
         if (fen::GameObject* seen =
                 BattleUtilManager::Instance().GetMilitaryTargetNearDefender(battleChar->OBJECT(), false)) {
             info->SetATTACK_TARGET(seen);
-            m_AIProcessor->ChangeState(ENEMY_STATE::MOVE_ATTACK_POS, false);
+            m_Processor->ChangeState(ENEMY_STATE::MOVE_ATTACK_POS, false);
             return;
         }
         // Swing after swing at the building without leaving the state.
@@ -220,30 +173,21 @@ void StateAttack::OnUpdate() {
         return;
     }
 
-    if (!unitstate::SwingEnded<EnemySide>(m_AIProcessor, m_bMoveTartget)) {
+    if (!unitstate::SwingEnded<EnemySide>(m_Processor, m_bMoveTartget)) {
         return;
     }
-    if (BackStepCheck()) {
+    if (unitstate::BackStepCheck<EnemySide>(m_Processor)) {
         return;
     }
-    IdleOrMove(m_AIProcessor);
-}
-
-bool StateAttack::BackStepCheck() {
-    if (!m_AIProcessor->IsSearchBackStep()) {
-        return false;
-    }
-    fen::GameObject* foe = m_AIProcessor->TARGET_SEARCH_PROCESSOR()->GetNearEnemyByAttackRange();
-    if (!IsDefender(foe)) {
-        return false;
-    }
-    m_AIProcessor->ENEMY_INFO()->SetATTACK_TARGET(foe);
-    m_AIProcessor->ChangeState(ENEMY_STATE::BACK_STEP, false);
-    return true;
+    IdleOrMove(m_Processor);
 }
 
 void StateAttack::OnExit() {
-    MoveOf(m_AIProcessor)->EnableNavMeshColl(true);
+    MoveOf(m_Processor)->EnableNavMeshColl(true);
 }
 
 }  // namespace EnemyState
+
+bool EnemySide::IsUnitFoe(const fen::GameObject* target) {
+    return EnemyState::IsDefender(target);
+}

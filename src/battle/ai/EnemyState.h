@@ -8,15 +8,6 @@
 #include "battle/ai/AIProcessor.h"
 #include "battle/ai/SharedStates.h"
 
-// The enemy side, for the states both sides share.
-struct EnemySide {
-    using Processor = AIProcessor;
-    using StateBase = EnemyState::StateBase;
-    static constexpr ENEMY_STATE kIdle = ENEMY_STATE::IDLE;
-    static constexpr ENEMY_STATE kMove = ENEMY_STATE::MOVE;
-    static BATTLE_ENEMY_INFO* InfoOf(const AIProcessor& processor) { return processor.ENEMY_INFO(); }
-};
-
 namespace EnemyState {
 
 class StateIdle : public StateBase {
@@ -44,12 +35,16 @@ class StateMove : public StateBase {
 class StateMoveAttackPos : public unitstate::AttackPosStateBase<EnemySide> {
   public:
     using AttackPosStateBase::AttackPosStateBase;
-    void OnEnter() override;
-    void OnUpdate() override;
 
     // Where the unit goes to strike the target: a building's approach point, a point on the circle of two thirds
     // of the reach around a player unit at the current yaw, or the target's own position.
     glm::vec3 GetRandomAttackPosByTargt(fen::GameObject* target) const override;
+
+  protected:
+    // Avoidance goes off at once for a building.
+    void OnApproachStart() override;
+    // While the target is a player unit: once a second has passed here, the nearest seen foe becomes the target.
+    void RefreshTarget(float fDeltaTime) override;
 };
 
 class StateAttack : public StateBase {
@@ -62,8 +57,6 @@ class StateAttack : public StateBase {
     bool MoveTarget() const { return m_bMoveTartget; }
 
   private:
-    bool BackStepCheck();
-
     // The swing is still before its hit window: the unit may still chase its target.
     bool m_bMoveTartget = true;
 };

@@ -1,8 +1,11 @@
 #pragma once
 // The states both sides run the same way, written once over the side. Side (DefenderSide, EnemySide) names the
-// brain, its state base, its idle and march states and its combat record.
+// brain, its state base, its states and its combat record, and tells a foe unit from a building.
+
+#include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -12,6 +15,8 @@
 #include "battle/units/CharMoveProcessor.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/Time.h"
+#include "platform/runtime/Random.h"
 
 namespace unitstate {
 
@@ -90,13 +95,51 @@ class BackStepState : public Side::StateBase {
     glm::vec3 m_v3MoveDir{0.0f};
 };
 
-// The approach to an attack position: the walk to a fresh point when the target has moved, and the timers both
-// sides keep. Where the point lies, the entry and the updates are the side's.
+// The approach to an attack position: the walk to a fresh point when the target has moved, the swing once there or
+// in reach, the retarget and the walk on once the target is out of sight. Where the point lies, how the target is
+// refreshed and what the entry does first are the side's.
 template <class Side>
 class AttackPosStateBase : public Side::StateBase {
   public:
     using Side::StateBase::StateBase;
 
+    void OnEnter() override {
+        auto* info = Side::InfoOf(*this->Processor());
+        CharMoveProcessor* move = this->Processor()->BATTLE_CHAR()->GetCharMoveProcessor();
+        info->SetATTACK_MOVE_POS(glm::vec3(0.0f));
+        m_v3AttackTargetPos = glm::vec3(0.0f);
+        m_fTargetRangeCheck_Interval = 1.0f;
+        m_fTargetRangeCheck_AccumTime = 0.0f;
+        OnApproachStart();
+        // The walk ordered here still uses the yaw drawn at the previous entry.
+        if (this->Processor()->IsSearchMove()) {
+            MoveAttackPos();
+        }
+        move->EnableNavMeshColl(false);
+        m_fRandPosValue = fen::Random::Default().Range(0.0f, 360.0f);
+    }
+    void OnUpdate() override {
+        auto* processor = this->Processor();
+        auto* info = Side::InfoOf(*processor);
+        auto* search = processor->TARGET_SEARCH_PROCESSOR();
+        const bool bSearchMove = processor->IsSearchMove();
+        if (bSearchMove && Side::IsUnitFoe(info->ATTACK_TARGET())) {
+            SetAgentDestination(processor->BATTLE_CHAR(), GetRandomAttackPosByTargt(info->ATTACK_TARGET()));
+        }
+        if ((bSearchMove &&
+             processor->BATTLE_CHAR()->GetCharMoveProcessor()->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) ||
+            search->IsTargetInAttackRange()) {
+            processor->ChangeState(Side::kAttack, false);
+        }
+        const float dt = fen::Time::DeltaTime();
+        RefreshTarget(dt);
+        m_fTargetRangeCheck_AccumTime += dt;
+        if (m_fTargetRangeCheck_AccumTime >= m_fTargetRangeCheck_Interval && !search->IsCurrentTargetInSearchRange()) {
+            // Lost from sight: the unit walks on (the player's home, the enemy's march).
+            info->SetATTACK_TARGET(nullptr);
+            processor->ChangeState(Side::kMove, false);
+        }
+    }
     void OnExit() override { this->Processor()->BATTLE_CHAR()->GetCharMoveProcessor()->EnableNavMeshColl(true); }
 
     // Where the unit goes to strike the target.
@@ -106,6 +149,11 @@ class AttackPosStateBase : public Side::StateBase {
     float TargetRangeCheckAccumTime() const { return m_fTargetRangeCheck_AccumTime; }
 
   protected:
+    // The side's first step of an entry, before the walk is ordered.
+    virtual void OnApproachStart() {}
+    // The side's retarget on each update, given the frame's time.
+    virtual void RefreshTarget(float fDeltaTime) = 0;
+
     // A new walk to the attack point, unless the target still stands where the last one was ordered from.
     void MoveAttackPos() {
         auto* info = Side::InfoOf(*this->Processor());
@@ -123,6 +171,12 @@ class AttackPosStateBase : public Side::StateBase {
         info->SetATTACK_MOVE_POS(point);
         this->Processor()->BATTLE_CHAR()->GetCharMoveProcessor()->OnMoveTarget(point, point, true, false);
     }
+    // Inside the reach, on the circle of two thirds of it around the target at the current yaw.
+    glm::vec3 PointAroundTarget(glm::vec3 v3TargetPos) const {
+        const float radius = Side::InfoOf(*this->Processor())->ATTACK_RANGE / 3.0f * 2.0f;
+        const float yaw = glm::radians(m_fRandPosValue);
+        return v3TargetPos + glm::vec3(radius * std::sin(yaw), 0.0f, radius * std::cos(yaw));
+    }
 
     // Squared distance under which an approach walk already heads for the target's position.
     static constexpr float kSameTargetPosSq = 1e-10f;
@@ -135,5 +189,21 @@ class AttackPosStateBase : public Side::StateBase {
     // Never reset: once a second has passed here over all visits, the retarget runs every frame.
     float m_fTargetRefresh_AccumTime = 0.0f;
 };
+
+// The end of a swing for a row that steps back: a foe unit within the squad's attack ranges becomes the target and
+// the unit steps back from it. Whether it does.
+template <class Side>
+bool BackStepCheck(typename Side::Processor* processor) {
+    if (!processor->IsSearchBackStep()) {
+        return false;
+    }
+    fen::GameObject* foe = processor->TARGET_SEARCH_PROCESSOR()->GetNearEnemyByAttackRange();
+    if (!Side::IsUnitFoe(foe)) {
+        return false;
+    }
+    Side::InfoOf(*processor)->SetATTACK_TARGET(foe);
+    processor->ChangeState(Side::kBackStep, false);
+    return true;
+}
 
 }  // namespace unitstate

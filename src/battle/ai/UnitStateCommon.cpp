@@ -8,6 +8,7 @@
 #include "battle/map/MapManager.h"
 #include "battle/map/TileBase.h"
 #include "battle/units/BattleCharUser.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/runtime/Random.h"
@@ -37,6 +38,14 @@ void SetAgentDestination(BattleCharUser* battleChar, glm::vec3 v3Destination) {
     fen::NavMeshAgent* agent = battleChar->GetCharMoveProcessor()->NAV_MESH_AGENT();
     if (agent != nullptr && agent->IsActiveAndEnabled()) {
         agent->SetDestination(v3Destination);
+    }
+}
+
+void StartLunge(BattleCharUser* battleChar, const fen::GameObject& target) {
+    const glm::vec3 targetPos = target.GetTransform().Position();
+    battleChar->GetCharMoveProcessor()->OnMoveTarget(targetPos, targetPos, true, false);
+    if (fen::Animator* animator = battleChar->GetAniProcessor()->GetAnimator()) {
+        animator->SetBool("IsRun", false);
     }
 }
 

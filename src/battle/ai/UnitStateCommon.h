@@ -18,6 +18,8 @@ void FaceTarget(BattleCharUser* battleChar, const fen::GameObject* target);
 // Sets the agent's destination directly, so a walk follows a moving point; nothing without an enabled agent.
 void SetAgentDestination(BattleCharUser* battleChar, glm::vec3 v3Destination);
 
+// The start of a swing whose row walks on to its target: a walk at where the target stands, the run animation off.
+void StartLunge(BattleCharUser* battleChar, const fen::GameObject& target);
 // The lunge of a swing: walks on toward the target, but stands once within half its reach. Without avoidance the two
 // bodies would otherwise come to share one point, where the blade passes outside the target's box in every window.
 void LungeToward(BattleCharUser* battleChar, const fen::GameObject* target, float fAttackRange);

@@ -2,11 +2,8 @@
 
 #include <array>
 
-#include "gamedata/Define/DefineManager.h"
 #include "gamedata/savedb/BuffRevision.h"
 #include "gamedata/savedb/BuffSlotCount.h"
-#include "gamedata/savedb/LocalDBPlayerInfo.h"
-#include "gamedata/tables/TableReads.h"
 
 BuffManager::BuffManager()
     : m_BuffHeroOnlyProc(std::make_unique<BuffHeroOnlyProcessor>()),
@@ -31,10 +28,7 @@ std::int64_t BuffManager::GetAttackValueByBuff(std::int64_t i64OriginAttack, DEF
 }
 
 bool BuffManager::SameInputs() const {
-    const DBTablePlayerInfo* player = LocalDBPlayerInfo::Instance().DB_PLAYER_INFO();
-    // Apart from every map index: a save without its player row reads no map.
-    const Inputs now{BuffRevision::Count(), TableReads::Count(), DefineManager::Instance().KING_SOL_KIND,
-                     player != nullptr ? std::int64_t{player->USER_MAP_IDX} : std::int64_t{1} << 40};
+    const BuffRevision::Inputs now = BuffRevision::Current();
     if (m_keptInputs && *m_keptInputs == now) {
         return true;
     }

@@ -13,6 +13,7 @@
 #include "battle/buffs/BuffHeroOnlyProcessor.h"
 #include "framework/Singleton.h"
 #include "gamedata/Define/Enums.h"
+#include "gamedata/savedb/BuffRevision.h"
 
 class BuffManager : public Singleton<BuffManager> {
     friend class Singleton<BuffManager>;
@@ -61,13 +62,6 @@ class BuffManager : public Singleton<BuffManager> {
     // them), the tables' read count, the king's kind and the chosen map, against the kept ones, keeping the new
     // ones; true when all were the same. A frame with nothing changed costs this compare.
     bool SameInputs() const;
-    struct Inputs {
-        std::uint64_t saved;
-        std::uint64_t tables;
-        std::int64_t kingKind;
-        std::int64_t map;
-        bool operator==(const Inputs&) const = default;
-    };
     struct HPAnswer {
         std::int64_t origin;
         DEFENDER_TYPE type;
@@ -77,6 +71,6 @@ class BuffManager : public Singleton<BuffManager> {
         std::int64_t value;
     };
     // The inputs the kept answers were worked out from.
-    mutable std::optional<Inputs> m_keptInputs;
+    mutable std::optional<BuffRevision::Inputs> m_keptInputs;
     mutable std::vector<HPAnswer> m_hpAnswers;
 };

@@ -8,12 +8,12 @@
 
 #include <glm/vec3.hpp>
 
+#include "battle/ai/UnitRecord.h"
+#include "battle/combat/CombatCommon.h"
 #include "gamedata/Define/Enums.h"
 #include "platform/core/Component.h"
-
-namespace fen {
-class GameObject;
-}  // namespace fen
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
 
 class ArrowCommonProcessor : public fen::Component {
   public:
@@ -67,6 +67,18 @@ class ArrowCommonProcessor : public fen::Component {
     void Launch(const std::string& strLayer, glm::vec3 v3StartPos, glm::vec3 v3AimPos);
     // Scaled game time of one physics step.
     static float StepTime();
+    // Strikes a unit of the other side where the flight met it: the hit along the line from the start, the
+    // launcher's attack sound at its place, and the bounce off a block. The hit's answer.
+    template <class Unit, class Launcher>
+    ATTACK_RESULT StrikeUnit(Unit& unit, Launcher& launcher, const UnitRecord& info, const fen::GameObject& touched) {
+        const glm::vec3 dir = fen::Math::Normalized(touched.GetTransform().Position() - m_v3StartPos);
+        const ATTACK_RESULT result = unit.OnAttacked(&launcher, info.ATTACK, dir, info.ATTACK_KNOCK_BACK);
+        combat::PlayAttackSound(launcher.GetAttackSoundSort(), launcher.GetTransform().Position());
+        if (result == ATTACK_RESULT::BLOCKED) {
+            OnBlocked();
+        }
+        return result;
+    }
 
     glm::vec3 m_v3PrevPos{0.0f};
     std::map<ARROW_STATE, void (ArrowCommonProcessor::*)()> m_StateProcDic;

@@ -27,8 +27,7 @@ void DefenderArrowProcessor::OnCollisionTarget(fen::Component& other) {
         return;
     }
     AIProcessor* enemy = touched.GetComponent<AIProcessor>();
-    if (enemy == nullptr || enemy->BATTLE_CHAR() == nullptr ||
-        enemy->BATTLE_CHAR()->GetAniProcessor()->GetCurrentBaseAni() == CHAR_BASE_ANI::DIE) {
+    if (enemy == nullptr || !enemy->IsBattleCharAlive()) {
         return;
     }
     fen::GameObject* attackerObj = m_gAttacker.Get();
@@ -37,10 +36,5 @@ void DefenderArrowProcessor::OnCollisionTarget(fen::Component& other) {
     if (info == nullptr) {
         return;
     }
-    const glm::vec3 dir = fen::Math::Normalized(touched.GetTransform().Position() - m_v3StartPos);
-    const ATTACK_RESULT result = enemy->OnAttacked(attacker, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
-    combat::PlayAttackSound(attacker->GetAttackSoundSort(), attackerObj->GetTransform().Position());
-    if (result == ATTACK_RESULT::BLOCKED) {
-        OnBlocked();
-    }
+    StrikeUnit(*enemy, *attacker, *info, touched);
 }

@@ -36,16 +36,10 @@ void EnemyArrowProcessor::OnCollisionTarget(fen::Component& other) {
     const BATTLE_ENEMY_INFO* info = launcher != nullptr ? launcher->ENEMY_INFO() : nullptr;
     if (touched.Layer() == fen::Layers::NameToLayer(define.LAYER_DEFENDER)) {
         DefenderProcessor* defender = touched.GetComponent<DefenderProcessor>();
-        if (defender == nullptr || defender->BATTLE_CHAR() == nullptr ||
-            defender->BATTLE_CHAR()->GetAniProcessor()->GetCurrentBaseAni() == CHAR_BASE_ANI::DIE || info == nullptr) {
+        if (defender == nullptr || !defender->IsBattleCharAlive() || info == nullptr) {
             return;
         }
-        const glm::vec3 dir = fen::Math::Normalized(touched.GetTransform().Position() - m_v3StartPos);
-        const ATTACK_RESULT result = defender->OnAttacked(launcher, info->ATTACK, dir, info->ATTACK_KNOCK_BACK);
-        combat::PlayAttackSound(launcher->GetAttackSoundSort(), launcherObj->GetTransform().Position());
-        if (result == ATTACK_RESULT::BLOCKED) {
-            OnBlocked();
-        } else {
+        if (StrikeUnit(*defender, *launcher, *info, touched) != ATTACK_RESULT::BLOCKED) {
             OnCollisionCatapulta(&touched);
         }
         return;

@@ -30,13 +30,18 @@ void Rearm(bool& bAttack, CHAR_SUB_ANI subAni, bool bInWindow) {
 }
 
 // Acts once per hit window: in the attack clip, inside the window, with a target; re-armed once either is over.
-template <class Info, class Act>
-void OncePerWindow(fen::GameObject* root, const BattleCharUser* battleChar, const Info& info, bool& bAttack, Act act) {
-    const CHAR_SUB_ANI subAni = SubAni(battleChar);
-    const bool bInWindow = AnimationTimeCheckManager::Instance().IsAttackTiming(root, info.SORT);
-    if (subAni == CHAR_SUB_ANI::ATTACK && !bAttack && bInWindow && info.ATTACK_TARGET() != nullptr) {
+// Nothing without the unit's root or its combat record.
+template <class Brain, class Act>
+void OncePerWindow(fen::GameObject* root, const Brain* processor, bool& bAttack, Act act) {
+    const auto* info = processor != nullptr ? Brain::UnitSide::InfoOf(*processor) : nullptr;
+    if (root == nullptr || info == nullptr) {
+        return;
+    }
+    const CHAR_SUB_ANI subAni = SubAni(processor->BATTLE_CHAR());
+    const bool bInWindow = AnimationTimeCheckManager::Instance().IsAttackTiming(root, info->SORT);
+    if (subAni == CHAR_SUB_ANI::ATTACK && !bAttack && bInWindow && info->ATTACK_TARGET() != nullptr) {
         bAttack = true;
-        act(info.ATTACK_TARGET());
+        act(info->ATTACK_TARGET());
     }
     Rearm(bAttack, subAni, bInWindow);
 }
@@ -62,12 +67,7 @@ void DefenderArrowAttackChecker::Init(fen::GameObject* gRoot) {
 
 void DefenderArrowAttackChecker::Update() {
     fen::GameObject* root = m_gRoot.Get();
-    DefenderProcessor* processor = m_dProcessor.Get();
-    const BATTLE_DEFENDER_INFO* info = processor != nullptr ? processor->DEFENDER_INFO() : nullptr;
-    if (root == nullptr || info == nullptr) {
-        return;
-    }
-    OncePerWindow(root, processor->BATTLE_CHAR(), *info, m_bAttack, [&](fen::GameObject* target) {
+    OncePerWindow(root, m_dProcessor.Get(), m_bAttack, [&](fen::GameObject* target) {
         FireProjectile<DefenderArrowProcessor>(m_ArrowPrefab, *root, GetTransform().Position(), target);
     });
 }
@@ -83,12 +83,7 @@ void DefenderMagicAttackChecker::Init(fen::GameObject* gRoot) {
 
 void DefenderMagicAttackChecker::Update() {
     fen::GameObject* root = m_gRoot.Get();
-    DefenderProcessor* processor = m_dProcessor.Get();
-    const BATTLE_DEFENDER_INFO* info = processor != nullptr ? processor->DEFENDER_INFO() : nullptr;
-    if (root == nullptr || info == nullptr) {
-        return;
-    }
-    OncePerWindow(root, processor->BATTLE_CHAR(), *info, m_bAttack, [&](fen::GameObject* target) { OnCast(*target); });
+    OncePerWindow(root, m_dProcessor.Get(), m_bAttack, [&](fen::GameObject* target) { OnCast(*target); });
 }
 
 void DefenderMagicAttackChecker::OnCast(fen::GameObject& target) {
@@ -122,12 +117,7 @@ void EnemyArrowAttackChecker::Init(fen::GameObject* gRoot) {
 
 void EnemyArrowAttackChecker::Update() {
     fen::GameObject* root = m_gRoot.Get();
-    AIProcessor* processor = m_AIProcessor.Get();
-    const BATTLE_ENEMY_INFO* info = processor != nullptr ? processor->ENEMY_INFO() : nullptr;
-    if (root == nullptr || info == nullptr) {
-        return;
-    }
-    OncePerWindow(root, processor->BATTLE_CHAR(), *info, m_bAttack, [&](fen::GameObject* target) {
+    OncePerWindow(root, m_AIProcessor.Get(), m_bAttack, [&](fen::GameObject* target) {
         FireProjectile<EnemyArrowProcessor>(m_ArrowPrefab, *root, GetTransform().Position(), target);
     });
 }

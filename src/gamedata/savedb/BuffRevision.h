@@ -11,4 +11,16 @@ std::uint64_t Count();
 // Called by the save managers after every change to those rows in memory.
 void Note();
 
+// Everything a buff sum is worked out from apart from the question itself: this count, the tables' read count, the
+// king's kind and the chosen map. A sum kept beside the inputs it was worked out from is current while they compare
+// equal; a few loads, so a card may ask every frame.
+struct Inputs {
+    std::uint64_t saved = 0;
+    std::uint64_t tables = 0;
+    std::int64_t kingKind = 0;
+    std::int64_t map = 0;
+    bool operator==(const Inputs&) const = default;
+};
+Inputs Current();
+
 }  // namespace BuffRevision

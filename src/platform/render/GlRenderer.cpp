@@ -889,6 +889,16 @@ struct GlRenderer::State {
     }
 
     void DrawPass(const RenderFrame& frame, const CameraPass& pass, glm::vec2 scale, int width, int height);
+    // The steps of DrawPass, in its order.
+    void SetMeshPass(const RenderFrame& frame, const CameraPass& pass);
+    void StartPass(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool usesDepth,
+                   const KeptScene* restore);
+    void UploadModels(const CameraPass& pass);
+    void DrawMeshes(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect, bool restored,
+                    KeptScene* capture);
+    void DrawLinesAndParticles(const RenderFrame& frame, const CameraPass& pass);
+    void DrawDynamicWith(const FrameMaterial& material);
+    void DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect);
     void DrawOpaqueLayer(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect);
 
     // The pass's viewport in the drawable, as DrawPass sets it.
@@ -1407,11 +1417,8 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height) {
 
 void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pass, glm::vec2 scale, int width,
                                  int height) {
-    const int x = static_cast<int>(std::lround(static_cast<float>(pass.viewport.x) * scale.x));
-    const int y = static_cast<int>(std::lround(static_cast<float>(pass.viewport.y) * scale.y));
-    const int w = std::min(static_cast<int>(std::lround(static_cast<float>(pass.viewport.z) * scale.x)), width - x);
-    const int h = std::min(static_cast<int>(std::lround(static_cast<float>(pass.viewport.w) * scale.y)), height - y);
-    if (w <= 0 || h <= 0) {
+    const glm::ivec4 rect = ViewportOf(pass, scale, width, height);
+    if (rect.z <= 0 || rect.w <= 0) {
         return;
     }
     // Every pass clears the depth it tests, so one that tests none leaves it; one that shows nothing is not drawn.
@@ -1420,7 +1427,6 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     if (pass.clear == ClearMode::Depth && !usesDepth && pass.batches2D.empty()) {
         return;
     }
-    const glm::ivec4 rect(x, y, w, h);
     KeptPass* keep = nullptr;
     bool same = false;
     if (pass.clear == ClearMode::Color && !usesDepth && pass.decals.empty() && !pass.batches2D.empty()) {
@@ -1432,12 +1438,7 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
         }
     }
     const auto passIndex = static_cast<std::size_t>(&pass - frame.cameras.data());
-    const glm::mat4 viewProjection = pass.projection * pass.view;
-    meshPass.viewProjection = viewProjection;
-    meshPass.lightColor = frame.light.present ? frame.light.color * frame.light.intensity : glm::vec3(0.0f);
-    meshPass.lightDirection =
-        glm::length(frame.light.direction) > 0.0f ? glm::normalize(frame.light.direction) : glm::vec3(0.0f, 0.0f, 1.0f);
-    meshPass.ambient = frame.ambient;
+    SetMeshPass(frame, pass);
     // Under a cover drawn later only the strips around it show; a kept screen of widgets is drawn whole.
     if (cover && passIndex <= cover->pass && keep == nullptr) {
         StripsAround(rect);
@@ -1452,23 +1453,55 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
         scene = FindScene(sceneSame);
     }
     const bool restored = sceneSame && scene->depth != 0;
-    glViewport(x, y, w, h);
+    StartPass(pass, passIndex, rect, usesDepth, restored ? scene : nullptr);
+    UploadModels(pass);
+    DrawMeshes(frame, pass, rect, restored, sceneSame ? scene : nullptr);
+    DrawLinesAndParticles(frame, pass);
+    if (!pass.batches2D.empty()) {
+        DrawBatches2D(pass, passIndex, rect);
+    }
+    strips.clear();
+    glDepthMask(GL_TRUE);
+    UseBlend(BlendMode::Opaque);
+    if (keep != nullptr) {
+        if (same) {
+            KeepImage(*keep);
+        } else {
+            Remember(*keep, pass, rect);
+        }
+    }
+}
+
+void GlRenderer::State::SetMeshPass(const RenderFrame& frame, const CameraPass& pass) {
+    meshPass.viewProjection = pass.projection * pass.view;
+    meshPass.lightColor = frame.light.present ? frame.light.color * frame.light.intensity : glm::vec3(0.0f);
+    meshPass.lightDirection =
+        glm::length(frame.light.direction) > 0.0f ? glm::normalize(frame.light.direction) : glm::vec3(0.0f, 0.0f, 1.0f);
+    meshPass.ambient = frame.ambient;
+}
+
+// The viewport and scissor of the pass, then its clear, or the kept scene copied back in its place.
+void GlRenderer::State::StartPass(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool usesDepth,
+                                  const KeptScene* restore) {
+    glViewport(rect.x, rect.y, rect.z, rect.w);
     Scissor(rect);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    if (restored) {
-        RestoreScene(*scene, !pass.transparent.empty() || !pass.lines.empty() || !pass.particles.empty());
+    if (restore != nullptr) {
+        RestoreScene(*restore, !pass.transparent.empty() || !pass.lines.empty() || !pass.particles.empty());
     } else if (pass.clear == ClearMode::Color) {
         glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
         glClear(usesDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
     } else if (usesDepth) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (!restored && usesDepth && !occluders.empty()) {
+    if (restore == nullptr && usesDepth && !occluders.empty()) {
         MaskOccluded(passIndex, rect);
     }
+}
 
-    // Every model of the pass in one upload: opaque items first, then the transparent ones.
+// Every model of the pass in one upload: opaque items first, then the transparent ones.
+void GlRenderer::State::UploadModels(const CameraPass& pass) {
     models.clear();
     for (const DrawItem& item : pass.opaque) {
         models.push_back(item.model);
@@ -1481,7 +1514,11 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(),
                      GL_STREAM_DRAW);
     }
+}
 
+// The opaque layer (unless restored, and then captured when the scene is kept), then the transparent items.
+void GlRenderer::State::DrawMeshes(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect, bool restored,
+                                   KeptScene* capture) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -1491,8 +1528,8 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     UseBlend(BlendMode::Opaque);
     if (!restored) {
         DrawOpaqueLayer(frame, pass, rect);
-        if (sceneSame) {
-            CaptureScene(*scene);
+        if (capture != nullptr) {
+            CaptureScene(*capture);
         }
     }
     // Transparent items back to front, one call each, reading depth but not writing it.
@@ -1510,15 +1547,17 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
             DrawMesh(item, pass.opaque.size() + i, 1);
         }
     }
+}
 
-    // Lines, particles and 2D quads are two-sided and never write depth.
+// Lines, particles and 2D quads are two-sided and never write depth.
+void GlRenderer::State::DrawLinesAndParticles(const RenderFrame& frame, const CameraPass& pass) {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glUseProgram(programs[kDynamicProgram]);
     glUniform1i(dynamicUniforms.texture, 0);
     glUniform1i(dynamicUniforms.clipped, 0);
     glUniform1i(dynamicUniforms.flat, 0);
-    glUniformMatrix4fv(dynamicUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(dynamicUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(meshPass.viewProjection));
     const glm::mat4 cameraToWorld = glm::inverse(pass.view);
     const glm::vec3 right(cameraToWorld[0]);
     const glm::vec3 up(cameraToWorld[1]);
@@ -1545,10 +1584,7 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
             const float u1 = static_cast<float>(i + 1) / steps;
             AddQuad(a - side, b - side, b + side, a + side, line.color, {u0, 0.0f}, {u1, 1.0f});
         }
-        glUniform4fv(dynamicUniforms.color, 1, glm::value_ptr(material.color));
-        BindTexture(material.texture);
-        UseBlend(material.blend == BlendMode::Opaque ? BlendMode::Alpha : material.blend);
-        DrawDynamic(GL_TRIANGLES);
+        DrawDynamicWith(material);
     }
     for (const ParticleBatch& batch : pass.particles) {
         if (batch.material >= frame.materials.size() || batch.particles.empty()) {
@@ -1562,74 +1598,70 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
             const glm::vec3 p = particle.position;
             AddQuad(p - r - u, p + r - u, p + r + u, p - r + u, particle.color);
         }
-        glUniform4fv(dynamicUniforms.color, 1, glm::value_ptr(material.color));
-        BindTexture(material.texture);
-        UseBlend(material.blend == BlendMode::Opaque ? BlendMode::Alpha : material.blend);
-        DrawDynamic(GL_TRIANGLES);
+        DrawDynamicWith(material);
     }
-    if (!pass.batches2D.empty()) {
-        glDisable(GL_DEPTH_TEST);
-        glUniformMatrix4fv(dynamicUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.projection));
-        glUniform1i(dynamicUniforms.flat, 1);
-        const glm::vec4 noTint(1.0f);
-        glUniform4fv(dynamicUniforms.color, 1, glm::value_ptr(noTint));
-        UseBlend(BlendMode::Alpha);
-        glUseProgram(programs[kWidgetProgram]);
-        glUniformMatrix4fv(widgetUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.projection));
-        glUniform1i(widgetUniforms.flat, 1);
-        glUniform1i(widgetUniforms.texture, 0);
-        bool clipping = false;
-        for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
-            const Batch2D& batch = pass.batches2D[b];
-            if (batch.clipped != clipping) {
-                clipping = batch.clipped;
-                glUseProgram(programs[clipping ? kDynamicProgram : kWidgetProgram]);
+}
+
+// The gathered vertices as triangles in the material's colour, texture and blend (an opaque one blends as alpha).
+void GlRenderer::State::DrawDynamicWith(const FrameMaterial& material) {
+    glUniform4fv(dynamicUniforms.color, 1, glm::value_ptr(material.color));
+    BindTexture(material.texture);
+    UseBlend(material.blend == BlendMode::Opaque ? BlendMode::Alpha : material.blend);
+    DrawDynamic(GL_TRIANGLES);
+}
+
+void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect) {
+    glDisable(GL_DEPTH_TEST);
+    glUniformMatrix4fv(dynamicUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.projection));
+    glUniform1i(dynamicUniforms.flat, 1);
+    const glm::vec4 noTint(1.0f);
+    glUniform4fv(dynamicUniforms.color, 1, glm::value_ptr(noTint));
+    UseBlend(BlendMode::Alpha);
+    glUseProgram(programs[kWidgetProgram]);
+    glUniformMatrix4fv(widgetUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.projection));
+    glUniform1i(widgetUniforms.flat, 1);
+    glUniform1i(widgetUniforms.texture, 0);
+    bool clipping = false;
+    for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
+        const Batch2D& batch = pass.batches2D[b];
+        if (batch.clipped != clipping) {
+            clipping = batch.clipped;
+            glUseProgram(programs[clipping ? kDynamicProgram : kWidgetProgram]);
+        }
+        if (clipping) {
+            glUniform1i(dynamicUniforms.clipped, 1);
+            glUniform4fv(dynamicUniforms.clipRect, 1, glm::value_ptr(batch.clipRect));
+            glUniform2fv(dynamicUniforms.clipSoftness, 1, glm::value_ptr(batch.clipSoftness));
+        }
+        BindTexture(batch.texture);
+        // The quads before the cover in its strips, the cover and what follows it whole.
+        const bool coverHere = cover && cover->pass == passIndex && !strips.empty();
+        const std::size_t split = !coverHere || b < cover->batch ? batch.vertices.size()
+                                  : b == cover->batch            ? cover->quad
+                                                                 : 0;
+        for (const bool after : {false, true}) {
+            const std::size_t from = after ? split : 0;
+            const std::size_t to = after ? batch.vertices.size() : split;
+            if (after && coverHere) {
+                strips.clear();
             }
-            if (clipping) {
-                glUniform1i(dynamicUniforms.clipped, 1);
-                glUniform4fv(dynamicUniforms.clipRect, 1, glm::value_ptr(batch.clipRect));
-                glUniform2fv(dynamicUniforms.clipSoftness, 1, glm::value_ptr(batch.clipSoftness));
+            if (from == to) {
+                continue;
             }
-            BindTexture(batch.texture);
-            // The quads before the cover in its strips, the cover and what follows it whole.
-            const bool coverHere = cover && cover->pass == passIndex && !strips.empty();
-            const std::size_t split = !coverHere || b < cover->batch ? batch.vertices.size()
-                                      : b == cover->batch            ? cover->quad
-                                                                     : 0;
-            for (const bool after : {false, true}) {
-                const std::size_t from = after ? split : 0;
-                const std::size_t to = after ? batch.vertices.size() : split;
-                if (after && coverHere) {
-                    strips.clear();
-                }
-                if (from == to) {
+            vertices.clear();
+            for (std::size_t i = from; i + 3 < to; i += 4) {
+                const Vertex2D* q = &batch.vertices[i];
+                glm::ivec4 outer;
+                glm::ivec4 inner;
+                if (!occluders.empty() && QuadPixels(q, pass.projection, rect, outer, inner) &&
+                    Hidden(passIndex, b, i, outer)) {
                     continue;
                 }
-                vertices.clear();
-                for (std::size_t i = from; i + 3 < to; i += 4) {
-                    const Vertex2D* q = &batch.vertices[i];
-                    glm::ivec4 outer;
-                    glm::ivec4 inner;
-                    if (!occluders.empty() && QuadPixels(q, pass.projection, rect, outer, inner) &&
-                        Hidden(passIndex, b, i, outer)) {
-                        continue;
-                    }
-                    for (int corner : {0, 1, 2, 0, 2, 3}) {
-                        vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
-                    }
+                for (int corner : {0, 1, 2, 0, 2, 3}) {
+                    vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
                 }
-                DrawDynamic(GL_TRIANGLES);
             }
-        }
-    }
-    strips.clear();
-    glDepthMask(GL_TRUE);
-    UseBlend(BlendMode::Opaque);
-    if (keep != nullptr) {
-        if (same) {
-            KeepImage(*keep);
-        } else {
-            Remember(*keep, pass, rect);
+            DrawDynamic(GL_TRIANGLES);
         }
     }
 }

@@ -195,6 +195,20 @@ bool RenderSystem::RequestScreenshot(const std::string& file) {
 }
 
 const RenderFrame& RenderSystem::BuildFrame() {
+    StartFrame();
+    for (Camera* camera : DrawingCameras()) {
+        m_frame.cameras.push_back(BuildPass(*camera));
+    }
+    for (const FrameTexture& texture : m_frame.textures) {
+        if (texture.revision > 1) {
+            m_listedRevisions[texture.id] = texture.revision;
+        }
+    }
+    return m_frame;
+}
+
+// A fresh packet with what belongs to the frame as a whole: screenshots, uploads ahead, screen size and light.
+void RenderSystem::StartFrame() {
     m_frame = RenderFrame{};
     m_frame.screenshots = std::move(m_screenshots);
     m_screenshots.clear();
@@ -215,153 +229,156 @@ const RenderFrame& RenderSystem::BuildFrame() {
     if (const Light* light = MainLight()) {
         m_frame.light = {true, light->Direction(), light->Color(), light->Intensity()};
     }
+}
 
-    std::unordered_map<const Material*, std::uint32_t> materials;
-    auto useMaterial = [&](const Material& material) -> std::uint32_t {
-        auto [it, fresh] = materials.emplace(&material, static_cast<std::uint32_t>(m_frame.materials.size()));
-        if (fresh) {
-            FrameMaterial values;
-            values.name = material.Name();
-            values.shader = material.Shader();
-            values.blend = material.Blend();
-            values.color = material.Color();
-            if (material.GetTexture()) {
-                values.texture = UseTexture(*material.GetTexture());
-            }
-            values.floats.assign(material.Floats().begin(), material.Floats().end());
-            m_frame.materials.push_back(std::move(values));
+std::uint32_t RenderSystem::UseMaterial(const Material& material) {
+    auto [it, fresh] = m_materialIndex.emplace(&material, static_cast<std::uint32_t>(m_frame.materials.size()));
+    if (fresh) {
+        FrameMaterial values;
+        values.name = material.Name();
+        values.shader = material.Shader();
+        values.blend = material.Blend();
+        values.color = material.Color();
+        if (material.GetTexture()) {
+            values.texture = UseTexture(*material.GetTexture());
         }
-        return it->second;
-    };
-    auto useMesh = [&](const Mesh& mesh) {
-        if (std::find(m_meshIds.begin(), m_meshIds.end(), mesh.Id()) == m_meshIds.end()) {
-            m_meshIds.push_back(mesh.Id());
-            m_frame.meshes.push_back({mesh.Id(), mesh.Version(), mesh.Data()});
+        values.floats.assign(material.Floats().begin(), material.Floats().end());
+        m_frame.materials.push_back(std::move(values));
+    }
+    return it->second;
+}
+
+std::uint64_t RenderSystem::UseMesh(const Mesh& mesh) {
+    if (std::find(m_meshIds.begin(), m_meshIds.end(), mesh.Id()) == m_meshIds.end()) {
+        m_meshIds.push_back(mesh.Id());
+        m_frame.meshes.push_back({mesh.Id(), mesh.Version(), mesh.Data()});
+    }
+    return mesh.Id();
+}
+
+CameraPass RenderSystem::BuildPass(Camera& camera) {
+    CameraPass pass;
+    pass.view = camera.ViewMatrix();
+    pass.projection = camera.ProjectionMatrix();
+    pass.position = camera.GetTransform().Position();
+    pass.orthographic = camera.Orthographic();
+    const glm::vec4 pixels = camera.PixelRect();
+    pass.viewport = {static_cast<int>(std::lround(pixels.x)), static_cast<int>(std::lround(pixels.y)),
+                     static_cast<int>(std::lround(pixels.z)), static_cast<int>(std::lround(pixels.w))};
+    pass.clear = camera.Clear();
+    pass.clearColor = camera.BackgroundColor();
+    ListRenderers(camera, pass);
+    ListProjectors(camera, pass);
+    SortPass(pass);
+    if (m_batchSource != nullptr) {
+        m_batchSource->CollectBatches(camera, *this, pass.batches2D);
+    }
+    return pass;
+}
+
+// The renderers the camera sees, in waking order; particle batches farthest first.
+void RenderSystem::ListRenderers(const Camera& camera, CameraPass& pass) {
+    const auto depthOf = [&pass](glm::vec3 world) { return (pass.view * glm::vec4(world, 1.0f)).z; };
+    const glm::mat4 viewProjection = pass.projection * pass.view;
+    std::vector<std::pair<float, ParticleBatch>> particleBatches;
+    for (const Ref<Renderer>& ref : m_renderers) {
+        Renderer* renderer = ref.Get();
+        if (renderer == nullptr || !camera.DrawsRenderers() || !renderer->IsActiveAndEnabled() ||
+            !camera.SeesLayer(renderer->GetGameObject().Layer())) {
+            continue;
         }
-        return mesh.Id();
-    };
-
-    for (Camera* camera : DrawingCameras()) {
-        CameraPass pass;
-        pass.view = camera->ViewMatrix();
-        pass.projection = camera->ProjectionMatrix();
-        pass.position = camera->GetTransform().Position();
-        pass.orthographic = camera->Orthographic();
-        const glm::vec4 pixels = camera->PixelRect();
-        pass.viewport = {static_cast<int>(std::lround(pixels.x)), static_cast<int>(std::lround(pixels.y)),
-                         static_cast<int>(std::lround(pixels.z)), static_cast<int>(std::lround(pixels.w))};
-        pass.clear = camera->Clear();
-        pass.clearColor = camera->BackgroundColor();
-        auto depthOf = [&pass](glm::vec3 world) { return (pass.view * glm::vec4(world, 1.0f)).z; };
-        const glm::mat4 viewProjection = pass.projection * pass.view;
-
-        std::vector<std::pair<float, ParticleBatch>> particleBatches;
-        for (const Ref<Renderer>& ref : m_renderers) {
-            Renderer* renderer = ref.Get();
-            if (renderer == nullptr || !camera->DrawsRenderers() || !renderer->IsActiveAndEnabled() ||
-                !camera->SeesLayer(renderer->GetGameObject().Layer())) {
+        const auto& slots = renderer->SharedMaterials();
+        const bool hasMaterial = std::any_of(slots.begin(), slots.end(), [](const auto& m) { return m != nullptr; });
+        if (auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer)) {
+            const std::shared_ptr<Mesh>& mesh = meshRenderer->GetMesh();
+            if (!mesh || !hasMaterial) {
+                renderer->ReportIncomplete(!mesh ? "it has no mesh" : "it has no material");
                 continue;
             }
-            const auto& slots = renderer->SharedMaterials();
-            const bool hasMaterial =
-                std::any_of(slots.begin(), slots.end(), [](const auto& m) { return m != nullptr; });
-            if (auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer)) {
-                const std::shared_ptr<Mesh>& mesh = meshRenderer->GetMesh();
-                if (!mesh || !hasMaterial) {
-                    renderer->ReportIncomplete(!mesh ? "it has no mesh" : "it has no material");
-                    continue;
-                }
-                const Bounds bounds = meshRenderer->WorldBounds();
-                if (OutsideSides(viewProjection, bounds)) {
-                    continue;
-                }
-                const glm::mat4 model = renderer->GetTransform().LocalToWorldMatrix();
-                const float depth = depthOf(bounds.center);
-                const std::size_t count = std::min(slots.size(), mesh->SubMeshCount());
-                for (std::size_t i = 0; i < count; ++i) {
-                    if (!slots[i]) {
-                        continue;
-                    }
-                    DrawItem item;
-                    item.mesh = useMesh(*mesh);
-                    item.submesh = static_cast<std::uint32_t>(i);
-                    item.material = useMaterial(*slots[i]);
-                    item.layer = renderer->GetGameObject().Layer();
-                    item.model = model;
-                    item.depth = depth;
-                    (slots[i]->Blend() == BlendMode::Opaque ? pass.opaque : pass.transparent).push_back(item);
-                }
-            } else if (auto* line = dynamic_cast<LineRenderer*>(renderer)) {
-                if (!hasMaterial) {
-                    renderer->ReportIncomplete("it has no material");
-                    continue;
-                }
-                if (line->Points().size() < 2) {
-                    continue;
-                }
-                pass.lines.push_back({line->WorldPoints(), line->Width(), line->Color(), useMaterial(*slots.front())});
-            } else if (auto* system = dynamic_cast<ParticleSystem*>(renderer)) {
-                if (!hasMaterial) {
-                    renderer->ReportIncomplete("it has no material");
-                    continue;
-                }
-                if (system->Particles().empty()) {
-                    continue;
-                }
-                ParticleBatch batch;
-                batch.material = useMaterial(*slots.front());
-                for (const Particle& particle : system->Particles()) {
-                    batch.particles.push_back({particle.position, system->SizeOf(particle), system->ColorOf(particle)});
-                }
-                std::stable_sort(
-                    batch.particles.begin(), batch.particles.end(),
-                    [&](const Billboard& a, const Billboard& b) { return depthOf(a.position) > depthOf(b.position); });
-                particleBatches.emplace_back(depthOf(system->GetTransform().Position()), std::move(batch));
-            }
-        }
-        std::stable_sort(particleBatches.begin(), particleBatches.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (auto& [depth, batch] : particleBatches) {
-            pass.particles.push_back(std::move(batch));
-        }
-
-        for (const Ref<Projector>& ref : m_projectors) {
-            Projector* projector = ref.Get();
-            if (projector == nullptr || !camera->DrawsRenderers() || !projector->IsActiveAndEnabled() ||
-                !projector->SharedMaterial()) {
+            const Bounds bounds = meshRenderer->WorldBounds();
+            if (OutsideSides(viewProjection, bounds)) {
                 continue;
             }
-            pass.decals.push_back({projector->ViewMatrix(), projector->ProjectionMatrix(), projector->Orthographic(),
-                                   useMaterial(*projector->SharedMaterial()), projector->IgnoreLayers()});
-        }
-
-        auto key = [](const DrawItem& item) { return std::make_tuple(item.material, item.mesh, item.submesh); };
-        // Within a group nearest first, so the depth test rejects what lies behind before it is shaded.
-        std::stable_sort(pass.opaque.begin(), pass.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
-            const auto ka = key(a);
-            const auto kb = key(b);
-            return ka < kb || (ka == kb && a.depth < b.depth);
-        });
-        for (std::size_t i = 0; i < pass.opaque.size(); ++i) {
-            if (i == 0 || key(pass.opaque[i]) != key(pass.opaque[i - 1])) {
-                pass.opaqueGroups.push_back({static_cast<std::uint32_t>(i), 0});
+            const glm::mat4 model = renderer->GetTransform().LocalToWorldMatrix();
+            const float depth = depthOf(bounds.center);
+            const std::size_t count = std::min(slots.size(), mesh->SubMeshCount());
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!slots[i]) {
+                    continue;
+                }
+                DrawItem item;
+                item.mesh = UseMesh(*mesh);
+                item.submesh = static_cast<std::uint32_t>(i);
+                item.material = UseMaterial(*slots[i]);
+                item.layer = renderer->GetGameObject().Layer();
+                item.model = model;
+                item.depth = depth;
+                (slots[i]->Blend() == BlendMode::Opaque ? pass.opaque : pass.transparent).push_back(item);
             }
-            ++pass.opaqueGroups.back().count;
+        } else if (auto* line = dynamic_cast<LineRenderer*>(renderer)) {
+            if (!hasMaterial) {
+                renderer->ReportIncomplete("it has no material");
+                continue;
+            }
+            if (line->Points().size() < 2) {
+                continue;
+            }
+            pass.lines.push_back({line->WorldPoints(), line->Width(), line->Color(), UseMaterial(*slots.front())});
+        } else if (auto* system = dynamic_cast<ParticleSystem*>(renderer)) {
+            if (!hasMaterial) {
+                renderer->ReportIncomplete("it has no material");
+                continue;
+            }
+            if (system->Particles().empty()) {
+                continue;
+            }
+            ParticleBatch batch;
+            batch.material = UseMaterial(*slots.front());
+            for (const Particle& particle : system->Particles()) {
+                batch.particles.push_back({particle.position, system->SizeOf(particle), system->ColorOf(particle)});
+            }
+            std::stable_sort(
+                batch.particles.begin(), batch.particles.end(),
+                [&](const Billboard& a, const Billboard& b) { return depthOf(a.position) > depthOf(b.position); });
+            particleBatches.emplace_back(depthOf(system->GetTransform().Position()), std::move(batch));
         }
-        std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
-                         [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    }
+    std::stable_sort(particleBatches.begin(), particleBatches.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [depth, batch] : particleBatches) {
+        pass.particles.push_back(std::move(batch));
+    }
+}
 
-        if (m_batchSource != nullptr) {
-            m_batchSource->CollectBatches(*camera, *this, pass.batches2D);
+void RenderSystem::ListProjectors(const Camera& camera, CameraPass& pass) {
+    for (const Ref<Projector>& ref : m_projectors) {
+        Projector* projector = ref.Get();
+        if (projector == nullptr || !camera.DrawsRenderers() || !projector->IsActiveAndEnabled() ||
+            !projector->SharedMaterial()) {
+            continue;
         }
-        m_frame.cameras.push_back(std::move(pass));
+        pass.decals.push_back({projector->ViewMatrix(), projector->ProjectionMatrix(), projector->Orthographic(),
+                               UseMaterial(*projector->SharedMaterial()), projector->IgnoreLayers()});
     }
-    for (const FrameTexture& texture : m_frame.textures) {
-        if (texture.revision > 1) {
-            m_listedRevisions[texture.id] = texture.revision;
+}
+
+// Opaque items grouped by what they draw with, transparent ones back to front.
+void RenderSystem::SortPass(CameraPass& pass) {
+    auto key = [](const DrawItem& item) { return std::make_tuple(item.material, item.mesh, item.submesh); };
+    // Within a group nearest first, so the depth test rejects what lies behind before it is shaded.
+    std::stable_sort(pass.opaque.begin(), pass.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
+        const auto ka = key(a);
+        const auto kb = key(b);
+        return ka < kb || (ka == kb && a.depth < b.depth);
+    });
+    for (std::size_t i = 0; i < pass.opaque.size(); ++i) {
+        if (i == 0 || key(pass.opaque[i]) != key(pass.opaque[i - 1])) {
+            pass.opaqueGroups.push_back({static_cast<std::uint32_t>(i), 0});
         }
+        ++pass.opaqueGroups.back().count;
     }
-    return m_frame;
+    std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
 
 }  // namespace fen

@@ -20,6 +20,8 @@ namespace fen {
 
 class Camera;
 class Light;
+class Material;
+class Mesh;
 class ParticleSystem;
 class Projector;
 class Renderer;
@@ -87,6 +89,15 @@ class RenderSystem : public EngineModule, public RenderFrameSource {
     explicit RenderSystem(Engine& engine);
     FrameTexture Listed(const Texture& texture);
     void ListUploadsAhead();
+    // The steps of BuildFrame.
+    void StartFrame();
+    CameraPass BuildPass(Camera& camera);
+    void ListRenderers(const Camera& camera, CameraPass& pass);
+    void ListProjectors(const Camera& camera, CameraPass& pass);
+    static void SortPass(CameraPass& pass);
+    // List a material or mesh in the packet once and give its index or id.
+    std::uint32_t UseMaterial(const Material& material);
+    std::uint64_t UseMesh(const Mesh& mesh);
 
     Engine& m_engine;
     int m_hook = 0;
@@ -100,7 +111,7 @@ class RenderSystem : public EngineModule, public RenderFrameSource {
     std::vector<Ref<ParticleSystem>> m_particles;
     RenderFrame m_frame;
     std::vector<std::string> m_screenshots;                              // asked for since the last packet
-    std::vector<std::pair<const void*, std::uint32_t>> m_materialIndex;  // this frame's, by material object
+    std::unordered_map<const Material*, std::uint32_t> m_materialIndex;  // this frame's, by material object
     std::vector<std::uint64_t> m_meshIds;                                // this frame's
     std::vector<std::uint64_t> m_textureIds;                             // this frame's
     // The revision last listed of each texture changed in place.

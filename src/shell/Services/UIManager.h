@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/Stage/Scene.h"
 #include "gamedata/Define/Enums.h"
@@ -77,6 +78,9 @@ class ScreenRegistry {
         (void)popUp;
         (void)bCloseSound;
     }
+    // A plain account of what the player sees, one line each (the script's `ui` line): the main screen, the open
+    // popups in opening order with their kinds, and every active label below them with its path and text.
+    virtual std::vector<std::string> DescribeScreens() const { return {"ui: no popup registry"}; }
 
     // Opens the toast (UI_NOTI) with the text (UINotification.SetNotify).
     void ShowNotify(const std::string& strContent, float fDuration);

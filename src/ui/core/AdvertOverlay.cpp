@@ -51,12 +51,13 @@ void SetText(const fen::Ref<fen::Label>& label, const std::string& text) {
 
 }  // namespace
 
-AdvertOverlay& AdvertOverlay::Create() {
+AdvertOverlay& AdvertOverlay::Create(const fen::LocalAdverts& adverts) {
     fen::GameObject& object = fen::GameObject::Create("AdvertOverlay");
     // Far from the other screens, so its camera sees only its own panels.
     object.GetTransform().SetLocalPosition({6000.0f, 1000.0f, 0.0f});
     fen::DontDestroyOnLoad(&object);
     auto& overlay = object.AddComponent<AdvertOverlay>();
+    overlay.m_adverts = &adverts;
     overlay.Build();
     return overlay;
 }
@@ -111,10 +112,9 @@ std::string AdvertOverlay::AdvertNote(bool rewarded, const std::string& lang) {
 }
 
 void AdvertOverlay::Update() {
-    auto* adverts = dynamic_cast<fen::LocalAdverts*>(&fen::Adverts::Current());
-    const bool banner = adverts != nullptr && adverts->BannerShown();
+    const bool banner = m_adverts != nullptr && m_adverts->BannerShown();
     const fen::LocalAdverts::Showing showing =
-        adverts != nullptr ? adverts->ShowingNow() : fen::LocalAdverts::Showing::None;
+        m_adverts != nullptr ? m_adverts->ShowingNow() : fen::LocalAdverts::Showing::None;
     const std::string& lang = LanguageManager::Instance().LangType();
     if (fen::GameObject* strip = m_gBanner.Get()) {
         if (banner) {

@@ -10,14 +10,16 @@
 namespace fen {
 class GameObject;
 class Label;
+class LocalAdverts;
 }  // namespace fen
 
 namespace ui {
 
 class AdvertOverlay : public fen::Component {
   public:
-    // Makes the overlay's object, kept across scene loads, with its own camera above every other one.
-    static AdvertOverlay& Create();
+    // Makes the overlay's object, kept across scene loads, with its own camera above every other one, showing what
+    // the service shows (the service outlives it).
+    static AdvertOverlay& Create(const fen::LocalAdverts& adverts);
 
     // The captions of the banner, of an interstitial and of a rewarded video ("kor" or "eng"; English otherwise).
     static std::string BannerCaption(const std::string& lang);
@@ -32,6 +34,7 @@ class AdvertOverlay : public fen::Component {
   private:
     void Build();
 
+    const fen::LocalAdverts* m_adverts = nullptr;
     fen::Ref<fen::GameObject> m_gBanner;
     fen::Ref<fen::GameObject> m_gAdvert;
     fen::Ref<fen::Label> m_lbBanner;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/ProcessState.h"
 #include "platform/render/Camera.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/UICamera.h"
@@ -12,15 +11,6 @@
 namespace ui {
 
 namespace {
-
-std::function<void(SOUND_EFFECT_SORT)>& Listener() {
-    static auto* listener = [] {
-        auto* holder = new std::function<void(SOUND_EFFECT_SORT)>();
-        fen::ProcessState::RegisterReset("ui.UISoundListener", [holder] { *holder = nullptr; });
-        return holder;
-    }();
-    return *listener;
-}
 
 // Round half to even, as the UI places followers on whole units.
 float RoundEven(float value) {
@@ -47,14 +37,7 @@ fen::GameObject* FindPath(fen::Transform& root, std::string_view path) {
 }
 
 void PlayUISound(SOUND_EFFECT_SORT sort) {
-    if (Listener()) {
-        Listener()(sort);
-    }
     SoundManager::Instance().PlayOnce(sort, glm::vec3(0.0f));
-}
-
-void SetUISoundListener(std::function<void(SOUND_EFFECT_SORT)> listener) {
-    Listener() = std::move(listener);
 }
 
 void SetLabelText(fen::GameObject* object, const std::string& text) {

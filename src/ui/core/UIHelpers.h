@@ -2,7 +2,6 @@
 // Small lookups and actions the screens share: widgets by name or path below a root, the UI sounds, and a UI
 // object placed over a world point.
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,8 +30,6 @@ inline constexpr glm::vec4 kTabTitleColor{0.0f, 0.0f, 0.0f, 1.0f};
 
 // Plays a UI effect sound at the world origin (SoundManager.PlayOnce).
 void PlayUISound(SOUND_EFFECT_SORT sort);
-// Tests watch the UI sounds through this; null stops watching.
-void SetUISoundListener(std::function<void(SOUND_EFFECT_SORT)> listener);
 
 // Sets the label's text; nothing without a label.
 void SetLabelText(fen::GameObject* object, const std::string& text);

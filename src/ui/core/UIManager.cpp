@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "gamedata/Define/EnumInfo.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/UICamera.h"
 #include "platform/widgets/Widget.h"
@@ -58,6 +61,23 @@ constexpr std::array<std::string_view, 30> kPopUpPaths = {
 
 bool Alive(const fen::Ref<UIBase>& popUp) {
     return static_cast<bool>(popUp);
+}
+
+std::string PathBelow(const fen::Transform& root, const fen::Transform& object) {
+    std::string path;
+    for (const fen::Transform* t = &object; t != nullptr && t != &root; t = t->Parent()) {
+        path = path.empty() ? t->GetGameObject().Name() : t->GetGameObject().Name() + "/" + path;
+    }
+    return path;
+}
+
+void DescribeLabels(const fen::GameObject& screen, std::vector<std::string>& out) {
+    for (fen::Label* label : screen.GetComponentsInChildren<fen::Label>()) {
+        if (label->IsActiveAndEnabled()) {
+            out.push_back("ui label " + PathBelow(screen.GetTransform(), label->GetTransform()) + " : " +
+                          label->Text());
+        }
+    }
 }
 
 }  // namespace
@@ -292,6 +312,27 @@ std::vector<UIBase*> UIManager::OpenPopUps() const {
         if (UIBase* popUp = entry.popUp.Get()) {
             out.push_back(popUp);
         }
+    }
+    return out;
+}
+
+std::vector<std::string> UIManager::DescribeScreens() const {
+    std::vector<std::string> out;
+    fen::GameObject* main = MainUI();
+    out.push_back("ui main " + (main != nullptr ? main->Name() : std::string("none")));
+    if (main != nullptr) {
+        for (fen::Label* label : main->GetComponentsInChildren<fen::Label>()) {
+            // The popups under the main UI camera are listed on their own below.
+            if (label->IsActiveAndEnabled() && label->GetComponentInParent<UIBase>() == nullptr) {
+                out.push_back("ui label " + PathBelow(main->GetTransform(), label->GetTransform()) + " : " +
+                              label->Text());
+            }
+        }
+    }
+    for (UIBase* popUp : OpenPopUps()) {
+        const std::string kind = popUp->m_PopUP ? std::string(EnumName(*popUp->m_PopUP)) : std::string("none");
+        out.push_back("ui popup " + kind + " " + popUp->GetGameObject().Name());
+        DescribeLabels(popUp->GetGameObject(), out);
     }
     return out;
 }

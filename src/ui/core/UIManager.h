@@ -44,6 +44,7 @@ class UIManager : public ::ScreenRegistry {
     bool IsFogShown() override;
     void OnPopUpDestroyed(UIBase& popUp) override;
     void CloseOwn(UIBase& popUp, bool bCloseSound) override;
+    std::vector<std::string> DescribeScreens() const override;
 
     fen::GameObject* MainUI() const { return m_MainUI.Get(); }
     fen::GameObject* LoadingGameUI() const { return m_gLoadingGameUI.Get(); }

@@ -37,12 +37,19 @@ const BATTLE_DEFENDER_INFO* HudMilitaries::CommanderRecord(std::int64_t i64Milit
     if (object == nullptr) {
         return nullptr;
     }
-    auto it = std::find_if(m_processors.begin(), m_processors.end(),
-                           [i64MilitaryID](const FoundProcessor& f) { return f.militaryID == i64MilitaryID; });
-    if (it == m_processors.end()) {
-        it = m_processors.insert(it, FoundProcessor{i64MilitaryID, {}, {}});
+    // The cards ask in the same order every frame: the entry after the last one asked for is tried first.
+    std::size_t at = m_nextProcessor < m_processors.size() ? m_nextProcessor : 0;
+    if (at >= m_processors.size() || m_processors[at].militaryID != i64MilitaryID) {
+        const auto it =
+            std::find_if(m_processors.begin(), m_processors.end(),
+                         [i64MilitaryID](const FoundProcessor& f) { return f.militaryID == i64MilitaryID; });
+        at = static_cast<std::size_t>(it - m_processors.begin());
+        if (it == m_processors.end()) {
+            m_processors.push_back(FoundProcessor{i64MilitaryID, {}, {}});
+        }
     }
-    FoundProcessor& found = *it;
+    m_nextProcessor = at + 1;
+    FoundProcessor& found = m_processors[at];
     if (found.object.Get() != object || !found.processor) {
         found.object = object;
         found.processor = object->GetComponent<DefenderProcessor>();

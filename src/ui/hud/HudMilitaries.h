@@ -47,8 +47,9 @@ class HudMilitaries {
         fen::Ref<fen::GameObject> object;
         fen::Ref<DefenderProcessor> processor;
     };
-    // A handful of militaries, asked for by every card every frame: searched in a row.
+    // A handful of militaries, asked for by every card every frame: searched in a row, from the one after the last.
     mutable std::vector<FoundProcessor> m_processors;
+    mutable std::size_t m_nextProcessor = 0;
 };
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include "battle/waves/BattleUtilManager.h"
 #include "battle/waves/StageSpawnManager.h"
 #include "gamedata/Define/DefineManager.h"
+#include "gamedata/savedb/BuffRevision.h"
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBHonorInfo.h"
@@ -382,7 +383,12 @@ void UIMainKingInfo::Awake() {
 
 void UIMainKingInfo::Update() {
     const std::int64_t king = DefineManager::Instance().KING_SOL_KIND;
-    const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfo(king);
+    // The king's row is found again only once the save's hero rows were written or the king's kind changed.
+    if (const std::uint64_t saved = BuffRevision::Count();
+        !m_kingRow || m_kingRow->saved != saved || m_kingRow->kind != king) {
+        m_kingRow = KeptRow{saved, king, LocalDBHeroManager::Instance().GetHeroInfo(king)};
+    }
+    const DBTableHeroInfo* hero = m_kingRow->row;
     if (hero == nullptr) {
         return;
     }
@@ -394,15 +400,16 @@ void UIMainKingInfo::Update() {
     if (record == nullptr) {
         return;
     }
+    // Only this card writes its hit point widgets: unchanged numbers leave them as they are.
     if (const std::pair hp{record->i64HP, record->i64MaxHP}; m_shownHP != hp) {
         m_shownHP = hp;
         SetText(m_lbHP, std::to_string(hp.first) + "/" + std::to_string(hp.second));
-    }
-    if (fen::Sprite* gauge = m_spHPSlider.Get()) {
-        // A record without a maximum shows an empty gauge rather than a division by zero.
-        gauge->SetFillAmount(record->i64MaxHP > 0 ? static_cast<float>(static_cast<double>(record->i64HP) /
-                                                                       static_cast<double>(record->i64MaxHP))
-                                                  : 0.0f);
+        if (fen::Sprite* gauge = m_spHPSlider.Get()) {
+            // A record without a maximum shows an empty gauge rather than a division by zero.
+            gauge->SetFillAmount(
+                hp.second > 0 ? static_cast<float>(static_cast<double>(hp.first) / static_cast<double>(hp.second))
+                              : 0.0f);
+        }
     }
 }
 

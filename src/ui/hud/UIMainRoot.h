@@ -13,6 +13,8 @@
 #include "shell/Services/MessageBoxScreen.h"
 #include "shell/Services/UIHud.h"
 
+struct DBTableHeroInfo;
+
 namespace fen {
 class GameObject;
 class Button;
@@ -129,6 +131,13 @@ class UIMainKingInfo : public fen::Component {
     // What the labels show, so unchanged numbers are not written out again every frame.
     std::optional<std::int32_t> m_iShownLevel;
     std::optional<std::pair<std::int64_t, std::int64_t>> m_shownHP;
+    // The king's hero row, kept while the save's hero rows (BuffRevision's count) and the king's kind are unchanged.
+    struct KeptRow {
+        std::uint64_t saved = 0;
+        std::int64_t kind = 0;
+        const DBTableHeroInfo* row = nullptr;
+    };
+    std::optional<KeptRow> m_kingRow;
 };
 
 // Named like the HUD's behaviours; it has nothing to do.

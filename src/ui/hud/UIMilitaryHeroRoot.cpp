@@ -8,7 +8,6 @@
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/tables/TableHeroManager.h"
-#include "gamedata/tables/TableReads.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -193,28 +192,40 @@ void UIMainHeroInfo::RefreshHeroInfo(const DBTableHeroInfo* heroInfo) {
     }
 }
 
-const TableHeroData* UIMainHeroInfo::HeroData(const DBTableHeroInfo& hero) {
-    // The table row is looked up again only when the hero's kind or level, or the tables, change.
-    const std::uint64_t reads = TableReads::Count();
-    if (!m_shownData || m_shownData->kind != hero.HERO_KIND || m_shownData->level != hero.HERO_LEVEL ||
-        m_shownData->tableReads != reads) {
-        m_shownData = ShownData{hero.HERO_KIND, hero.HERO_LEVEL, reads,
-                                TableHeroManager::Instance().GetHeroData(hero.HERO_KIND, hero.HERO_LEVEL)};
+const DBTableHeroInfo* UIMainHeroInfo::HeroRow() {
+    const std::uint64_t saved = BuffRevision::Count();
+    if (!m_heroRow || m_heroRow->saved != saved || m_heroRow->slot != m_iUIPosIdx ||
+        (m_heroRow->row != nullptr && m_heroRow->row->HERO_UI_POS_IDX != m_iUIPosIdx)) {
+        m_heroRow = KeptRow{saved, m_iUIPosIdx, LocalDBHeroManager::Instance().GetHeroInfoByUIPosIdx(m_iUIPosIdx)};
     }
-    return m_shownData->data;
+    return m_heroRow->row;
+}
+
+const UIMainHeroInfo::ShownData& UIMainHeroInfo::HeroData(const DBTableHeroInfo& hero) {
+    // The maximum is the buff sums' answer for the table row: the same while their inputs are.
+    const BuffRevision::Inputs inputs = BuffRevision::Current();
+    if (!m_shownData || m_shownData->kind != hero.HERO_KIND || m_shownData->level != hero.HERO_LEVEL ||
+        !(m_shownData->inputs == inputs)) {
+        ShownData next{hero.HERO_KIND, hero.HERO_LEVEL, inputs,
+                       TableHeroManager::Instance().GetHeroData(hero.HERO_KIND, hero.HERO_LEVEL), 0};
+        if (const TableHeroData* data = next.data) {
+            const HERO_TYPE type = data->i64Kind == inputs.kingKind ? HERO_TYPE::KING : HERO_TYPE::HERO;
+            next.maxHP = BuffManager::Instance().GetHPValueByBuff(data->i64HP, DEFENDER_TYPE::HERO, type,
+                                                                  data->sortType, data->i64Kind);
+        }
+        m_shownData = next;
+    }
+    return *m_shownData;
 }
 
 void UIMainHeroInfo::Update() {
-    const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfoByUIPosIdx(m_iUIPosIdx);
+    const DBTableHeroInfo* hero = HeroRow();
     if (hero == nullptr) {
         return;
     }
     // Hit points: the buffed maximum, and the commander's own record while its character stands on the field.
-    if (const TableHeroData* data = HeroData(*hero)) {
-        const HERO_TYPE type =
-            data->i64Kind == DefineManager::Instance().KING_SOL_KIND ? HERO_TYPE::KING : HERO_TYPE::HERO;
-        const std::int64_t max = BuffManager::Instance().GetHPValueByBuff(data->i64HP, DEFENDER_TYPE::HERO, type,
-                                                                          data->sortType, data->i64Kind);
+    if (const ShownData& shown = HeroData(*hero); shown.data != nullptr) {
+        const std::int64_t max = shown.maxHP;
         const BATTLE_DEFENDER_INFO* record = HudMilitaries::Instance().CommanderRecord(hero->HERO_KIND);
         const std::int64_t current = record != nullptr ? record->i64HP : max;
         // Only this card writes its hit point widgets: unchanged numbers leave them as they are.
@@ -254,7 +265,7 @@ void UIMainHeroInfo::Update() {
 
 void UIMainHeroInfo::LateUpdate() {
     // A finished relic exploration is rare: it is asked for before the screens are searched for the arrow.
-    const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfoByUIPosIdx(m_iUIPosIdx);
+    const DBTableHeroInfo* hero = HeroRow();
     if (hero == nullptr || !hero->IS_RELIC_EXPLORE || hero->RELIC_EXPLORE_REMAIN_COUNT > 0) {
         return;
     }

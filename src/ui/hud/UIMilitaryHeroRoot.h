@@ -1,13 +1,14 @@
 #pragma once
 // The HUD's hero column: eight cards, one per hero slot, built from the save, with one empty-slot card at the first
 // free slot while the king may lead another hero; and the card itself, which polls its hero's level, hit points
-// and explorations every frame.
+// and explorations every frame, from what it kept while nothing they come from changed.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "gamedata/savedb/BuffRevision.h"
 #include "platform/core/Ref.h"
 #include "shell/Services/UIHud.h"
 
@@ -86,15 +87,26 @@ class UIMainHeroInfo : public fen::Component {
     void LateUpdate() override;
 
   private:
-    // The table row of the hero's kind and level, kept while they and the tables are unchanged.
-    const TableHeroData* HeroData(const DBTableHeroInfo& hero);
-
+    // The first hero row of the card's slot, searched again only once the save's hero rows were written (hired,
+    // placed, levelled, reloaded: BuffRevision counts those writes), the card's slot changed or the kept row left it.
+    const DBTableHeroInfo* HeroRow();
+    // The table row of the hero's kind and level and its buffed maximum hit points, worked out again only when the
+    // kind or the level or the buff sums' inputs change.
     struct ShownData {
         std::int64_t kind = 0;
         std::int32_t level = 0;
-        std::uint64_t tableReads = 0;
+        BuffRevision::Inputs inputs;
         const TableHeroData* data = nullptr;
+        std::int64_t maxHP = 0;
     };
+    const ShownData& HeroData(const DBTableHeroInfo& hero);
+
+    struct KeptRow {
+        std::uint64_t saved = 0;
+        std::int32_t slot = -1;
+        const DBTableHeroInfo* row = nullptr;
+    };
+    std::optional<KeptRow> m_heroRow;
     std::optional<ShownData> m_shownData;
     // The hero's explorations as the card last showed them.
     struct ShownExplore {

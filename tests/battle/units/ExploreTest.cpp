@@ -13,10 +13,12 @@
 #include "battle/ai/DefenderProcessor.h"
 #include "framework/Stage/StageSystem.h"
 #include "gamedata/savedb/CutVfs.h"
+#include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBRelicManager.h"
 #include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/TableRelicManager.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/storage/SqliteDatabase.h"
 #include "shell/Explore/PromotionExploreManager.h"
 #include "shell/Explore/RelicExploreManager.h"
 #include "shell/Sound/SoundManager.h"
@@ -170,20 +172,18 @@ TEST(ExploreTest, APromotionEndUpgradesOnlyUpgradableSoldiersInPlaceAndWalksHome
 // What the save file holds of hero 2: whether it is away on its promotion exploration, and its soldiers' kinds by
 // slot.
 std::string SavedPromotion(const std::filesystem::path& file) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    fen::SqliteDatabase db(file.parent_path(), file.filename().string(), fen::SqliteDatabase::Access::ReadOnly);
     std::string saved;
-    for (const char* sql :
-         {"SELECT IS_PROMOTION_EXPLORE FROM DBTableHeroInfo WHERE HERO_KIND = 2",
-          "SELECT SOL_KIND FROM DBTableSoldierInfo WHERE MILITARY_ID = 2 ORDER BY MILITARY_POS_IDX"}) {
-        sqlite3_stmt* statement = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            saved += std::to_string(sqlite3_column_int64(statement, 0)) + " ";
-        }
-        sqlite3_finalize(statement);
+    for (const DBTableHeroInfo& hero :
+         db.Query<DBTableHeroInfo>("SELECT IS_PROMOTION_EXPLORE FROM DBTableHeroInfo WHERE HERO_KIND = 2")) {
+        saved += std::to_string(hero.IS_PROMOTION_EXPLORE ? 1 : 0) + " ";
     }
-    sqlite3_close(db);
+    for (const DBTableSoldierInfo& soldier : db.Query<DBTableSoldierInfo>(
+             "SELECT SOL_KIND FROM DBTableSoldierInfo WHERE MILITARY_ID = 2 ORDER BY MILITARY_POS_IDX")) {
+        saved += std::to_string(soldier.SOL_KIND) + " ";
+    }
+    // A reader leaves the file to the game's own connection as it found it.
+    db.Discard();
     return saved;
 }
 

@@ -38,7 +38,7 @@ int DrawAdverts(fen::Engine& engine, fen::RenderSystem& render, const std::strin
     auto owned = std::make_unique<fen::LocalAdverts>(fen::LocalAdvertsOptions{.loadFrames = 2, .showFrames = 1000});
     fen::LocalAdverts& adverts = *owned;
     fen::Adverts::Install(std::move(owned));
-    ui::AdvertOverlay::Create();
+    ui::AdvertOverlay::Create(adverts);
     const auto banner = adverts.CreateBanner("shot-banner");
     banner->LoadAd({});
     const auto interstitial = adverts.CreateInterstitial("shot-interstitial");

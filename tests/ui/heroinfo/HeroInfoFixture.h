@@ -47,7 +47,7 @@ class HeroInfoTest : public UIScreenTest {
         Step();
         PlayerMilitaryManager::Instance().Init();
         Step();
-        sounds.clear();
+        Sounds().clear();
     }
     void TearDown() override {
         // The popup's destroy hook writes the soldiers' slots: the objects go while the save is still open.
@@ -63,7 +63,7 @@ class HeroInfoTest : public UIScreenTest {
         engine.reset();
         std::filesystem::remove_all(m_dir.Path());
         std::filesystem::create_directories(m_dir.Path());
-        sounds.clear();
+        Sounds().clear();
         SetUp();
     }
     // Opens the popup as the HUD does and lets it draw.
@@ -74,7 +74,7 @@ class HeroInfoTest : public UIScreenTest {
             info->Init(kind);
         }
         Step();
-        sounds.clear();
+        Sounds().clear();
         return info;
     }
     // A tutorial arrow that lets touches through, as the tutorial steps over this popup open it.
@@ -85,7 +85,7 @@ class HeroInfoTest : public UIScreenTest {
             blocker->SetActive(false);
         }
         Step();
-        sounds.clear();
+        Sounds().clear();
     }
     ui::UIHeroMilitaryInfo* Info() const {
         return dynamic_cast<ui::UIHeroMilitaryInfo*>(registry->Get(UI_POPUP::UI_HERO_MILITARY_INFO));

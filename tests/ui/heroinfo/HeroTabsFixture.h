@@ -54,7 +54,7 @@ class HeroTabsFixture : public UIScreenTest {
         }
         info->Init(kind);
         Step();
-        sounds.clear();
+        Sounds().clear();
         return info;
     }
     // Opens the catalogue as the information popup's button does.
@@ -65,7 +65,7 @@ class HeroTabsFixture : public UIScreenTest {
             catalogue->Init();
             Step();
         }
-        sounds.clear();
+        Sounds().clear();
         return catalogue;
     }
     static std::string LabelAt(fen::Transform& root, const std::string& path) {

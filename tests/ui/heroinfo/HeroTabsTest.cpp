@@ -178,7 +178,7 @@ TEST_F(HeroTabsTest, HoldingARelicShowsItsThreeCommentsWithTheOwnedStarLit) {
         fen::GameObject* item = nullptr;
         ASSERT_NE(LineOf(*tab, c.relic, &item), nullptr);
         ASSERT_TRUE(registry->Open(UI_POPUP::UI_ARROW, true) != nullptr);
-        sounds.clear();
+        Sounds().clear();
         Press(*item, true);
         EXPECT_TRUE(tab->m_gRelicCommentRoot->ActiveSelf());
         for (std::int32_t star = 1; star <= 3; ++star) {

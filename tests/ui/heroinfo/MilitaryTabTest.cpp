@@ -28,7 +28,7 @@ class MilitaryTabTest : public HeroInfoTest {
         if (info != nullptr) {
             TapAt(*info, kTab);
         }
-        sounds.clear();
+        Sounds().clear();
         return info;
     }
     static std::string Slot(int spot, const std::string& path = "") {
@@ -265,7 +265,7 @@ TEST_F(MilitaryTabTest, ARelicExplorationStartsAfterTheBoxAndFinishesOnceItsStag
     ASSERT_NE(info, nullptr);
     EXPECT_FLOAT_EQ(Gauge(*info, "RELIC_EXPLORE", "BtnRelicExplore"), 1.0f);
     EXPECT_EQ(BackColor(*info, "RELIC_EXPLORE", "BtnRelicExplore"), glm::vec4(1.0f));
-    // Not over yet: the click only sounds, and closes an open tutorial arrow.
+    // Not over yet: the click only Sounds(), and closes an open tutorial arrow.
     OpenArrow();
     TapAt(*info, Panel("RELIC_EXPLORE", "BtnRelicExplore"));
     EXPECT_EQ(Box(), nullptr);

@@ -81,7 +81,7 @@ class LobbyPopUpsTest : public UIScreenTest {
             list->Init();
             Step();
         }
-        sounds.clear();
+        Sounds().clear();
         return list;
     }
     ui::UITreasureStore* OpenStore() {
@@ -89,7 +89,7 @@ class LobbyPopUpsTest : public UIScreenTest {
         if (store != nullptr) {
             store->Refresh();
         }
-        sounds.clear();
+        Sounds().clear();
         return store;
     }
     // Lets a closed popup go and its destruction run.

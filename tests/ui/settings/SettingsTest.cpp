@@ -96,7 +96,7 @@ class SettingsTest : public UIScreenTest {
         return popUp;
     }
     long SoundCount(SOUND_EFFECT_SORT sort) const {
-        return std::count_if(sounds.begin(), sounds.end(), [&](const auto& s) { return s.second == sort; });
+        return std::count_if(Sounds().begin(), Sounds().end(), [&](const auto& s) { return s.second == sort; });
     }
     void TapAt(UIBase& popUp, const char* path) { Tap(CentreOf(popUp.GetTransform(), path)); }
     static PlayerLocalInfoManager& Preferences() { return PlayerLocalInfoManager::Instance(); }
@@ -175,7 +175,7 @@ TEST_F(SettingsTest, CloseAndContinueStoreBothVolumesAndTheBackKeyStoresNothing)
         SCOPED_TRACE(c.how != nullptr ? c.how : "back key");
         Preferences().SetBGMValue(0.5f);
         Preferences().SetSFXValue(0.5f);
-        sounds.clear();
+        Sounds().clear();
         ui::UISetting* settings = OpenSettings();
         ASSERT_NE(settings, nullptr);
         Step();

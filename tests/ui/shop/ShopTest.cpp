@@ -79,7 +79,7 @@ class ShopTest : public UIScreenTest {
             shop->Show(tab);
             Step();
         }
-        sounds.clear();
+        Sounds().clear();
         return shop;
     }
     static fen::Transform& Tab(ui::UIShop& shop, int k) {
@@ -297,7 +297,7 @@ TEST_F(ShopTest, BuyingGoldAsksForTheAmountAndItsOKChecksTheGemsAgain) {
         {"exactly the price", row.iNeedGem, row.iNeedGem, true, 0, final,
          "UI_OPEN UI_BTN_CLICK UI_SHOP_OK_GOLD UI_OPEN"},
         {"spent meanwhile", row.iNeedGem, row.iNeedGem - 1, true, row.iNeedGem - 1, 0, "UI_OPEN UI_BTN_CLICK UI_OPEN"},
-        // The save cannot take it: nothing changes on screen, and no success sounds.
+        // The save cannot take it: nothing changes on screen, and no success Sounds().
         {"the save refuses", row.iNeedGem, row.iNeedGem, true, row.iNeedGem, 0, "UI_OPEN UI_BTN_CLICK UI_OPEN", true},
     };
     for (const Case& c : cases) {

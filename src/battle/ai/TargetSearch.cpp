@@ -1,0 +1,100 @@
+#include "battle/ai/TargetSearch.h"
+
+#include <glm/geometric.hpp>
+
+#include "battle/ai/AIProcessor.h"
+#include "battle/ai/DefenderProcessor.h"
+#include "battle/ai/TargetSearchIndex.h"
+#include "battle/units/BattleCharUser.h"
+#include "battle/waves/BattleUtilManager.h"
+#include "platform/core/GameObject.h"
+
+// ---- the sides' own steps ----
+
+fen::GameObject* DefenderSide::FindFoe(fen::GameObject* center, bool bByAttackRange) {
+    const BattleUtilManager& util = BattleUtilManager::Instance();
+    return bByAttackRange ? util.GetMilitaryTargetNearEnemyByAttackRange(center)
+                          : util.GetMilitaryTargetNearEnemy(center);
+}
+
+bool DefenderSide::IsAnyInSight(BattleCharUser* battleChar) {
+    return battleChar != nullptr && TargetSearchIndex::Instance().IsAnySeen(battleChar->OBJECT());
+}
+
+bool DefenderSide::IsFoe(const fen::GameObject* target) {
+    return target->GetComponent<AIProcessor>() != nullptr;
+}
+
+fen::GameObject* EnemySide::FindFoe(fen::GameObject* center, bool bByAttackRange) {
+    return BattleUtilManager::Instance().FindEnemyMilitaryAttackTarget(center, bByAttackRange);
+}
+
+bool EnemySide::IsAnyInSight(BattleCharUser* battleChar) {
+    // A building in the unit's own search range counts as well.
+    fen::GameObject* center = battleChar != nullptr ? battleChar->OBJECT() : nullptr;
+    return center != nullptr && FindFoe(center, false) != nullptr;
+}
+
+bool EnemySide::IsFoe(const fen::GameObject* /*target*/) {
+    return true;
+}
+
+// ---- the search both sides share ----
+
+namespace unitstate {
+
+template <class Side>
+bool TargetSearch<Side>::SearchAttackTarget() {
+    ++m_iSearchCount;
+    fen::GameObject* target = FindNear(false);
+    if (target == nullptr) {
+        return false;
+    }
+    Side::InfoOf(*m_Processor)->SetATTACK_TARGET(target);
+    m_Processor->BATTLE_CHAR()->GetCharMoveProcessor()->Stop();
+    m_Processor->ChangeState(Side::kMoveAttackPos, false);
+    return true;
+}
+
+template <class Side>
+fen::GameObject* TargetSearch<Side>::FindNear(bool bByAttackRange) const {
+    BattleCharUser* center = GetSearchCenterBattleChar();
+    fen::GameObject* obj = center != nullptr ? center->OBJECT() : nullptr;
+    return obj != nullptr ? Side::FindFoe(obj, bByAttackRange) : nullptr;
+}
+
+template <class Side>
+BattleCharUser* TargetSearch<Side>::GetSearchCenterBattleChar() const {
+    return m_Processor->BATTLE_CHAR();
+}
+
+template <class Side>
+bool TargetSearch<Side>::IsTargetInSearchRange() const {
+    return Side::IsAnyInSight(m_Processor->BATTLE_CHAR());
+}
+
+template <class Side>
+bool TargetSearch<Side>::IsCurrentTargetInSearchRange() const {
+    const auto* info = Side::InfoOf(*m_Processor);
+    fen::GameObject* target = info != nullptr ? info->ATTACK_TARGET() : nullptr;
+    BattleCharUser* battleChar = m_Processor->BATTLE_CHAR();
+    return target != nullptr && battleChar != nullptr &&
+           TargetSearchIndex::Instance().IsSeen(battleChar->OBJECT(), target);
+}
+
+template <class Side>
+bool TargetSearch<Side>::IsTargetInAttackRange() const {
+    const auto* info = Side::InfoOf(*m_Processor);
+    fen::GameObject* target = info != nullptr ? info->ATTACK_TARGET() : nullptr;
+    BattleCharUser* battleChar = m_Processor->BATTLE_CHAR();
+    if (target == nullptr || !Side::IsFoe(target) || battleChar == nullptr || battleChar->OBJECT() == nullptr) {
+        return false;
+    }
+    return glm::distance(battleChar->OBJECT()->GetTransform().Position(), target->GetTransform().Position()) <=
+           info->ATTACK_RANGE;
+}
+
+template class TargetSearch<DefenderSide>;
+template class TargetSearch<EnemySide>;
+
+}  // namespace unitstate

@@ -1,0 +1,28 @@
+#pragma once
+// The state base both sides' state machines use: a state is a plain object that knows its brain (Brain is
+// AIProcessor or DefenderProcessor) and answers the brain's five calls.
+
+namespace unitstate {
+
+template <class Brain>
+class UnitState {
+  public:
+    explicit UnitState(Brain* processor) : m_Processor(processor) {}
+    virtual ~UnitState() = default;
+    UnitState(const UnitState&) = delete;
+    UnitState& operator=(const UnitState&) = delete;
+
+    virtual void OnEnter() = 0;
+    virtual void OnUpdate() = 0;
+    virtual void OnFixedUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnExit() = 0;
+
+  protected:
+    // The brain, for the states both sides share.
+    Brain* Processor() const { return m_Processor; }
+
+    Brain* m_Processor;
+};
+
+}  // namespace unitstate
