@@ -28,6 +28,7 @@
 #include "gamedata/savedb/LocalDatabase.h"
 #include "gamedata/tables/DataTableManager.h"
 #include "gamedata/tables/SystemConstantTableManager.h"
+#include "gamedata/tables/TableMapManager.h"
 #include "gamedata/tables/TextTableManager.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/storage/PreferenceStore.h"
@@ -580,6 +581,17 @@ TEST_F(HudTest, HeroCardMaximumFollowsEachBuffSourceAtTheNextFrame) {
         {"a hero placed beside it", [] { PlaceHero(7, 1); }, "382/382"},
         {"that hero taken off", [] { ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateUIPosIdx(7, -1, true)); },
          "375/375"},
+        // A map whose row lends heroes 10 hit points (buff 19) counts once it is the chosen one, a choice the save
+        // does not count among its buff rows' writes.
+        {"a map row with a hero buff, not chosen",
+         [] {
+             auto row = std::make_unique<TableMapData>();
+             row->iMapIdx = 99;
+             row->buffDic.TryAdd(19, 10.0f);
+             TableMapManager::Instance().SetData(std::move(row));
+         },
+         "375/375"},
+        {"that map chosen", [] { LocalDBPlayerInfo::Instance().UpdateUserMapIdx(99); }, "387/387"},
     };
     for (const auto& step : steps) {
         step.change();

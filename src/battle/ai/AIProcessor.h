@@ -51,8 +51,10 @@ struct EnemySide {
 
     // The nearest seen player unit, else a building in the unit's own search (or attack) range.
     static fen::GameObject* FindFoe(fen::GameObject* center, bool bByAttackRange);
+    // Anything a search would pick, a building too.
     static bool IsAnyInSight(BattleCharUser* battleChar);
-    static bool IsFoe(const fen::GameObject* target);
+    // Any target is measured by the attack range check.
+    static bool IsRangeTarget(const fen::GameObject* target);
     // A target the approach follows and the back step steps from: a player unit, not a building.
     static bool IsUnitFoe(const fen::GameObject* target);
 };

@@ -56,9 +56,10 @@ struct DefenderSide {
 
     // The nearest seen enemy unit; no building fallback.
     static fen::GameObject* FindFoe(fen::GameObject* center, bool bByAttackRange);
+    // Any enemy unit the squad sees.
     static bool IsAnyInSight(BattleCharUser* battleChar);
-    // Only an enemy unit is in attack range.
-    static bool IsFoe(const fen::GameObject* target);
+    // Only an enemy unit is measured by the attack range check.
+    static bool IsRangeTarget(const fen::GameObject* target);
     // A target the approach follows and the back step steps from: the player's searches find only enemy units.
     static bool IsUnitFoe(const fen::GameObject* target) { return target != nullptr; }
 };

@@ -21,7 +21,7 @@ bool DefenderSide::IsAnyInSight(BattleCharUser* battleChar) {
     return battleChar != nullptr && TargetSearchIndex::Instance().IsAnySeen(battleChar->OBJECT());
 }
 
-bool DefenderSide::IsFoe(const fen::GameObject* target) {
+bool DefenderSide::IsRangeTarget(const fen::GameObject* target) {
     return target->GetComponent<AIProcessor>() != nullptr;
 }
 
@@ -35,7 +35,7 @@ bool EnemySide::IsAnyInSight(BattleCharUser* battleChar) {
     return center != nullptr && FindFoe(center, false) != nullptr;
 }
 
-bool EnemySide::IsFoe(const fen::GameObject* /*target*/) {
+bool EnemySide::IsRangeTarget(const fen::GameObject* /*target*/) {
     return true;
 }
 
@@ -87,7 +87,7 @@ bool TargetSearch<Side>::IsTargetInAttackRange() const {
     const auto* info = Side::InfoOf(*m_Processor);
     fen::GameObject* target = info != nullptr ? info->ATTACK_TARGET() : nullptr;
     BattleCharUser* battleChar = m_Processor->BATTLE_CHAR();
-    if (target == nullptr || !Side::IsFoe(target) || battleChar == nullptr || battleChar->OBJECT() == nullptr) {
+    if (target == nullptr || !Side::IsRangeTarget(target) || battleChar == nullptr || battleChar->OBJECT() == nullptr) {
         return false;
     }
     return glm::distance(battleChar->OBJECT()->GetTransform().Position(), target->GetTransform().Position()) <=

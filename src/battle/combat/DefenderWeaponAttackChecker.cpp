@@ -5,10 +5,6 @@
 #include "battle/combat/CombatCommon.h"
 #include "gamedata/Define/DefineManager.h"
 
-const BATTLE_DEFENDER_INFO* DefenderWeapon::InfoOf(const DefenderProcessor& processor) {
-    return processor.DEFENDER_INFO();
-}
-
 const std::string& DefenderWeapon::WeaponLayer() {
     return DefineManager::Instance().LAYER_DEFENDER_WEAPON;
 }

@@ -6,14 +6,12 @@
 
 #include "battle/combat/MeleeWeaponChecker.h"
 
-class BATTLE_DEFENDER_INFO;
 class DefenderProcessor;
 
 // The player side of a melee weapon.
 struct DefenderWeapon {
     using Base = DefenderWeaponAttackCheckerBase;
     using Brain = DefenderProcessor;
-    static const BATTLE_DEFENDER_INFO* InfoOf(const DefenderProcessor& processor);
     static const std::string& WeaponLayer();
 };
 

@@ -6,10 +6,6 @@
 #include "battle/map/BuildingBase.h"
 #include "gamedata/Define/DefineManager.h"
 
-const BATTLE_ENEMY_INFO* EnemyWeapon::InfoOf(const AIProcessor& processor) {
-    return processor.ENEMY_INFO();
-}
-
 const std::string& EnemyWeapon::WeaponLayer() {
     return DefineManager::Instance().LAYER_ENEMY_WEAPON;
 }

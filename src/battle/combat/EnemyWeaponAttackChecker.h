@@ -8,13 +8,11 @@
 #include "platform/core/Component.h"
 
 class AIProcessor;
-class BATTLE_ENEMY_INFO;
 
 // The enemy side of a melee weapon.
 struct EnemyWeapon {
     using Base = fen::Component;
     using Brain = AIProcessor;
-    static const BATTLE_ENEMY_INFO* InfoOf(const AIProcessor& processor);
     static const std::string& WeaponLayer();
 };
 

@@ -27,7 +27,7 @@ void MeleeWeaponChecker<Side>::OnTriggerStay(fen::Component& other) {
         return;
     }
     const Brain* processor = Processor(*root);
-    const auto* info = processor != nullptr ? Side::InfoOf(*processor) : nullptr;
+    const auto* info = processor != nullptr ? Brain::UnitSide::InfoOf(*processor) : nullptr;
     if (info == nullptr || info->ATTACK_TARGET() != &other.GetGameObject()) {
         return;
     }

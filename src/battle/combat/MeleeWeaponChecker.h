@@ -1,7 +1,7 @@
 #pragma once
 // What both sides' melee weapons share. While the weapon's trigger touches the unit's current target inside the
 // hit window, it strikes once per swing; the next "Attack" arms it again. Side names the checker's base, the
-// unit's brain, its combat record and the weapon's layer; the side's checker strikes (OnAttack).
+// unit's brain (whose side gives its combat record) and the weapon's layer; the side's checker strikes (OnAttack).
 
 #include <cstdint>
 

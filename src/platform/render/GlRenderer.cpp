@@ -250,25 +250,42 @@ bool SameBatches(const std::vector<Batch2D>& a, const std::vector<Batch2D>& b) {
     return true;
 }
 
+// One run of a pass's opaque items as drawn: the run, its material's values, and the revisions of its texture and
+// mesh on the GPU.
+struct GroupInputs {
+    DrawGroup group;
+    bool drawn = false;  // false for a run whose material is not in the frame
+    FrameMaterial material;
+    std::uint64_t textureRevision = 0;
+    std::uint64_t meshVersion = 0;
+};
+
 // What a pass's opaque layer (its clear, the occluders' depth, the opaque items and the projectors on them) is drawn
-// from, and that layer's colour and depth once it was drawn the same twice running.
-struct KeptScene {
+// from.
+struct SceneInputs {
     glm::ivec4 rect{0};  // in the drawable
     glm::vec4 clearColor{0.0f};
     glm::mat4 viewProjection{1.0f};
     glm::vec3 lightDirection{0.0f};
     glm::vec3 lightColor{0.0f};
     glm::vec3 ambient{0.0f};
-    std::vector<DrawItem> opaque;
-    std::vector<DrawGroup> groups;
-    std::vector<Decal> decals;
     std::vector<glm::ivec4> masks;
-    // Each material the layer draws with: its index, its values, and the revision of its texture on the GPU.
-    std::vector<std::tuple<std::uint32_t, FrameMaterial, std::uint64_t>> materials;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> meshes;  // id and the version on the GPU
+    std::vector<DrawItem> opaque;
+    std::vector<GroupInputs> groups;
+    std::vector<Decal> decals;
+    std::vector<std::pair<FrameMaterial, std::uint64_t>> decalMaterials;  // and their textures' revisions
+    std::uint64_t lastUsed = 0;
+};
+
+// A layer's colour and depth as drawn from its inputs: the whole opaque layer, or only its first runs (the
+// projectors drawn after the rest), kept while later runs change.
+struct KeptScene {
+    SceneInputs in;
+    bool whole = true;
+    bool offscreen = false;  // kept from the offscreen framebuffer, upside down
     GLuint framebuffer = 0;
     GLuint color = 0;
-    GLuint depth = 0;  // 0 until kept
+    GLuint depth = 0;
     std::uint64_t lastUsed = 0;
 };
 
@@ -302,17 +319,39 @@ bool SameList(const std::vector<T>& a, const std::vector<T>& b, Same same) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
 }
 
-bool SameInputs(const KeptScene& a, const KeptScene& b) {
+bool SameHead(const SceneInputs& a, const SceneInputs& b) {
     return a.rect == b.rect && a.clearColor == b.clearColor && a.viewProjection == b.viewProjection &&
            a.lightDirection == b.lightDirection && a.lightColor == b.lightColor && a.ambient == b.ambient &&
-           a.masks == b.masks && a.meshes == b.meshes && SameList(a.opaque, b.opaque, SameItem) &&
-           SameList(a.groups, b.groups,
-                    [](const DrawGroup& x, const DrawGroup& y) { return x.first == y.first && x.count == y.count; }) &&
-           SameList(a.decals, b.decals, SameDecal) &&
-           SameList(a.materials, b.materials, [](const auto& x, const auto& y) {
-               return std::get<0>(x) == std::get<0>(y) && std::get<2>(x) == std::get<2>(y) &&
-                      SameMaterial(std::get<1>(x), std::get<1>(y));
+           a.masks == b.masks;
+}
+
+// How many of the first runs of a and b, at most limit, are drawn the same.
+std::size_t SameRuns(const SceneInputs& a, const SceneInputs& b, std::size_t limit) {
+    limit = std::min({limit, a.groups.size(), b.groups.size()});
+    for (std::size_t g = 0; g < limit; ++g) {
+        const GroupInputs& x = a.groups[g];
+        const GroupInputs& y = b.groups[g];
+        if (x.group.first != y.group.first || x.group.count != y.group.count || x.drawn != y.drawn ||
+            x.textureRevision != y.textureRevision || x.meshVersion != y.meshVersion ||
+            !SameMaterial(x.material, y.material) ||
+            !std::equal(a.opaque.begin() + x.group.first, a.opaque.begin() + x.group.first + x.group.count,
+                        b.opaque.begin() + y.group.first, SameItem)) {
+            return g;
+        }
+    }
+    return limit;
+}
+
+bool SameDecals(const SceneInputs& a, const SceneInputs& b) {
+    return SameList(a.decals, b.decals, SameDecal) &&
+           SameList(a.decalMaterials, b.decalMaterials, [](const auto& x, const auto& y) {
+               return x.second == y.second && SameMaterial(x.first, y.first);
            });
+}
+
+bool SameWhole(const SceneInputs& a, const SceneInputs& b) {
+    return SameHead(a, b) && a.groups.size() == b.groups.size() && a.opaque.size() == b.opaque.size() &&
+           SameRuns(a, b, a.groups.size()) == a.groups.size() && SameDecals(a, b);
 }
 
 struct DynamicVertex {
@@ -398,6 +437,33 @@ bool BoxOutsideClip(const glm::mat4& toClip, glm::vec3 low, glm::vec3 high) {
         outside[5] += c.z > c.w ? 1 : 0;
     }
     return std::any_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
+}
+
+// The part of the viewport (x, y, width, height) that the box, through the matrix to clip space, may cover; the
+// whole viewport when part of the box lies behind a perspective eye.
+glm::ivec4 ScreenBox(const glm::mat4& toClip, glm::vec3 low, glm::vec3 high, glm::ivec4 viewport) {
+    glm::vec2 least(0.0f);
+    glm::vec2 most(0.0f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p((corner & 1) != 0 ? high.x : low.x, (corner & 2) != 0 ? high.y : low.y,
+                          (corner & 4) != 0 ? high.z : low.z);
+        const glm::vec4 clip = toClip * glm::vec4(p, 1.0f);
+        if (!(clip.w > 1e-6f)) {
+            return viewport;
+        }
+        const glm::vec2 at(clip.x / clip.w, clip.y / clip.w);
+        least = corner == 0 ? at : glm::min(least, at);
+        most = corner == 0 ? at : glm::max(most, at);
+    }
+    const auto side = [](float ndc, int from, int size) {
+        return std::clamp(static_cast<float>(from) + (ndc * 0.5f + 0.5f) * static_cast<float>(size),
+                          static_cast<float>(from), static_cast<float>(from + size));
+    };
+    const int x0 = static_cast<int>(std::floor(side(least.x, viewport.x, viewport.z)));
+    const int y0 = static_cast<int>(std::floor(side(least.y, viewport.y, viewport.w)));
+    const int x1 = static_cast<int>(std::ceil(side(most.x, viewport.x, viewport.z)));
+    const int y1 = static_cast<int>(std::ceil(side(most.y, viewport.y, viewport.w)));
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // The window rectangle (x, y, width, height) that holds every fragment inside the projector's volume as the camera
@@ -538,7 +604,17 @@ struct GlRenderer::State {
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::vector<KeptPass> kept;
     std::vector<KeptScene> scenes;
-    KeptScene sceneNow;                             // this pass's inputs, gathered into kept vectors
+    SceneInputs sceneNow;                 // this pass's inputs, gathered into kept vectors
+    std::vector<SceneInputs> scenesSeen;  // each rect's inputs as last drawn
+    // A framebuffer of the drawable's size whose colour and depth are of the kept layers' kinds: copies between it
+    // and them are plain copies, where those to and from the window are drawn.
+    GLuint offscreen = 0;
+    GLuint offscreenColor = 0;
+    GLuint offscreenDepth = 0;
+    glm::ivec2 offscreenSize{0};
+    bool offscreenRefused = false;
+    GLuint target = 0;                              // the framebuffer drawn into now
+    bool drawableCleared = false;                   // this frame
     GLenum sceneDepthFormat = GL_DEPTH24_STENCIL8;  // the drawable's, so depth copies back and forth
     bool keepScenes = true;                         // false once the drawable refused a copy
     std::vector<Occluder> occluders;                // this frame's, in drawing order
@@ -565,6 +641,7 @@ struct GlRenderer::State {
         for (KeptScene& k : scenes) {
             FreeScene(k);
         }
+        FreeOffscreen();
         glDeleteTextures(1, &whiteTexture);
         glDeleteBuffers(1, &instances);
         glDeleteBuffers(1, &dynamicVertices);
@@ -720,6 +797,7 @@ struct GlRenderer::State {
             FreeScene(k);
             return true;
         });
+        std::erase_if(scenesSeen, [this](const SceneInputs& n) { return draws - n.lastUsed > kEvictAfterDraws; });
         for (auto it = meshes.begin(); it != meshes.end();) {
             if (draws - it->second.lastUsed > kEvictAfterDraws) {
                 FreeMesh(it->second);
@@ -773,10 +851,15 @@ struct GlRenderer::State {
         });
     }
 
+    // Offscreen the picture is upside down (rows in the window's order), so boxes in window pixels are turned over.
+    void SetScissor(int x, int y, int w, int h) const {
+        glScissor(x, target == offscreen && target != 0 ? offscreenSize.y - y - h : y, w, h);
+    }
+
     // Sets the scissor box the draws keep to.
     void Scissor(glm::ivec4 box) {
         scissorBox = box;
-        glScissor(box.x, box.y, box.z, box.w);
+        SetScissor(box.x, box.y, box.z, box.w);
     }
 
     // Issues a draw over the scissor box: once in each strip's part of it while strips are set.
@@ -793,12 +876,12 @@ struct GlRenderer::State {
             const int x1 = std::min(strip.x + strip.z, scissorBox.x + scissorBox.z);
             const int y1 = std::min(strip.y + strip.w, scissorBox.y + scissorBox.w);
             if (x1 > x0 && y1 > y0) {
-                glScissor(x0, y0, x1 - x0, y1 - y0);
+                SetScissor(x0, y0, x1 - x0, y1 - y0);
                 draw();
                 ++drawCalls;
             }
         }
-        glScissor(scissorBox.x, scissorBox.y, scissorBox.z, scissorBox.w);
+        SetScissor(scissorBox.x, scissorBox.y, scissorBox.z, scissorBox.w);
     }
 
     // What is drawn before the cover needs only the parts of the pass's viewport around it: those as strips
@@ -894,12 +977,13 @@ struct GlRenderer::State {
     void StartPass(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool usesDepth,
                    const KeptScene* restore);
     void UploadModels(const CameraPass& pass);
-    void DrawMeshes(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect, bool restored,
-                    KeptScene* capture);
+    void DrawMeshes(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect, const KeptScene* restore,
+                    std::size_t runs, KeptScene* capture);
     void DrawLinesAndParticles(const RenderFrame& frame, const CameraPass& pass);
     void DrawDynamicWith(const FrameMaterial& material);
     void DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect);
-    void DrawOpaqueLayer(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect);
+    void DrawOpaqueLayer(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect, std::size_t from,
+                         KeptScene* capture);
 
     // The pass's viewport in the drawable, as DrawPass sets it.
     static glm::ivec4 ViewportOf(const CameraPass& pass, glm::vec2 scale, int width, int height) {
@@ -1100,102 +1184,178 @@ struct GlRenderer::State {
             glBindFramebuffer(GL_FRAMEBUFFER, k.framebuffer);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, k.image, 0);
             const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
             if (!complete) {
                 FreeImage(k);
                 return;
             }
         }
         glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, k.framebuffer);
         glBlitFramebuffer(k.rect.x, k.rect.y, k.rect.x + k.rect.z, k.rect.y + k.rect.w, 0, 0, k.rect.z, k.rect.w,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
 
     void BlitKept(const KeptPass& k) {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, k.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         glBlitFramebuffer(0, 0, k.rect.z, k.rect.w, k.rect.x, k.rect.y, k.rect.x + k.rect.z, k.rect.y + k.rect.w,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
 
     // The inputs of the pass's opaque layer as this frame draws it, into sceneNow; meshPass is the pass's.
     void GatherScene(const RenderFrame& frame, const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect) {
-        KeptScene& n = sceneNow;
+        SceneInputs& n = sceneNow;
         n.rect = rect;
         n.clearColor = pass.clearColor;
         n.viewProjection = meshPass.viewProjection;
         n.lightDirection = meshPass.lightDirection;
         n.lightColor = meshPass.lightColor;
         n.ambient = meshPass.ambient;
-        n.opaque.assign(pass.opaque.begin(), pass.opaque.end());
-        n.groups.assign(pass.opaqueGroups.begin(), pass.opaqueGroups.end());
-        n.decals.assign(pass.decals.begin(), pass.decals.end());
         MaskRects(passIndex, rect, n.masks);
-        n.materials.clear();
+        n.opaque.assign(pass.opaque.begin(), pass.opaque.end());
         const auto revisionOf = [&](std::uint64_t id) {
             const auto it = id == 0 ? textures.end() : textures.find(id);
             return it == textures.end() ? std::uint64_t{0} : it->second.revision;
         };
-        const auto addMaterial = [&](std::uint32_t index) {
-            if (index < frame.materials.size() &&
-                std::none_of(n.materials.begin(), n.materials.end(),
-                             [&](const auto& m) { return std::get<0>(m) == index; })) {
-                const FrameMaterial& material = frame.materials[index];
-                n.materials.emplace_back(index, material, revisionOf(material.texture));
-            }
-        };
+        n.groups.clear();
         for (const DrawGroup& group : pass.opaqueGroups) {
-            if (group.first < pass.opaque.size()) {
-                addMaterial(pass.opaque[group.first].material);
+            GroupInputs& g = n.groups.emplace_back();
+            g.group = group;
+            if (group.count == 0 || group.first + group.count > pass.opaque.size()) {
+                continue;
+            }
+            const DrawItem& item = pass.opaque[group.first];
+            const auto mesh = meshes.find(item.mesh);
+            g.meshVersion = mesh == meshes.end() ? 0 : mesh->second.version;
+            if (item.material < frame.materials.size()) {
+                g.drawn = true;
+                g.material = frame.materials[item.material];
+                g.textureRevision = revisionOf(g.material.texture);
             }
         }
+        n.decals.assign(pass.decals.begin(), pass.decals.end());
+        n.decalMaterials.clear();
         for (const Decal& decal : pass.decals) {
-            addMaterial(decal.material);
-        }
-        n.meshes.clear();
-        for (const DrawItem& item : pass.opaque) {
-            if (n.meshes.empty() || n.meshes.back().first != item.mesh) {
-                const auto it = meshes.find(item.mesh);
-                n.meshes.emplace_back(item.mesh, it == meshes.end() ? 0 : it->second.version);
+            if (decal.material < frame.materials.size()) {
+                const FrameMaterial& material = frame.materials[decal.material];
+                n.decalMaterials.emplace_back(material, revisionOf(material.texture));
+            } else {
+                n.decalMaterials.emplace_back();
             }
         }
     }
 
-    // The kept layer drawn from the same inputs as sceneNow (same true), else the one to remember them in.
-    KeptScene* FindScene(bool& same) {
-        KeptScene* slot = nullptr;
-        for (KeptScene& k : scenes) {
-            if (SameInputs(k, sceneNow)) {
-                same = true;
-                k.lastUsed = draws;
-                return &k;
-            }
-            if (k.rect == sceneNow.rect) {
-                slot = &k;
+    // True when the first runs of the layer cover at least half its rect on screen, so that drawing them costs more
+    // than copying the layer back.
+    bool WorthKeeping(const SceneInputs& n, std::size_t runs) const {
+        const glm::ivec4 r = n.rect;
+        const std::int64_t whole = static_cast<std::int64_t>(r.z) * r.w;
+        std::int64_t covered = 0;
+        for (std::size_t g = 0; g < runs && covered * 2 < whole; ++g) {
+            const DrawGroup& group = n.groups[g].group;
+            for (std::uint32_t i = group.first; i < group.first + group.count && i < n.opaque.size(); ++i) {
+                const auto mesh = meshes.find(n.opaque[i].mesh);
+                if (mesh == meshes.end()) {
+                    continue;
+                }
+                const glm::ivec4 box =
+                    ScreenBox(n.viewProjection * n.opaque[i].model, mesh->second.low, mesh->second.high, r);
+                covered += static_cast<std::int64_t>(box.z) * box.w;
             }
         }
-        if (slot == nullptr) {
-            constexpr std::size_t kKeptScenes = 2;
-            slot = &RoomIn(scenes, kKeptScenes);
-        }
-        FreeScene(*slot);
-        std::swap(*slot, sceneNow);
-        slot->lastUsed = draws;
+        return covered * 2 >= whole;
+    }
+
+    // What this pass does with kept layers: one to copy back (restore, drawn from its runs on, or wholly), or one to
+    // capture once its runs are drawn.
+    struct SceneChoice {
+        KeptScene* restore = nullptr;
+        KeptScene* capture = nullptr;
+        std::size_t runs = 0;    // the runs the layer covers
+        bool offscreen = false;  // the pass is drawn offscreen, where its layers are kept
+    };
+
+    // A kept layer for the same rect is replaced first, else the one unused longest.
+    KeptScene& SceneSlot(glm::ivec4 rect) {
+        constexpr std::size_t kKeptScenes = 2;
+        const auto same =
+            std::find_if(scenes.begin(), scenes.end(), [&](const KeptScene& k) { return k.in.rect == rect; });
+        KeptScene& slot = same != scenes.end() ? *same : RoomIn(scenes, kKeptScenes);
+        FreeScene(slot);
+        slot.lastUsed = draws;
         return slot;
+    }
+
+    // Picks, from sceneNow, a kept layer drawn from the same inputs, whole or from its first runs; else, when the
+    // pass's inputs were drawn the same last time (wholly, or in first runs worth keeping), one to capture.
+    SceneChoice ChooseScene(bool offscreenHere) {
+        SceneChoice choice;
+        choice.offscreen = offscreenHere;
+        const SceneInputs& n = sceneNow;
+        for (KeptScene& k : scenes) {
+            if (k.depth != 0 && k.offscreen == offscreenHere && k.whole && SameWhole(k.in, n)) {
+                choice = {&k, nullptr, n.groups.size(), offscreenHere};
+            }
+        }
+        if (choice.restore == nullptr) {
+            for (KeptScene& k : scenes) {
+                if (k.depth != 0 && k.offscreen == offscreenHere && !k.whole && SameHead(k.in, n) &&
+                    k.in.groups.size() < n.groups.size() &&
+                    SameRuns(k.in, n, k.in.groups.size()) == k.in.groups.size()) {
+                    choice = {&k, nullptr, k.in.groups.size(), offscreenHere};
+                }
+            }
+        }
+        auto seen = std::find_if(scenesSeen.begin(), scenesSeen.end(),
+                                 [&](const SceneInputs& last) { return last.rect == n.rect; });
+        if (choice.restore == nullptr || !choice.restore->whole) {
+            if (seen != scenesSeen.end() && SameWhole(*seen, n)) {
+                KeptScene& slot = SceneSlot(n.rect);
+                slot.in = n;
+                slot.whole = true;
+                slot.offscreen = offscreenHere;
+                choice = {nullptr, &slot, n.groups.size(), offscreenHere};
+            } else if (choice.restore == nullptr && seen != scenesSeen.end() && SameHead(*seen, n)) {
+                const std::size_t runs = SameRuns(*seen, n, n.groups.size());
+                if (runs > 0 && WorthKeeping(n, runs)) {
+                    KeptScene& slot = SceneSlot(n.rect);
+                    slot.in = n;
+                    slot.in.groups.resize(runs);
+                    const DrawGroup& last = slot.in.groups.back().group;
+                    slot.in.opaque.resize(last.first + last.count);
+                    slot.in.decals.clear();
+                    slot.in.decalMaterials.clear();
+                    slot.whole = false;
+                    slot.offscreen = offscreenHere;
+                    choice = {nullptr, &slot, runs, offscreenHere};
+                }
+            }
+        }
+        if (choice.restore != nullptr) {
+            choice.restore->lastUsed = draws;
+        }
+        // This frame's inputs are the rect's last seen from now on.
+        if (seen == scenesSeen.end()) {
+            constexpr std::size_t kSeenRects = 2;
+            seen = scenesSeen.begin() + (&RoomIn(scenesSeen, kSeenRects) - scenesSeen.data());
+        }
+        std::swap(*seen, sceneNow);
+        seen->lastUsed = draws;
+        return choice;
     }
 
     // Copies the layer's colour and depth as just drawn.
     void CaptureScene(KeptScene& k) {
-        const glm::ivec4 r = k.rect;
+        const glm::ivec4 r = k.in.rect;
         if (k.depth == 0) {
             glGenTextures(1, &k.color);
             glBindTexture(GL_TEXTURE_2D, k.color);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.z, r.w, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, r.z, r.w, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
             glGenRenderbuffers(1, &k.depth);
             glBindRenderbuffer(GL_RENDERBUFFER, k.depth);
             glRenderbufferStorage(GL_RENDERBUFFER, sceneDepthFormat, r.z, r.w);
@@ -1203,14 +1363,9 @@ struct GlRenderer::State {
             glGenFramebuffers(1, &k.framebuffer);
             glBindFramebuffer(GL_FRAMEBUFFER, k.framebuffer);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, k.color, 0);
-            glFramebufferRenderbuffer(
-                GL_FRAMEBUFFER,
-                sceneDepthFormat == GL_DEPTH24_STENCIL8 || sceneDepthFormat == GL_DEPTH32F_STENCIL8
-                    ? GL_DEPTH_STENCIL_ATTACHMENT
-                    : GL_DEPTH_ATTACHMENT,
-                GL_RENDERBUFFER, k.depth);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, DepthAttachment(), GL_RENDERBUFFER, k.depth);
             const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
             if (!complete) {
                 FreeScene(k);
                 keepScenes = false;
@@ -1220,11 +1375,11 @@ struct GlRenderer::State {
         while (glGetError() != GL_NO_ERROR) {
         }
         glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, k.framebuffer);
         glBlitFramebuffer(r.x, r.y, r.x + r.z, r.y + r.w, 0, 0, r.z, r.w, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
                           GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         glEnable(GL_SCISSOR_TEST);
         // A drawable whose depth is not of a kind a copy takes keeps no layer at all.
         if (glGetError() != GL_NO_ERROR) {
@@ -1236,14 +1391,99 @@ struct GlRenderer::State {
     // Copies the kept layer back; its depth only when something drawn after it in the pass tests depth (later
     // passes clear the depth they test).
     void RestoreScene(const KeptScene& k, bool depth) {
-        const glm::ivec4 r = k.rect;
+        const glm::ivec4 r = k.in.rect;
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, k.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         glBlitFramebuffer(0, 0, r.z, r.w, r.x, r.y, r.x + r.z, r.y + r.w,
                           depth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         glEnable(GL_SCISSOR_TEST);
+    }
+
+    // Clears the whole drawable once a frame, before the first pass that draws into it (what no camera covers is
+    // black, as on a frame without any camera).
+    void ClearDrawable(int width, int height) {
+        if (drawableCleared) {
+            return;
+        }
+        drawableCleared = true;
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, width, height);
+        glDepthMask(GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // Makes the offscreen framebuffer, or fits it to the drawable; false when it cannot be.
+    bool PrepareOffscreen(int width, int height) {
+        if (offscreenRefused) {
+            return false;
+        }
+        if (offscreen == 0 && !(epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"))) {
+            offscreenRefused = true;
+            return false;
+        }
+        if (offscreenSize != glm::ivec2(width, height)) {
+            FreeOffscreen();
+            glGenTextures(1, &offscreenColor);
+            glBindTexture(GL_TEXTURE_2D, offscreenColor);
+            // In the window's order of channels, so that showing it is a plain copy too.
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+            glGenRenderbuffers(1, &offscreenDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, sceneDepthFormat, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            glGenFramebuffers(1, &offscreen);
+            glBindFramebuffer(GL_FRAMEBUFFER, offscreen);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, offscreenColor, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, DepthAttachment(), GL_RENDERBUFFER, offscreenDepth);
+            const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            if (!complete) {
+                FreeOffscreen();
+                offscreenRefused = true;
+                return false;
+            }
+            offscreenSize = {width, height};
+        }
+        return true;
+    }
+
+    // Draws into the offscreen framebuffer from now on, upside down as the window keeps its rows, so that what is
+    // drawn there is rasterised the very same as in the window.
+    void DrawOffscreen() {
+        target = offscreen;
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    }
+
+    // Copies the whole offscreen picture to the window, the right way up, and draws into the window again.
+    void ShowOffscreen() {
+        glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        const glm::ivec2 size = offscreenSize;
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, size.y, size.x, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        target = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void FreeOffscreen() {
+        glDeleteFramebuffers(1, &offscreen);
+        glDeleteTextures(1, &offscreenColor);
+        glDeleteRenderbuffers(1, &offscreenDepth);
+        offscreen = 0;
+        offscreenColor = 0;
+        offscreenDepth = 0;
+        offscreenSize = {0, 0};
+    }
+
+    GLenum DepthAttachment() const {
+        return sceneDepthFormat == GL_DEPTH24_STENCIL8 || sceneDepthFormat == GL_DEPTH32F_STENCIL8
+                   ? GL_DEPTH_STENCIL_ATTACHMENT
+                   : GL_DEPTH_ATTACHMENT;
     }
 
     static void FreeScene(KeptScene& k) {
@@ -1396,12 +1636,7 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height) {
         return;
     }
     ++s.draws;
-    // What no camera covers is black, as on a frame without any camera.
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
-    glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    s.drawableCleared = false;
     s.Prepare(frame);
     const glm::vec2 scale(
         frame.screenWidth > 0 ? static_cast<float>(width) / static_cast<float>(frame.screenWidth) : 1.0f,
@@ -1410,6 +1645,7 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height) {
     for (const CameraPass& pass : frame.cameras) {
         s.DrawPass(frame, pass, scale, width, height);
     }
+    s.ClearDrawable(width, height);
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     s.Evict();
@@ -1433,6 +1669,7 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
         // A screen of widgets alone covers its viewport from a clear: while it stays the same its picture does.
         keep = FindKept(pass, rect, same);
         if (same && keep->image != 0) {
+            ClearDrawable(width, height);
             BlitKept(*keep);
             return;
         }
@@ -1445,17 +1682,25 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     } else {
         strips.clear();
     }
-    // A layer of opaque things from a clear that stays the same is copied back as it was drawn, depth with it.
-    KeptScene* scene = nullptr;
-    bool sceneSame = false;
+    // A layer of opaque things from a clear that stays the same is copied back as it was drawn, depth with it: the
+    // whole of it, or its first runs with the rest drawn over them.
+    SceneChoice scene;
     if (keepScenes && strips.empty() && pass.clear == ClearMode::Color && !pass.opaque.empty()) {
         GatherScene(frame, pass, passIndex, rect);
-        scene = FindScene(sceneSame);
+        scene =
+            ChooseScene(passIndex == 0 && rect == glm::ivec4(0, 0, width, height) && PrepareOffscreen(width, height));
     }
-    const bool restored = sceneSame && scene->depth != 0;
-    StartPass(pass, passIndex, rect, usesDepth, restored ? scene : nullptr);
+    // A first pass over the whole drawable with a kept layer is drawn offscreen, where the layer comes back and is
+    // kept by plain copies, and shown in the window once.
+    const bool drawnOffscreen = (scene.restore != nullptr || scene.capture != nullptr) && scene.offscreen;
+    if (drawnOffscreen) {
+        DrawOffscreen();
+    } else {
+        ClearDrawable(width, height);
+    }
+    StartPass(pass, passIndex, rect, usesDepth, scene.restore);
     UploadModels(pass);
-    DrawMeshes(frame, pass, rect, restored, sceneSame ? scene : nullptr);
+    DrawMeshes(frame, pass, rect, scene.restore, scene.runs, scene.capture);
     DrawLinesAndParticles(frame, pass);
     if (!pass.batches2D.empty()) {
         DrawBatches2D(pass, passIndex, rect);
@@ -1463,6 +1708,12 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     strips.clear();
     glDepthMask(GL_TRUE);
     UseBlend(BlendMode::Opaque);
+    if (drawnOffscreen) {
+        // It covers the drawable: the window needs no clear of its own.
+        ShowOffscreen();
+        drawableCleared = true;
+        glEnable(GL_SCISSOR_TEST);
+    }
     if (keep != nullptr) {
         if (same) {
             KeepImage(*keep);
@@ -1488,7 +1739,9 @@ void GlRenderer::State::StartPass(const CameraPass& pass, std::size_t passIndex,
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     if (restore != nullptr) {
-        RestoreScene(*restore, !pass.transparent.empty() || !pass.lines.empty() || !pass.particles.empty());
+        // Later runs drawn over a layer of the first ones test its depth.
+        RestoreScene(*restore,
+                     !restore->whole || !pass.transparent.empty() || !pass.lines.empty() || !pass.particles.empty());
     } else if (pass.clear == ClearMode::Color) {
         glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
         glClear(usesDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
@@ -1516,9 +1769,10 @@ void GlRenderer::State::UploadModels(const CameraPass& pass) {
     }
 }
 
-// The opaque layer (unless restored, and then captured when the scene is kept), then the transparent items.
-void GlRenderer::State::DrawMeshes(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect, bool restored,
-                                   KeptScene* capture) {
+// The opaque layer (unless restored whole; from the runs after a restored part; captured when the scene is kept),
+// then the transparent items.
+void GlRenderer::State::DrawMeshes(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect,
+                                   const KeptScene* restore, std::size_t runs, KeptScene* capture) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -1526,11 +1780,8 @@ void GlRenderer::State::DrawMeshes(const RenderFrame& frame, const CameraPass& p
     glFrontFace(GL_CW);
     meshProgramInUse = kProgramCount;
     UseBlend(BlendMode::Opaque);
-    if (!restored) {
-        DrawOpaqueLayer(frame, pass, rect);
-        if (capture != nullptr) {
-            CaptureScene(*capture);
-        }
+    if (restore == nullptr || !restore->whole) {
+        DrawOpaqueLayer(frame, pass, rect, restore != nullptr ? runs : 0, capture);
     }
     // Transparent items back to front, one call each, reading depth but not writing it.
     if (!pass.transparent.empty()) {
@@ -1542,6 +1793,10 @@ void GlRenderer::State::DrawMeshes(const RenderFrame& frame, const CameraPass& p
                 continue;
             }
             const FrameMaterial& material = frame.materials[item.material];
+            // Blended at no alpha a fragment leaves what lies under it exactly, and these write no depth.
+            if (material.color.a == 0.0f) {
+                continue;
+            }
             UseBlend(material.blend);
             UseMeshMaterial(material);
             DrawMesh(item, pass.opaque.size() + i, 1);
@@ -1666,8 +1921,10 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     }
 }
 
-// The pass's opaque items, then the projectors on them.
-void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect) {
+// The pass's opaque items from run `from` on, then the projectors on them; the layer is captured once the runs it
+// covers are drawn.
+void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect,
+                                        std::size_t from, KeptScene* capture) {
     const int x = rect.x;
     const int y = rect.y;
     const int w = rect.z;
@@ -1677,7 +1934,11 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
         return group.count > 0 && group.first + group.count <= pass.opaque.size() &&
                pass.opaque[group.first].material < frame.materials.size();
     };
-    for (const DrawGroup& group : pass.opaqueGroups) {
+    for (std::size_t g = from; g < pass.opaqueGroups.size(); ++g) {
+        if (capture != nullptr && !capture->whole && g == capture->in.groups.size()) {
+            CaptureScene(*capture);
+        }
+        const DrawGroup& group = pass.opaqueGroups[g];
         if (drawable(group)) {
             UseMeshMaterial(frame.materials[pass.opaque[group.first].material]);
             DrawMesh(pass.opaque[group.first], group.first, group.count);
@@ -1745,6 +2006,9 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
         }
         Scissor(rect);
         glDepthFunc(GL_LESS);
+    }
+    if (capture != nullptr && capture->whole) {
+        CaptureScene(*capture);
     }
 }
 

@@ -442,5 +442,22 @@ TEST_F(ScreenshotTest, AnOpaqueLayerDrawnTheSameIsKeptWithItsDepth) {
     EXPECT_GT(green.g, green.r) << Describe(green);
 }
 
+// While only the later runs of a layer change, the first ones come back from a kept copy, depth with it, and the
+// later ones are drawn over them: the same pixels as the frame drawn straight.
+TEST_F(ScreenshotTest, TheFirstRunsOfALayerAreKeptWhileLaterOnesMove) {
+    const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, "--runs", m_dir.Str()}, m_dir / "out.txt");
+    ASSERT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
+    auto drawn = LoadPng(m_dir / "drawn.png");
+    auto kept = LoadPng(m_dir / "kept.png");
+    ASSERT_TRUE(drawn && kept);
+    EXPECT_TRUE(kept->data.pixels == drawn->data.pixels);
+    // The square at its last place over the ground, and the ground where it was in the frames between.
+    const glm::ivec3 ground = kept->At(100, 100);
+    const glm::ivec3 square = kept->At(680, 360);
+    EXPECT_GT(ground.g, ground.r) << Describe(ground);
+    EXPECT_GT(square.r, square.g) << Describe(square);
+    EXPECT_EQ(kept->At(460, 360), ground);
+}
+
 }  // namespace
 }  // namespace fen

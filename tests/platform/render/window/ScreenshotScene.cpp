@@ -9,6 +9,8 @@
 //     drawn.png (drawn once), kept.png (the same frame a third time, its opaque layer from the kept copy),
 //     moved.png (the opaque square moved), tinted.png (then its material's colour changed), and alone.png and
 //     alone_kept.png (the opaque square alone, drawn once and kept)
+//   fen_screenshot_scene --runs OUT_DIR     writes a lit ground over the whole screen with a square moving over it:
+//     drawn.png (drawn first) and kept.png (the same frame after two others, its ground from the kept copy)
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
 #include <algorithm>
@@ -426,6 +428,39 @@ int DrawLayers(const std::string& outDir) {
     return 0;
 }
 
+// A lit ground over the whole screen, far off, and nearer the square of LayerFrame at squareAt, each a run of its
+// own.
+RenderFrame RunsFrame(glm::vec2 squareAt) {
+    RenderFrame frame = LayerFrame(squareAt, {1.0f, 0.6f, 0.1f, 1.0f});
+    frame.materials.push_back({"Ground", ShaderKind::Lit, BlendMode::Opaque, {0.3f, 0.7f, 0.2f, 1.0f}, 0, {}});
+    CameraPass& pass = frame.cameras[0];
+    pass.transparent.clear();
+    DrawItem ground = pass.opaque[0];
+    ground.material = 2;
+    ground.model =
+        glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -8.0f)), glm::vec3(1280.0f, 720.0f, 1.0f));
+    pass.opaque.insert(pass.opaque.begin(), ground);
+    pass.opaqueGroups = {{0, 1}, {1, 1}};
+    return frame;
+}
+
+int DrawRuns(const std::string& outDir) {
+    auto window = SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    RenderFrame last = RunsFrame({40.0f, 0.0f});
+    last.screenshots.push_back(outDir + "/drawn.png");
+    window->Draw(&last);
+    for (const float x : {-200.0f, -80.0f}) {
+        const RenderFrame moved = RunsFrame({x, 0.0f});
+        window->Draw(&moved);
+    }
+    last.screenshots.back() = outDir + "/kept.png";
+    window->Draw(&last);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -435,9 +470,13 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--layers") {
         return DrawLayers(argv[2]);
     }
+    if (argc == 3 && std::string(argv[1]) == "--runs") {
+        return DrawRuns(argv[2]);
+    }
     if (argc != 2) {
         std::fprintf(stderr,
-                     "usage: fen_screenshot_scene OUT_DIR | --broken-shader | --uploads OUT_DIR | --layers OUT_DIR\n");
+                     "usage: fen_screenshot_scene OUT_DIR | --broken-shader | --uploads OUT_DIR | --layers OUT_DIR | "
+                     "--runs OUT_DIR\n");
         return 1;
     }
     const std::string arg = argv[1];
