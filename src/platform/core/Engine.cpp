@@ -795,8 +795,21 @@ void DontDestroyOnLoad(GameObject* object) {
 }
 
 void Engine::Unrest(const Component& c) {
-    if (c.m_engineIndex < m_components.size() && m_components[c.m_engineIndex] == &c) {
-        m_resting[c.m_engineIndex] = 0;
+    const std::size_t i = c.m_engineIndex;
+    if (i >= m_components.size() || m_components[i] != &c || m_resting[i] == 0) {
+        return;
+    }
+    m_resting[i] = 0;
+    // The passes dropped it from their lists; it comes back to each whose hook it has.
+    const std::uint8_t flags = m_emptyHooks[i];
+    if ((flags & Component::kFixedUpdateHook) == 0) {
+        Relist(m_hooked[0], i);
+    }
+    if ((flags & (Component::kUpdateHook | Component::kUpdateIdle)) == 0) {
+        Relist(m_hooked[1], i);
+    }
+    if ((flags & Component::kLateUpdateHook) == 0) {
+        Relist(m_hooked[2], i);
     }
 }
 
@@ -820,10 +833,13 @@ void Engine::SetUpdateIdle(const Component& c, bool idle) {
         return;
     }
     flags &= static_cast<std::uint8_t>(~Component::kUpdateIdle);
-    if ((flags & Component::kUpdateHook) != 0) {
+    if ((flags & Component::kUpdateHook) != 0 || m_resting[i] != 0) {
         return;
     }
-    std::vector<std::size_t>& list = m_hooked[1];
+    Relist(m_hooked[1], i);
+}
+
+void Engine::Relist(std::vector<std::size_t>& list, std::size_t i) {
     const auto at = std::lower_bound(list.begin(), list.end(), i);
     if (at != list.end() && *at == i) {
         return;  // not dropped yet
@@ -831,7 +847,7 @@ void Engine::SetUpdateIdle(const Component& c, bool idle) {
     const std::size_t place = static_cast<std::size_t>(at - list.begin());
     list.insert(at, i);
     if (m_pass.list == &list) {
-        // Before the place the pass is at: already passed, as its Update had nothing to do then.
+        // Before the place the pass is at: already passed, as its hook had nothing to do then.
         if (place <= m_pass.at) {
             ++m_pass.at;
         }

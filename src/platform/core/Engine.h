@@ -257,6 +257,9 @@ class Engine {
     void SetUpdateIdle(const Component& c, bool idle);
     // The component may update again (enabled, or its object activated): the passes look at it anew.
     void Unrest(const Component& c);
+    // Puts entry i back in its place in a hook list, where the pass walking that list meets it as if it had never
+    // left.
+    void Relist(std::vector<std::size_t>& list, std::size_t i);
     void DestroyPhase();
 
     // Runs fn, logging what it throws as "<type>.<hook>".
@@ -287,8 +290,11 @@ class Engine {
     // enabled or activated it since. Pooled objects lie inactive by the thousand; the passes pass these by without
     // touching their memory.
     std::vector<std::uint8_t> m_resting;
-    // Entries of m_components in order that may still run a hook (fixed update, update, late update) or still wait
-    // for Start; the frame passes walk these instead of every component, dropping what they no longer need.
+    // The update-first object's components a pass walks, kept to spare the allocation.
+    std::vector<Component*> m_firstOwn;
+    // Entries of m_components in order that may still run a hook (fixed update, update, late update); the frame
+    // passes walk these instead of every component, dropping what they no longer need and what rests (Unrest puts
+    // it back).
     std::vector<std::size_t> m_hooked[3];
     // The hook pass running: its list, the place it is at, how many entries it walks and the entries that existed
     // when it began; so that an entry put back while it runs is walked, or not, as if it had never left.

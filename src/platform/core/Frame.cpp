@@ -141,7 +141,8 @@ template <class Fn>
 void Engine::ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn) {
     GameObject* first = m_updateFirst.Get();
     if (first != nullptr) {
-        std::vector<Component*> own;
+        std::vector<Component*>& own = m_firstOwn;
+        own.clear();
         for (const auto& c : first->Components()) {
             own.push_back(c.get());
         }
@@ -158,7 +159,9 @@ void Engine::ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn) 
     // An idle component leaves the Update pass as one without the hook does.
     const std::uint8_t passBy =
         emptyHook == Component::kUpdateHook ? std::uint8_t{Component::kUpdateHook | Component::kUpdateIdle} : emptyHook;
-    std::erase_if(hooked, [&](std::size_t i) { return m_components[i] == nullptr || (m_emptyHooks[i] & passBy); });
+    std::erase_if(hooked, [&](std::size_t i) {
+        return m_components[i] == nullptr || (m_emptyHooks[i] & passBy) != 0 || m_resting[i] != 0;
+    });
     // Components added while the pass runs come after these and wait for the next pass; one put back in the list
     // moves the pass's place (SetUpdateIdle).
     const HookPass outer = m_pass;
@@ -215,7 +218,8 @@ void Engine::StartPass(std::size_t count) {
     };
     GameObject* first = m_updateFirst.Get();
     if (first != nullptr) {
-        std::vector<Component*> own;
+        std::vector<Component*>& own = m_firstOwn;
+        own.clear();
         for (const auto& c : first->Components()) {
             if (c->m_engineIndex < count) {
                 own.push_back(c.get());

@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -60,7 +61,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                 m_localScale[i] = scale[i] / parentScale[i];
             }
         }
-        MarkWorldStale(kStaleMatrix | kStaleScale);
+        MarkWorldStale(kStaleMatrix | kStaleScale | kStaleLayout);
     }
     m_object->GetEngine().ObjectReparented(*m_object);
 }
@@ -175,7 +176,7 @@ void Transform::SetPosition(glm::vec3 position) {
                                 : position;
     if (!SameBits(m_localPosition, local)) {
         m_localPosition = local;
-        MarkWorldStale(kStaleMatrix);
+        MarkWorldStale(MoveStale());
     }
     if (m_parent == nullptr) {
         ++s_uTopLevelMoves;
@@ -210,6 +211,26 @@ glm::vec3 Transform::LossyScale() const {
         m_stale &= static_cast<std::uint8_t>(~kStaleScale);
     }
     return m_worldScale;
+}
+
+namespace {
+
+float LargestAbs(glm::vec3 v) {
+    return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
+
+}  // namespace
+
+Transform::Reach Transform::ReachFromRoot() const {
+    // The world matrix's linear part stretches no vector by more than the product of each level's largest scale;
+    // each level's position is carried by its parent's.
+    m_stale &= static_cast<std::uint8_t>(~kStaleLayout);
+    if (m_parent == nullptr) {
+        return {this, 0.0f, LargestAbs(m_localScale)};
+    }
+    Reach above = m_parent->ReachFromRoot();
+    return {above.root, above.origin + above.scale * glm::length(m_localPosition),
+            above.scale * LargestAbs(m_localScale)};
 }
 
 glm::vec3 Transform::Forward() const {

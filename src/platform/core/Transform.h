@@ -47,7 +47,7 @@ class Transform : public Object {
     void SetLocalPosition(glm::vec3 position) {
         if (!SameBits(m_localPosition, position)) {
             m_localPosition = position;
-            MarkWorldStale(kStaleMatrix);
+            MarkWorldStale(MoveStale());
         }
         NoteTopLevelMove();
     }
@@ -62,7 +62,7 @@ class Transform : public Object {
     void SetLocalScale(glm::vec3 scale) {
         if (!SameBits(m_localScale, scale)) {
             m_localScale = scale;
-            MarkWorldStale(kStaleMatrix | kStaleScale);
+            MarkWorldStale(kStaleMatrix | kStaleScale | kStaleLayout);
         }
     }
 
@@ -89,6 +89,19 @@ class Transform : public Object {
     // tree): a value kept from the world values is still exact while the count is unchanged.
     std::uint32_t WorldChangeCount() const { return m_worldChanges; }
 
+    // How far this transform's space can reach from its root's position whatever the rotations along the way: its
+    // origin lies within `origin` of it, and a point d from the origin in its own space (before its scale) within
+    // origin + scale * d. Rounding aside: a caller keeps a margin.
+    struct Reach {
+        const Transform* root;
+        float origin;
+        float scale;
+    };
+    Reach ReachFromRoot() const;
+    // Changes so far to what Reach depends on (a position below the root, a scale, a move in the tree, here or
+    // above): a reach worked out is still good while the count is unchanged. Turns do not count.
+    std::uint32_t LayoutChangeCount() const { return m_layoutChanges; }
+
     // Turns about its own axes by Euler degrees (local rotation times Euler(degrees)).
     void Rotate(glm::vec3 eulerDegrees);
     // Turns by degrees about an axis given in its own space.
@@ -107,18 +120,26 @@ class Transform : public Object {
     void SetLocalRotationExact(glm::quat rotation);
     // Which kept world values no longer hold: a move stales the matrices of the transform and its descendants, a
     // turn also their rotations, a scale also their scales, a move in the tree all three. A value stale on a
-    // transform is stale on every descendant too, so marking stops at one that already has those bits.
+    // transform is stale on every descendant too, so marking stops at one that already has those bits. The layout
+    // bit stands for a reach (ReachFromRoot) no longer known good: a move below the root, a scale or a move in the
+    // tree sets it, and only working out a reach clears it, along the way up.
     static constexpr std::uint8_t kStaleMatrix = 1;
     static constexpr std::uint8_t kStaleRotation = 2;
     static constexpr std::uint8_t kStaleScale = 4;
-    static constexpr std::uint8_t kStaleAll = kStaleMatrix | kStaleRotation | kStaleScale;
+    static constexpr std::uint8_t kStaleLayout = 8;
+    static constexpr std::uint8_t kStaleAll = kStaleMatrix | kStaleRotation | kStaleScale | kStaleLayout;
     void MarkWorldStale(std::uint8_t stale) {
         // Counted before the stop below: a transform whose own matrix nobody read keeps its bit, yet changed.
         ++m_worldChanges;
+        if ((stale & kStaleLayout) != 0) {
+            ++m_layoutChanges;
+        }
         if ((m_stale & stale) != stale) {
             MarkSubtreeStale(stale);
         }
     }
+    // What a change of the local position stales: a root's own position is no part of any reach.
+    std::uint8_t MoveStale() const { return m_parent != nullptr ? kStaleMatrix | kStaleLayout : kStaleMatrix; }
     void MarkSubtreeStale(std::uint8_t stale);
     // A write of the very same value (bit for bit) leaves every kept world value exact.
     template <class V>
@@ -146,6 +167,7 @@ class Transform : public Object {
     mutable glm::vec3 m_worldScale{1.0f};
     mutable std::uint8_t m_stale = kStaleAll;
     std::uint32_t m_worldChanges = 0;
+    std::uint32_t m_layoutChanges = 0;
 };
 
 }  // namespace fen

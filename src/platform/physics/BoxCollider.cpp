@@ -1,5 +1,7 @@
 #include "platform/physics/BoxCollider.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -67,11 +69,38 @@ const BoxFrame* BoxCollider::KeptFrame(BoxBounds& bounds) const {
     return m_keptFinite ? &m_keptFrame : nullptr;
 }
 
+bool BoxCollider::OuterBounds(BoxBounds& bounds) const {
+    const Transform& t = GetTransform();
+    if (t.Parent() == nullptr) {
+        return false;
+    }
+    if (!m_reachKept || m_reachLayout != t.LayoutChangeCount()) {
+        const Transform::Reach reach = t.ReachFromRoot();
+        // The box's centre lies within |scale * centre| of the origin and its bounds reach no further than the sum
+        // of its half sizes from the centre (see ReachOf).
+        const glm::vec3 size = glm::abs(m_size);
+        m_reach = reach.origin + reach.scale * (glm::length(m_center) + 0.5f * (size.x + size.y + size.z));
+        m_reachRoot = reach.root;
+        m_reachLayout = t.LayoutChangeCount();
+        m_reachKept = true;
+    }
+    const glm::vec3 at = m_reachRoot->LocalPosition();
+    if (!std::isfinite(m_reach) || !IsFinite(at)) {
+        return false;
+    }
+    // Wide enough for the rounding of the exact box, which grows with the distance from the world's origin.
+    const float far = std::max({std::abs(at.x), std::abs(at.y), std::abs(at.z)});
+    const float reach = m_reach + 1e-4f * (m_reach + far) + 1e-4f;
+    bounds = {at - glm::vec3(reach), at + glm::vec3(reach)};
+    return true;
+}
+
 void BoxCollider::ReadFields(const nlohmann::json& fields) {
     m_center = ReadVector3(fields, "center", m_center);
     m_size = ReadVector3(fields, "size", m_size);
     m_boxKept = false;
     m_turnKept = false;
+    m_reachKept = false;
     if (auto trigger = fields.find("isTrigger"); trigger != fields.end()) {
         if (!trigger->is_boolean()) {
             throw std::runtime_error("\"isTrigger\" is not true or false");

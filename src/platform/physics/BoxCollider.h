@@ -43,12 +43,14 @@ class BoxCollider : public Component {
         m_center = center;
         m_boxKept = false;
         m_turnKept = false;
+        m_reachKept = false;
     }
     glm::vec3 Size() const { return m_size; }
     void SetSize(glm::vec3 size) {
         m_size = size;
         m_boxKept = false;
         m_turnKept = false;
+        m_reachKept = false;
     }
     bool IsTrigger() const { return m_isTrigger; }
     void SetIsTrigger(bool trigger) { m_isTrigger = trigger; }
@@ -69,6 +71,12 @@ class BoxCollider : public Component {
     // trigger pass asks every step, and a box often has not moved since the step before. Null when the box is not
     // finite.
     const BoxFrame* KeptFrame(BoxBounds& bounds) const;
+    // Whether KeptFrame would give what it kept without working anything out.
+    bool FrameCurrent() const { return m_boxKept && m_keptChanges == GetTransform().WorldChangeCount(); }
+    // A world-axis box around every place the box can take while the tree above it keeps its positions and scales,
+    // whatever its bones turn to: about its root's position, so worked out without the chain's rotations. False when
+    // it has no parent, or the box is not finite.
+    bool OuterBounds(BoxBounds& bounds) const;
 
     glm::vec3 m_center{0.0f};
     glm::vec3 m_size{1.0f};
@@ -92,6 +100,11 @@ class BoxCollider : public Component {
     mutable bool m_turnKept = false;
     mutable std::uint32_t m_keptChanges = 0;
     mutable bool m_boxKept = false;
+    // OuterBounds' reach about the root, kept while the transform's layout count is the same.
+    mutable const Transform* m_reachRoot = nullptr;
+    mutable float m_reach = 0.0f;
+    mutable std::uint32_t m_reachLayout = 0;
+    mutable bool m_reachKept = false;
 };
 
 }  // namespace fen

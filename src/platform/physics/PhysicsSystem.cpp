@@ -144,9 +144,13 @@ void PhysicsSystem::Gather() {
             continue;
         }
         BoxBounds bounds;
-        const BoxFrame* frame = collider->KeptFrame(bounds);
-        if (frame == nullptr) {
-            continue;
+        const BoxFrame* frame = nullptr;
+        const bool nearLast = count < m_near.size() && m_near[count] != 0;
+        if (nearLast || collider->FrameCurrent() || !collider->OuterBounds(bounds)) {
+            frame = collider->KeptFrame(bounds);
+            if (frame == nullptr) {
+                continue;
+            }
         }
         if (count == m_entries.size()) {
             m_entries.push_back({ref, Ref<Rigidbody>(body)});
@@ -160,9 +164,11 @@ void PhysicsSystem::Gather() {
             }
         }
         ++count;
-        m_shapes.push_back({frame, bounds, body, layer, collider->IsTrigger()});
+        const glm::vec3 center = frame != nullptr ? frame->center : 0.5f * (bounds.min + bounds.max);
+        m_shapes.push_back({frame, bounds, center, body, layer, collider->IsTrigger(), false, false});
     }
     m_entries.resize(count);
+    m_near.resize(count);
 }
 
 Rigidbody* PhysicsSystem::FindBody(const BoxCollider& collider) {
@@ -228,7 +234,7 @@ void PhysicsSystem::FindPairs() {
     auto spread = [&](int axis) {
         m_centres.resize(samples);
         for (std::size_t k = 0; k < samples; ++k) {
-            m_centres[k] = m_shapes[k * n / samples].frame->center[axis];
+            m_centres[k] = m_shapes[k * n / samples].center[axis];
         }
         const auto low = m_centres.begin() + static_cast<std::ptrdiff_t>(samples / 4);
         const auto high = m_centres.begin() + static_cast<std::ptrdiff_t>(samples - 1 - samples / 4);
@@ -269,6 +275,14 @@ void PhysicsSystem::FindPairs() {
         if (!BoundsOverlap(a.bounds, b.bounds) || !(a.trigger || b.trigger) ||
             (a.bodyAddress == nullptr && b.bodyAddress == nullptr) || a.bodyAddress == b.bodyAddress) {
             return;
+        }
+        m_shapes[ia].near = true;
+        m_shapes[ib].near = true;
+        // Outer bounds that meet: the exact ones decide, as if they had been there from the start.
+        if (a.frame == nullptr || b.frame == nullptr) {
+            if (!Exact(ia) || !Exact(ib) || !BoundsOverlap(a.bounds, b.bounds)) {
+                return;
+            }
         }
         ++m_boxTests;
         if (!FramesOverlap(*a.frame, *b.frame)) {
@@ -328,6 +342,18 @@ void PhysicsSystem::FindPairs() {
         }
     }
     std::sort(m_pairs.begin(), m_pairs.end());
+    for (std::size_t i = 0; i < n; ++i) {
+        m_near[i] = m_shapes[i].near ? 1 : 0;
+    }
+}
+
+bool PhysicsSystem::Exact(std::size_t index) {
+    Shape& shape = m_shapes[index];
+    if (shape.frame == nullptr && !shape.gone) {
+        shape.frame = m_entries[index].collider->KeptFrame(shape.bounds);
+        shape.gone = shape.frame == nullptr;
+    }
+    return !shape.gone;
 }
 
 bool PhysicsSystem::StillMeets(const Entry& entry) const {

@@ -83,13 +83,18 @@ class PhysicsSystem : public EngineModule {
         Ref<BoxCollider> collider;
         Ref<Rigidbody> body;  // empty: none
     };
-    // What the search for pairs reads of an entry, side by side with the others.
+    // What the search for pairs reads of an entry, side by side with the others. A box that moved below its root
+    // (a weapon in a hand the animation turned) comes first as its outer bounds alone, worked out exactly only when
+    // those near a box it could meet: most of a battle's weapons are nowhere near a foe.
     struct Shape {
-        const BoxFrame* frame;  // the collider's kept frame, good until the first callback
-        BoxBounds bounds;
+        const BoxFrame* frame;  // the collider's kept frame, good until the first callback; null: not worked out
+        BoxBounds bounds;       // the exact bounds, or the outer ones while the frame is not worked out
+        glm::vec3 center;
         const Rigidbody* bodyAddress;  // tells two colliders of one body apart from two of none
         int layer;
         bool trigger;
+        bool gone;  // worked out and found not finite
+        bool near;  // its bounds met those of a box it could meet
     };
     // An entry's bounds as the sweep reads them: along the sweep axis, then along the other two.
     struct Span {
@@ -111,6 +116,8 @@ class PhysicsSystem : public EngineModule {
     // The collider's body: the first on its object, else on the nearest ancestor that has one; null when none.
     Rigidbody* FindBody(const BoxCollider& collider);
     void FindPairs();
+    // Works out the exact frame of a shape that has only its outer bounds; false when it is not finite.
+    bool Exact(std::size_t index);
     void Deliver();
     bool StillMeets(const Entry& entry) const;
 
@@ -126,6 +133,10 @@ class PhysicsSystem : public EngineModule {
     // it as its collider's instance id would.
     std::vector<Entry> m_entries;
     std::vector<Shape> m_shapes;
+    // Per entry, whether its shape came near another in the last pass: a weapon in the thick of a fight is worked
+    // out exactly at once, as outer bounds would only add a sweep over wider boxes. Only a hint: an entry's place
+    // may hold another collider by the next pass, which changes nothing but how soon its box is worked out.
+    std::vector<std::uint8_t> m_near;
     std::unordered_map<const GameObject*, Ref<Rigidbody>> m_bodyOf;
     // A collider's body depends on the tree and on the bodies there are. A move in the tree drops every collider's
     // answer (the stamp changes); a body that wakes drops those of the colliders on its object and below; one that

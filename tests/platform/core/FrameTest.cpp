@@ -699,6 +699,44 @@ TEST_F(FrameTest, IdleComponentsLeaveTheUpdatePassAndComeBackInTheirPlace) {
     EXPECT_THAT(frame(), ElementsAre("a", "b"));
 }
 
+// Components of inactive objects leave the passes' lists too; being idle and resting at once, work given while
+// inactive, and an activation by an earlier or a later component's update all bring them back in their place.
+TEST_F(FrameTest, RestingComponentsComeBackToTheUpdatePassInTheirPlace) {
+    Engine& e = *engine;
+    std::vector<std::string> ran;
+    auto& a = e.CreateObject("A").AddComponent<Napper>(ran, "a");
+    auto& b = e.CreateObject("B").AddComponent<Napper>(ran, "b");
+    auto& c = e.CreateObject("C").AddComponent<Napper>(ran, "c");
+    GameObject& bObject = b.GetGameObject();
+    auto frame = [&] {
+        ran.clear();
+        e.Frame();
+        return ran;
+    };
+    frame();  // all three idle from here
+    bObject.SetActive(false);
+    b.Give(1);
+    a.Give(2);
+    EXPECT_THAT(frame(), ElementsAre("a"));
+    bObject.SetActive(true);
+    c.Give(1);
+    EXPECT_THAT(frame(), ElementsAre("a", "b", "c"));
+
+    // Activated by a later component's update: passed already, it runs next frame; by an earlier one's: this frame.
+    bObject.SetActive(false);
+    frame();
+    b.Give(1);
+    c.Give(1);
+    c.during = [&] { bObject.SetActive(true); };
+    EXPECT_THAT(frame(), ElementsAre("c"));
+    bObject.SetActive(false);
+    frame();
+    a.Give(1);
+    a.during = [&] { bObject.SetActive(true); };
+    EXPECT_THAT(frame(), ElementsAre("a", "b"));
+    EXPECT_THAT(frame(), ElementsAre());
+}
+
 // Lookups are remembered per object: each add, removal and death must show in the next answer, the first
 // matching component in order of addition, a missing one included.
 TEST_F(FrameTest, ComponentLookupsFollowAddsAndRemovals) {

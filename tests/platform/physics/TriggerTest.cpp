@@ -599,6 +599,36 @@ TEST_F(TriggerTest, ManySensorsOverAFieldMeetWhatTheyOverlapAndNothingElse) {
     EXPECT_LT(physics->LastBoxTests(), 100u);  // the broad phase spares the other 475 sensor pairs
 }
 
+// The pairs that the box test of every pair of boxes whose layers meet finds (one a trigger), by name.
+std::set<std::pair<std::string, std::string>> PairsByBoxTests(const PhysicsSystem& physics,
+                                                              const std::vector<BoxCollider*>& boxes) {
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const BoxCollider& a = *boxes[i];
+            const BoxCollider& b = *boxes[j];
+            if ((a.IsTrigger() || b.IsTrigger()) &&
+                physics.LayersMeet(a.GetGameObject().Layer(), b.GetGameObject().Layer()) &&
+                BoxesOverlap(a.WorldBox(), b.WorldBox())) {
+                pairs.insert({a.Name(), b.Name()});
+            }
+        }
+    }
+    return pairs;
+}
+
+// The pairs the stays heard name, each once, the box made first ("B<n>" numbers them) first.
+std::set<std::pair<std::string, std::string>> PairsMet(const Calls& calls) {
+    std::set<std::pair<std::string, std::string>> met;
+    for (const std::string& call : calls) {
+        const std::string own = call.substr(0, call.find(':'));
+        const std::string other = call.substr(call.find(':') + 1);
+        const bool ownFirst = std::stoi(own.substr(1)) < std::stoi(other.substr(1));
+        met.insert(ownFirst ? std::pair{own, other} : std::pair{other, own});
+    }
+    return met;
+}
+
 TEST(TriggerPairTest, TheSweepFindsWhatPairByPairTestsFindHoweverTheBoxesLie) {
     // Turned boxes of the battle's layers strewn along x, along z, or stacked up one vertical line (where the sweep
     // runs upwards), then moved past each other for a second pass: the pass must meet exactly the pairs that the
@@ -642,33 +672,168 @@ TEST(TriggerPairTest, TheSweepFindsWhatPairByPairTestsFindHoweverTheBoxesLie) {
                     t.SetPosition(layout.spread - t.Position());
                 }
             }
-            std::set<std::pair<std::string, std::string>> expected = {{"B60", "B61"}};
-            for (std::size_t i = 0; i < boxes.size(); ++i) {
-                for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-                    const BoxCollider& a = *boxes[i];
-                    const BoxCollider& b = *boxes[j];
-                    if ((a.IsTrigger() || b.IsTrigger()) &&
-                        f.physics->LayersMeet(a.GetGameObject().Layer(), b.GetGameObject().Layer()) &&
-                        BoxesOverlap(a.WorldBox(), b.WorldBox())) {
-                        expected.insert({a.Name(), b.Name()});
-                    }
-                }
-            }
+            std::set<std::pair<std::string, std::string>> expected = PairsByBoxTests(*f.physics, boxes);
+            expected.insert({"B60", "B61"});
             f.calls->clear();
             f.physics->RunTriggerPass();
-            std::set<std::pair<std::string, std::string>> met;
-            for (const std::string& call : *f.calls) {
-                const std::string own = call.substr(0, call.find(':'));
-                const std::string other = call.substr(call.find(':') + 1);
-                // Names sort as the boxes were made up to B9; compare by the number instead.
-                const bool ownFirst = std::stoi(own.substr(1)) < std::stoi(other.substr(1));
-                met.insert(ownFirst ? std::pair{own, other} : std::pair{other, own});
-            }
+            const std::set<std::pair<std::string, std::string>> met = PairsMet(*f.calls);
             EXPECT_GT(expected.size(), 5u);
             EXPECT_EQ(met, expected);
             EXPECT_EQ(f.physics->LastPairCount(), expected.size());
             EXPECT_EQ(f.calls->size(), 2 * expected.size());
         }
+    }
+}
+
+TEST(TriggerPairTest, WeaponsOnTurningBoneChainsMeetWhatPairByPairTestsFind) {
+    // Weapons at the ends of bone chains (offsets, a stretched arm, a mirrored hand, a centre off the weapon's
+    // object) among targets near and far, pose after pose, and after a hand reaches further or an arm grows
+    // between passes: the pass must meet exactly the pairs that every pair's box test finds.
+    Field f;
+    SetBattleLayerMatrix(*f.physics);
+    std::vector<BoxCollider*> boxes;
+    std::vector<Transform*> arms;
+    std::vector<Transform*> hands;
+    for (int i = 0; i < 40; ++i) {
+        const float u = std::fmod(0.6180339f * static_cast<float>(i), 1.0f);
+        const float w = std::fmod(0.7320508f * static_cast<float>(i * 3 + 1), 1.0f);
+        boxes.push_back(&f.Box("B" + std::to_string(i), 0, "ENEMY", false, true));
+        boxes.back()->GetTransform().SetPosition({8.0f * u, 1.5f, 8.0f * w});
+    }
+    for (int i = 0; i < 12; ++i) {
+        Transform& root = GameObject::Create("Unit").GetTransform();
+        root.SetPosition({0.7f * static_cast<float>(i), 0, 0.7f * static_cast<float>((i * 5) % 12)});
+        auto bone = [](Transform& parent, glm::vec3 at, glm::vec3 scale) -> Transform& {
+            Transform& t = GameObject::Create("Bone").GetTransform();
+            t.SetParent(&parent, false);
+            t.SetLocalPosition(at);
+            t.SetLocalScale(scale);
+            return t;
+        };
+        Transform& body = bone(root, {0, 0.8f, 0}, {1, 1, 1});
+        Transform& arm = bone(body, {0.4f, 0.5f, 0}, {1, 1.5f, 1});
+        Transform& hand = bone(arm, {0, 0.6f, 0}, {-1, 1, 1});
+        BoxCollider& weapon = f.Box("B" + std::to_string(40 + i), 0, "WEAPON_DEFENDER", true, true);
+        weapon.GetTransform().SetParent(&hand, false);
+        weapon.GetTransform().SetLocalPosition({0.1f, 0.2f, 0});
+        weapon.SetCenter({0, 0.5f, 0});
+        weapon.SetSize({0.2f, 1.2f, 0.2f});
+        boxes.push_back(&weapon);
+        arms.push_back(&arm);
+        hands.push_back(&hand);
+    }
+    for (int pose = 0; pose < 6; ++pose) {
+        SCOPED_TRACE("pose " + std::to_string(pose));
+        for (std::size_t i = 0; i < arms.size(); ++i) {
+            const float turn = 47.0f * static_cast<float>(pose) + 29.0f * static_cast<float>(i);
+            arms[i]->SetLocalEulerAngles({turn, 0.5f * turn, 0});
+            hands[i]->SetLocalEulerAngles({0, 0, -1.5f * turn});
+            if (pose == 3 && i % 2 == 0) {
+                hands[i]->SetLocalPosition({0, 2.5f, 0});
+            }
+            if (pose == 4 && i % 3 == 0) {
+                arms[i]->SetLocalScale({1, 3, 1});
+            }
+        }
+        const std::set<std::pair<std::string, std::string>> expected = PairsByBoxTests(*f.physics, boxes);
+        f.calls->clear();
+        f.physics->RunTriggerPass();
+        EXPECT_GT(expected.size(), 3u);
+        EXPECT_EQ(PairsMet(*f.calls), expected);
+    }
+}
+
+TEST(TriggerPairTest, AWeaponWhoseChainReachesFurtherMeetsWhatItReachesNow) {
+    // A weapon at the end of an arm pointed along +x, short of a target beyond any turn of its bones; between two
+    // passes something below the unit's root reaches it further.
+    struct Rig {
+        Transform* root;
+        Transform* body;
+        Transform* arm;
+        Transform* hand;
+        BoxCollider* weapon;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> change;
+        bool met;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](Rig&) {}, false},
+        {"the root moved over",
+         [](Rig& r) {
+             r.root->SetPosition({3.4f, 0, 0});
+         },
+         true},
+        {"the hand reached further",
+         [](Rig& r) {
+             r.hand->SetLocalPosition({0, 4, 0});
+         },
+         true},
+        {"the weapon slid along the hand",
+         [](Rig& r) {
+             r.weapon->GetTransform().SetLocalPosition({0, 3.6f, 0});
+         },
+         true},
+        {"the body moved under the root",
+         [](Rig& r) {
+             r.body->SetLocalPosition({3.4f, 0.8f, 0});
+         },
+         true},
+        {"the arm grew",
+         [](Rig& r) {
+             r.arm->SetLocalScale({1, 5, 1});
+         },
+         true},
+        {"the body grew",
+         [](Rig& r) {
+             r.body->SetLocalScale({3.4f, 1, 1});
+         },
+         true},
+        {"the weapon's box grew",
+         [](Rig& r) {
+             r.weapon->SetSize({0.2f, 7, 0.2f});
+         },
+         true},
+        {"the weapon went to a longer hand",
+         [](Rig& r) {
+             Transform& far = GameObject::Create("Far").GetTransform();
+             far.SetParent(r.arm, false);
+             far.SetLocalPosition({0, 4, 0});
+             r.weapon->GetTransform().SetParent(&far, false);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field f;
+        SetBattleLayerMatrix(*f.physics);
+        Rig r{};
+        r.root = &GameObject::Create("Unit").GetTransform();
+        auto bone = [](Transform& parent, glm::vec3 at) -> Transform* {
+            Transform& t = GameObject::Create("Bone").GetTransform();
+            t.SetParent(&parent, false);
+            t.SetLocalPosition(at);
+            return &t;
+        };
+        r.body = bone(*r.root, {0, 0.8f, 0});
+        r.arm = bone(*r.body, {0.4f, 0.5f, 0});
+        r.arm->SetLocalEulerAngles({0, 0, -90});
+        r.hand = bone(*r.arm, {0, 0.6f, 0});
+        r.weapon = &f.Box("Weapon", 0, "WEAPON_DEFENDER", true, true);
+        r.weapon->GetTransform().SetParent(r.hand, false);
+        r.weapon->GetTransform().SetLocalPosition({0, 0.2f, 0});
+        r.weapon->SetCenter({0, 0.5f, 0});
+        r.weapon->SetSize({0.2f, 1.2f, 0.2f});
+        BoxCollider& target = f.Box("Target", 5, "ENEMY", false, true);
+        target.GetTransform().SetPosition({5, 1.3f, 0});
+        f.physics->RunTriggerPass();
+        ASSERT_EQ(*f.calls, Calls{});
+        c.change(r);
+        ASSERT_EQ(BoxesOverlap(r.weapon->WorldBox(), target.WorldBox()), c.met);
+        f.physics->RunTriggerPass();
+        const Calls met = {"Weapon:Target", "Target:Weapon"};
+        EXPECT_EQ(*f.calls, c.met ? met : Calls{});
     }
 }
 
