@@ -1,7 +1,7 @@
-// A lobby frame with the HUD and eight placed heroes, against the same frame with the HUD's top object switched
-// off, in the same run and the same lobby: "hud_over_bare" is the ratio of the two (goal at most 1.1). In the window,
-// the lobby with its HUD against an empty GL frame (goal at most 3), and the first opening of the hero information
-// popup against lobby frames (goal at most 2).
+// A lobby frame with the HUD and eight placed heroes, on a device that has seen the story and the tutorial, against
+// the same frame with the HUD's top object switched off, in the same run and the same lobby: "hud_over_bare" is the
+// ratio of the two (goal at most 1.1). In the window, the lobby with its HUD against an empty GL frame (goal at most
+// 3), and the first opening of the hero information popup against lobby frames (goal at most 2).
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +53,18 @@ bool RunToTheLobby(GameSession& session) {
     return false;
 }
 
+// Marks the device as one that has seen the opening story and the tutorial, so the lobby opens without their
+// dialogs, as a player finds it after the first start.
+void MarkGuidanceSeen() {
+    PlayerLocalInfoManager& local = PlayerLocalInfoManager::Instance();
+    for (int scene = 1; scene <= static_cast<int>(SCENARIO_SORT::WAVE_CLEAR_150); ++scene) {
+        local.SetScenarioPlayed(scene);
+    }
+    for (int step = 1; step < static_cast<int>(SCENARIO_TUTORIAL_SORT::MAX); ++step) {
+        local.SetScenarioTutorialPlayed(step);
+    }
+}
+
 double SecondsOf(GameSession& session, int frames) {
     const auto start = Clock::now();
     session.RunFrames(frames);
@@ -67,7 +79,13 @@ void BM_LobbyFrameWithTheHudAgainstWithout(benchmark::State& state) {
     options.assetsDir = fen::bench::SourceAssetsDir();
     options.country = "US";
     GameSession session(std::move(options));
-    if (!session.Boot() || !RunToTheLobby(session)) {
+    if (!session.Boot()) {
+        state.SkipWithError("the lobby was not reached");
+        return;
+    }
+    // The story's dialog would lie over the HUD and type its text again each time the HUD's top object comes back.
+    MarkGuidanceSeen();
+    if (!RunToTheLobby(session)) {
         state.SkipWithError("the lobby was not reached");
         return;
     }
@@ -127,13 +145,7 @@ std::string BootToTheWindowLobby(GameSession& session) {
     if (!session.Boot() || session.Window() == nullptr) {
         return "no display with OpenGL 3.3: run this benchmark under xvfb-run";
     }
-    PlayerLocalInfoManager& local = PlayerLocalInfoManager::Instance();
-    for (int scene = 1; scene <= static_cast<int>(SCENARIO_SORT::WAVE_CLEAR_150); ++scene) {
-        local.SetScenarioPlayed(scene);
-    }
-    for (int step = 1; step < static_cast<int>(SCENARIO_TUTORIAL_SORT::MAX); ++step) {
-        local.SetScenarioTutorialPlayed(step);
-    }
+    MarkGuidanceSeen();
     return RunToTheLobby(session) ? "" : "the lobby was not reached";
 }
 

@@ -112,6 +112,19 @@ void BoxCollider::ReadFields(const nlohmann::json& fields) {
 void BoxCollider::Awake() {
     if (PhysicsSystem* physics = PhysicsSystem::Find(GetEngine())) {
         physics->Track(*this);
+        m_tracked = true;
+    }
+}
+
+void BoxCollider::OnEnable() {
+    if (PhysicsSystem* physics = m_tracked ? PhysicsSystem::Find(GetEngine()) : nullptr) {
+        physics->SetOn(*this, true);
+    }
+}
+
+void BoxCollider::OnDisable() {
+    if (PhysicsSystem* physics = m_tracked ? PhysicsSystem::Find(GetEngine()) : nullptr) {
+        physics->SetOn(*this, false);
     }
 }
 

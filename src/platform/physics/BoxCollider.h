@@ -63,6 +63,9 @@ class BoxCollider : public Component {
   protected:
     // Joins the engine's physics module, if one is installed.
     void Awake() override;
+    // On and off in the module's trigger pass.
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
     friend class PhysicsSystem;
@@ -105,6 +108,7 @@ class BoxCollider : public Component {
     mutable float m_reach = 0.0f;
     mutable std::uint32_t m_reachLayout = 0;
     mutable bool m_reachKept = false;
+    bool m_tracked = false;  // joined the physics module
 };
 
 }  // namespace fen

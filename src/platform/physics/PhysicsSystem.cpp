@@ -66,6 +66,20 @@ void PhysicsSystem::Track(BoxCollider& collider) {
     TrackInOrder(m_colliders, m_pruneAt, collider);
 }
 
+void PhysicsSystem::SetOn(BoxCollider& collider, bool on) {
+    const std::int64_t id = collider.GetInstanceID();
+    const auto at = std::lower_bound(m_onIds.begin(), m_onIds.end(), id);
+    const bool listed = at != m_onIds.end() && *at == id;
+    const auto place = m_on.begin() + (at - m_onIds.begin());
+    if (on && !listed) {
+        m_on.emplace(place, &collider);
+        m_onIds.insert(at, id);
+    } else if (!on && listed) {
+        m_on.erase(place);
+        m_onIds.erase(at);
+    }
+}
+
 void PhysicsSystem::Track(Rigidbody& body) {
     TrackInOrder(m_bodies, m_bodyPruneAt, body);
     // The newest body comes last in creation order, so it is its object's first only when the object has none.
@@ -107,23 +121,28 @@ void PhysicsSystem::Gather() {
     // The colliders, their objects and transforms lie all over memory: each is asked for a few colliders ahead, so
     // that the waits for them overlap instead of coming one after another.
     constexpr std::size_t kAhead = 8;
-    const std::size_t listed = m_colliders.size();
+    const std::size_t listed = m_on.size();
+    bool gone = false;
     for (std::size_t i = 0; i < listed; ++i) {
         if (i + kAhead < listed) {
             // Reading whether it lives brings its life block in; the collider itself is only asked for.
-            __builtin_prefetch(m_colliders[i + kAhead].Get());
+            __builtin_prefetch(m_on[i + kAhead].Get());
         }
         if (i + kAhead / 2 < listed) {
-            if (const BoxCollider* next = m_colliders[i + kAhead / 2].Get()) {
+            if (const BoxCollider* next = m_on[i + kAhead / 2].Get()) {
                 // The transform's start, and its end where its change count lies beside the object's flags.
                 const char* transform = reinterpret_cast<const char*>(&next->GetGameObject().GetTransform());
                 __builtin_prefetch(transform);
                 __builtin_prefetch(transform + sizeof(Transform));
             }
         }
-        const Ref<BoxCollider>& ref = m_colliders[i];
+        const Ref<BoxCollider>& ref = m_on[i];
         BoxCollider* collider = ref.Get();
-        if (collider == nullptr || !collider->IsActiveAndEnabled()) {
+        if (collider == nullptr) {
+            gone = true;
+            continue;
+        }
+        if (!collider->IsActiveAndEnabled()) {
             continue;
         }
         const int layer = collider->GetGameObject().Layer();
@@ -165,10 +184,32 @@ void PhysicsSystem::Gather() {
         }
         ++count;
         const glm::vec3 center = frame != nullptr ? frame->center : 0.5f * (bounds.min + bounds.max);
-        m_shapes.push_back({frame, bounds, center, body, layer, collider->IsTrigger(), false, false});
+        // Written in place: a shape put together first and copied in reads back what it just wrote.
+        Shape& shape = m_shapes.emplace_back();
+        shape.frame = frame;
+        shape.bounds = bounds;
+        shape.center = center;
+        shape.bodyAddress = body;
+        shape.layer = layer;
+        shape.trigger = collider->IsTrigger();
+        shape.gone = false;
+        shape.near = false;
     }
     m_entries.resize(count);
     m_near.resize(count);
+    // A collider removed without being switched off first leaves its place empty.
+    if (gone) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_on.size(); ++i) {
+            if (m_on[i]) {
+                m_on[kept] = m_on[i];
+                m_onIds[kept] = m_onIds[i];
+                ++kept;
+            }
+        }
+        m_on.resize(kept);
+        m_onIds.resize(kept);
+    }
 }
 
 Rigidbody* PhysicsSystem::FindBody(const BoxCollider& collider) {

@@ -110,6 +110,8 @@ class PhysicsSystem : public EngineModule {
     explicit PhysicsSystem(Engine& engine);
     void Track(BoxCollider& collider);
     void Track(Rigidbody& body);
+    // A tracked collider is enabled on an active object now (OnEnable), or no longer (OnDisable).
+    void SetOn(BoxCollider& collider, bool on);
     template <class T>
     static void TrackInOrder(std::vector<Ref<T>>& list, std::size_t& pruneAt, T& added);
     void Gather();
@@ -127,6 +129,11 @@ class PhysicsSystem : public EngineModule {
     LayerMatrix m_matrix;
     std::vector<Ref<BoxCollider>> m_colliders;
     std::size_t m_pruneAt = 64;
+    // The tracked colliders that are on (between their OnEnable and OnDisable), in creation order with their
+    // instance ids: the trigger pass walks these, not the many waiting in pools. Every collider that is enabled on
+    // an active object is among them.
+    std::vector<Ref<BoxCollider>> m_on;
+    std::vector<std::int64_t> m_onIds;
     std::vector<Ref<Rigidbody>> m_bodies;
     std::size_t m_bodyPruneAt = 64;
     // Kept between passes to spare the allocations. The entries come in creation order, so an entry's index orders

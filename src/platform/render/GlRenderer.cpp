@@ -1174,12 +1174,13 @@ struct GlRenderer::State {
         k.textures = RevisionsOf(pass.batches2D);
     }
 
-    // Copies the pass's rectangle as just drawn.
+    // Copies the pass's rectangle as just drawn, upside down and in the window's order of channels as the offscreen
+    // picture, so that it comes back by a plain copy.
     void KeepImage(KeptPass& k) {
         if (k.image == 0) {
             glGenTextures(1, &k.image);
             glBindTexture(GL_TEXTURE_2D, k.image);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, k.rect.z, k.rect.w, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, k.rect.z, k.rect.w, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
             glGenFramebuffers(1, &k.framebuffer);
             glBindFramebuffer(GL_FRAMEBUFFER, k.framebuffer);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, k.image, 0);
@@ -1193,7 +1194,7 @@ struct GlRenderer::State {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, k.framebuffer);
-        glBlitFramebuffer(k.rect.x, k.rect.y, k.rect.x + k.rect.z, k.rect.y + k.rect.w, 0, 0, k.rect.z, k.rect.w,
+        glBlitFramebuffer(k.rect.x, k.rect.y, k.rect.x + k.rect.z, k.rect.y + k.rect.w, 0, k.rect.w, k.rect.z, 0,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
@@ -1202,7 +1203,7 @@ struct GlRenderer::State {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, k.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        glBlitFramebuffer(0, 0, k.rect.z, k.rect.w, k.rect.x, k.rect.y, k.rect.x + k.rect.z, k.rect.y + k.rect.w,
+        glBlitFramebuffer(0, k.rect.w, k.rect.z, 0, k.rect.x, k.rect.y, k.rect.x + k.rect.z, k.rect.y + k.rect.w,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
@@ -1669,8 +1670,12 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
         // A screen of widgets alone covers its viewport from a clear: while it stays the same its picture does.
         keep = FindKept(pass, rect, same);
         if (same && keep->image != 0) {
-            ClearDrawable(width, height);
+            // Over the whole drawable the picture leaves nothing to clear.
+            if (rect != glm::ivec4(0, 0, width, height)) {
+                ClearDrawable(width, height);
+            }
             BlitKept(*keep);
+            drawableCleared = true;
             return;
         }
     }
