@@ -231,12 +231,20 @@ void Engine::StartPass(std::size_t count) {
     }
     // Only what has not started yet, in creation order; a component added since the frame began waits for the next.
     std::erase_if(m_waiting, [&](std::size_t i) { return m_components[i] == nullptr || m_components[i]->m_started; });
+    // Pooled components wait by the thousand: one known to rest is passed by without touching it, and one found
+    // not updating rests from now on, as the hook passes would find it.
     const std::size_t listed = m_waiting.size();
     for (std::size_t k = 0; k < listed && m_waiting[k] < count; ++k) {
-        Component* c = m_components[m_waiting[k]];
-        if (c != nullptr && c->m_object != first) {
-            start(*c);
+        const std::size_t i = m_waiting[k];
+        Component* c = m_resting[i] == 0 ? m_components[i] : nullptr;
+        if (c == nullptr || c->m_object == first) {
+            continue;
         }
+        if (!Updating(*c)) {
+            m_resting[i] = 1;
+            continue;
+        }
+        start(*c);
     }
 }
 
