@@ -9,7 +9,6 @@
 #include "battle/map/MapManager.h"
 #include "battle/units/MilitaryFormation.h"
 #include "battle/units/PlayerMilitaryManager.h"
-#include "gamedata/Define/DefineManager.h"
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/savedb/LocalDBSoldierManager.h"
@@ -34,7 +33,7 @@ fen::GameObject* ObjectOf(BattleCharUser* battleChar) {
 
 }  // namespace
 
-BattleMilitary_Defender::BattleMilitary_Defender(std::int64_t i64MilitaryID) : m_i64MilitaryID(i64MilitaryID) {}
+BattleMilitary_Defender::BattleMilitary_Defender(std::int64_t i64MilitaryID) : BattleMilitaryRoster(i64MilitaryID) {}
 
 BattleMilitary_Defender::~BattleMilitary_Defender() {
     if (TileBase* tile = m_targetTile.Get(); tile != nullptr && tile->GetOwnMilitary() == this) {
@@ -69,23 +68,8 @@ void BattleMilitary_Defender::SetHero(std::unique_ptr<INGAME_HERO_INFO> InGameHe
     m_Commander = std::move(InGameHero);
 }
 
-BattleCharUser* BattleMilitary_Defender::GetCommanderBattleChar() {
-    return m_Commander ? m_Commander->SOLDIER() : nullptr;
-}
-
-bool BattleMilitary_Defender::IsCommander(BattleCharUser* battleChar) {
-    return battleChar != nullptr && GetCommanderBattleChar() == battleChar;
-}
-
 void BattleMilitary_Defender::Update() {
-    if (BattleCharUser* commander = GetCommanderBattleChar()) {
-        commander->Update();
-    }
-    for (auto& [id, sol] : m_MilitarySolDic) {
-        if (BattleCharUser* soldier = sol->SOLDIER()) {
-            soldier->Update();
-        }
-    }
+    UpdateMembers();
 }
 
 void BattleMilitary_Defender::AddNewSol(std::unique_ptr<INGAME_SOL_INFO> sol, const DBTableSoldierInfo* dbSoldierInfo) {
@@ -97,10 +81,7 @@ void BattleMilitary_Defender::AddNewSol(std::unique_ptr<INGAME_SOL_INFO> sol, co
     if (!m_targetTile && obj != nullptr) {
         m_targetTile = MapManager::Instance().GetRecentTile(obj->GetTransform().Position());
     }
-    if (static_cast<std::int32_t>(m_MilitarySolDic.Count()) >= DefineManager::Instance().MILITARY_SOLDIER_MAX) {
-        fen::Log::Error("ERROR, AddNewSol(), Max Count");
-        // The refused soldier never joins: its object would stand there with nobody updating it.
-        DestroyCharObject(battleChar);
+    if (MilitaryRoster::RefuseWhenFull(m_MilitarySolDic.Count(), battleChar)) {
         return;
     }
     const std::string key = sol->SOLDIER_UNIQUE_ID;
@@ -138,36 +119,9 @@ std::unique_ptr<INGAME_SOL_INFO> BattleMilitary_Defender::RemoveLastSol() {
     return RemoveSol(last);
 }
 
-INGAME_SOL_INFO* BattleMilitary_Defender::GetSolInfo(BattleCharUser* battleChar) const {
-    if (battleChar == nullptr) {
-        return nullptr;
-    }
-    for (const auto& [id, sol] : m_MilitarySolDic) {
-        if (sol->SOLDIER() == battleChar) {
-            return sol.get();
-        }
-    }
-    return nullptr;
-}
-
 INGAME_SOL_INFO* BattleMilitary_Defender::GetSolInfo(const std::string& strSolUniqueID) const {
     const auto* held = m_MilitarySolDic.Find(strSolUniqueID);
     return held != nullptr ? held->get() : nullptr;
-}
-
-std::vector<BattleCharUser*> BattleMilitary_Defender::GetMilitaryObjList() const {
-    std::vector<BattleCharUser*> out;
-    AppendMilitaryObjs(out);
-    return out;
-}
-
-void BattleMilitary_Defender::AppendMilitaryObjs(std::vector<BattleCharUser*>& out) const {
-    if (m_Commander && m_Commander->SOLDIER() != nullptr) {
-        out.push_back(m_Commander->SOLDIER());
-    }
-    for (const auto& [id, sol] : m_MilitarySolDic) {
-        out.push_back(sol->SOLDIER());
-    }
 }
 
 std::vector<INGAME_SOL_INFO*> BattleMilitary_Defender::GetMilitarySolListByIndex() const {
@@ -300,13 +254,7 @@ void BattleMilitary_Defender::OnSoldierFollowCommander() {
 }
 
 float BattleMilitary_Defender::GetSpeed(BattleCharUser* battleChar) {
-    BattleCharUser* asker = GetCommanderBattleChar() != nullptr ? GetCommanderBattleChar() : battleChar;
-    fen::GameObject* obj = ObjectOf(asker);
-    DefenderProcessor* processor = obj != nullptr ? obj->GetComponent<DefenderProcessor>() : nullptr;
-    if (processor == nullptr || processor->DEFENDER_INFO() == nullptr) {
-        return battleChar != nullptr ? battleChar->GetCharMoveProcessor()->GetCharSpeed() : 0.0f;
-    }
-    return processor->DEFENDER_INFO()->MOVE_SPEED;
+    return SquadSpeed<DefenderSide>(battleChar);
 }
 
 glm::vec3 BattleMilitary_Defender::GetTargetTileSolPos(glm::vec3 v3TilePos, int iSoldIndex) const {
@@ -320,15 +268,7 @@ glm::vec3 BattleMilitary_Defender::GetTargetTileSolPos(glm::vec3 v3TilePos, int 
 }
 
 glm::vec3 BattleMilitary_Defender::GetTargetSolPosByCommander(glm::vec3 v3CommanderPos, int iSolIndex) {
-    const glm::vec3 spot = GetTargetTileSolPos(v3CommanderPos, iSolIndex);
-    const MapManager& map = MapManager::Instance();
-    const TileBase* commanderTile = map.GetRecentTile(v3CommanderPos);
-    const TileBase* spotTile = map.GetRecentTile(spot);
-    if (commanderTile == nullptr || spotTile == nullptr ||
-        std::abs(commanderTile->GetTransform().Position().y - spotTile->GetTransform().Position().y) < 0.01f) {
-        return spot;
-    }
-    return v3CommanderPos;
+    return MilitaryRoster::FollowSpot(v3CommanderPos, GetTargetTileSolPos(v3CommanderPos, iSolIndex));
 }
 
 int BattleMilitary_Defender::BattlePosOf(const INGAME_SOL_INFO& sol) {
@@ -337,8 +277,7 @@ int BattleMilitary_Defender::BattlePosOf(const INGAME_SOL_INFO& sol) {
 }
 
 glm::vec3 BattleMilitary_Defender::GetFollowCommadnerMilitaryPos(BattleCharUser* battleChar) {
-    fen::GameObject* commanderObj = ObjectOf(GetCommanderBattleChar());
-    const glm::vec3 at = commanderObj != nullptr ? commanderObj->GetTransform().Position() : glm::vec3(0.0f);
+    const glm::vec3 at = CommanderPosition();
     const INGAME_SOL_INFO* sol = GetSolInfo(battleChar);
     if (sol == nullptr) {
         return at;

@@ -11,10 +11,9 @@
 #include <glm/vec3.hpp>
 
 #include "battle/map/TileBase.h"
-#include "battle/units/BattleMilitaryBase.h"
+#include "battle/units/BattleMilitaryRoster.h"
 #include "battle/units/InGameInfo.h"
 #include "platform/core/Ref.h"
-#include "platform/runtime/OrderedDictionary.h"
 
 namespace fen {
 class GameObject;
@@ -22,16 +21,13 @@ class GameObject;
 struct DBTableHeroInfo;
 struct DBTableSoldierInfo;
 
-class BattleMilitary_Defender : public BattleMilitaryBase, public TileOwner {
+class BattleMilitary_Defender : public BattleMilitaryRoster<INGAME_HERO_INFO, INGAME_SOL_INFO>, public TileOwner {
   public:
     explicit BattleMilitary_Defender(std::int64_t i64MilitaryID);
     // Lets go of a tile it still owns, so the tile never points at a military that is gone.
     ~BattleMilitary_Defender() override;
 
-    std::int64_t MILITARY_ID() const { return m_i64MilitaryID; }
-    void SetMILITARY_ID(std::int64_t value) { m_i64MilitaryID = value; }
     std::int64_t GetCommanderKind() const { return m_i64MilitaryID; }
-    INGAME_HERO_INFO* COMMANDER() const { return m_Commander.get(); }
     TileBase* OWN_TILE() const { return m_targetTile.Get(); }
     TileOwnerInfo TileOwnerState() const override;
     bool IS_SELECTED() const { return m_bSelected; }
@@ -48,12 +44,8 @@ class BattleMilitary_Defender : public BattleMilitaryBase, public TileOwner {
     std::unique_ptr<INGAME_SOL_INFO> RemoveSol(INGAME_SOL_INFO* sol);
     // Takes out the last record in map order; null for an empty map.
     std::unique_ptr<INGAME_SOL_INFO> RemoveLastSol();
-    INGAME_SOL_INFO* GetSolInfo(BattleCharUser* battleChar) const;
+    using BattleMilitaryRoster::GetSolInfo;
     INGAME_SOL_INFO* GetSolInfo(const std::string& strSolUniqueID) const;
-    // The commander's character first, then each soldier's in map order.
-    std::vector<BattleCharUser*> GetMilitaryObjList() const;
-    // The same characters added to the end of out (a caller's list, kept to spare an allocation).
-    void AppendMilitaryObjs(std::vector<BattleCharUser*>& out) const;
     // The soldier records by their rows' UI slot, ascending.
     std::vector<INGAME_SOL_INFO*> GetMilitarySolListByIndex() const;
     // The smallest UI slot no soldier uses, or -1 when all are used or the hero row is missing.
@@ -74,8 +66,6 @@ class BattleMilitary_Defender : public BattleMilitaryBase, public TileOwner {
     // The member's unit processor and character brought back to full and idle.
     void RefreshDefender(fen::GameObject* gBattleChar);
 
-    BattleCharUser* GetCommanderBattleChar() override;
-    bool IsCommander(BattleCharUser* battleChar) override;
     void OnSoldierFollowCommander() override;
     void OnDie(BattleCharUser* battleChar) override;
     float GetSpeed(BattleCharUser* battleChar) override;
@@ -89,9 +79,6 @@ class BattleMilitary_Defender : public BattleMilitaryBase, public TileOwner {
     // Goes to the free tile nearest to the one it is pushed off, when there is one.
     void MoveToNearestFreeTile(TileBase* pushedOff);
 
-    std::int64_t m_i64MilitaryID = -1;
-    std::unique_ptr<INGAME_HERO_INFO> m_Commander;
-    fen::OrderedDictionary<std::string, std::unique_ptr<INGAME_SOL_INFO>> m_MilitarySolDic;
     fen::Ref<TileBase> m_targetTile;
     bool m_bSelected = false;
 };

@@ -1,13 +1,9 @@
 #include "battle/units/BattleMilitary_Enemy.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "battle/ai/AIProcessor.h"
-#include "battle/map/MapManager.h"
-#include "battle/map/TileBase.h"
 #include "battle/units/MilitaryFormation.h"
-#include "gamedata/Define/DefineManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -27,7 +23,7 @@ void DestroyCharObject(INGAME_ENEMY_INFO* info) {
 
 }  // namespace
 
-BattleMilitary_Enemy::BattleMilitary_Enemy(std::int64_t i64MilitaryID) : m_i64MilitaryID(i64MilitaryID) {}
+BattleMilitary_Enemy::BattleMilitary_Enemy(std::int64_t i64MilitaryID) : BattleMilitaryRoster(i64MilitaryID) {}
 
 BattleMilitary_Enemy::~BattleMilitary_Enemy() = default;
 
@@ -35,23 +31,8 @@ void BattleMilitary_Enemy::SetCommander(std::unique_ptr<INGAME_ENEMY_INFO> enemy
     m_Commander = std::move(enemyInfo);
 }
 
-BattleCharUser* BattleMilitary_Enemy::GetCommanderBattleChar() {
-    return m_Commander ? m_Commander->SOLDIER() : nullptr;
-}
-
-bool BattleMilitary_Enemy::IsCommander(BattleCharUser* battleChar) {
-    return battleChar != nullptr && GetCommanderBattleChar() == battleChar;
-}
-
 void BattleMilitary_Enemy::Update() {
-    if (BattleCharUser* commander = GetCommanderBattleChar()) {
-        commander->Update();
-    }
-    for (auto& [id, sol] : m_MilitarySolDic) {
-        if (BattleCharUser* soldier = sol->SOLDIER()) {
-            soldier->Update();
-        }
-    }
+    UpdateMembers();
     // Both times are the 32-bit floats the death was stamped with, so the difference is taken in float.
     const float now = fen::Time::RealtimeSinceStartup();
     std::vector<INGAME_ENEMY_INFO*> expired;
@@ -72,18 +53,13 @@ void BattleMilitary_Enemy::AddNewSol(std::unique_ptr<INGAME_ENEMY_INFO> sol) {
     if (!sol) {
         return;
     }
-    if (static_cast<std::int32_t>(m_MilitarySolDic.Count()) >= DefineManager::Instance().MILITARY_SOLDIER_MAX) {
-        fen::Log::Error("ERROR, AddNewSol(), Max Count");
-        // The refused soldier never joins: its object would stand there with nobody updating it.
-        DestroyCharObject(sol.get());
+    if (MilitaryRoster::RefuseWhenFull(m_MilitarySolDic.Count(), sol->SOLDIER())) {
         return;
     }
     INGAME_ENEMY_INFO* info = sol.get();
     m_MilitarySolDic.Set(info->SOLDIER_UNIQUE_ID, std::move(sol));
-    fen::GameObject* commanderObj = ObjectOf(GetCommanderBattleChar());
     if (info->SOLDIER() != nullptr) {
-        const glm::vec3 base = commanderObj != nullptr ? commanderObj->GetTransform().Position() : glm::vec3(0.0f);
-        info->SOLDIER()->UpdateObjectPosition(GetTargetTileSolPos(base, info->MILITARY_POS_IDX()));
+        info->SOLDIER()->UpdateObjectPosition(GetTargetTileSolPos(CommanderPosition(), info->MILITARY_POS_IDX()));
     }
 }
 
@@ -95,33 +71,6 @@ std::unique_ptr<INGAME_ENEMY_INFO> BattleMilitary_Enemy::RemoveSol(const INGAME_
     std::unique_ptr<INGAME_ENEMY_INFO> out = std::move(*held);
     m_MilitarySolDic.Remove(sol.SOLDIER_UNIQUE_ID);
     return out;
-}
-
-INGAME_ENEMY_INFO* BattleMilitary_Enemy::GetSolInfo(BattleCharUser* battleChar) const {
-    if (battleChar == nullptr) {
-        return nullptr;
-    }
-    for (const auto& [id, sol] : m_MilitarySolDic) {
-        if (sol->SOLDIER() == battleChar) {
-            return sol.get();
-        }
-    }
-    return nullptr;
-}
-
-std::vector<BattleCharUser*> BattleMilitary_Enemy::GetMilitaryObjList() const {
-    std::vector<BattleCharUser*> out;
-    AppendMilitaryObjs(out);
-    return out;
-}
-
-void BattleMilitary_Enemy::AppendMilitaryObjs(std::vector<BattleCharUser*>& out) const {
-    if (m_Commander && m_Commander->SOLDIER() != nullptr) {
-        out.push_back(m_Commander->SOLDIER());
-    }
-    for (const auto& [id, sol] : m_MilitarySolDic) {
-        out.push_back(sol->SOLDIER());
-    }
 }
 
 std::vector<INGAME_ENEMY_INFO*> BattleMilitary_Enemy::GetMilitarySolListByIndex() const {
@@ -140,20 +89,11 @@ glm::vec3 BattleMilitary_Enemy::GetTargetTileSolPos(glm::vec3 v3TilePos, int iSo
 }
 
 glm::vec3 BattleMilitary_Enemy::GetTargetSolPosByCommander(glm::vec3 v3CommanderPos, int iSolIndex) {
-    const glm::vec3 spot = GetTargetTileSolPos(v3CommanderPos, iSolIndex);
-    const MapManager& map = MapManager::Instance();
-    const TileBase* commanderTile = map.GetRecentTile(v3CommanderPos);
-    const TileBase* spotTile = map.GetRecentTile(spot);
-    if (commanderTile == nullptr || spotTile == nullptr ||
-        std::abs(commanderTile->GetTransform().Position().y - spotTile->GetTransform().Position().y) < 0.01f) {
-        return spot;
-    }
-    return v3CommanderPos;
+    return MilitaryRoster::FollowSpot(v3CommanderPos, GetTargetTileSolPos(v3CommanderPos, iSolIndex));
 }
 
 glm::vec3 BattleMilitary_Enemy::GetFollowCommadnerMilitaryPos(BattleCharUser* battleChar) {
-    fen::GameObject* commanderObj = ObjectOf(GetCommanderBattleChar());
-    const glm::vec3 at = commanderObj != nullptr ? commanderObj->GetTransform().Position() : glm::vec3(0.0f);
+    const glm::vec3 at = CommanderPosition();
     const INGAME_ENEMY_INFO* sol = GetSolInfo(battleChar);
     return sol != nullptr ? GetTargetSolPosByCommander(at, sol->MILITARY_POS_IDX()) : at;
 }
@@ -169,13 +109,7 @@ void BattleMilitary_Enemy::OnSoldierFollowCommander() {
 }
 
 float BattleMilitary_Enemy::GetSpeed(BattleCharUser* battleChar) {
-    BattleCharUser* asker = GetCommanderBattleChar() != nullptr ? GetCommanderBattleChar() : battleChar;
-    fen::GameObject* obj = ObjectOf(asker);
-    AIProcessor* processor = obj != nullptr ? obj->GetComponent<AIProcessor>() : nullptr;
-    if (processor == nullptr || processor->ENEMY_INFO() == nullptr) {
-        return battleChar != nullptr ? battleChar->GetCharMoveProcessor()->GetCharSpeed() : 0.0f;
-    }
-    return processor->ENEMY_INFO()->MOVE_SPEED;
+    return SquadSpeed<EnemySide>(battleChar);
 }
 
 void BattleMilitary_Enemy::AddCorpse(std::unique_ptr<INGAME_ENEMY_INFO> info) {

@@ -9,21 +9,17 @@
 
 #include <glm/vec3.hpp>
 
-#include "battle/units/BattleMilitaryBase.h"
+#include "battle/units/BattleMilitaryRoster.h"
 #include "battle/units/InGameInfo.h"
 #include "platform/runtime/OrderedDictionary.h"
 
-class BattleMilitary_Enemy : public BattleMilitaryBase {
+class BattleMilitary_Enemy : public BattleMilitaryRoster<INGAME_ENEMY_INFO, INGAME_ENEMY_INFO> {
   public:
     // Corpses go once this many seconds of real time have passed since the death.
     static constexpr float CorpseSeconds = 4.0f;
 
     explicit BattleMilitary_Enemy(std::int64_t i64MilitaryID);
     ~BattleMilitary_Enemy() override;
-
-    std::int64_t MILITARY_ID() const { return m_i64MilitaryID; }
-    void SetMILITARY_ID(std::int64_t value) { m_i64MilitaryID = value; }
-    INGAME_ENEMY_INFO* COMMANDER() const { return m_Commander.get(); }
 
     void SetCommander(std::unique_ptr<INGAME_ENEMY_INFO> enemyInfo);
     // Every member is dead.
@@ -34,11 +30,6 @@ class BattleMilitary_Enemy : public BattleMilitaryBase {
     void AddNewSol(std::unique_ptr<INGAME_ENEMY_INFO> sol);
     // Takes out the entry under that record's unique id and hands it back; null when it is not there.
     std::unique_ptr<INGAME_ENEMY_INFO> RemoveSol(const INGAME_SOL_INFO& sol);
-    INGAME_ENEMY_INFO* GetSolInfo(BattleCharUser* battleChar) const;
-    // The commander's character, then the living soldiers' in map order.
-    std::vector<BattleCharUser*> GetMilitaryObjList() const;
-    // The same characters added to the end of out (a caller's list, kept to spare an allocation).
-    void AppendMilitaryObjs(std::vector<BattleCharUser*>& out) const;
     // The living soldier records by formation spot, ascending.
     std::vector<INGAME_ENEMY_INFO*> GetMilitarySolListByIndex() const;
     // The formation spot around a base point, along the world axes.
@@ -48,8 +39,6 @@ class BattleMilitary_Enemy : public BattleMilitaryBase {
     // The corpses still on the field.
     std::size_t CorpseCount() const { return m_EnemyDieDic.Count(); }
 
-    BattleCharUser* GetCommanderBattleChar() override;
-    bool IsCommander(BattleCharUser* battleChar) override;
     void OnSoldierFollowCommander() override;
     void OnDie(BattleCharUser* battleChar) override;
     float GetSpeed(BattleCharUser* battleChar) override;
@@ -63,8 +52,5 @@ class BattleMilitary_Enemy : public BattleMilitaryBase {
     };
     void AddCorpse(std::unique_ptr<INGAME_ENEMY_INFO> info);
 
-    std::int64_t m_i64MilitaryID = -1;
-    std::unique_ptr<INGAME_ENEMY_INFO> m_Commander;
-    fen::OrderedDictionary<std::string, std::unique_ptr<INGAME_ENEMY_INFO>> m_MilitarySolDic;
     fen::OrderedDictionary<INGAME_ENEMY_INFO*, Corpse> m_EnemyDieDic;
 };

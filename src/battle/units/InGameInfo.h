@@ -9,63 +9,55 @@
 
 #include "battle/units/BattleCharUser.h"
 
+// What every record holds, whichever side and rank: its military and the member's character.
+class InGameMemberInfo {
+  public:
+    std::int64_t MILITARY_ID() const { return m_i64MilitaryID; }
+    void SetMILITARY_ID(std::int64_t value) { m_i64MilitaryID = value; }
+    BattleCharUser* SOLDIER() const { return m_Soldier.get(); }
+    void SetSOLDIER(std::unique_ptr<BattleCharUser> value) { m_Soldier = std::move(value); }
+
+  private:
+    std::int64_t m_i64MilitaryID = 0;
+    std::unique_ptr<BattleCharUser> m_Soldier;
+};
+
 // A player military's commander: the king or a hero.
-class INGAME_HERO_INFO {
+class INGAME_HERO_INFO : public InGameMemberInfo {
   public:
     // The hero's save-row key.
     std::string HERO_UNIQUE_ID;
 
-    std::int64_t MILITARY_ID() const { return m_i64MilitaryID; }
-    void SetMILITARY_ID(std::int64_t value) { m_i64MilitaryID = value; }
     std::int64_t HERO_KIND() const { return m_i64HeroKind; }
     void SetHERO_KIND(std::int64_t value) { m_i64HeroKind = value; }
-    BattleCharUser* SOLDIER() const { return m_Soldier.get(); }
-    void SetSOLDIER(std::unique_ptr<BattleCharUser> value) { m_Soldier = std::move(value); }
 
   private:
-    std::int64_t m_i64MilitaryID = 0;
     std::int64_t m_i64HeroKind = 0;
-    std::unique_ptr<BattleCharUser> m_Soldier;
+};
+
+// What a soldier's record holds on either side: the key of its military's soldier map and its soldier kind.
+class InGameSoldierInfo : public InGameMemberInfo {
+  public:
+    // The player soldier's save-row key; a new GUID text per enemy member.
+    std::string SOLDIER_UNIQUE_ID;
+
+    std::int64_t SOL_KIND() const { return m_i64SolKind; }
+    void SetSOL_KIND(std::int64_t value) { m_i64SolKind = value; }
+
+  private:
+    std::int64_t m_i64SolKind = 0;
 };
 
 // A player soldier; its UI slot and formation spot live in its save row.
-class INGAME_SOL_INFO {
-  public:
-    // The soldier's save-row key.
-    std::string SOLDIER_UNIQUE_ID;
-
-    std::int64_t MILITARY_ID() const { return m_i64MilitaryID; }
-    void SetMILITARY_ID(std::int64_t value) { m_i64MilitaryID = value; }
-    std::int64_t SOL_KIND() const { return m_i64SolKind; }
-    void SetSOL_KIND(std::int64_t value) { m_i64SolKind = value; }
-    BattleCharUser* SOLDIER() const { return m_Soldier.get(); }
-    void SetSOLDIER(std::unique_ptr<BattleCharUser> value) { m_Soldier = std::move(value); }
-
-  private:
-    std::int64_t m_i64MilitaryID = 0;
-    std::int64_t m_i64SolKind = 0;
-    std::unique_ptr<BattleCharUser> m_Soldier;
-};
+class INGAME_SOL_INFO : public InGameSoldierInfo {};
 
 // Any enemy member, commander or soldier.
-class INGAME_ENEMY_INFO {
+class INGAME_ENEMY_INFO : public InGameSoldierInfo {
   public:
-    // A new GUID text per member.
-    std::string SOLDIER_UNIQUE_ID;
-
-    std::int64_t MILITARY_ID() const { return m_i64MilitaryID; }
-    void SetMILITARY_ID(std::int64_t value) { m_i64MilitaryID = value; }
     // The formation spot: 0 for the commander, the troop slot for a soldier.
     std::int32_t MILITARY_POS_IDX() const { return m_iMilitaryPosIdx; }
     void SetMILITARY_POS_IDX(std::int32_t value) { m_iMilitaryPosIdx = value; }
-    std::int64_t SOL_KIND() const { return m_i64SolKind; }
-    void SetSOL_KIND(std::int64_t value) { m_i64SolKind = value; }
-    BattleCharUser* SOLDIER() const { return m_Soldier.get(); }
-    void SetSOLDIER(std::unique_ptr<BattleCharUser> value) { m_Soldier = std::move(value); }
 
   private:
-    std::int64_t m_i64MilitaryID = 0;
     std::int32_t m_iMilitaryPosIdx = 0;
-    std::int64_t m_i64SolKind = 0;
-    std::unique_ptr<BattleCharUser> m_Soldier;
 };

@@ -69,6 +69,32 @@ TEST(EnemyMilitaryTest, AFallenCommanderHandsOverToARandomSoldierUntilNoneIsLeft
     EXPECT_EQ(military.CorpseCount(), 4u);
 }
 
+TEST(EnemyMilitaryTest, EveryMemberWalksAtItsCommandersCombatSpeedAndAloneAtItsOwn) {
+    MilitaryField field;
+    BattleMilitary_Enemy& military = Land(2);
+    const std::vector<BattleCharUser*> members = military.GetMilitaryObjList();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        members[i]->OBJECT()->GetComponent<AIProcessor>()->ENEMY_INFO()->MOVE_SPEED = 3.0f + static_cast<float>(i);
+    }
+    for (BattleCharUser* member : members) {
+        EXPECT_EQ(military.GetSpeed(member), 3.0f);
+    }
+    // A soldier without a brain asks all the same and keeps pace.
+    auto stray = std::make_unique<BattleCharUser>();
+    stray->InitChar(&military, "Character/Soldier/TestSol", glm::vec3(0.0f), 2.0f, glm::vec4(1.0f));
+    EXPECT_EQ(military.GetSpeed(stray.get()), 3.0f);
+
+    while (!military.IsExterminate()) {
+        military.OnDie(military.GetCommanderBattleChar());
+    }
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        EXPECT_EQ(military.GetSpeed(members[i]), 3.0f + static_cast<float>(i)) << i;
+    }
+    EXPECT_EQ(military.GetSpeed(stray.get()), stray->GetCharMoveProcessor()->GetCharSpeed());
+    EXPECT_EQ(military.GetSpeed(nullptr), 0.0f);
+    stray->DestroyObj();
+}
+
 TEST(EnemyMilitaryTest, ASoldierToldToFollowHeadsForItsCommandersMarchTargetEvenWhenAlreadyInMove) {
     MilitaryField field;
     ASSERT_TRUE(field.LoadMap());
