@@ -127,10 +127,11 @@ bool GameSession::Boot() {
     if (!OpenLogs()) {
         return false;
     }
-    // The assets folder is walked beside the boot's first steps, which need no asset.
+    // The assets folder is walked beside the boot's first steps, which need no asset; the walk is kept in the data
+    // folder, so that a later start on unchanged assets reads it instead.
     fen::AssetIndexAhead indexAhead;
     if (!m_options.assetsDir.empty()) {
-        indexAhead = fen::AssetIndexAhead::Start(m_options.assetsDir);
+        indexAhead = fen::AssetIndexAhead::Start(m_options.assetsDir, m_options.dataDir / kAssetIndexFile);
     }
     if (!MakeDataFolder() || !LoadScript()) {
         return false;

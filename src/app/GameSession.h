@@ -74,6 +74,8 @@ class GameSession {
     // The folder the game keeps its preferences and save in when none is given.
     static std::filesystem::path DefaultDataDir();
     static std::filesystem::path DefaultAssetsDir();
+    // The file in the data folder that keeps the walk of the assets folder for the next start.
+    static constexpr const char* kAssetIndexFile = "AssetIndex.cache";
 
   private:
     // The start-up in its order; each step that can refuse the boot says so by returning false.
