@@ -68,6 +68,7 @@
 #include "shell/Stage/StageChangeManager.h"
 #include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
+#include "support/SeenGuidance.h"
 #include "support/StageUpdate.h"
 
 namespace {
@@ -517,17 +518,6 @@ void BM_TargetSearchFrame(benchmark::State& state) {
 BENCHMARK(BM_TargetSearchFrame)->Unit(benchmark::kMicrosecond);
 FEN_BENCH_GOALS(BM_TargetSearchFrame, "ratio at most 0.1");
 
-// The preferences of a device that has seen the story and the tutorial.
-void MarkStoryAndTutorialPlayed() {
-    PlayerLocalInfoManager& local = PlayerLocalInfoManager::Instance();
-    for (int scene = 1; scene <= static_cast<int>(SCENARIO_SORT::WAVE_CLEAR_150); ++scene) {
-        local.SetScenarioPlayed(scene);
-    }
-    for (int step = 1; step < static_cast<int>(SCENARIO_TUTORIAL_SORT::MAX); ++step) {
-        local.SetScenarioTutorialPlayed(step);
-    }
-}
-
 // A seeded stage from a fresh save, as the end-to-end tests play it: the battle's frames (start to its end) as game
 // seconds per wall second, beside the same session's frames after the battle on the same map (ratio: a battle frame
 // over an after-battle frame). Without an army the script starts the stage with the king alone; with one, the king
@@ -559,7 +549,7 @@ void RunStage(benchmark::State& state, int stage, bool bFullArmy, int maxFrames)
             return;
         }
         // A device that has seen the story and the tutorial: the battle-start step would freeze the battle.
-        MarkStoryAndTutorialPlayed();
+        fen::bench::MarkStoryAndTutorialPlayed();
         // The battle's trace tells a change of behaviour from a change of speed.
         auto trace = std::make_shared<fen::CaptureSink>();
         fen::Log::AddSink(trace);
@@ -698,7 +688,7 @@ void BM_BattleRepeatedMemory(benchmark::State& state) {
             state.SkipWithError("the session did not boot");
             return;
         }
-        MarkStoryAndTutorialPlayed();
+        fen::bench::MarkStoryAndTutorialPlayed();
         session->RunFrames(60);
         StageChangeManager::Instance().OnGameStart();
         for (int battle = 1; battle <= kBattles; ++battle) {

@@ -30,6 +30,7 @@
 #include "shell/Stage/StageChangeManager.h"
 #include "support/BenchGoals.h"
 #include "support/BenchSupport.h"
+#include "support/SeenGuidance.h"
 
 namespace {
 
@@ -53,18 +54,6 @@ bool RunToTheLobby(GameSession& session) {
     return false;
 }
 
-// Marks the device as one that has seen the opening story and the tutorial, so the lobby opens without their
-// dialogs, as a player finds it after the first start.
-void MarkGuidanceSeen() {
-    PlayerLocalInfoManager& local = PlayerLocalInfoManager::Instance();
-    for (int scene = 1; scene <= static_cast<int>(SCENARIO_SORT::WAVE_CLEAR_150); ++scene) {
-        local.SetScenarioPlayed(scene);
-    }
-    for (int step = 1; step < static_cast<int>(SCENARIO_TUTORIAL_SORT::MAX); ++step) {
-        local.SetScenarioTutorialPlayed(step);
-    }
-}
-
 double SecondsOf(GameSession& session, int frames) {
     const auto start = Clock::now();
     session.RunFrames(frames);
@@ -84,7 +73,7 @@ void BM_LobbyFrameWithTheHudAgainstWithout(benchmark::State& state) {
         return;
     }
     // The story's dialog would lie over the HUD and type its text again each time the HUD's top object comes back.
-    MarkGuidanceSeen();
+    fen::bench::MarkStoryAndTutorialPlayed();
     if (!RunToTheLobby(session)) {
         state.SkipWithError("the lobby was not reached");
         return;
@@ -145,7 +134,7 @@ std::string BootToTheWindowLobby(GameSession& session) {
     if (!session.Boot() || session.Window() == nullptr) {
         return "no display with OpenGL 3.3: run this benchmark under xvfb-run";
     }
-    MarkGuidanceSeen();
+    fen::bench::MarkStoryAndTutorialPlayed();
     return RunToTheLobby(session) ? "" : "the lobby was not reached";
 }
 

@@ -127,10 +127,11 @@ bool GameSession::Boot() {
     if (!OpenLogs()) {
         return false;
     }
-    // The assets folder is walked beside the boot's first steps, which need no asset.
+    // The assets folder is walked beside the boot's first steps, which need no asset; the walk is kept in the data
+    // folder, so that a later start on unchanged assets reads it instead.
     fen::AssetIndexAhead indexAhead;
     if (!m_options.assetsDir.empty()) {
-        indexAhead = fen::AssetIndexAhead::Start(m_options.assetsDir);
+        indexAhead = fen::AssetIndexAhead::Start(m_options.assetsDir, m_options.dataDir / kAssetIndexFile);
     }
     if (!MakeDataFolder() || !LoadScript()) {
         return false;
@@ -305,12 +306,17 @@ void GameSession::StartReadAhead(fen::Resources& resources) {
             return;
         }
         m_engine->RemoveHook(m_lobbyHook);
-        PrefetchTheLobby(*held);
+        // Looked up and queued by a read-ahead thread as one piece of work: the title's first ready frame only
+        // queues that.
+        const bool window = m_window != nullptr;
+        if (!held->RunAhead("PrefetchTheLobby", [held, window] { PrefetchTheLobby(*held, window); })) {
+            PrefetchTheLobby(*held, window);
+        }
     });
 }
 
-void GameSession::PrefetchTheLobby(fen::Resources& resources) {
-    if (m_window) {
+void GameSession::PrefetchTheLobby(fen::Resources& resources, bool window) {
+    if (window) {
         // Uploaded under the fog into the lobby (the hero information popup's relics).
         resources.Prefetch<fen::SpriteAtlas>("UI/Atlas/Relic");
     }
@@ -327,7 +333,7 @@ void GameSession::PrefetchTheLobby(fen::Resources& resources) {
     for (const char* clip : {"Animation/UI/UIFogIn", "Animation/UI/UIHeroSlotShow", "Animation/UI/UIHeroSlotHide"}) {
         resources.Prefetch<fen::AnimationClipAsset>(clip);
     }
-    if (m_window) {
+    if (window) {
         // Last, the hero information popup's layout and its rows': opening it then only builds them.
         for (const char* layout :
              {"UI/Prefab/UI_MILITARY_INFO/UIHeroMlitaryInfo", "UI/Prefab/UI_MILITARY_INFO/UIRelicItem",

@@ -74,6 +74,8 @@ class GameSession {
     // The folder the game keeps its preferences and save in when none is given.
     static std::filesystem::path DefaultDataDir();
     static std::filesystem::path DefaultAssetsDir();
+    // The file in the data folder that keeps the walk of the assets folder for the next start.
+    static constexpr const char* kAssetIndexFile = "AssetIndex.cache";
 
   private:
     // The start-up in its order; each step that can refuse the boot says so by returning false.
@@ -90,8 +92,8 @@ class GameSession {
     // The tables, layouts, sounds and images every start needs, read beside the first frames; the lobby's once the
     // title is ready.
     void StartReadAhead(fen::Resources& resources);
-    // The layouts, images and clips the lobby is slow to read, read ahead of the player's start.
-    void PrefetchTheLobby(fen::Resources& resources);
+    // The layouts, images and clips the lobby is slow to read, read ahead of the player's start (any thread).
+    static void PrefetchTheLobby(fen::Resources& resources, bool window);
     // The game's components, the screens, the battle and the advert services.
     void InstallGame();
     // What runs at the start of every frame, and where the start-up's failures and the cloud's notices go.

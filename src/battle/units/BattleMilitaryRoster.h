@@ -73,6 +73,16 @@ class BattleMilitaryRoster : public BattleMilitaryBase {
         fen::GameObject* obj = commander != nullptr ? commander->OBJECT() : nullptr;
         return obj != nullptr ? obj->GetTransform().Position() : glm::vec3(0.0f);
     }
+    // Takes the record under that key out of the soldier map and hands it back; null when it is not there.
+    std::unique_ptr<SoldierInfo> TakeSol(const std::string& key) {
+        std::unique_ptr<SoldierInfo>* held = m_MilitarySolDic.Find(key);
+        if (held == nullptr) {
+            return nullptr;
+        }
+        std::unique_ptr<SoldierInfo> out = std::move(*held);
+        m_MilitarySolDic.Remove(key);
+        return out;
+    }
     // The commander's character update, then each soldier's in map order.
     void UpdateMembers() {
         if (BattleCharUser* commander = CommanderChar()) {

@@ -101,14 +101,7 @@ std::unique_ptr<INGAME_SOL_INFO> BattleMilitary_Defender::RemoveSol(INGAME_SOL_I
     if (sol == nullptr || m_MilitarySolDic.Empty()) {
         return nullptr;
     }
-    const std::string key = sol->SOLDIER_UNIQUE_ID;
-    auto* held = m_MilitarySolDic.Find(key);
-    if (held == nullptr) {
-        return nullptr;
-    }
-    std::unique_ptr<INGAME_SOL_INFO> out = std::move(*held);
-    m_MilitarySolDic.Remove(key);
-    return out;
+    return TakeSol(sol->SOLDIER_UNIQUE_ID);
 }
 
 std::unique_ptr<INGAME_SOL_INFO> BattleMilitary_Defender::RemoveLastSol() {

@@ -64,13 +64,7 @@ void BattleMilitary_Enemy::AddNewSol(std::unique_ptr<INGAME_ENEMY_INFO> sol) {
 }
 
 std::unique_ptr<INGAME_ENEMY_INFO> BattleMilitary_Enemy::RemoveSol(const INGAME_SOL_INFO& sol) {
-    auto* held = m_MilitarySolDic.Find(sol.SOLDIER_UNIQUE_ID);
-    if (m_MilitarySolDic.Empty() || held == nullptr) {
-        return nullptr;
-    }
-    std::unique_ptr<INGAME_ENEMY_INFO> out = std::move(*held);
-    m_MilitarySolDic.Remove(sol.SOLDIER_UNIQUE_ID);
-    return out;
+    return TakeSol(sol.SOLDIER_UNIQUE_ID);
 }
 
 std::vector<INGAME_ENEMY_INFO*> BattleMilitary_Enemy::GetMilitarySolListByIndex() const {
@@ -126,10 +120,7 @@ void BattleMilitary_Enemy::OnDie(BattleCharUser* battleChar) {
         if (sol == nullptr) {
             return;
         }
-        const std::string key = sol->SOLDIER_UNIQUE_ID;
-        std::unique_ptr<INGAME_ENEMY_INFO> record = std::move(*m_MilitarySolDic.Find(key));
-        m_MilitarySolDic.Remove(key);
-        AddCorpse(std::move(record));
+        AddCorpse(TakeSol(sol->SOLDIER_UNIQUE_ID));
         return;
     }
     fen::Log::Information("Change Enemy Commander");
@@ -140,9 +131,7 @@ void BattleMilitary_Enemy::OnDie(BattleCharUser* battleChar) {
     }
     INGAME_ENEMY_INFO* next =
         living[static_cast<std::size_t>(fen::Random::Default().Range(0, static_cast<int>(living.size())))];
-    const std::string key = next->SOLDIER_UNIQUE_ID;
-    m_Commander = std::move(*m_MilitarySolDic.Find(key));
-    m_MilitarySolDic.Remove(key);
+    m_Commander = TakeSol(next->SOLDIER_UNIQUE_ID);
 }
 
 void BattleMilitary_Enemy::OnStageEnd() {

@@ -15,6 +15,21 @@ bool Finite(glm::vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Forgets the entries of a list of what is on whose component has gone, with their ids.
+template <class T>
+void DropGone(std::vector<Ref<T>>& list, std::vector<std::int64_t>& ids) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i]) {
+            list[kept] = list[i];
+            ids[kept] = ids[i];
+            ++kept;
+        }
+    }
+    list.resize(kept);
+    ids.resize(kept);
+}
+
 }  // namespace
 
 PhysicsSystem& PhysicsSystem::Install(Engine& engine) {
@@ -66,18 +81,32 @@ void PhysicsSystem::Track(BoxCollider& collider) {
     TrackInOrder(m_colliders, m_pruneAt, collider);
 }
 
-void PhysicsSystem::SetOn(BoxCollider& collider, bool on) {
-    const std::int64_t id = collider.GetInstanceID();
-    const auto at = std::lower_bound(m_onIds.begin(), m_onIds.end(), id);
-    const bool listed = at != m_onIds.end() && *at == id;
-    const auto place = m_on.begin() + (at - m_onIds.begin());
+template <class T>
+void PhysicsSystem::SetOnInOrder(std::vector<Ref<T>>& list, std::vector<std::int64_t>& ids, T& item, bool on) {
+    const std::int64_t id = item.GetInstanceID();
+    const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+    const bool listed = at != ids.end() && *at == id;
+    const auto place = list.begin() + (at - ids.begin());
     if (on && !listed) {
-        m_on.emplace(place, &collider);
-        m_onIds.insert(at, id);
+        list.emplace(place, &item);
+        ids.insert(at, id);
     } else if (!on && listed) {
-        m_on.erase(place);
-        m_onIds.erase(at);
+        list.erase(place);
+        ids.erase(at);
     }
+}
+
+void PhysicsSystem::SetOn(BoxCollider& collider, bool on) {
+    SetOnInOrder(m_on, m_onIds, collider, on);
+}
+
+void PhysicsSystem::SetOn(Rigidbody& body, bool on) {
+    SetOnInOrder(m_bodiesOn, m_bodyOnIds, body, on);
+    body.m_on = on;
+}
+
+void PhysicsSystem::SpendLater(Rigidbody& body) {
+    m_spendLater.emplace_back(&body);
 }
 
 void PhysicsSystem::Track(Rigidbody& body) {
@@ -94,12 +123,25 @@ void PhysicsSystem::Track(Rigidbody& body) {
 }
 
 void PhysicsSystem::StepBodies(float seconds) {
-    // A body added by a move (none do today) waits for the next step.
-    const std::size_t count = m_bodies.size();
-    for (std::size_t i = 0; i < count && i < m_bodies.size(); ++i) {
-        if (Rigidbody* body = m_bodies[i].Get()) {
+    // A body added by a move (none do today) waits for the next step. Only the bodies that are on can move; one
+    // that is off only spends its force, and the pooled ones hold none.
+    const std::size_t count = m_bodiesOn.size();
+    bool gone = false;
+    for (std::size_t i = 0; i < count && i < m_bodiesOn.size(); ++i) {
+        if (Rigidbody* body = m_bodiesOn[i].Get()) {
             body->Step(seconds);
+        } else {
+            gone = true;
         }
+    }
+    for (const Ref<Rigidbody>& ref : m_spendLater) {
+        if (Rigidbody* body = ref.Get(); body != nullptr && !body->m_on) {
+            body->m_force = glm::vec3(0.0f);
+        }
+    }
+    m_spendLater.clear();
+    if (gone) {
+        DropGone(m_bodiesOn, m_bodyOnIds);
     }
 }
 
@@ -199,16 +241,7 @@ void PhysicsSystem::Gather() {
     m_near.resize(count);
     // A collider removed without being switched off first leaves its place empty.
     if (gone) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < m_on.size(); ++i) {
-            if (m_on[i]) {
-                m_on[kept] = m_on[i];
-                m_onIds[kept] = m_onIds[i];
-                ++kept;
-            }
-        }
-        m_on.resize(kept);
-        m_onIds.resize(kept);
+        DropGone(m_on, m_onIds);
     }
 }
 

@@ -112,6 +112,11 @@ class PhysicsSystem : public EngineModule {
     void Track(Rigidbody& body);
     // A tracked collider is enabled on an active object now (OnEnable), or no longer (OnDisable).
     void SetOn(BoxCollider& collider, bool on);
+    void SetOn(Rigidbody& body, bool on);
+    // A body that is off holds a force: the next step spends it, as it would walking every body.
+    void SpendLater(Rigidbody& body);
+    template <class T>
+    static void SetOnInOrder(std::vector<Ref<T>>& list, std::vector<std::int64_t>& ids, T& item, bool on);
     template <class T>
     static void TrackInOrder(std::vector<Ref<T>>& list, std::size_t& pruneAt, T& added);
     void Gather();
@@ -136,6 +141,10 @@ class PhysicsSystem : public EngineModule {
     std::vector<std::int64_t> m_onIds;
     std::vector<Ref<Rigidbody>> m_bodies;
     std::size_t m_bodyPruneAt = 64;
+    // The same for the bodies, which the step walks; and the bodies off that hold a force to spend.
+    std::vector<Ref<Rigidbody>> m_bodiesOn;
+    std::vector<std::int64_t> m_bodyOnIds;
+    std::vector<Ref<Rigidbody>> m_spendLater;
     // Kept between passes to spare the allocations. The entries come in creation order, so an entry's index orders
     // it as its collider's instance id would.
     std::vector<Entry> m_entries;

@@ -78,6 +78,12 @@ void Rigidbody::SetVelocity(glm::vec3 velocity) {
 void Rigidbody::AddForce(glm::vec3 force) {
     if (!m_isKinematic && Finite(force)) {
         m_force += force;
+        // The step does not walk a body that is off, yet spends what was added.
+        if (m_tracked && !m_on) {
+            if (PhysicsSystem* physics = PhysicsSystem::Find(GetEngine())) {
+                physics->SpendLater(*this);
+            }
+        }
     }
 }
 
@@ -118,8 +124,24 @@ void Rigidbody::ReadFields(const nlohmann::json& fields) {
     SetDetectCollisions(ReadFlag(fields, "detectCollisions", m_detectCollisions));
 }
 
+void Rigidbody::OnEnable() {
+    if (PhysicsSystem* physics = m_tracked ? PhysicsSystem::Find(GetEngine()) : nullptr) {
+        physics->SetOn(*this, true);
+    }
+}
+
+void Rigidbody::OnDisable() {
+    if (PhysicsSystem* physics = m_tracked ? PhysicsSystem::Find(GetEngine()) : nullptr) {
+        physics->SetOn(*this, false);
+        if (m_force != glm::vec3(0.0f)) {
+            physics->SpendLater(*this);
+        }
+    }
+}
+
 void Rigidbody::Awake() {
     if (PhysicsSystem* physics = PhysicsSystem::Find(GetEngine())) {
+        m_tracked = true;
         physics->Track(*this);
     }
 }

@@ -53,8 +53,13 @@ class Rigidbody : public Component {
   protected:
     // Joins the engine's physics module, if one is installed.
     void Awake() override;
+    // On and off in the module's step.
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
+    friend class PhysicsSystem;
+
     float m_mass = 1.0f;
     float m_drag = 0.0f;
     bool m_isKinematic = false;
@@ -63,6 +68,8 @@ class Rigidbody : public Component {
     bool m_detectCollisions = true;
     glm::vec3 m_velocity{0.0f};
     glm::vec3 m_force{0.0f};
+    bool m_tracked = false;  // joined the physics module
+    bool m_on = false;       // among the module's bodies that are on
 };
 
 }  // namespace fen

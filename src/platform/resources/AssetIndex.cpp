@@ -9,12 +9,16 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/resources/BoundedRead.h"
 
 namespace fen {
 namespace {
@@ -33,11 +37,50 @@ struct TopEntry {
     bool folder = false;
 };
 
+// What a folder was when it was walked: a walk kept in a file is used again only while every folder it walked is
+// still the same one, neither changed nor touched since (any entry made, removed or renamed in a folder changes its
+// times).
+struct FolderStamp {
+    std::string path;  // relative to the root; empty for the root
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modified[2] = {0, 0};  // seconds, nanoseconds
+    std::int64_t changed[2] = {0, 0};
+};
+
+FolderStamp StampOf(const struct stat& info, std::string path) {
+    FolderStamp stamp;
+    stamp.path = std::move(path);
+    stamp.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+    stamp.modified[0] = info.st_mtim.tv_sec;
+    stamp.modified[1] = info.st_mtim.tv_nsec;
+    stamp.changed[0] = info.st_ctim.tv_sec;
+    stamp.changed[1] = info.st_ctim.tv_nsec;
+    return stamp;
+}
+
+bool SameStamp(const FolderStamp& stamp, const struct stat& info) {
+    const FolderStamp now = StampOf(info, {});
+    return S_ISDIR(info.st_mode) && now.device == stamp.device && now.inode == stamp.inode &&
+           now.modified[0] == stamp.modified[0] && now.modified[1] == stamp.modified[1] &&
+           now.changed[0] == stamp.changed[0] && now.changed[1] == stamp.changed[1];
+}
+
+// What a walk to be kept notes beside the files: each folder's stamp, and whether it met a link (whose target can
+// change without its folder changing, so such a walk is not kept).
+struct WalkNotes {
+    std::size_t cut = 0;  // the length of the root and its separator in a walked path
+    std::vector<FolderStamp> stamps;
+    bool linked = false;
+};
+
 // The regular files below one folder of the root, in walk order; failed when the walk stopped on an error.
 struct Subtree {
     std::string folder;
     std::vector<std::string> files;
     bool failed = false;
+    std::optional<WalkNotes> notes;
 };
 
 // What an entry of a folder is to the walk. The folder's listing tells the kind; only a link (followed: a link
@@ -45,7 +88,7 @@ struct Subtree {
 // costs a stat. Error: the entry could not be looked at, which ends the walk.
 enum class EntryKind : std::uint8_t { File, Folder, Other, Error };
 
-EntryKind KindOf(int folder, const char* name, unsigned char type) {
+EntryKind KindOf(int folder, const char* name, unsigned char type, bool& linked) {
     struct stat info {};
     if (type == DT_UNKNOWN) {
         if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -54,6 +97,7 @@ EntryKind KindOf(int folder, const char* name, unsigned char type) {
         type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : S_ISLNK(info.st_mode) ? DT_LNK : 0;
     }
     if (type == DT_LNK) {
+        linked = true;
         // A broken link, or one to anything but a file, is no file.
         return ::fstatat(folder, name, &info, 0) == 0 && S_ISREG(info.st_mode) ? EntryKind::File : EntryKind::Other;
     }
@@ -68,7 +112,7 @@ bool IsDots(const char* name) {
 // then closes the folder; false when the folder could not be read to its end or an entry could not be looked at.
 // The listing is read straight into a buffer of each level of the walk: no stream to set up per folder.
 template <typename Visit>
-bool ForEachEntry(int fd, Visit&& visit) {
+bool ForEachEntry(int fd, Visit&& visit, bool& linked) {
     alignas(dirent64) char buffer[8192];
     bool whole = true;
     for (;;) {
@@ -83,7 +127,7 @@ bool ForEachEntry(int fd, Visit&& visit) {
             if (IsDots(entry->d_name)) {
                 continue;
             }
-            const EntryKind kind = KindOf(fd, entry->d_name, entry->d_type);
+            const EntryKind kind = KindOf(fd, entry->d_name, entry->d_type, linked);
             whole = kind != EntryKind::Error && visit(entry->d_name, kind, fd);
         }
         if (!whole) {
@@ -99,42 +143,58 @@ int OpenFolder(int parent, const char* name) {
 }
 
 // Walks the open folder whose path is `path`, as one recursive walk would: each entry in listing order, a folder's
-// files right after it. Stops at the first folder that cannot be opened or read.
-bool WalkFolder(int fd, std::string& path, std::vector<std::string>& files) {
-    return ForEachEntry(fd, [&path, &files](const char* name, EntryKind kind, int parent) {
-        if (kind == EntryKind::Other) {
-            return true;
+// files right after it. Stops at the first folder that cannot be opened or read. With notes, each folder's stamp is
+// taken before its listing is read.
+bool WalkFolder(int fd, std::string& path, std::vector<std::string>& files, WalkNotes* notes) {
+    bool unusedLinked = false;
+    if (notes != nullptr) {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) {
+            ::close(fd);
+            return false;
         }
-        const std::size_t length = path.size();
-        path += '/';
-        path += name;
-        bool walked = true;
-        if (kind == EntryKind::File) {
-            files.push_back(path);
-        } else {
-            const int sub = OpenFolder(parent, name);
-            walked = sub >= 0 && WalkFolder(sub, path, files);
-        }
-        path.resize(length);
-        return walked;
-    });
+        notes->stamps.push_back(StampOf(info, path.substr(notes->cut)));
+    }
+    return ForEachEntry(
+        fd,
+        [&path, &files, notes](const char* name, EntryKind kind, int parent) {
+            if (kind == EntryKind::Other) {
+                return true;
+            }
+            const std::size_t length = path.size();
+            path += '/';
+            path += name;
+            bool walked = true;
+            if (kind == EntryKind::File) {
+                files.push_back(path);
+            } else {
+                const int sub = OpenFolder(parent, name);
+                walked = sub >= 0 && WalkFolder(sub, path, files, notes);
+            }
+            path.resize(length);
+            return walked;
+        },
+        notes != nullptr ? notes->linked : unusedLinked);
 }
 
 // The root's entries in walk order, up to the first that cannot be looked at.
-std::vector<TopEntry> ListRoot(int root, const std::string& rootText) {
+std::vector<TopEntry> ListRoot(int root, const std::string& rootText, bool& linked) {
     std::vector<TopEntry> entries;
     const bool slash = rootText.ends_with('/');
-    ForEachEntry(::dup(root), [&](const char* name, EntryKind kind, int) {
-        if (kind != EntryKind::Other) {
-            std::string path = rootText;
-            if (!slash) {
-                path += '/';
+    ForEachEntry(
+        ::dup(root),
+        [&](const char* name, EntryKind kind, int) {
+            if (kind != EntryKind::Other) {
+                std::string path = rootText;
+                if (!slash) {
+                    path += '/';
+                }
+                path += name;
+                entries.push_back({std::move(path), kind == EntryKind::Folder});
             }
-            path += name;
-            entries.push_back({std::move(path), kind == EntryKind::Folder});
-        }
-        return true;
-    });
+            return true;
+        },
+        linked);
     return entries;
 }
 
@@ -142,7 +202,174 @@ void Walk(int root, Subtree& subtree) {
     const std::size_t slash = subtree.folder.rfind('/');
     const int fd = OpenFolder(root, subtree.folder.c_str() + slash + 1);
     std::string path = subtree.folder;
-    subtree.failed = fd < 0 || !WalkFolder(fd, path, subtree.files);
+    subtree.failed = fd < 0 || !WalkFolder(fd, path, subtree.files, subtree.notes ? &*subtree.notes : nullptr);
+}
+
+// A kept walk: "FENAIDX1", a checksum of the rest, then the root as walked, the folders' stamps and the files in
+// walk order, each path relative to the root. Numbers are little-endian, a text is its length then its bytes.
+constexpr std::string_view kKeptMagic = "FENAIDX1";
+// A folder changed this close to the walk (in nanoseconds) might change again within the same tick of its clock
+// unseen.
+constexpr std::int64_t kSettled = 2'000'000'000;
+constexpr std::size_t kMaxKeptBytes = std::size_t{16} << 20;
+
+std::uint64_t Checksum(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+void PutNumber(std::string& out, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+void PutText(std::string& out, std::string_view text) {
+    PutNumber(out, text.size());
+    out.append(text);
+}
+
+struct KeptReader {
+    std::string_view rest;
+    bool ok = true;
+
+    std::uint64_t Number() {
+        if (rest.size() < 8) {
+            ok = false;
+            return 0;
+        }
+        std::uint64_t value = 0;
+        for (int i = 0; i < 8; ++i) {
+            value |= std::uint64_t{static_cast<unsigned char>(rest[i])} << (8 * i);
+        }
+        rest.remove_prefix(8);
+        return value;
+    }
+    std::string_view Text() {
+        const std::uint64_t size = Number();
+        if (!ok || size > rest.size()) {
+            ok = false;
+            return {};
+        }
+        const std::string_view text = rest.substr(0, size);
+        rest.remove_prefix(size);
+        return text;
+    }
+};
+
+// A path below the root as a walk writes it: names joined by single slashes, none empty, "." or "..".
+bool IsWalkedPath(std::string_view path) {
+    if (path.empty() || path.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view name = path.substr(start, end - start);
+        if (name.empty() || name == "." || name == "..") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+// The files of the walk kept in `kept` (full paths, in walk order), when it walked this root and every folder it
+// walked is as it was; otherwise none.
+std::optional<std::vector<std::string>> ReadKept(const std::string& rootText, const std::filesystem::path& kept) {
+    std::string error;
+    const std::optional<std::string> bytes = ReadFileBounded(kept, kMaxKeptBytes, error);
+    if (!bytes || bytes->size() < kKeptMagic.size() + 8 || !std::string_view(*bytes).starts_with(kKeptMagic)) {
+        return std::nullopt;
+    }
+    KeptReader reader{std::string_view(*bytes).substr(kKeptMagic.size())};
+    const std::uint64_t checksum = reader.Number();
+    if (Checksum(reader.rest) != checksum || reader.Text() != rootText) {
+        return std::nullopt;
+    }
+    const int root = ::open(rootText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) {
+        return std::nullopt;
+    }
+    bool same = reader.ok;
+    const std::uint64_t folders = reader.Number();
+    for (std::uint64_t i = 0; same && reader.ok && i < folders; ++i) {
+        FolderStamp stamp;
+        const std::string_view path = reader.Text();
+        stamp.device = reader.Number();
+        stamp.inode = reader.Number();
+        for (std::int64_t* part : {&stamp.modified[0], &stamp.modified[1], &stamp.changed[0], &stamp.changed[1]}) {
+            *part = static_cast<std::int64_t>(reader.Number());
+        }
+        struct stat info {};
+        const bool isRoot = i == 0 && path.empty();
+        same = reader.ok && (isRoot || IsWalkedPath(path)) &&
+               (isRoot ? ::fstat(root, &info) == 0
+                       : ::fstatat(root, std::string(path).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) &&
+               SameStamp(stamp, info);
+        // The root's own stamp comes first: without it nothing tells that the root is unchanged.
+        same = same && (i > 0 || isRoot);
+    }
+    ::close(root);
+    if (!same || !reader.ok || folders == 0) {
+        return std::nullopt;
+    }
+    const std::uint64_t count = reader.Number();
+    if (!reader.ok || count > reader.rest.size()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> files;
+    files.reserve(count);
+    const std::string prefix = rootText.ends_with('/') ? rootText : rootText + '/';
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::string_view path = reader.Text();
+        if (!reader.ok || !IsWalkedPath(path)) {
+            return std::nullopt;
+        }
+        files.push_back(prefix + std::string(path));
+    }
+    if (!reader.rest.empty()) {
+        return std::nullopt;
+    }
+    return files;
+}
+
+// Replaces the kept walk whole, or leaves it as it was; a kept walk is only ever a shortcut, so a failure is not
+// told.
+void WriteKept(const std::filesystem::path& kept, const std::string& bytes) {
+    std::string temporary = kept.native() + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ::ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (written != bytes.size() || !closed || ::rename(temporary.c_str(), kept.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+    }
+}
+
+std::int64_t Nanoseconds(std::int64_t seconds, std::int64_t nanoseconds) {
+    return seconds * 1'000'000'000 + nanoseconds;
+}
+
+std::int64_t WallNanoseconds() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now.tv_sec, now.tv_nsec);
 }
 
 }  // namespace
@@ -186,19 +413,35 @@ struct AssetIndexWalk {
     // Made by whoever walks the last folder, so that a walk finished by the helpers is indexed on theirs too.
     std::optional<AssetIndex> index;
     std::vector<std::string> lines;
+    // For a walk to be kept: the wall clock when it began, the root's stamp and links, and the walk as
+    // the kept file holds it (empty when it cannot be kept), made beside the index.
+    bool keep = false;
+    std::int64_t began = 0;
+    std::optional<FolderStamp> rootStamp;
+    bool rootLinked = false;
+    std::string kept;
 
-    explicit AssetIndexWalk(const std::filesystem::path& root) : rootText(root.native()) {
+    AssetIndexWalk(const std::filesystem::path& root, bool keepIt) : rootText(root.native()), keep(keepIt) {
         std::error_code error;
+        began = keep ? WallNanoseconds() : 0;
         found = std::filesystem::is_directory(root, error);
         if (!found) {
             return;
         }
         rootFd = ::open(rootText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (rootFd >= 0) {
-            entries = ListRoot(rootFd, rootText);
+            struct stat info {};
+            if (keep && ::fstat(rootFd, &info) == 0) {
+                rootStamp = StampOf(info, {});
+            }
+            entries = ListRoot(rootFd, rootText, rootLinked);
+            const std::size_t cut = rootText.size() + (rootText.ends_with('/') ? 0 : 1);
             for (const TopEntry& entry : entries) {
                 if (entry.folder) {
-                    subtrees.push_back({entry.path, {}, false});
+                    subtrees.push_back({entry.path, {}, false, {}});
+                    if (keep) {
+                        subtrees.back().notes.emplace().cut = cut;
+                    }
                 }
             }
         }
@@ -221,7 +464,7 @@ struct AssetIndexWalk {
         for (std::size_t i = next++; i < subtrees.size(); i = next++) {
             Walk(rootFd, subtrees[i]);
             if (++walked == subtrees.size()) {
-                index = AssetIndex::Index(*this, lines);
+                MakeIndex();
             }
         }
     }
@@ -242,12 +485,71 @@ struct AssetIndexWalk {
             }
         }
     }
+    void MakeIndex() {
+        if (keep) {
+            kept = Keep();
+        }
+        index = AssetIndex::Index(*this, lines);
+    }
+
+    // The walk as the kept file holds it; empty when it cannot be kept: a folder missing or unread, a link met, or
+    // a folder changed too lately to be sure a later change shows.
+    std::string Keep() const {
+        if (!found || !rootStamp || rootLinked) {
+            return {};
+        }
+        std::vector<const FolderStamp*> stamps{&*rootStamp};
+        for (const Subtree& subtree : subtrees) {
+            if (subtree.failed || !subtree.notes || subtree.notes->linked) {
+                return {};
+            }
+            for (const FolderStamp& stamp : subtree.notes->stamps) {
+                stamps.push_back(&stamp);
+            }
+        }
+        std::string body;
+        PutText(body, rootText);
+        PutNumber(body, stamps.size());
+        for (const FolderStamp* stamp : stamps) {
+            if (Nanoseconds(stamp->modified[0], stamp->modified[1]) + kSettled >= began ||
+                Nanoseconds(stamp->changed[0], stamp->changed[1]) + kSettled >= began) {
+                return {};
+            }
+            PutText(body, stamp->path);
+            PutNumber(body, stamp->device);
+            PutNumber(body, stamp->inode);
+            for (const std::int64_t part :
+                 {stamp->modified[0], stamp->modified[1], stamp->changed[0], stamp->changed[1]}) {
+                PutNumber(body, static_cast<std::uint64_t>(part));
+            }
+        }
+        const std::size_t cut = rootText.size() + (rootText.ends_with('/') ? 0 : 1);
+        std::vector<std::string_view> files;
+        std::size_t folder = 0;
+        for (const TopEntry& entry : entries) {
+            if (!entry.folder) {
+                files.push_back(std::string_view(entry.path).substr(cut));
+                continue;
+            }
+            for (const std::string& file : subtrees[folder++].files) {
+                files.push_back(std::string_view(file).substr(cut));
+            }
+        }
+        PutNumber(body, files.size());
+        for (const std::string_view file : files) {
+            PutText(body, file);
+        }
+        std::string out(kKeptMagic);
+        PutNumber(out, Checksum(body));
+        return out + body;
+    }
+
     // Walks what no helper has begun, waits for the helpers, and takes the index of the files.
     AssetIndex Finish(std::vector<std::string>& into) {
         WalkSome();
         WaitHelpers();
         if (!index) {
-            index = AssetIndex::Index(*this, lines);  // no folder to walk
+            MakeIndex();  // no folder to walk
         }
         into.insert(into.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
         return std::move(*index);
@@ -266,39 +568,93 @@ AssetIndex AssetIndex::Build(const std::filesystem::path& root) {
 AssetIndex AssetIndex::Build(const std::filesystem::path& root, std::vector<std::string>& lines) {
     // The folders below the root are walked on a few threads at once, since the walk is mostly waiting on the
     // system; the files are then taken in the order one walk of the root would meet them.
-    AssetIndexWalk walk(root);
+    AssetIndexWalk walk(root, false);
     walk.StartHelpers(kWalkers - 1);
     return walk.Finish(lines);
 }
 
-AssetIndexAhead AssetIndexAhead::Start(const std::filesystem::path& root) {
+AssetIndexAhead AssetIndexAhead::Start(const std::filesystem::path& root, const std::filesystem::path& kept) {
     AssetIndexAhead ahead;
     ahead.m_state = std::make_shared<State>();
-    ahead.m_state->walk = std::make_unique<AssetIndexWalk>(root);
+    ahead.m_root = root;
+    if (!kept.empty()) {
+        State* state = ahead.m_state.get();
+        state->ready = state->built.get_future().share();
+        try {
+            state->builder = std::thread([state, root, kept] {
+                std::string keep;
+                try {
+                    const std::string rootText = root.native();
+                    if (std::optional<std::vector<std::string>> files = ReadKept(rootText, kept)) {
+                        state->index = AssetIndex::Index(rootText, *files, state->lines);
+                    } else {
+                        AssetIndexWalk walk(root, true);
+                        walk.StartHelpers(kWalkers - 1);
+                        state->index = walk.Finish(state->lines);
+                        keep = std::move(walk.kept);
+                    }
+                    state->built.set_value();
+                } catch (...) {
+                    state->built.set_exception(std::current_exception());
+                    return;
+                }
+                if (!keep.empty()) {
+                    WriteKept(kept, keep);
+                }
+            });
+            return ahead;
+        } catch (const std::system_error&) {
+            // No thread to spare: walked as without a kept file.
+        }
+    }
+    ahead.m_state->walk = std::make_unique<AssetIndexWalk>(root, false);
     // All the walkers but the one that finishes it.
     ahead.m_state->walk->StartHelpers(kWalkers - 1);
-    ahead.m_root = root;
     return ahead;
 }
 
-AssetIndexAhead::State::~State() = default;
+AssetIndexAhead::State::~State() {
+    if (builder.joinable()) {
+        builder.join();
+    }
+}
 
 void AssetIndexAhead::Finish() const {
     std::call_once(m_state->once, [this] {
+        if (m_state->builder.joinable()) {
+            m_state->ready.get();
+            return;
+        }
         m_state->index = m_state->walk->Finish(m_state->lines);
         m_state->walk.reset();
     });
 }
 
 AssetIndex AssetIndex::Index(AssetIndexWalk& walk, std::vector<std::string>& lines) {
-    AssetIndex index;
     if (!walk.found) {
         lines.push_back("Assets folder not found: " + walk.rootText);
-        return index;
+        return AssetIndex();
     }
-    const std::string& rootText = walk.rootText;
-    std::vector<TopEntry>& entries = walk.entries;
-    std::vector<Subtree>& subtrees = walk.subtrees;
+    std::vector<std::string> files;
+    std::size_t next = 0;
+    for (TopEntry& entry : walk.entries) {
+        if (!entry.folder) {
+            files.push_back(std::move(entry.path));
+            continue;
+        }
+        Subtree& subtree = walk.subtrees[next++];
+        std::move(subtree.files.begin(), subtree.files.end(), std::back_inserter(files));
+        // A walk that fails ends there, as one walk of the root would.
+        if (subtree.failed) {
+            break;
+        }
+    }
+    return Index(walk.rootText, files, lines);
+}
+
+AssetIndex AssetIndex::Index(const std::string& rootText, std::vector<std::string>& walked,
+                             std::vector<std::string>& lines) {
+    AssetIndex index;
     // Every walked path is the root, a separator, then the relative path.
     const std::size_t cut = rootText.size() + (rootText.ends_with('/') ? 0 : 1);
     index.m_paths.reserve(256);
@@ -331,20 +687,8 @@ AssetIndex AssetIndex::Index(AssetIndexWalk& walk, std::vector<std::string>& lin
             same->file = std::move(file);
         }
     };
-    std::size_t next = 0;
-    for (TopEntry& entry : entries) {
-        if (!entry.folder) {
-            add(entry.path);
-            continue;
-        }
-        Subtree& subtree = subtrees[next++];
-        for (std::string& file : subtree.files) {
-            add(file);
-        }
-        // A walk that fails ends there, as one walk of the root would.
-        if (subtree.failed) {
-            break;
-        }
+    for (std::string& file : walked) {
+        add(file);
     }
     return index;
 }

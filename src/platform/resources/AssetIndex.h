@@ -6,11 +6,13 @@
 // Two files whose paths differ only in case are logged; the first in sorted order is kept.
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -36,8 +38,12 @@ class AssetIndex {
 
   private:
     friend struct AssetIndexWalk;
+    friend class AssetIndexAhead;
     // The walked files in walk order.
     static AssetIndex Index(AssetIndexWalk& walk, std::vector<std::string>& lines);
+    // The files (paths under rootText) in walk order; takes their texts over.
+    static AssetIndex Index(const std::string& rootText, std::vector<std::string>& files,
+                            std::vector<std::string>& lines);
 
     struct IndexedFile {
         std::string extension;  // lower case, with the dot
@@ -51,11 +57,16 @@ class AssetIndex {
 // The index walked by helper threads while its caller gets on with work that needs no asset; the caller (or the
 // first thread to need it) walks what they have not begun. The walk's lines are held for the caller to log where a
 // walk of its own would have logged them.
+// Given a file to keep it in (in a folder the program writes), a walk is kept there for later starts: one that finds
+// every folder the kept walk met as it was then (the same folder, not changed or touched since) takes the same files
+// from it instead of walking, on a thread of its own. A walk that met a link, an error or a folder changed within the
+// last seconds is not kept. The kept file is only ever a shortcut: whatever is wrong with it, the folder is walked.
 class AssetIndexAhead {
   public:
     AssetIndexAhead() = default;
-    // Lists the root here and starts the helpers (none when no thread can be had: the walk is then all Finish's).
-    static AssetIndexAhead Start(const std::filesystem::path& root);
+    // Lists the root here and starts the helpers (none when no thread can be had: the walk is then all Finish's);
+    // with `kept`, a thread reads it, or walks with the helpers and keeps the walk there.
+    static AssetIndexAhead Start(const std::filesystem::path& root, const std::filesystem::path& kept = {});
 
     bool Started() const { return m_state != nullptr; }
     const std::filesystem::path& Root() const { return m_root; }
@@ -76,6 +87,10 @@ class AssetIndexAhead {
         std::once_flag once;
         AssetIndex index;
         std::vector<std::string> lines;
+        // With a kept file: the thread that makes the index (then writes the walk it kept), and its end.
+        std::thread builder;
+        std::promise<void> built;
+        std::shared_future<void> ready;
         ~State();
     };
     void Finish() const;

@@ -25,8 +25,9 @@ std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, st
         error = "cannot be read: " + reason(EISDIR);
         return std::nullopt;
     }
-    // A regular file's size is known up front, so it is one read; other sources are read in steps up to one byte
-    // past the limit.
+    // A regular file's size is known up front, so it is one read and a probe that finds its end; other sources are
+    // read in steps up to one byte past the limit. The probe reads into a buffer of its own, so the text is not
+    // grown (and zeroed) by a step only to find nothing more.
     constexpr std::size_t kStep = 64 * 1024;
     const bool sized = known && S_ISREG(status.st_mode);
     std::size_t capacity = sized ? static_cast<std::size_t>(std::min<std::uintmax_t>(
@@ -34,13 +35,23 @@ std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, st
                                        1
                                  : kStep;
     std::string bytes;
+    bool probe = false;
     while (bytes.size() <= maxBytes) {
         const std::size_t at = bytes.size();
-        bytes.resize(std::min(at + capacity, maxBytes + 1));
-        const ::ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
+        char probed[256];
+        char* into = probed;
+        std::size_t room = sizeof probed;
+        if (!probe) {
+            bytes.resize(std::min(at + capacity, maxBytes + 1));
+            into = bytes.data() + at;
+            room = bytes.size() - at;
+        }
+        const ::ssize_t n = ::read(fd, into, room);
         if (n < 0) {
             const int code = errno;
-            bytes.resize(at);
+            if (!probe) {
+                bytes.resize(at);
+            }
             if (code == EINTR) {
                 continue;
             }
@@ -48,10 +59,16 @@ std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, st
             error = "cannot be read: " + reason(code);
             return std::nullopt;
         }
-        bytes.resize(at + static_cast<std::size_t>(n));
+        if (probe) {
+            bytes.append(probed, static_cast<std::size_t>(n));
+        } else {
+            bytes.resize(at + static_cast<std::size_t>(n));
+        }
         if (n == 0) {
             break;  // the end of the file
         }
+        // A sized file read short is probably at its end; one that grew goes on in steps.
+        probe = sized && !probe && static_cast<std::size_t>(n) < room;
         capacity = kStep;
     }
     ::close(fd);

@@ -183,6 +183,57 @@ TEST(BodyTest, ForceAndDragStepBySwitch) {
     }
 }
 
+// A force given to a body that is off (disabled, or on an inactive object) is spent by the next step: the body
+// stands and keeps none, unless it is back on by then and moves by it as one never switched off.
+TEST(BodyTest, AForceGivenWhileOffIsSpentByTheNextStep) {
+    struct Case {
+        const char* what;
+        std::function<void(Rigidbody&)> off;
+        std::function<void(Rigidbody&)> on;  // before the step, or never
+    };
+    const std::vector<Case> cases = {
+        {"disabled", [](Rigidbody& b) { b.SetEnabled(false); }, nullptr},
+        {"its object inactive", [](Rigidbody& b) { b.GetGameObject().SetActive(false); }, nullptr},
+        {"disabled, enabled before the step", [](Rigidbody& b) { b.SetEnabled(false); },
+         [](Rigidbody& b) { b.SetEnabled(true); }},
+        {"its object inactive, active before the step", [](Rigidbody& b) { b.GetGameObject().SetActive(false); },
+         [](Rigidbody& b) { b.GetGameObject().SetActive(true); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool pushedWhileOff : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (pushedWhileOff ? ", pushed while off" : ""));
+            EngineHarness h;
+            PhysicsSystem& physics = PhysicsSystem::Install(h.Start());
+            Rigidbody& body = MakeBody("Unit", {0, 0, 0});
+            Rigidbody& always = MakeBody("Always", {0, 0, 5});
+            // A force left pending when the body goes off is spent too.
+            body.AddForce({0, 30, 0});
+            c.off(body);
+            if (pushedWhileOff) {
+                body.AddForce({30, 0, 0});
+                always.AddForce({30, 0, 0});
+            }
+            if (c.on) {
+                c.on(body);
+            }
+            physics.StepBodies(kStep);
+            EXPECT_EQ(body.PendingForce(), glm::vec3(0.0f));
+            if (!c.on) {
+                EXPECT_EQ(body.GetTransform().Position(), glm::vec3(0.0f));
+                EXPECT_EQ(body.Velocity(), glm::vec3(0.0f));
+                body.GetGameObject().SetActive(true);
+                body.SetEnabled(true);
+                physics.StepBodies(kStep);
+                EXPECT_EQ(body.GetTransform().Position(), glm::vec3(0.0f));
+            } else {
+                const glm::vec3 pushed = body.GetTransform().Position();
+                EXPECT_EQ(pushed.x, always.GetTransform().Position().x);
+                EXPECT_GT(pushed.y, 0.0f);
+            }
+        }
+    }
+}
+
 // A 10 x 10 square of ground (x and z from 0 to 10); agents keep about half a unit from its edges.
 class MeshPushTest : public ::testing::Test {
   protected:
