@@ -141,7 +141,8 @@ template <class Fn>
 void Engine::ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn) {
     GameObject* first = m_updateFirst.Get();
     if (first != nullptr) {
-        std::vector<Component*>& own = m_firstOwn;
+        // Borrowed for the pass and given back: a pass run from inside a callback makes a list of its own.
+        std::vector<Component*> own = std::move(m_firstOwn);
         own.clear();
         for (const auto& c : first->Components()) {
             own.push_back(c.get());
@@ -151,6 +152,7 @@ void Engine::ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn) 
                 Guard(*c, hook, [&] { fn(*c); });
             }
         }
+        m_firstOwn = std::move(own);
     }
     // The hooks are bits 1, 2 and 4; each has its list of entries not yet known to lack it.
     std::vector<std::size_t>& hooked = m_hooked[emptyHook == Component::kFixedUpdateHook ? 0
@@ -218,7 +220,7 @@ void Engine::StartPass(std::size_t count) {
     };
     GameObject* first = m_updateFirst.Get();
     if (first != nullptr) {
-        std::vector<Component*>& own = m_firstOwn;
+        std::vector<Component*> own = std::move(m_firstOwn);
         own.clear();
         for (const auto& c : first->Components()) {
             if (c->m_engineIndex < count) {
@@ -228,6 +230,7 @@ void Engine::StartPass(std::size_t count) {
         for (Component* c : own) {
             start(*c);
         }
+        m_firstOwn = std::move(own);
     }
     // Only what has not started yet, in creation order; a component added since the frame began waits for the next.
     std::erase_if(m_waiting, [&](std::size_t i) { return m_components[i] == nullptr || m_components[i]->m_started; });
