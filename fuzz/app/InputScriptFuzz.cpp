@@ -8,6 +8,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 
+// The fuzz build leaves the game out, so what `stage` and `ui` lines ask of it is answered here: the stage is taken
+// as started at once and the screens are not written. The reading and the feed are what is fuzzed.
+bool StartScriptStage(int /*iStage*/) {
+    return true;
+}
+void ReportScriptScreens() {}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fen::Engine engine{fen::EngineOptions{}};
     std::string error;
