@@ -101,12 +101,19 @@ void PhysicsSystem::SetOn(BoxCollider& collider, bool on) {
 }
 
 void PhysicsSystem::SetOn(Rigidbody& body, bool on) {
-    SetOnInOrder(m_bodiesOn, m_bodyOnIds, body, on);
     body.m_on = on;
+    Stir(body);
 }
 
 void PhysicsSystem::SpendLater(Rigidbody& body) {
     m_spendLater.emplace_back(&body);
+}
+
+void PhysicsSystem::Stir(Rigidbody& body) {
+    if (body.m_on && !body.m_stirred && body.Stirs()) {
+        SetOnInOrder(m_stirred, m_stirredIds, body, true);
+        body.m_stirred = true;
+    }
 }
 
 void PhysicsSystem::Track(Rigidbody& body) {
@@ -123,15 +130,23 @@ void PhysicsSystem::Track(Rigidbody& body) {
 }
 
 void PhysicsSystem::StepBodies(float seconds) {
-    // A body added by a move (none do today) waits for the next step. Only the bodies that are on can move; one
-    // that is off only spends its force, and the pooled ones hold none.
-    const std::size_t count = m_bodiesOn.size();
-    bool gone = false;
-    for (std::size_t i = 0; i < count && i < m_bodiesOn.size(); ++i) {
-        if (Rigidbody* body = m_bodiesOn[i].Get()) {
+    // A body stirred by a move (none are today) waits for the next step. Only the bodies that are on can move; one
+    // that is off only spends its force, and the pooled ones hold none. A body that rests after its step, or went
+    // off, leaves the list until it is stirred again.
+    const std::size_t count = m_stirred.size();
+    bool settled = false;
+    for (std::size_t i = 0; i < count && i < m_stirred.size(); ++i) {
+        Rigidbody* body = m_stirred[i].Get();
+        if (body == nullptr) {
+            settled = true;
+            continue;
+        }
+        if (body->m_on) {
             body->Step(seconds);
-        } else {
-            gone = true;
+        }
+        if (!body->m_on || !body->Stirs()) {
+            body->m_stirred = false;
+            settled = true;
         }
     }
     for (const Ref<Rigidbody>& ref : m_spendLater) {
@@ -140,8 +155,18 @@ void PhysicsSystem::StepBodies(float seconds) {
         }
     }
     m_spendLater.clear();
-    if (gone) {
-        DropGone(m_bodiesOn, m_bodyOnIds);
+    if (settled) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_stirred.size(); ++i) {
+            const Rigidbody* body = m_stirred[i].Get();
+            if (body != nullptr && body->m_stirred) {
+                m_stirred[kept] = m_stirred[i];
+                m_stirredIds[kept] = m_stirredIds[i];
+                ++kept;
+            }
+        }
+        m_stirred.resize(kept);
+        m_stirredIds.resize(kept);
     }
 }
 

@@ -115,6 +115,8 @@ class PhysicsSystem : public EngineModule {
     void SetOn(Rigidbody& body, bool on);
     // A body that is off holds a force: the next step spends it, as it would walking every body.
     void SpendLater(Rigidbody& body);
+    // A body that is on may have been given a speed or a force: the step walks it until it rests again.
+    void Stir(Rigidbody& body);
     template <class T>
     static void SetOnInOrder(std::vector<Ref<T>>& list, std::vector<std::int64_t>& ids, T& item, bool on);
     template <class T>
@@ -141,9 +143,11 @@ class PhysicsSystem : public EngineModule {
     std::vector<std::int64_t> m_onIds;
     std::vector<Ref<Rigidbody>> m_bodies;
     std::size_t m_bodyPruneAt = 64;
-    // The same for the bodies, which the step walks; and the bodies off that hold a force to spend.
-    std::vector<Ref<Rigidbody>> m_bodiesOn;
-    std::vector<std::int64_t> m_bodyOnIds;
+    // The bodies the step walks, in creation order with their ids: those that were on and had a speed or a force
+    // since their last step. A body at rest (or kinematic, which holds neither) does nothing in a step, and most
+    // of a battle's bodies stand so: the units walk by their agents. And the bodies off that hold a force to spend.
+    std::vector<Ref<Rigidbody>> m_stirred;
+    std::vector<std::int64_t> m_stirredIds;
     std::vector<Ref<Rigidbody>> m_spendLater;
     // Kept between passes to spare the allocations. The entries come in creation order, so an entry's index orders
     // it as its collider's instance id would.
