@@ -319,6 +319,37 @@ bool SameMaterial(const FrameMaterial& a, const FrameMaterial& b) {
            a.floats == b.floats;
 }
 
+float FloatOr(const FrameMaterial& material, std::string_view name, float fallback) {
+    for (const auto& [key, value] : material.floats) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return fallback;
+}
+
+// A projector's disc as its shader keeps it: the points of its footprint lie within sqrt(2) of the centre, so a
+// disc wider than that discards nothing, as none (a negative one) does.
+float DiscOf(const FrameMaterial& material) {
+    const float circle = FloatOr(material, "_MoveCirle", -1.0f);
+    return circle >= 0.0f && circle < 1.5f ? circle : -1.0f;
+}
+
+// True when two projector materials draw the same pixels: their colour, texture, blend, opacity and disc as the
+// decal program takes them, or nothing at all (no alpha); the other floats do not reach it.
+bool SameDecalLook(const FrameMaterial& a, const FrameMaterial& b) {
+    const float opacityA = FloatOr(a, "_Opacity", 1.0f);
+    const float opacityB = FloatOr(b, "_Opacity", 1.0f);
+    const bool noneA = a.color.a == 0.0f || opacityA == 0.0f;
+    const bool noneB = b.color.a == 0.0f || opacityB == 0.0f;
+    if (noneA || noneB) {
+        return noneA && noneB;
+    }
+    const auto blend = [](BlendMode mode) { return mode == BlendMode::Opaque ? BlendMode::Alpha : mode; };
+    return blend(a.blend) == blend(b.blend) && a.color == b.color && a.texture == b.texture && opacityA == opacityB &&
+           DiscOf(a) == DiscOf(b);
+}
+
 bool SameDecal(const Decal& a, const Decal& b) {
     return a.view == b.view && a.projection == b.projection && a.material == b.material &&
            a.ignoreLayers == b.ignoreLayers;
@@ -360,7 +391,7 @@ std::size_t SameRuns(const SceneInputs& a, const SceneInputs& b, std::size_t lim
 bool SameDecals(const SceneInputs& a, const SceneInputs& b) {
     return SameList(a.decals, b.decals, SameDecal) &&
            SameList(a.decalMaterials, b.decalMaterials, [](const auto& x, const auto& y) {
-               return x.second == y.second && SameMaterial(x.first, y.first);
+               return x.second == y.second && SameDecalLook(x.first, y.first);
            });
 }
 
@@ -425,15 +456,6 @@ GLuint LinkProgram(const GlShaderSource& source, std::string& error) {
     error = "link: " + log;
     glDeleteProgram(program);
     return 0;
-}
-
-float FloatOr(const FrameMaterial& material, std::string_view name, float fallback) {
-    for (const auto& [key, value] : material.floats) {
-        if (key == name) {
-            return value;
-        }
-    }
-    return fallback;
 }
 
 // True when the box, through the matrix, lies wholly beyond one plane of the clip volume: nothing of it reaches a
@@ -1650,7 +1672,7 @@ struct GlRenderer::State {
             const SceneInputs* both[2] = {&prev, &*cur};
             if (SameDecal(prev.decals[d], cur->decals[d]) &&
                 prev.decalMaterials[d].second == cur->decalMaterials[d].second &&
-                SameMaterial(prev.decalMaterials[d].first, cur->decalMaterials[d].first)) {
+                SameDecalLook(prev.decalMaterials[d].first, cur->decalMaterials[d].first)) {
                 continue;
             }
             for (const SceneInputs* in : both) {
