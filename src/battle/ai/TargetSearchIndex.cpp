@@ -49,6 +49,14 @@ void EachLiving(Registry& militaries, std::vector<BattleCharUser*>& members, F&&
 
 using Unit = TargetSearchIndex::Unit;
 
+BattleMilitary_Enemy* AsEnemy(BattleMilitaryBase* military) {
+    return military != nullptr ? military->AsEnemy() : nullptr;
+}
+
+BattleMilitary_Defender* AsDefender(BattleMilitaryBase* military) {
+    return military != nullptr ? military->AsDefender() : nullptr;
+}
+
 // The unit's military and side, as the list operations find them.
 Unit UnitOf(fen::GameObject* gUnit) {
     if (gUnit == nullptr) {
@@ -56,12 +64,11 @@ Unit UnitOf(fen::GameObject* gUnit) {
     }
     if (const AIProcessor* ai = gUnit->GetComponent<AIProcessor>()) {
         BattleCharUser* battleChar = ai->BATTLE_CHAR();
-        return {battleChar != nullptr ? dynamic_cast<BattleMilitary_Enemy*>(battleChar->MILITARY()) : nullptr, true};
+        return {battleChar != nullptr ? AsEnemy(battleChar->MILITARY()) : nullptr, true};
     }
     if (const DefenderProcessor* defender = gUnit->GetComponent<DefenderProcessor>()) {
         BattleCharUser* battleChar = defender->BATTLE_CHAR();
-        return {battleChar != nullptr ? dynamic_cast<BattleMilitary_Defender*>(battleChar->MILITARY()) : nullptr,
-                false};
+        return {battleChar != nullptr ? AsDefender(battleChar->MILITARY()) : nullptr, false};
     }
     return {};
 }

@@ -319,6 +319,37 @@ bool SameMaterial(const FrameMaterial& a, const FrameMaterial& b) {
            a.floats == b.floats;
 }
 
+float FloatOr(const FrameMaterial& material, std::string_view name, float fallback) {
+    for (const auto& [key, value] : material.floats) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return fallback;
+}
+
+// A projector's disc as its shader keeps it: the points of its footprint lie within sqrt(2) of the centre, so a
+// disc wider than that discards nothing, as none (a negative one) does.
+float DiscOf(const FrameMaterial& material) {
+    const float circle = FloatOr(material, "_MoveCirle", -1.0f);
+    return circle >= 0.0f && circle < 1.5f ? circle : -1.0f;
+}
+
+// True when two projector materials draw the same pixels: their colour, texture, blend, opacity and disc as the
+// decal program takes them, or nothing at all (no alpha); the other floats do not reach it.
+bool SameDecalLook(const FrameMaterial& a, const FrameMaterial& b) {
+    const float opacityA = FloatOr(a, "_Opacity", 1.0f);
+    const float opacityB = FloatOr(b, "_Opacity", 1.0f);
+    const bool noneA = a.color.a == 0.0f || opacityA == 0.0f;
+    const bool noneB = b.color.a == 0.0f || opacityB == 0.0f;
+    if (noneA || noneB) {
+        return noneA && noneB;
+    }
+    const auto blend = [](BlendMode mode) { return mode == BlendMode::Opaque ? BlendMode::Alpha : mode; };
+    return blend(a.blend) == blend(b.blend) && a.color == b.color && a.texture == b.texture && opacityA == opacityB &&
+           DiscOf(a) == DiscOf(b);
+}
+
 bool SameDecal(const Decal& a, const Decal& b) {
     return a.view == b.view && a.projection == b.projection && a.material == b.material &&
            a.ignoreLayers == b.ignoreLayers;
@@ -360,7 +391,7 @@ std::size_t SameRuns(const SceneInputs& a, const SceneInputs& b, std::size_t lim
 bool SameDecals(const SceneInputs& a, const SceneInputs& b) {
     return SameList(a.decals, b.decals, SameDecal) &&
            SameList(a.decalMaterials, b.decalMaterials, [](const auto& x, const auto& y) {
-               return x.second == y.second && SameMaterial(x.first, y.first);
+               return x.second == y.second && SameDecalLook(x.first, y.first);
            });
 }
 
@@ -425,15 +456,6 @@ GLuint LinkProgram(const GlShaderSource& source, std::string& error) {
     error = "link: " + log;
     glDeleteProgram(program);
     return 0;
-}
-
-float FloatOr(const FrameMaterial& material, std::string_view name, float fallback) {
-    for (const auto& [key, value] : material.floats) {
-        if (key == name) {
-            return value;
-        }
-    }
-    return fallback;
 }
 
 // True when the box, through the matrix, lies wholly beyond one plane of the clip volume: nothing of it reaches a
@@ -607,6 +629,43 @@ bool QuadPixels(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewp
     inner = {std::max(inner.x, viewport.x), std::max(inner.y, viewport.y), std::min(inner.z, viewport.x + viewport.z),
              std::min(inner.w, viewport.y + viewport.w)};
     return true;
+}
+
+// Where a quad of a clipped batch lies against the clip rectangle, in the space of its vertices: wholly outside
+// (the clip discards every fragment), inside and past the soft edges (the clip keeps every fragment as it is), or
+// across an edge. A unit of room each side keeps the interpolation's rounding away from the edges.
+enum class ClipSide { Outside, Inside, Edge };
+
+ClipSide SideOfClip(const Vertex2D* q, const Batch2D& batch) {
+    const glm::vec2 low = glm::min(glm::min(q[0].position, q[1].position), glm::min(q[2].position, q[3].position));
+    const glm::vec2 high = glm::max(glm::max(q[0].position, q[1].position), glm::max(q[2].position, q[3].position));
+    constexpr float kRoom = 1.0f;
+    const glm::vec4& c = batch.clipRect;
+    if (high.x < c.x - kRoom || high.y < c.y - kRoom || low.x > c.z + kRoom || low.y > c.w + kRoom) {
+        return ClipSide::Outside;
+    }
+    const glm::vec2 edge = glm::max(batch.clipSoftness, glm::vec2(0.0f)) + kRoom;
+    if (low.x >= c.x + edge.x && low.y >= c.y + edge.y && high.x <= c.z - edge.x && high.y <= c.w - edge.y) {
+        return ClipSide::Inside;
+    }
+    return ClipSide::Edge;
+}
+
+// The part of the viewport (x, y, width, height) that holds every pixel the batch's clip can keep; the viewport when
+// that cannot be told.
+glm::ivec4 ClipPixels(const Batch2D& batch, const glm::mat4& projection, glm::ivec4 viewport) {
+    const glm::vec4& c = batch.clipRect;
+    const Vertex2D corners[4] = {{{c.x, c.y}}, {{c.z, c.y}}, {{c.z, c.w}}, {{c.x, c.w}}};
+    glm::ivec4 outer;
+    glm::ivec4 inner;
+    if (!QuadPixels(corners, projection, viewport, outer, inner)) {
+        return viewport;
+    }
+    const int x0 = std::max(outer.x, viewport.x);
+    const int y0 = std::max(outer.y, viewport.y);
+    const int x1 = std::min(outer.z, viewport.x + viewport.z);
+    const int y1 = std::min(outer.w, viewport.y + viewport.w);
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
 bool Inside(const glm::ivec4& a, const glm::ivec4& b) {
@@ -1613,7 +1672,7 @@ struct GlRenderer::State {
             const SceneInputs* both[2] = {&prev, &*cur};
             if (SameDecal(prev.decals[d], cur->decals[d]) &&
                 prev.decalMaterials[d].second == cur->decalMaterials[d].second &&
-                SameMaterial(prev.decalMaterials[d].first, cur->decalMaterials[d].first)) {
+                SameDecalLook(prev.decalMaterials[d].first, cur->decalMaterials[d].first)) {
                 continue;
             }
             for (const SceneInputs* in : both) {
@@ -2227,18 +2286,37 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     glUniform1i(widgetUniforms.flat, 1);
     glUniform1i(widgetUniforms.texture, 0);
     bool clipping = false;
+    std::size_t clipOf = pass.batches2D.size();  // the batch whose clip the dynamic program holds
     for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
         const Batch2D& batch = pass.batches2D[b];
-        if (batch.clipped != clipping) {
-            clipping = batch.clipped;
-            glUseProgram(programs[clipping ? kDynamicProgram : kWidgetProgram]);
-        }
-        if (clipping) {
-            glUniform1i(dynamicUniforms.clipped, 1);
-            glUniform4fv(dynamicUniforms.clipRect, 1, glm::value_ptr(batch.clipRect));
-            glUniform2fv(dynamicUniforms.clipSoftness, 1, glm::value_ptr(batch.clipSoftness));
-        }
         BindTexture(batch.texture);
+        // Quads of a clipped batch wholly inside its clip draw as unclipped ones, with less work a pixel; those
+        // wholly outside are not drawn; those across an edge are clipped, within the clip's pixels.
+        const glm::ivec4 clipBox = batch.clipped ? ClipPixels(batch, pass.projection, rect) : rect;
+        const auto drawRun = [&](bool clipped) {
+            if (clipped != clipping) {
+                clipping = clipped;
+                glUseProgram(programs[clipping ? kDynamicProgram : kWidgetProgram]);
+            }
+            if (!clipped) {
+                DrawDynamic(GL_TRIANGLES);
+                return;
+            }
+            if (clipOf != b) {
+                clipOf = b;
+                glUniform1i(dynamicUniforms.clipped, 1);
+                glUniform4fv(dynamicUniforms.clipRect, 1, glm::value_ptr(batch.clipRect));
+                glUniform2fv(dynamicUniforms.clipSoftness, 1, glm::value_ptr(batch.clipSoftness));
+            }
+            const glm::ivec4 whole = scissorBox;
+            const int x0 = std::max(whole.x, clipBox.x);
+            const int y0 = std::max(whole.y, clipBox.y);
+            const int x1 = std::min(whole.x + whole.z, clipBox.x + clipBox.z);
+            const int y1 = std::min(whole.y + whole.w, clipBox.y + clipBox.w);
+            Scissor({x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)});
+            DrawDynamic(GL_TRIANGLES);
+            Scissor(whole);
+        };
         // The quads before the cover in its strips, the cover and what follows it whole.
         const bool coverHere = cover && cover->pass == passIndex && !strips.empty();
         const std::size_t split = !coverHere || b < cover->batch ? batch.vertices.size()
@@ -2254,6 +2332,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 continue;
             }
             vertices.clear();
+            bool runClipped = false;
             for (std::size_t i = from; i + 3 < to; i += 4) {
                 const Vertex2D* q = &batch.vertices[i];
                 glm::ivec4 outer;
@@ -2262,11 +2341,26 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                     Hidden(passIndex, b, i, outer)) {
                     continue;
                 }
+                bool clipped = false;
+                if (batch.clipped) {
+                    const ClipSide side = SideOfClip(q, batch);
+                    if (side == ClipSide::Outside) {
+                        continue;
+                    }
+                    clipped = side == ClipSide::Edge;
+                }
+                if (clipped != runClipped && !vertices.empty()) {
+                    drawRun(runClipped);
+                    vertices.clear();
+                }
+                runClipped = clipped;
                 for (int corner : {0, 1, 2, 0, 2, 3}) {
                     vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
                 }
             }
-            DrawDynamic(GL_TRIANGLES);
+            if (!vertices.empty()) {
+                drawRun(runClipped);
+            }
         }
     }
 }
