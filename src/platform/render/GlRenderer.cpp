@@ -1104,16 +1104,8 @@ struct GlRenderer::State {
         glDepthMask(GL_FALSE);
         UseBlend(BlendMode::Alpha);
         DrawDynamic(GL_TRIANGLES);
-        // The occluders' depth: over the white texel, no colour, depth always written.
-        BindTexture(0);
-        UseBlend(BlendMode::Opaque);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_ALWAYS);
-        glDepthMask(GL_TRUE);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        DrawDynamic(GL_TRIANGLES);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthFunc(GL_LESS);
+        // The occluders' depth.
+        DrawDepthAlways();
         glDisable(GL_DEPTH_TEST);
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -1279,6 +1271,11 @@ struct GlRenderer::State {
         glUniform1i(dynamicUniforms.texture, 0);
         const glm::vec4 white(1.0f);
         glUniform4fv(dynamicUniforms.color, 1, glm::value_ptr(white));
+        DrawDepthAlways();
+    }
+
+    // The gathered vertices written into depth alone, over whatever depth lies there; no colour.
+    void DrawDepthAlways() {
         BindTexture(0);
         UseBlend(BlendMode::Opaque);
         glDisable(GL_CULL_FACE);
