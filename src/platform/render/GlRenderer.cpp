@@ -682,6 +682,10 @@ struct GlRenderer::State {
     std::vector<Occluder> occluders;                // this frame's, in drawing order
     std::optional<Occluder> cover;                  // the largest of them, when it hides most of its pass's viewport
     std::vector<glm::ivec4> strips;                 // where the draws go now, when not the whole scissor box
+    // Over a kept layer redrawn where it changed: the box of the pass's rect where the draw now issued can change a
+    // pixel over the layer (empty: nowhere); strips it misses are skipped.
+    std::optional<glm::ivec4> within;
+    bool reachKnown = false;  // reachNow holds this pass's items' reach over its kept layer
     std::uint64_t captures = 0;
     // This pass's transparent items as drawn: material, and the versions of mesh and texture.
     struct Look {
@@ -956,10 +960,16 @@ struct GlRenderer::State {
             return;
         }
         for (const glm::ivec4& strip : strips) {
-            const int x0 = std::max(strip.x, scissorBox.x);
-            const int y0 = std::max(strip.y, scissorBox.y);
-            const int x1 = std::min(strip.x + strip.z, scissorBox.x + scissorBox.z);
-            const int y1 = std::min(strip.y + strip.w, scissorBox.y + scissorBox.w);
+            int x0 = std::max(strip.x, scissorBox.x);
+            int y0 = std::max(strip.y, scissorBox.y);
+            int x1 = std::min(strip.x + strip.z, scissorBox.x + scissorBox.z);
+            int y1 = std::min(strip.y + strip.w, scissorBox.y + scissorBox.w);
+            if (within) {
+                x0 = std::max(x0, within->x);
+                y0 = std::max(y0, within->y);
+                x1 = std::min(x1, within->x + within->z);
+                y1 = std::min(y1, within->y + within->w);
+            }
             if (x1 > x0 && y1 > y0) {
                 SetScissor(x0, y0, x1 - x0, y1 - y0);
                 draw();
@@ -967,6 +977,32 @@ struct GlRenderer::State {
             }
         }
         SetScissor(scissorBox.x, scissorBox.y, scissorBox.z, scissorBox.w);
+    }
+
+    // Where items [first, first + count) of the pass can change a pixel over its kept layer, while strips are set
+    // and that is known: the box around their reach, empty for none; unknown for the layer's own items.
+    void ReachOfItems(std::size_t first, std::size_t count, std::size_t layerItems) {
+        within.reset();
+        if (!reachKnown || strips.empty() || first < layerItems || first + count > reachNow.size()) {
+            return;
+        }
+        glm::ivec4 box(0);
+        for (std::size_t i = first; i < first + count; ++i) {
+            const glm::ivec4& r = reachNow[i];
+            if (r.z <= 0 || r.w <= 0) {
+                continue;
+            }
+            if (box.z <= 0 || box.w <= 0) {
+                box = r;
+                continue;
+            }
+            const int x0 = std::min(box.x, r.x);
+            const int y0 = std::min(box.y, r.y);
+            const int x1 = std::max(box.x + box.z, r.x + r.z);
+            const int y1 = std::max(box.y + box.w, r.y + r.w);
+            box = {x0, y0, x1 - x0, y1 - y0};
+        }
+        within = box;
     }
 
     // What is drawn before the cover needs only the parts of the pass's viewport around it: those as strips
@@ -2060,7 +2096,9 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
             RestoreParts(*scene.restore, changed);
             strips = changed;
             UploadModels(pass);
+            reachKnown = true;
             DrawMeshes(frame, pass, rect, scene.restore, scene.runs, nullptr);
+            reachKnown = false;
         }
         DrawLinesAndParticles(frame, pass);
     } else {
@@ -2306,6 +2344,10 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
         return group.count > 0 && group.first + group.count <= pass.opaque.size() &&
                pass.opaque[group.first].material < frame.materials.size();
     };
+    // The items of the kept layer's runs, drawn over by the rest.
+    const std::size_t layerItems = from == 0                         ? 0
+                                   : from < pass.opaqueGroups.size() ? pass.opaqueGroups[from].first
+                                                                     : pass.opaque.size();
     for (std::size_t g = from; g < pass.opaqueGroups.size(); ++g) {
         if (capture != nullptr && !capture->whole && g == capture->in.groups.size()) {
             CaptureScene(*capture);
@@ -2313,9 +2355,11 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
         const DrawGroup& group = pass.opaqueGroups[g];
         if (drawable(group)) {
             UseMeshMaterial(frame.materials[pass.opaque[group.first].material]);
+            ReachOfItems(group.first, group.count, layerItems);
             DrawMesh(pass.opaque[group.first], group.first, group.count);
         }
     }
+    within.reset();
 
     // Decals tint the opaque surfaces already drawn, on top and blended.
     if (!pass.decals.empty() && !pass.opaque.empty()) {
@@ -2364,10 +2408,12 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
                        pass.opaque[end].submesh == item.submesh && takes(pass.opaque[end])) {
                     ++end;
                 }
+                ReachOfItems(i, end - i, layerItems);
                 DrawMesh(item, i, end - i);
                 i = end - 1;
             }
         }
+        within.reset();
         Scissor(rect);
         glDepthFunc(GL_LESS);
     }
