@@ -140,7 +140,20 @@ class PhysicsSystem : public EngineModule {
     // instance ids: the trigger pass walks these, not the many waiting in pools. Every collider that is enabled on
     // an active object is among them.
     std::vector<Ref<BoxCollider>> m_on;
-    std::vector<std::int64_t> m_onIds;
+    // Beside each: its id, and where it, its life block and its object lie (read only while it lives).
+    struct OnCollider {
+        std::int64_t id;
+        BoxCollider* collider;
+        const ObjectLife* life;
+        const GameObject* object;
+    };
+    std::vector<OnCollider> m_onHot;
+    // The colliders on in this pass that are enabled on an active object whose layer meets some layer.
+    struct Candidate {
+        BoxCollider* collider;
+        int layer;
+    };
+    std::vector<Candidate> m_candidates;
     std::vector<Ref<Rigidbody>> m_bodies;
     std::size_t m_bodyPruneAt = 64;
     // The bodies the step walks, in creation order with their ids: those that were on and had a speed or a force

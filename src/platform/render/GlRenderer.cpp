@@ -664,6 +664,43 @@ bool Overlap(const glm::ivec4& a, const glm::ivec4& b) {
     return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
 }
 
+// Where a quad of a clipped batch lies against the clip rectangle, in the space of its vertices: wholly outside
+// (the clip discards every fragment), inside and past the soft edges (the clip keeps every fragment as it is), or
+// across an edge. A unit of room each side keeps the interpolation's rounding away from the edges.
+enum class ClipSide { Outside, Inside, Edge };
+
+ClipSide SideOfClip(const Vertex2D* q, const Batch2D& batch) {
+    const glm::vec2 low = glm::min(glm::min(q[0].position, q[1].position), glm::min(q[2].position, q[3].position));
+    const glm::vec2 high = glm::max(glm::max(q[0].position, q[1].position), glm::max(q[2].position, q[3].position));
+    constexpr float kRoom = 1.0f;
+    const glm::vec4& c = batch.clipRect;
+    if (high.x < c.x - kRoom || high.y < c.y - kRoom || low.x > c.z + kRoom || low.y > c.w + kRoom) {
+        return ClipSide::Outside;
+    }
+    const glm::vec2 edge = glm::max(batch.clipSoftness, glm::vec2(0.0f)) + kRoom;
+    if (low.x >= c.x + edge.x && low.y >= c.y + edge.y && high.x <= c.z - edge.x && high.y <= c.w - edge.y) {
+        return ClipSide::Inside;
+    }
+    return ClipSide::Edge;
+}
+
+// The part of the viewport (x, y, width, height) that holds every pixel the batch's clip can keep; the viewport when
+// that cannot be told.
+glm::ivec4 ClipPixels(const Batch2D& batch, const glm::mat4& projection, glm::ivec4 viewport) {
+    const glm::vec4& c = batch.clipRect;
+    const Vertex2D corners[4] = {{{c.x, c.y}}, {{c.z, c.y}}, {{c.z, c.w}}, {{c.x, c.w}}};
+    glm::ivec4 outer;
+    glm::ivec4 inner;
+    if (!QuadPixels(corners, projection, viewport, outer, inner)) {
+        return viewport;
+    }
+    const int x0 = std::max(outer.x, viewport.x);
+    const int y0 = std::max(outer.y, viewport.y);
+    const int x1 = std::min(outer.z, viewport.x + viewport.z);
+    const int y1 = std::min(outer.w, viewport.y + viewport.w);
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
 bool Inside(const glm::ivec4& a, const glm::ivec4& b) {
     return a.x >= b.x && a.y >= b.y && a.z <= b.z && a.w <= b.w;
 }
@@ -2479,18 +2516,37 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     glUniform1i(widgetUniforms.flat, 1);
     glUniform1i(widgetUniforms.texture, 0);
     bool clipping = false;
+    std::size_t clipOf = pass.batches2D.size();  // the batch whose clip the dynamic program holds
     for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
         const Batch2D& batch = pass.batches2D[b];
-        if (batch.clipped != clipping) {
-            clipping = batch.clipped;
-            glUseProgram(programs[clipping ? kDynamicProgram : kWidgetProgram]);
-        }
-        if (clipping) {
-            glUniform1i(dynamicUniforms.clipped, 1);
-            glUniform4fv(dynamicUniforms.clipRect, 1, glm::value_ptr(batch.clipRect));
-            glUniform2fv(dynamicUniforms.clipSoftness, 1, glm::value_ptr(batch.clipSoftness));
-        }
         BindTexture(batch.texture);
+        // Quads of a clipped batch wholly inside its clip draw as unclipped ones, with less work a pixel; those
+        // wholly outside are not drawn; those across an edge are clipped, within the clip's pixels.
+        const glm::ivec4 clipBox = batch.clipped ? ClipPixels(batch, pass.projection, rect) : rect;
+        const auto drawRun = [&](bool clipped) {
+            if (clipped != clipping) {
+                clipping = clipped;
+                glUseProgram(programs[clipping ? kDynamicProgram : kWidgetProgram]);
+            }
+            if (!clipped) {
+                DrawDynamic(GL_TRIANGLES);
+                return;
+            }
+            if (clipOf != b) {
+                clipOf = b;
+                glUniform1i(dynamicUniforms.clipped, 1);
+                glUniform4fv(dynamicUniforms.clipRect, 1, glm::value_ptr(batch.clipRect));
+                glUniform2fv(dynamicUniforms.clipSoftness, 1, glm::value_ptr(batch.clipSoftness));
+            }
+            const glm::ivec4 whole = scissorBox;
+            const int x0 = std::max(whole.x, clipBox.x);
+            const int y0 = std::max(whole.y, clipBox.y);
+            const int x1 = std::min(whole.x + whole.z, clipBox.x + clipBox.z);
+            const int y1 = std::min(whole.y + whole.w, clipBox.y + clipBox.w);
+            Scissor({x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)});
+            DrawDynamic(GL_TRIANGLES);
+            Scissor(whole);
+        };
         // The quads before the cover in its strips, the cover and what follows it whole.
         const bool coverHere = cover && cover->pass == passIndex && !strips.empty();
         const std::size_t split = !coverHere || b < cover->batch ? batch.vertices.size()
@@ -2509,7 +2565,11 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             // do not overlap, so no pixel is drawn twice).
             const std::size_t rounds = partsOnly ? overlayParts.size() : 1;
             for (std::size_t round = 0; round < rounds; ++round) {
+                if (partsOnly) {
+                    strips.assign(1, overlayParts[round]);
+                }
                 vertices.clear();
+                bool runClipped = false;
                 for (std::size_t i = from; i + 3 < to; i += 4) {
                     const Vertex2D* q = &batch.vertices[i];
                     glm::ivec4 outer;
@@ -2521,14 +2581,26 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                     if (partsOnly && !Overlap(QuadReach(q, pass.projection, rect), overlayParts[round])) {
                         continue;
                     }
+                    bool clipped = false;
+                    if (batch.clipped) {
+                        const ClipSide side = SideOfClip(q, batch);
+                        if (side == ClipSide::Outside) {
+                            continue;
+                        }
+                        clipped = side == ClipSide::Edge;
+                    }
+                    if (clipped != runClipped && !vertices.empty()) {
+                        drawRun(runClipped);
+                        vertices.clear();
+                    }
+                    runClipped = clipped;
                     for (int corner : {0, 1, 2, 0, 2, 3}) {
                         vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
                     }
                 }
-                if (partsOnly) {
-                    strips.assign(1, overlayParts[round]);
+                if (!vertices.empty()) {
+                    drawRun(runClipped);
                 }
-                DrawDynamic(GL_TRIANGLES);
             }
         }
     }

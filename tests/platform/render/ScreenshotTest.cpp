@@ -475,6 +475,34 @@ TEST_F(ScreenshotTest, TheFirstRunsOfALayerAreKeptWhileLaterOnesMove) {
     EXPECT_EQ(kept->At(200, 600), ground);
 }
 
+// A clipped batch keeps, pixel for pixel, what the unclipped one draws of a quad well inside its clip; fades a quad
+// inside its soft edge; cuts a quad across its edge there; and shows nothing of a quad wholly outside.
+TEST_F(ScreenshotTest, AClipKeepsTheQuadsInsideAsDrawnAndNothingOutside) {
+    const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, "--clips", m_dir.Str()}, m_dir / "out.txt");
+    ASSERT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
+    auto clipped = LoadPng(m_dir / "clipped.png");
+    auto unclipped = LoadPng(m_dir / "unclipped.png");
+    ASSERT_TRUE(clipped && unclipped);
+    // Screen pixels are the quads' units moved by half the window.
+    const auto same = [&](int x0, int y0, int x1, int y1) {
+        int differ = 0;
+        for (int y = y0 + 360; y < y1 + 360; ++y) {
+            for (int x = x0 + 640; x < x1 + 640; ++x) {
+                differ += clipped->At(x, y) != unclipped->At(x, y) ? 1 : 0;
+            }
+        }
+        return differ;
+    };
+    const glm::ivec3 grey = unclipped->At(20, 20);
+    EXPECT_EQ(same(-300, -200, -100, 0), 0) << "the quad well inside";
+    EXPECT_EQ(same(300, -100, 360, 100), 0) << "the part across the edge before the soft edge";
+    EXPECT_GT(same(-395, 100, -380, 200), 1000) << "the quad inside the soft edge is drawn faded";
+    for (const glm::ivec2 at : {glm::ivec2(420, 0), glm::ivec2(490, 90), glm::ivec2(520, 260), glm::ivec2(590, 320)}) {
+        EXPECT_EQ(clipped->At(at.x + 640, at.y + 360), grey) << at.x << ", " << at.y;
+        EXPECT_NE(unclipped->At(at.x + 640, at.y + 360), grey) << at.x << ", " << at.y;
+    }
+}
+
 // A projector's disc that changes only past the corners of its footprint changes no pixel; one that comes back
 // within them redraws them: the same pixels as the frame drawn straight.
 TEST_F(ScreenshotTest, AProjectorsDiscRedrawsWhereItsPixelsChange) {

@@ -293,6 +293,20 @@ int DrawScenes(const std::string& outDir) {
 }
 
 // A frame of one screen-filling quad of the texture, drawn by a UI camera that clears to grey.
+// A grey checker of side x side texels in squares of 8.
+std::shared_ptr<TextureData> Checker(int side) {
+    auto checker = std::make_shared<TextureData>();
+    checker->width = side;
+    checker->height = side;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const std::uint8_t v = ((x / 8 + y / 8) % 2) != 0 ? 230 : 40;
+            checker->pixels.insert(checker->pixels.end(), {v, v, v, 255});
+        }
+    }
+    return checker;
+}
+
 RenderFrame QuadFrame(const FrameTexture& texture, glm::vec4 color) {
     RenderFrame frame;
     frame.screenWidth = 1280;
@@ -322,15 +336,7 @@ int DrawUploads(const std::string& outDir) {
     // A 64 x 64 checker; rows 20 to 27 then turn red. The pixels listed with that change are blue everywhere else,
     // so only an upload of those rows alone shows the checker around them.
     constexpr int kSide = 64;
-    auto checker = std::make_shared<TextureData>();
-    checker->width = kSide;
-    checker->height = kSide;
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const std::uint8_t v = ((x / 8 + y / 8) % 2) != 0 ? 230 : 40;
-            checker->pixels.insert(checker->pixels.end(), {v, v, v, 255});
-        }
-    }
+    auto checker = Checker(kSide);
     auto changed = std::make_shared<TextureData>(*checker);
     auto listed = std::make_shared<TextureData>(*checker);
     for (int y = 0; y < kSide; ++y) {
@@ -361,6 +367,40 @@ int DrawUploads(const std::string& outDir) {
     RenderFrame faded = QuadFrame({1002, changed, 1}, {1.0f, 1.0f, 1.0f, 0.5f});
     faded.screenshots.push_back(outDir + "/changed.png");
     window->Draw(&faded);
+    return 0;
+}
+
+// Quads over a checker in one batch, clipped to x -400..400, y -300..300 with soft edges 30 wide, and the same
+// unclipped: one well inside, one inside the soft edge, one across the right edge, one wholly outside.
+RenderFrame ClipFrame(const FrameTexture& texture, bool clipped) {
+    RenderFrame frame = QuadFrame(texture, glm::vec4(1.0f));
+    Batch2D& batch = frame.cameras.front().batches2D.front();
+    batch.vertices.clear();
+    const glm::vec4 white(1.0f);
+    for (const glm::vec4 box : {glm::vec4(-300, -200, -100, 0), glm::vec4(-395, 100, -380, 200),
+                                glm::vec4(300, -100, 500, 100), glm::vec4(450, 200, 600, 330)}) {
+        batch.vertices.insert(batch.vertices.end(), {{{box.x, box.y}, {0, 0}, white},
+                                                     {{box.z, box.y}, {1, 0}, white},
+                                                     {{box.z, box.w}, {1, 1}, white},
+                                                     {{box.x, box.w}, {0, 1}, white}});
+    }
+    batch.clipped = clipped;
+    batch.clipRect = {-400, -300, 400, 300};
+    batch.clipSoftness = {30, 30};
+    return frame;
+}
+
+int DrawClips(const std::string& outDir) {
+    auto window = SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    const auto checker = Checker(64);
+    for (const bool clipped : {true, false}) {
+        RenderFrame frame = ClipFrame({1003, checker, 1}, clipped);
+        frame.screenshots.push_back(outDir + (clipped ? "/clipped.png" : "/unclipped.png"));
+        window->Draw(&frame);
+    }
     return 0;
 }
 
@@ -593,6 +633,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--runs") {
         return DrawRuns(argv[2]);
     }
+    if (argc == 3 && std::string(argv[1]) == "--clips") {
+        return DrawClips(argv[2]);
+    }
     if (argc == 3 && std::string(argv[1]) == "--discs") {
         return DrawDiscs(argv[2]);
     }
@@ -602,7 +645,7 @@ int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr,
                      "usage: fen_screenshot_scene OUT_DIR | --broken-shader | --uploads OUT_DIR | --layers OUT_DIR | "
-                     "--runs OUT_DIR | --discs OUT_DIR | --overlays OUT_DIR\n");
+                     "--runs OUT_DIR | --clips OUT_DIR | --discs OUT_DIR | --overlays OUT_DIR\n");
         return 1;
     }
     const std::string arg = argv[1];
