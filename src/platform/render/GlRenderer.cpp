@@ -1175,6 +1175,39 @@ struct GlRenderer::State {
         Issue([&] { glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size())); });
     }
 
+    // A program's first draw in a state has the driver make code for it (llvmpipe: a millisecond from its disk
+    // cache, tens of them without). The states a frame meets first when a popup opens (a clipped batch in the
+    // window, the occluders' depth under it) are met here once, by a point that draws nothing; GL's own defaults
+    // are left after.
+    void WarmUp() {
+        GLuint linear = 0;
+        glGenTextures(1, &linear);
+        glBindTexture(GL_TEXTURE_2D, linear);
+        const std::uint8_t texel[4] = {255, 255, 255, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glUseProgram(programs[kDynamicProgram]);
+        vertices.assign(3, DynamicVertex{});
+        // A clipped batch: over an atlas, blended, without depth.
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        UseBlend(BlendMode::Alpha);
+        DrawDynamic(GL_TRIANGLES);
+        // The occluders' depth.
+        DrawDepthAlways();
+        glDisable(GL_DEPTH_TEST);
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glUseProgram(0);
+        glDeleteTextures(1, &linear);
+        vertices.clear();
+        drawCalls = 0;
+    }
+
     void AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 color, glm::vec2 uvMin = {0, 0},
                  glm::vec2 uvMax = {1, 1}) {
         // a bottom left, b bottom right, c top right, d top left.
@@ -1440,6 +1473,11 @@ struct GlRenderer::State {
         glUniform1i(dynamicUniforms.texture, 0);
         const glm::vec4 white(1.0f);
         glUniform4fv(dynamicUniforms.color, 1, glm::value_ptr(white));
+        DrawDepthAlways();
+    }
+
+    // The gathered vertices written into depth alone, over whatever depth lies there; no colour.
+    void DrawDepthAlways() {
         BindTexture(0);
         UseBlend(BlendMode::Opaque);
         glDisable(GL_CULL_FACE);
@@ -2197,6 +2235,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<GlShaderSource>
     glBindVertexArray(0);
     // The packet's colours are the screen's: never let the framebuffer convert them.
     glDisable(GL_FRAMEBUFFER_SRGB);
+    state->WarmUp();
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(state)));
 }
 
