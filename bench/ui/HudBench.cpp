@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -58,6 +60,13 @@ double SecondsOf(GameSession& session, int frames) {
     const auto start = Clock::now();
     session.RunFrames(frames);
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// CPU seconds of the whole process so far, the software GL's threads with it.
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 void BM_LobbyFrameWithTheHudAgainstWithout(benchmark::State& state) {
@@ -140,7 +149,9 @@ std::string BootToTheWindowLobby(GameSession& session) {
 
 // The lobby with its HUD in the window (Mesa's llvmpipe under xvfb-run where there is no GPU) against an empty GL
 // frame of the same window, a camera that draws nothing, frames interleaved in one run: "ratio" is a lobby frame
-// over an empty one. Needs a display with OpenGL 3.3; without one it is skipped.
+// over an empty one. Beside it "cpu_ratio", the same over the CPU time of the whole process (the software GL's
+// threads with it), which swings less with the host's load. Needs a display with OpenGL 3.3; without one it is
+// skipped.
 void BM_WindowLobbyFrameAgainstEmptyFrame(benchmark::State& state) {
     fen::ProcessState::ResetAll();
     fen::bench::BenchFolder data;
@@ -159,16 +170,26 @@ void BM_WindowLobbyFrameAgainstEmptyFrame(benchmark::State& state) {
     empty.Frame();
     double lobby = 0.0;
     double bare = 0.0;
+    double lobbyCpu = 0.0;
+    double bareCpu = 0.0;
     for (auto _ : state) {
+        const double cpuBefore = ProcessCpuSeconds();
         lobby += SecondsOf(session, 1);
+        const double cpuBetween = ProcessCpuSeconds();
         const auto start = Clock::now();
         empty.Frame();
         bare += std::chrono::duration<double>(Clock::now() - start).count();
+        const double cpuAfter = ProcessCpuSeconds();
+        lobbyCpu += cpuBetween - cpuBefore;
+        bareCpu += cpuAfter - cpuBetween;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["lobby_frame_us"] = 1e6 * lobby / n;
     state.counters["empty_frame_us"] = 1e6 * bare / n;
     state.counters["ratio"] = bare > 0.0 ? lobby / bare : 0.0;
+    state.counters["lobby_cpu_us"] = 1e6 * lobbyCpu / n;
+    state.counters["empty_cpu_us"] = 1e6 * bareCpu / n;
+    state.counters["cpu_ratio"] = bareCpu > 0.0 ? lobbyCpu / bareCpu : 0.0;
 }
 BENCHMARK(BM_WindowLobbyFrameAgainstEmptyFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
 FEN_BENCH_GOALS(BM_WindowLobbyFrameAgainstEmptyFrame, "ratio at most 3");

@@ -143,12 +143,17 @@ void DefenderProcessor::OnMoveSoundProcess() {
     if (m_BattleChar == nullptr || m_BattleChar->GetCharMoveProcessor() == nullptr) {
         return;
     }
+    const bool bMoving = m_BattleChar->GetCharMoveProcessor()->CURRENT_MOVE_STATE() != CHAR_MOVE_STATE::NONE;
+    // Standing with no step sound: nothing to start or stop, so the tables are not asked.
+    if (!bMoving && !m_WalkSound) {
+        return;
+    }
     const SOUND_EFFECT_SORT sort = GetWalkSoundSort();
     if (sort == SOUND_EFFECT_SORT::NONE) {
         return;
     }
     const glm::vec3 position = GetTransform().Position();
-    if (m_BattleChar->GetCharMoveProcessor()->CURRENT_MOVE_STATE() != CHAR_MOVE_STATE::NONE) {
+    if (bMoving) {
         if (!m_WalkSound) {
             m_WalkSound = SoundManager::Instance().PlayOnce(sort, position);
         }

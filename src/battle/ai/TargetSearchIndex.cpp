@@ -49,6 +49,14 @@ void EachLiving(Registry& militaries, std::vector<BattleCharUser*>& members, F&&
 
 using Unit = TargetSearchIndex::Unit;
 
+BattleMilitary_Enemy* AsEnemy(BattleMilitaryBase* military) {
+    return military != nullptr ? military->AsEnemy() : nullptr;
+}
+
+BattleMilitary_Defender* AsDefender(BattleMilitaryBase* military) {
+    return military != nullptr ? military->AsDefender() : nullptr;
+}
+
 // The unit's military and side, as the list operations find them.
 Unit UnitOf(fen::GameObject* gUnit) {
     if (gUnit == nullptr) {
@@ -56,36 +64,34 @@ Unit UnitOf(fen::GameObject* gUnit) {
     }
     if (const AIProcessor* ai = gUnit->GetComponent<AIProcessor>()) {
         BattleCharUser* battleChar = ai->BATTLE_CHAR();
-        return {battleChar != nullptr ? dynamic_cast<BattleMilitary_Enemy*>(battleChar->MILITARY()) : nullptr, true};
+        return {battleChar != nullptr ? AsEnemy(battleChar->MILITARY()) : nullptr, true};
     }
     if (const DefenderProcessor* defender = gUnit->GetComponent<DefenderProcessor>()) {
         BattleCharUser* battleChar = defender->BATTLE_CHAR();
-        return {battleChar != nullptr ? dynamic_cast<BattleMilitary_Defender*>(battleChar->MILITARY()) : nullptr,
-                false};
+        return {battleChar != nullptr ? AsDefender(battleChar->MILITARY()) : nullptr, false};
     }
     return {};
 }
 
-// A member's range, or nothing when it sees nothing (no object, no processor or character, dead).
-bool MemberRange(BattleCharUser* member, bool bEnemy, bool bAttackRange, float& range) {
+// Where a member's range is kept, or null when it sees nothing (no object, no processor or character, dead). The
+// record lasts as long as the cast does: a new one is a record filled.
+const float* MemberRange(BattleCharUser* member, bool bEnemy, bool bAttackRange) {
     fen::GameObject* obj = member->OBJECT();
     if (obj == nullptr || IsDead(member)) {
-        return false;
+        return nullptr;
     }
     if (bEnemy) {
         const AIProcessor* processor = obj->GetComponent<AIProcessor>();
         if (processor == nullptr || processor->BATTLE_CHAR() == nullptr || processor->ENEMY_INFO() == nullptr) {
-            return false;
+            return nullptr;
         }
-        range = bAttackRange ? processor->ENEMY_INFO()->ATTACK_RANGE : processor->ENEMY_INFO()->SEARCH_RANGE;
-        return true;
+        return bAttackRange ? &processor->ENEMY_INFO()->ATTACK_RANGE : &processor->ENEMY_INFO()->SEARCH_RANGE;
     }
     const DefenderProcessor* processor = obj->GetComponent<DefenderProcessor>();
     if (processor == nullptr || processor->BATTLE_CHAR() == nullptr || processor->DEFENDER_INFO() == nullptr) {
-        return false;
+        return nullptr;
     }
-    range = bAttackRange ? processor->DEFENDER_INFO()->ATTACK_RANGE : processor->DEFENDER_INFO()->SEARCH_RANGE;
-    return true;
+    return bAttackRange ? &processor->DEFENDER_INFO()->ATTACK_RANGE : &processor->DEFENDER_INFO()->SEARCH_RANGE;
 }
 
 void MembersOf(BattleMilitaryBase* military, bool bEnemy, std::vector<BattleCharUser*>& members) {
@@ -107,7 +113,8 @@ std::optional<BattleUtilManager::ObjList> ListOf(fen::GameObject* gUnit, bool bA
 }  // namespace
 
 TargetSearchIndex::Stamp TargetSearchIndex::Current() {
-    return {fen::Transform::TopLevelMoveCount(), fen::Object::RemovedCount(), s_uBattleChanges};
+    return {fen::Transform::TopLevelMoveCount(), fen::Object::RemovedCount(), s_uBattleChanges,
+            fen::Transform::ReparentCount()};
 }
 
 void TargetSearchIndex::Validate() {
@@ -115,12 +122,23 @@ void TargetSearchIndex::Validate() {
     if (m_bStampValid && now == m_Stamp) {
         return;
     }
+    const bool bSameCast = m_bStampValid && now.SameCast(m_Stamp);
     m_Stamp = now;
     m_bStampValid = true;
+    if (bSameCast) {
+        // Only moves: the same units see with the same ranges, from wherever they stand when next asked.
+        m_PlayerUnits.bPlaced = false;
+        m_EnemyUnits.bPlaced = false;
+        for (std::size_t i = 0; i < m_SightKeys.size(); ++i) {
+            m_SightStore[i].bFresh = false;
+        }
+        return;
+    }
     // Emptied, keeping their room for the next snapshot.
     for (Side* side : {&m_PlayerUnits, &m_EnemyUnits}) {
         side->bBuilt = false;
         side->bTopLevel = false;
+        side->bPlaced = false;
         side->foes.clear();
         side->xs.clear();
         side->ys.clear();
@@ -133,7 +151,8 @@ const TargetSearchIndex::Side* TargetSearchIndex::SideOf(bool bPlayerUnits) {
     Side& side = bPlayerUnits ? m_PlayerUnits : m_EnemyUnits;
     if (!side.bBuilt) {
         side.bBuilt = true;
-        auto add = [&](fen::GameObject* obj) { side.foes.push_back({obj, obj->GetTransform().Position()}); };
+        side.bPlaced = false;
+        auto add = [&](fen::GameObject* obj) { side.foes.push_back({obj, glm::vec3(0.0f)}); };
         if (bPlayerUnits) {
             if (const auto* militaries = PlayerMilitaryManager::Instance().Militaries()) {
                 EachLiving(*militaries, m_SideMembers, add);
@@ -141,6 +160,11 @@ const TargetSearchIndex::Side* TargetSearchIndex::SideOf(bool bPlayerUnits) {
         } else {
             EachLiving(EnemyMilitaryManager::Instance().Militaries(), m_SideMembers, add);
         }
+        side.bTopLevel =
+            std::all_of(side.foes.begin(), side.foes.end(), [](const Foe& foe) { return IsTopLevel(foe.obj); });
+    }
+    if (!side.bPlaced) {
+        side.bPlaced = true;
         // A padding foe is never within range: its distance is not a number.
         const std::size_t padded = (side.foes.size() + 3) / 4 * 4;
         const float none = std::numeric_limits<float>::quiet_NaN();
@@ -148,12 +172,12 @@ const TargetSearchIndex::Side* TargetSearchIndex::SideOf(bool bPlayerUnits) {
         side.ys.assign(padded, none);
         side.zs.assign(padded, none);
         for (std::size_t f = 0; f < side.foes.size(); ++f) {
-            side.xs[f] = side.foes[f].pos.x;
-            side.ys[f] = side.foes[f].pos.y;
-            side.zs[f] = side.foes[f].pos.z;
+            Foe& foe = side.foes[f];
+            foe.pos = foe.obj->GetTransform().Position();
+            side.xs[f] = foe.pos.x;
+            side.ys[f] = foe.pos.y;
+            side.zs[f] = foe.pos.z;
         }
-        side.bTopLevel =
-            std::all_of(side.foes.begin(), side.foes.end(), [](const Foe& foe) { return IsTopLevel(foe.obj); });
     }
     return side.bTopLevel ? &side : nullptr;
 }
@@ -170,7 +194,15 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
     const Key key{unit.military, bAttackRange};
     for (std::size_t i = 0; i < m_SightKeys.size(); ++i) {
         if (m_SightKeys[i] == key) {
-            return &m_SightStore[i];
+            SquadSight& kept = m_SightStore[i];
+            if (!kept.bFresh) {
+                const Side* side = SideOf(unit.bEnemy);
+                if (side == nullptr) {
+                    return nullptr;
+                }
+                Look(kept, *side);
+            }
+            return &kept;
         }
     }
     const Side* side = SideOf(unit.bEnemy);
@@ -183,49 +215,61 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
     }
     SquadSight& sight = m_SightStore[m_SightKeys.size()];
     sight.bNone = true;
-    sight.seen.clear();
-    sight.xs.clear();
-    sight.ys.clear();
-    sight.zs.clear();
+    sight.members.clear();
     std::vector<BattleCharUser*>& members = m_Members;
     MembersOf(unit.military, unit.bEnemy, members);
     if (!members.empty()) {
         sight.bNone = false;
-        std::vector<int>& lastMember = m_LastMember;
-        lastMember.assign(side->xs.size(), -1);
         for (std::size_t m = 0; m < members.size(); ++m) {
-            float range = 0.0f;
-            if (!MemberRange(members[m], unit.bEnemy, bAttackRange, range)) {
+            const float* range = MemberRange(members[m], unit.bEnemy, bAttackRange);
+            if (range == nullptr) {
                 continue;
             }
             fen::GameObject* obj = members[m]->OBJECT();
             if (!IsTopLevel(obj)) {
                 return nullptr;
             }
-            MarkSeen(*side, obj->GetTransform().Position(), range, static_cast<int>(m), lastMember);
+            sight.members.push_back({static_cast<int>(m), obj, range});
         }
-        const std::size_t most = side->xs.size();
-        sight.seen.reserve(most);
-        sight.xs.reserve(most);
-        sight.ys.reserve(most);
-        sight.zs.reserve(most);
-        for (std::size_t f = 0; f < side->foes.size(); ++f) {
-            if (lastMember[f] >= 0) {
-                const Foe& foe = side->foes[f];
-                sight.seen.push_back({foe.obj, foe.pos, lastMember[f], static_cast<int>(f)});
-                sight.xs.push_back(foe.pos.x);
-                sight.ys.push_back(foe.pos.y);
-                sight.zs.push_back(foe.pos.z);
-            }
-        }
-        const std::size_t padded = (sight.seen.size() + 3) / 4 * 4;
-        sight.xs.resize(padded, 0.0f);
-        sight.ys.resize(padded, 0.0f);
-        sight.zs.resize(padded, 0.0f);
     }
-    ++m_i64Builds;
+    Look(sight, *side);
     m_SightKeys.push_back(key);
     return &sight;
+}
+
+void TargetSearchIndex::Look(SquadSight& sight, const Side& side) {
+    sight.bFresh = true;
+    sight.seen.clear();
+    sight.xs.clear();
+    sight.ys.clear();
+    sight.zs.clear();
+    ++m_i64Builds;
+    if (sight.bNone) {
+        return;
+    }
+    std::vector<int>& lastMember = m_LastMember;
+    lastMember.assign(side.xs.size(), -1);
+    for (const Member& member : sight.members) {
+        MarkSeen(side, member.obj->GetTransform().Position(), *member.range, member.index, lastMember);
+    }
+    const std::size_t most = side.xs.size();
+    sight.seen.reserve(most);
+    sight.xs.reserve(most);
+    sight.ys.reserve(most);
+    sight.zs.reserve(most);
+    for (std::size_t f = 0; f < side.foes.size(); ++f) {
+        if (lastMember[f] >= 0) {
+            const Foe& foe = side.foes[f];
+            sight.seen.push_back({foe.obj, foe.pos, lastMember[f], static_cast<int>(f)});
+            sight.xs.push_back(foe.pos.x);
+            sight.ys.push_back(foe.pos.y);
+            sight.zs.push_back(foe.pos.z);
+        }
+    }
+    const std::size_t padded = (sight.seen.size() + 3) / 4 * 4;
+    sight.xs.resize(padded, 0.0f);
+    sight.ys.resize(padded, 0.0f);
+    sight.zs.resize(padded, 0.0f);
 }
 
 void TargetSearchIndex::MarkSeen(const Side& side, glm::vec3 at, float range, int member,

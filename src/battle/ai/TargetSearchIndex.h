@@ -2,9 +2,11 @@
 // TargetSearchIndex: the searches' three questions about squad sight (the nearest foe, whether a given foe is seen,
 // whether anything is seen) answered from a snapshot instead of one range query per squad member. Each squad's
 // sight (every foe a living member sees with its own range, with the latest member that sees it) is worked out
-// once and shared by its members; everything is dropped on any move of a top-level object, any removed object,
-// death, revival, a character made or taken off, or a record filled. The answers are the nested loops' exactly:
-// the same distance, `<=`, and the last entry of the concatenated list at the minimum distance.
+// once and shared by its members. Who is on the field, with what range, is kept until an object is removed, a unit
+// dies or revives, a character is made or taken off, a record is filled or an object changes parent; a move of a
+// top-level object only has the kept units' positions read again and the sights worked out anew from them. The
+// answers are the nested loops' exactly: the same distance, `<=`, and the last entry of the concatenated list at the
+// minimum distance.
 
 #include <cstdint>
 #include <deque>
@@ -55,7 +57,12 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
         std::uint64_t moves = 0;
         std::uint64_t removed = 0;
         std::uint64_t changes = 0;
+        std::uint64_t reparents = 0;
         bool operator==(const Stamp&) const = default;
+        // The same units with the same ranges; only positions may differ.
+        bool SameCast(const Stamp& other) const {
+            return removed == other.removed && changes == other.changes && reparents == other.reparents;
+        }
     };
     struct Seen {
         fen::GameObject* obj = nullptr;
@@ -64,9 +71,19 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
         int lastMember = -1;
         int regIdx = -1;
     };
+    // A member that sees: its place in the member list (the tie order), its object and its record's range.
+    struct Member {
+        int index = -1;
+        fen::GameObject* obj = nullptr;
+        const float* range = nullptr;
+    };
     struct SquadSight {
         // The military has no member list, or an empty one: the list operation gives none.
         bool bNone = true;
+        // The members that see, kept while the cast holds.
+        std::vector<Member> members;
+        // The seen foes below are worked out from the positions of now.
+        bool bFresh = false;
         std::vector<Seen> seen;
         // The seen foes' coordinates apart, padded to a multiple of four.
         std::vector<float> xs;
@@ -79,8 +96,10 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     };
     struct Side {
         bool bBuilt = false;
-        // Every foe at the top level (a move in the tree drops the snapshot, so this holds while it lasts).
+        // Every foe at the top level (a change of parent drops the snapshot, so this holds while it lasts).
         bool bTopLevel = false;
+        // The foes' positions are those of now.
+        bool bPlaced = false;
         std::vector<Foe> foes;
         // The foes' coordinates apart, padded to a multiple of four with numbers no range holds.
         std::vector<float> xs;
@@ -94,13 +113,16 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     };
 
     static Stamp Current();
-    // Drops everything when the world changed since the snapshot.
+    // Drops everything when the cast changed since the snapshot; after moves alone, marks the positions to be read
+    // again.
     void Validate();
     // The sight of the squad of the unit (its military and side given), or null when the index cannot answer (no
     // military, or objects below a parent).
     const SquadSight* SightOf(fen::GameObject* gUnit, const Unit& unit, bool bAttackRange);
     const Side* SideOf(bool bPlayerUnits);
     fen::GameObject* Nearest(fen::GameObject* gUnit, const SquadSight& sight) const;
+    // The foes the kept members see from where they stand now.
+    void Look(SquadSight& sight, const Side& side);
     // Marks in lastMember the foes of the side within range of at (the range queries' distance and test) as seen by
     // member.
     static void MarkSeen(const Side& side, glm::vec3 at, float range, int member, std::vector<int>& lastMember);

@@ -104,9 +104,6 @@ void UnitBrain<Side>::LateUpdate() {
 
 template <class Side>
 void UnitBrain<Side>::FixedUpdate() {
-    if (State* state = RunnableState()) {
-        state->OnFixedUpdate();
-    }
     OnKnockBackProcess();
 }
 

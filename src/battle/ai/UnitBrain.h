@@ -70,7 +70,7 @@ class UnitBrain : public fen::Component {
     void Awake() override;
     void Update() override;
     void LateUpdate() override;
-    // The current state's fixed step, then the push.
+    // The push of a knock-back.
     void FixedUpdate() override;
 
     // The current state's object when the unit is alive and has one.

@@ -1,6 +1,7 @@
 #pragma once
 // The state base both sides' state machines use: a state is a plain object that knows its brain (Brain is
-// AIProcessor or DefenderProcessor) and answers the brain's five calls.
+// AIProcessor or DefenderProcessor) and answers the brain's four calls. No state has a fixed step: the brain's
+// fixed step is only the push of a knock-back.
 
 namespace unitstate {
 
@@ -14,7 +15,6 @@ class UnitState {
 
     virtual void OnEnter() = 0;
     virtual void OnUpdate() = 0;
-    virtual void OnFixedUpdate() {}
     virtual void OnLateUpdate() {}
     virtual void OnExit() = 0;
 

@@ -7,10 +7,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 
-BattleCharUser::BattleCharUser()
-    : m_CharInitProcessor(std::make_unique<CharInitProcessor>(this)),
-      m_CharMoveProcessor(std::make_unique<CharMoveProcessor>(this)),
-      m_AniProcessor(std::make_unique<CharAnimationProcessor>(this)) {}
+BattleCharUser::BattleCharUser() : m_CharInitProcessor(this), m_CharMoveProcessor(this), m_AniProcessor(this) {}
 
 BattleCharUser::~BattleCharUser() {
     // Its record left a roster.
@@ -35,10 +32,10 @@ void BattleCharUser::InitChar(BattleMilitaryBase* military, const std::string& s
                               float fMoveSpeed, glm::vec4 moveLineColor) {
     m_BelongMilitary = military;
     ObjectBase::Init(strCharPath, v3SpawnPos);
-    m_CharInitProcessor->InitBattleChar();
+    m_CharInitProcessor.InitBattleChar();
     UpdateObjectPosition(v3SpawnPos);
-    m_AniProcessor->Init();
-    m_CharMoveProcessor->Init(fMoveSpeed, moveLineColor);
+    m_AniProcessor.Init();
+    m_CharMoveProcessor.Init(fMoveSpeed, moveLineColor);
     if (fen::GameObject* obj = OBJECT()) {
         obj->AddComponent<TouchBattleCharInfo>().SetBattleCharUser(this);
     }
@@ -48,52 +45,52 @@ void BattleCharUser::Update() {
     if (OBJECT() == nullptr) {
         return;
     }
-    m_CharInitProcessor->Update();
-    m_AniProcessor->Update();
-    m_CharMoveProcessor->Update();
-    if (m_CharMoveProcessor->CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) {
+    m_CharInitProcessor.Update();
+    m_AniProcessor.Update();
+    m_CharMoveProcessor.Update();
+    if (m_CharMoveProcessor.CURRENT_MOVE_STATE() == CHAR_MOVE_STATE::NONE) {
         IDLE();
     }
 }
 
 void BattleCharUser::IDLE() {
-    if (m_AniProcessor->GetCurrentBaseAni() == CHAR_BASE_ANI::DIE ||
-        m_AniProcessor->GetCurrentSubAni() != CHAR_SUB_ANI::NONE) {
+    if (m_AniProcessor.GetCurrentBaseAni() == CHAR_BASE_ANI::DIE ||
+        m_AniProcessor.GetCurrentSubAni() != CHAR_SUB_ANI::NONE) {
         return;
     }
-    m_AniProcessor->PlayIdle();
+    m_AniProcessor.PlayIdle();
 }
 
 void BattleCharUser::Attack() {
-    if (m_AniProcessor->GetCurrentBaseAni() == CHAR_BASE_ANI::DIE ||
-        m_AniProcessor->GetCurrentSubAni() != CHAR_SUB_ANI::NONE) {
+    if (m_AniProcessor.GetCurrentBaseAni() == CHAR_BASE_ANI::DIE ||
+        m_AniProcessor.GetCurrentSubAni() != CHAR_SUB_ANI::NONE) {
         return;
     }
-    m_AniProcessor->PlayAttack_Punch();
+    m_AniProcessor.PlayAttack_Punch();
 }
 
 void BattleCharUser::OnDie() {
-    if (m_AniProcessor->GetCurrentBaseAni() == CHAR_BASE_ANI::DIE) {
+    if (m_AniProcessor.GetCurrentBaseAni() == CHAR_BASE_ANI::DIE) {
         return;
     }
     EnableCollider(false);
-    m_CharMoveProcessor->EnableNavMeshColl(false);
-    m_CharMoveProcessor->Stop();
-    if (fen::NavMeshAgent* agent = m_CharMoveProcessor->NAV_MESH_AGENT()) {
+    m_CharMoveProcessor.EnableNavMeshColl(false);
+    m_CharMoveProcessor.Stop();
+    if (fen::NavMeshAgent* agent = m_CharMoveProcessor.NAV_MESH_AGENT()) {
         agent->SetEnabled(false);
     }
-    m_AniProcessor->OnDie();
+    m_AniProcessor.OnDie();
 }
 
 void BattleCharUser::Refresh() {
     RotateObj(LAST_MOVE_DIR(), 0.0f);
     EnableCollider(true);
-    if (fen::NavMeshAgent* agent = m_CharMoveProcessor->NAV_MESH_AGENT()) {
+    if (fen::NavMeshAgent* agent = m_CharMoveProcessor.NAV_MESH_AGENT()) {
         agent->SetEnabled(true);
     }
-    m_CharMoveProcessor->EnableNavMeshColl(true);
-    m_CharMoveProcessor->Stop();
-    m_AniProcessor->Refresh();
+    m_CharMoveProcessor.EnableNavMeshColl(true);
+    m_CharMoveProcessor.Stop();
+    m_AniProcessor.Refresh();
 }
 
 void BattleCharUser::EnableCollider(bool bEnable) {

@@ -22,9 +22,9 @@ class BattleCharUser : public ObjectBase {
     ~BattleCharUser() override;
 
     BattleMilitaryBase* MILITARY() const { return m_BelongMilitary; }
-    CharMoveProcessor* GetCharMoveProcessor() const { return m_CharMoveProcessor.get(); }
-    CharAnimationProcessor* GetAniProcessor() const { return m_AniProcessor.get(); }
-    CharInitProcessor* GetCharInitProcessor() const { return m_CharInitProcessor.get(); }
+    CharMoveProcessor* GetCharMoveProcessor() const { return &m_CharMoveProcessor; }
+    CharAnimationProcessor* GetAniProcessor() const { return &m_AniProcessor; }
+    CharInitProcessor* GetCharInitProcessor() const { return &m_CharInitProcessor; }
 
     // Takes the template's object, stands it at the spawn position facing +z, idle, with its agent set up and a
     // touch back-reference.
@@ -48,7 +48,9 @@ class BattleCharUser : public ObjectBase {
     void EnableCollider(bool bEnable);
 
     BattleMilitaryBase* m_BelongMilitary = nullptr;
-    std::unique_ptr<CharInitProcessor> m_CharInitProcessor;
-    std::unique_ptr<CharMoveProcessor> m_CharMoveProcessor;
-    std::unique_ptr<CharAnimationProcessor> m_AniProcessor;
+    // Held in the character itself, not apart: every unit's update reads all three, every frame. Handed out as
+    // pointers the callers may change, as the character's own parts.
+    mutable CharInitProcessor m_CharInitProcessor;
+    mutable CharMoveProcessor m_CharMoveProcessor;
+    mutable CharAnimationProcessor m_AniProcessor;
 };

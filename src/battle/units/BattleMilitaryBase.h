@@ -5,6 +5,8 @@
 #include <glm/vec3.hpp>
 
 class BattleCharUser;
+class BattleMilitary_Defender;
+class BattleMilitary_Enemy;
 
 class BattleMilitaryBase {
   public:
@@ -28,4 +30,7 @@ class BattleMilitaryBase {
     virtual glm::vec3 GetFollowCommadnerMilitaryPos(BattleCharUser* battleChar) = 0;
     // Where the member stands once the squad has arrived.
     virtual glm::vec3 GetSolLastTilePos(BattleCharUser* /*battleChar*/) { return glm::vec3(0.0f); }
+    // This military as the player's or the enemy's, or null: a cast every unit's search asks for, every frame.
+    virtual BattleMilitary_Defender* AsDefender() { return nullptr; }
+    virtual BattleMilitary_Enemy* AsEnemy() { return nullptr; }
 };

@@ -26,6 +26,7 @@ class BattleMilitary_Defender : public BattleMilitaryRoster<INGAME_HERO_INFO, IN
     explicit BattleMilitary_Defender(std::int64_t i64MilitaryID);
     // Lets go of a tile it still owns, so the tile never points at a military that is gone.
     ~BattleMilitary_Defender() override;
+    BattleMilitary_Defender* AsDefender() override { return this; }
 
     std::int64_t GetCommanderKind() const { return m_i64MilitaryID; }
     TileBase* OWN_TILE() const { return m_targetTile.Get(); }

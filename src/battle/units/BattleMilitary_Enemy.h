@@ -20,6 +20,7 @@ class BattleMilitary_Enemy : public BattleMilitaryRoster<INGAME_ENEMY_INFO, INGA
 
     explicit BattleMilitary_Enemy(std::int64_t i64MilitaryID);
     ~BattleMilitary_Enemy() override;
+    BattleMilitary_Enemy* AsEnemy() override { return this; }
 
     void SetCommander(std::unique_ptr<INGAME_ENEMY_INFO> enemyInfo);
     // Every member is dead.

@@ -15,21 +15,6 @@ bool Finite(glm::vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// Forgets the entries of a list of what is on whose component has gone, with their ids.
-template <class T>
-void DropGone(std::vector<Ref<T>>& list, std::vector<std::int64_t>& ids) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i]) {
-            list[kept] = list[i];
-            ids[kept] = ids[i];
-            ++kept;
-        }
-    }
-    list.resize(kept);
-    ids.resize(kept);
-}
-
 }  // namespace
 
 PhysicsSystem& PhysicsSystem::Install(Engine& engine) {
@@ -97,16 +82,34 @@ void PhysicsSystem::SetOnInOrder(std::vector<Ref<T>>& list, std::vector<std::int
 }
 
 void PhysicsSystem::SetOn(BoxCollider& collider, bool on) {
-    SetOnInOrder(m_on, m_onIds, collider, on);
+    const std::int64_t id = collider.GetInstanceID();
+    const auto at = std::lower_bound(m_onHot.begin(), m_onHot.end(), id,
+                                     [](const OnCollider& c, std::int64_t value) { return c.id < value; });
+    const bool listed = at != m_onHot.end() && at->id == id;
+    const auto place = m_on.begin() + (at - m_onHot.begin());
+    if (on && !listed) {
+        m_on.emplace(place, &collider);
+        m_onHot.insert(at, {id, &collider, collider.Life().get(), &collider.GetGameObject()});
+    } else if (!on && listed) {
+        m_on.erase(place);
+        m_onHot.erase(at);
+    }
 }
 
 void PhysicsSystem::SetOn(Rigidbody& body, bool on) {
-    SetOnInOrder(m_bodiesOn, m_bodyOnIds, body, on);
     body.m_on = on;
+    Stir(body);
 }
 
 void PhysicsSystem::SpendLater(Rigidbody& body) {
     m_spendLater.emplace_back(&body);
+}
+
+void PhysicsSystem::Stir(Rigidbody& body) {
+    if (body.m_on && !body.m_stirred && body.Stirs()) {
+        SetOnInOrder(m_stirred, m_stirredIds, body, true);
+        body.m_stirred = true;
+    }
 }
 
 void PhysicsSystem::Track(Rigidbody& body) {
@@ -123,15 +126,23 @@ void PhysicsSystem::Track(Rigidbody& body) {
 }
 
 void PhysicsSystem::StepBodies(float seconds) {
-    // A body added by a move (none do today) waits for the next step. Only the bodies that are on can move; one
-    // that is off only spends its force, and the pooled ones hold none.
-    const std::size_t count = m_bodiesOn.size();
-    bool gone = false;
-    for (std::size_t i = 0; i < count && i < m_bodiesOn.size(); ++i) {
-        if (Rigidbody* body = m_bodiesOn[i].Get()) {
+    // A body stirred by a move (none are today) waits for the next step. Only the bodies that are on can move; one
+    // that is off only spends its force, and the pooled ones hold none. A body that rests after its step, or went
+    // off, leaves the list until it is stirred again.
+    const std::size_t count = m_stirred.size();
+    bool settled = false;
+    for (std::size_t i = 0; i < count && i < m_stirred.size(); ++i) {
+        Rigidbody* body = m_stirred[i].Get();
+        if (body == nullptr) {
+            settled = true;
+            continue;
+        }
+        if (body->m_on) {
             body->Step(seconds);
-        } else {
-            gone = true;
+        }
+        if (!body->m_on || !body->Stirs()) {
+            body->m_stirred = false;
+            settled = true;
         }
     }
     for (const Ref<Rigidbody>& ref : m_spendLater) {
@@ -140,8 +151,18 @@ void PhysicsSystem::StepBodies(float seconds) {
         }
     }
     m_spendLater.clear();
-    if (gone) {
-        DropGone(m_bodiesOn, m_bodyOnIds);
+    if (settled) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_stirred.size(); ++i) {
+            const Rigidbody* body = m_stirred[i].Get();
+            if (body != nullptr && body->m_stirred) {
+                m_stirred[kept] = m_stirred[i];
+                m_stirredIds[kept] = m_stirredIds[i];
+                ++kept;
+            }
+        }
+        m_stirred.resize(kept);
+        m_stirredIds.resize(kept);
     }
 }
 
@@ -152,49 +173,89 @@ void PhysicsSystem::RunTriggerPass() {
 }
 
 void PhysicsSystem::Gather() {
-    // The entries of the last pass are written over: most hold the same collider and body again, and a handle
-    // kept is cheaper than one made anew.
-    std::size_t count = 0;
-    m_shapes.clear();
     if (m_bodyStamp == 0 || Transform::ReparentCount() != m_reparents) {
         m_reparents = Transform::ReparentCount();
         ++m_bodyStamp;
     }
-    // The colliders, their objects and transforms lie all over memory: each is asked for a few colliders ahead, so
-    // that the waits for them overlap instead of coming one after another.
+    // First which colliders take part and on which layers, from the collider and its object alone. The colliders,
+    // their life blocks and objects lie all over memory: their addresses are kept beside the list, so each is
+    // asked for a few colliders ahead without waiting for another first.
     constexpr std::size_t kAhead = 8;
-    const std::size_t listed = m_on.size();
+    const std::size_t listed = m_onHot.size();
     bool gone = false;
+    std::uint32_t present = 0;
+    m_candidates.clear();
     for (std::size_t i = 0; i < listed; ++i) {
         if (i + kAhead < listed) {
-            // Reading whether it lives brings its life block in; the collider itself is only asked for.
-            __builtin_prefetch(m_on[i + kAhead].Get());
+            const OnCollider& next = m_onHot[i + kAhead];
+            __builtin_prefetch(next.life);
+            // Its switch may lie on the line after its start.
+            __builtin_prefetch(next.collider);
+            __builtin_prefetch(reinterpret_cast<const char*>(next.collider) + 64);
+            // The object's flags and layer, after its transform, with the transform's change counts.
+            __builtin_prefetch(reinterpret_cast<const char*>(&next.object->GetTransform()) + sizeof(Transform));
         }
-        if (i + kAhead / 2 < listed) {
-            if (const BoxCollider* next = m_on[i + kAhead / 2].Get()) {
-                // The transform's start, and its end where its change count lies beside the object's flags.
-                const char* transform = reinterpret_cast<const char*>(&next->GetGameObject().GetTransform());
-                __builtin_prefetch(transform);
-                __builtin_prefetch(transform + sizeof(Transform));
-            }
-        }
-        const Ref<BoxCollider>& ref = m_on[i];
-        BoxCollider* collider = ref.Get();
-        if (collider == nullptr) {
+        const OnCollider& on = m_onHot[i];
+        if (!on.life->alive) {
             gone = true;
             continue;
         }
-        if (!collider->IsActiveAndEnabled()) {
+        if (!on.collider->Enabled() || !on.object->ActiveInHierarchy()) {
             continue;
         }
-        const int layer = collider->GetGameObject().Layer();
+        const int layer = on.object->Layer();
         if (m_matrix.Mask(layer) == 0) {
             continue;
         }
+        m_candidates.push_back({on.collider, layer});
+        present |= 1u << layer;
+    }
+    // A collider removed without being switched off first leaves its place empty.
+    if (gone) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_on.size(); ++i) {
+            if (m_on[i]) {
+                m_on[kept] = m_on[i];
+                m_onHot[kept] = m_onHot[i];
+                ++kept;
+            }
+        }
+        m_on.resize(kept);
+        m_onHot.resize(kept);
+    }
+    // Then the boxes, only of the colliders on a layer that meets one present: before the foes land, or once the
+    // last has fallen, a side's units and weapons have nothing they could meet.
+    std::uint32_t wanted = 0;
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        if ((m_matrix.Mask(layer) & present) != 0) {
+            wanted |= 1u << layer;
+        }
+    }
+    // The entries of the last pass are written over: most hold the same collider and body again, and a handle
+    // kept is cheaper than one made anew.
+    std::size_t count = 0;
+    m_shapes.clear();
+    const std::size_t candidates = m_candidates.size();
+    for (std::size_t c = 0; c < candidates; ++c) {
+        if (c + kAhead / 2 < candidates) {
+            // The transform's start, where its parent and local position lie, and the body last found.
+            const BoxCollider* next = m_candidates[c + kAhead / 2].collider;
+            __builtin_prefetch(&next->GetGameObject().GetTransform());
+            __builtin_prefetch(next->m_bodyLife);
+            __builtin_prefetch(next->m_bodyAddress);
+        }
+        const Candidate& candidate = m_candidates[c];
+        if (((wanted >> candidate.layer) & 1u) == 0) {
+            continue;
+        }
+        BoxCollider* collider = candidate.collider;
+        const int layer = candidate.layer;
         Rigidbody* body = collider->m_body.Get();
         if (collider->m_bodyStamp != m_bodyStamp || (collider->m_hasBody && body == nullptr)) {
             body = FindBody(*collider);
             collider->m_body = Ref<Rigidbody>(body);
+            collider->m_bodyAddress = body;
+            collider->m_bodyLife = body != nullptr ? body->Life().get() : nullptr;
             collider->m_hasBody = body != nullptr;
             collider->m_bodyStamp = m_bodyStamp;
         }
@@ -214,11 +275,11 @@ void PhysicsSystem::Gather() {
             }
         }
         if (count == m_entries.size()) {
-            m_entries.push_back({ref, Ref<Rigidbody>(body)});
+            m_entries.push_back({Ref<BoxCollider>(collider), Ref<Rigidbody>(body)});
         } else {
             Entry& entry = m_entries[count];
             if (entry.collider.Get() != collider) {
-                entry.collider = ref;
+                entry.collider = Ref<BoxCollider>(collider);
             }
             if (entry.body.Get() != body) {
                 entry.body = Ref<Rigidbody>(body);
@@ -239,10 +300,6 @@ void PhysicsSystem::Gather() {
     }
     m_entries.resize(count);
     m_near.resize(count);
-    // A collider removed without being switched off first leaves its place empty.
-    if (gone) {
-        DropGone(m_on, m_onIds);
-    }
 }
 
 Rigidbody* PhysicsSystem::FindBody(const BoxCollider& collider) {

@@ -115,6 +115,8 @@ class PhysicsSystem : public EngineModule {
     void SetOn(Rigidbody& body, bool on);
     // A body that is off holds a force: the next step spends it, as it would walking every body.
     void SpendLater(Rigidbody& body);
+    // A body that is on may have been given a speed or a force: the step walks it until it rests again.
+    void Stir(Rigidbody& body);
     template <class T>
     static void SetOnInOrder(std::vector<Ref<T>>& list, std::vector<std::int64_t>& ids, T& item, bool on);
     template <class T>
@@ -138,12 +140,27 @@ class PhysicsSystem : public EngineModule {
     // instance ids: the trigger pass walks these, not the many waiting in pools. Every collider that is enabled on
     // an active object is among them.
     std::vector<Ref<BoxCollider>> m_on;
-    std::vector<std::int64_t> m_onIds;
+    // Beside each: its id, and where it, its life block and its object lie (read only while it lives).
+    struct OnCollider {
+        std::int64_t id;
+        BoxCollider* collider;
+        const ObjectLife* life;
+        const GameObject* object;
+    };
+    std::vector<OnCollider> m_onHot;
+    // The colliders on in this pass that are enabled on an active object whose layer meets some layer.
+    struct Candidate {
+        BoxCollider* collider;
+        int layer;
+    };
+    std::vector<Candidate> m_candidates;
     std::vector<Ref<Rigidbody>> m_bodies;
     std::size_t m_bodyPruneAt = 64;
-    // The same for the bodies, which the step walks; and the bodies off that hold a force to spend.
-    std::vector<Ref<Rigidbody>> m_bodiesOn;
-    std::vector<std::int64_t> m_bodyOnIds;
+    // The bodies the step walks, in creation order with their ids: those that were on and had a speed or a force
+    // since their last step. A body at rest (or kinematic, which holds neither) does nothing in a step, and most
+    // of a battle's bodies stand so: the units walk by their agents. And the bodies off that hold a force to spend.
+    std::vector<Ref<Rigidbody>> m_stirred;
+    std::vector<std::int64_t> m_stirredIds;
     std::vector<Ref<Rigidbody>> m_spendLater;
     // Kept between passes to spare the allocations. The entries come in creation order, so an entry's index orders
     // it as its collider's instance id would.

@@ -1,6 +1,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +16,12 @@ namespace {
 
 bool Finite(glm::vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Every component +0, bit for bit.
+bool PositiveZero(glm::vec3 v) {
+    static constexpr glm::vec3 kZero(0.0f);
+    return std::memcmp(&v, &kZero, sizeof(v)) == 0;
 }
 
 float ReadNumber(const nlohmann::json& fields, const char* key, float fallback) {
@@ -56,6 +63,8 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
     if (kinematic) {
         m_velocity = glm::vec3(0.0f);
         m_force = glm::vec3(0.0f);
+    } else {
+        Stir();  // a speed set while kinematic
     }
 }
 
@@ -72,17 +81,31 @@ void Rigidbody::SetVelocity(glm::vec3 velocity) {
         if (m_freezePositionY) {
             m_velocity.y = 0.0f;
         }
+        Stir();
     }
 }
 
 void Rigidbody::AddForce(glm::vec3 force) {
     if (!m_isKinematic && Finite(force)) {
         m_force += force;
+        Stir();
         // The step does not walk a body that is off, yet spends what was added.
         if (m_tracked && !m_on) {
             if (PhysicsSystem* physics = PhysicsSystem::Find(GetEngine())) {
                 physics->SpendLater(*this);
             }
+        }
+    }
+}
+
+bool Rigidbody::Stirs() const {
+    return !m_isKinematic && !(PositiveZero(m_velocity) && PositiveZero(m_force));
+}
+
+void Rigidbody::Stir() {
+    if (m_tracked && m_on && !m_stirred) {
+        if (PhysicsSystem* physics = PhysicsSystem::Find(GetEngine())) {
+            physics->Stir(*this);
         }
     }
 }

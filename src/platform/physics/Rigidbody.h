@@ -68,8 +68,15 @@ class Rigidbody : public Component {
     bool m_detectCollisions = true;
     glm::vec3 m_velocity{0.0f};
     glm::vec3 m_force{0.0f};
+    // Whether a step would do anything: not kinematic, with a speed or a force (a zero of either sign counts,
+    // as the step turns -0 into 0).
+    bool Stirs() const;
+    // Tells the module of a speed or a force that may stir the body.
+    void Stir();
+
     bool m_tracked = false;  // joined the physics module
-    bool m_on = false;       // among the module's bodies that are on
+    bool m_on = false;       // between its OnEnable and OnDisable
+    bool m_stirred = false;  // among the bodies the module's step walks
 };
 
 }  // namespace fen

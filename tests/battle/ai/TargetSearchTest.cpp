@@ -115,6 +115,15 @@ TEST_F(SquadSight, AFoeSeenOnlyByAFarMemberIsFoundAndADeadMembersSightIsLost) {
     // The enemy sees nobody with its own range of 1.
     EXPECT_EQ(util.GetMilitaryTargetNearDefender(foe->OBJECT(), false), nullptr);
 
+    // Moves alone: the same squads see from where they stand now, whoever moved.
+    Place(king[2], {10, 0, 0});
+    EXPECT_EQ(util.GetMilitaryTargetNearEnemy(searcher), nullptr);
+    Place(foe, {12, 0, 0});
+    EXPECT_EQ(util.GetMilitaryTargetNearEnemy(searcher), foe->OBJECT());
+    EXPECT_TRUE(search->IsCurrentTargetInSearchRange());
+    Place(king[2], {20, 0, 0});
+    Place(foe, {22, 0, 0});
+
     king[2]->OnDie();
     EXPECT_EQ(util.GetMilitaryTargetNearEnemy(searcher), nullptr);
     EXPECT_FALSE(search->IsTargetInSearchRange());

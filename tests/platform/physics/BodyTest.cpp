@@ -146,6 +146,28 @@ TEST(BodyTest, ForceAndDragStepBySwitch) {
          1,
          {0, 0, kStep},
          {0, 0, 1}},
+        {"a speed set while kinematic coasts once it is not",
+         [](Rigidbody& b) {
+             b.SetIsKinematic(true);
+             b.SetVelocity({0, 0, 1.16f});
+             b.SetIsKinematic(false);
+         },
+         0,
+         {},
+         1,
+         {0, 0, kStep},
+         {0, 0, 1}},
+        {"a speed set while inactive coasts once active",
+         [](Rigidbody& b) {
+             b.GetGameObject().SetActive(false);
+             b.SetVelocity({0, 0, 1.16f});
+             b.GetGameObject().SetActive(true);
+         },
+         0,
+         {},
+         1,
+         {0, 0, kStep},
+         {0, 0, 1}},
         {"frozen height drops the vertical",
          [](Rigidbody& b) { b.SetFreezePositionY(true); },
          1,

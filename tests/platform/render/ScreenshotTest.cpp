@@ -69,6 +69,22 @@ class ScreenshotTest : public ::testing::Test {
             GTEST_SKIP() << "Xvfb is missing, so the window's pixels are not checked (install xvfb)";
         }
     }
+    // Runs the scene program's mode that writes drawn.png (drawn straight) and kept.png (the same frame after others,
+    // from kept copies); kept.png, once it matched drawn.png pixel for pixel.
+    std::optional<WindowImage> KeptAsDrawn(const std::string& mode) {
+        const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, mode, m_dir.Str()}, m_dir / "out.txt");
+        if (code != 0) {
+            ADD_FAILURE() << mode << " exited with " << code << ": " << test::ReadFile(m_dir / "out.txt");
+            return std::nullopt;
+        }
+        auto drawn = LoadPng(m_dir / "drawn.png");
+        auto kept = LoadPng(m_dir / "kept.png");
+        if (!drawn || !kept) {
+            return std::nullopt;
+        }
+        EXPECT_TRUE(kept->data.pixels == drawn->data.pixels) << mode;
+        return kept;
+    }
     TempDir m_dir;
 };
 
@@ -445,12 +461,8 @@ TEST_F(ScreenshotTest, AnOpaqueLayerDrawnTheSameIsKeptWithItsDepth) {
 // While only the later runs of a layer change, the first ones come back from a kept copy, depth with it, and the
 // later ones are drawn over them: the same pixels as the frame drawn straight.
 TEST_F(ScreenshotTest, TheFirstRunsOfALayerAreKeptWhileLaterOnesMove) {
-    const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, "--runs", m_dir.Str()}, m_dir / "out.txt");
-    ASSERT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
-    auto drawn = LoadPng(m_dir / "drawn.png");
-    auto kept = LoadPng(m_dir / "kept.png");
-    ASSERT_TRUE(drawn && kept);
-    EXPECT_TRUE(kept->data.pixels == drawn->data.pixels);
+    const auto kept = KeptAsDrawn("--runs");
+    ASSERT_TRUE(kept);
     // The square at its last place over the ground, and the ground where it was in the frames between.
     const glm::ivec3 ground = kept->At(100, 100);
     const glm::ivec3 square = kept->At(680, 360);
@@ -461,6 +473,59 @@ TEST_F(ScreenshotTest, TheFirstRunsOfALayerAreKeptWhileLaterOnesMove) {
     const glm::ivec3 sea = kept->At(1200, 100);
     EXPECT_GT(sea.b, sea.g) << Describe(sea);
     EXPECT_EQ(kept->At(200, 600), ground);
+}
+
+// A clipped batch keeps, pixel for pixel, what the unclipped one draws of a quad well inside its clip; fades a quad
+// inside its soft edge; cuts a quad across its edge there; and shows nothing of a quad wholly outside.
+TEST_F(ScreenshotTest, AClipKeepsTheQuadsInsideAsDrawnAndNothingOutside) {
+    const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, "--clips", m_dir.Str()}, m_dir / "out.txt");
+    ASSERT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
+    auto clipped = LoadPng(m_dir / "clipped.png");
+    auto unclipped = LoadPng(m_dir / "unclipped.png");
+    ASSERT_TRUE(clipped && unclipped);
+    // Screen pixels are the quads' units moved by half the window.
+    const auto same = [&](int x0, int y0, int x1, int y1) {
+        int differ = 0;
+        for (int y = y0 + 360; y < y1 + 360; ++y) {
+            for (int x = x0 + 640; x < x1 + 640; ++x) {
+                differ += clipped->At(x, y) != unclipped->At(x, y) ? 1 : 0;
+            }
+        }
+        return differ;
+    };
+    const glm::ivec3 grey = unclipped->At(20, 20);
+    EXPECT_EQ(same(-300, -200, -100, 0), 0) << "the quad well inside";
+    EXPECT_EQ(same(300, -100, 360, 100), 0) << "the part across the edge before the soft edge";
+    EXPECT_GT(same(-395, 100, -380, 200), 1000) << "the quad inside the soft edge is drawn faded";
+    for (const glm::ivec2 at : {glm::ivec2(420, 0), glm::ivec2(490, 90), glm::ivec2(520, 260), glm::ivec2(590, 320)}) {
+        EXPECT_EQ(clipped->At(at.x + 640, at.y + 360), grey) << at.x << ", " << at.y;
+        EXPECT_NE(unclipped->At(at.x + 640, at.y + 360), grey) << at.x << ", " << at.y;
+    }
+}
+
+// A projector's disc that changes only past the corners of its footprint changes no pixel; one that comes back
+// within them redraws them: the same pixels as the frame drawn straight.
+TEST_F(ScreenshotTest, AProjectorsDiscRedrawsWhereItsPixelsChange) {
+    const auto kept = KeptAsDrawn("--discs");
+    ASSERT_TRUE(kept);
+    // The ground tinted inside the disc, bare in the footprint's corner past it and outside the footprint.
+    const glm::ivec3 ground = kept->At(100, 100);
+    EXPECT_NE(kept->At(390, 210), ground);
+    EXPECT_EQ(kept->At(350, 165), ground);
+}
+
+// 2D quads over the scene drawn with it offscreen are drawn again only where the scene under them or they changed
+// (a quad moved, a texture's pixels changed and back): the same pixels as the frame drawn straight.
+TEST_F(ScreenshotTest, QuadsOverTheSceneRedrawWhereTheyOrTheSceneChange) {
+    const auto kept = KeptAsDrawn("--overlays");
+    ASSERT_TRUE(kept);
+    // The moving quad over the ground, the textured one at the top left, each blended over what lies under it.
+    const glm::ivec3 ground = kept->At(100, 100);
+    const glm::ivec3 pink = kept->At(600, 340);
+    EXPECT_GT(pink.r, ground.r) << Describe(pink);
+    const glm::ivec3 texel = kept->At(90, 650);
+    EXPECT_GT(texel.b, texel.r) << Describe(texel);
+    EXPECT_NE(texel, kept->At(90, 500));
 }
 
 }  // namespace

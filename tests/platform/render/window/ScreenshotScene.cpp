@@ -12,6 +12,10 @@
 //   fen_screenshot_scene --runs OUT_DIR     writes a lit ground over the whole screen with a square moving over it
 //     and a tilted sheet, remade each frame, showing through the ground on its right: drawn.png (drawn first) and
 //     kept.png (the same frame after two others, its ground from the kept copy)
+//   fen_screenshot_scene --discs OUT_DIR    writes the runs' scene under a projector whose disc grows past its
+//     footprint and back: drawn.png (drawn first) and kept.png (the same frame after three others)
+//   fen_screenshot_scene --overlays OUT_DIR writes that scene under a pass of 2D quads, one moving and one of a
+//     texture changed in place and back: drawn.png (drawn first) and kept.png (the same frame after three others)
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
 #include <algorithm>
@@ -289,6 +293,20 @@ int DrawScenes(const std::string& outDir) {
 }
 
 // A frame of one screen-filling quad of the texture, drawn by a UI camera that clears to grey.
+// A grey checker of side x side texels in squares of 8.
+std::shared_ptr<TextureData> Checker(int side) {
+    auto checker = std::make_shared<TextureData>();
+    checker->width = side;
+    checker->height = side;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const std::uint8_t v = ((x / 8 + y / 8) % 2) != 0 ? 230 : 40;
+            checker->pixels.insert(checker->pixels.end(), {v, v, v, 255});
+        }
+    }
+    return checker;
+}
+
 RenderFrame QuadFrame(const FrameTexture& texture, glm::vec4 color) {
     RenderFrame frame;
     frame.screenWidth = 1280;
@@ -318,15 +336,7 @@ int DrawUploads(const std::string& outDir) {
     // A 64 x 64 checker; rows 20 to 27 then turn red. The pixels listed with that change are blue everywhere else,
     // so only an upload of those rows alone shows the checker around them.
     constexpr int kSide = 64;
-    auto checker = std::make_shared<TextureData>();
-    checker->width = kSide;
-    checker->height = kSide;
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const std::uint8_t v = ((x / 8 + y / 8) % 2) != 0 ? 230 : 40;
-            checker->pixels.insert(checker->pixels.end(), {v, v, v, 255});
-        }
-    }
+    auto checker = Checker(kSide);
     auto changed = std::make_shared<TextureData>(*checker);
     auto listed = std::make_shared<TextureData>(*checker);
     for (int y = 0; y < kSide; ++y) {
@@ -357,6 +367,40 @@ int DrawUploads(const std::string& outDir) {
     RenderFrame faded = QuadFrame({1002, changed, 1}, {1.0f, 1.0f, 1.0f, 0.5f});
     faded.screenshots.push_back(outDir + "/changed.png");
     window->Draw(&faded);
+    return 0;
+}
+
+// Quads over a checker in one batch, clipped to x -400..400, y -300..300 with soft edges 30 wide, and the same
+// unclipped: one well inside, one inside the soft edge, one across the right edge, one wholly outside.
+RenderFrame ClipFrame(const FrameTexture& texture, bool clipped) {
+    RenderFrame frame = QuadFrame(texture, glm::vec4(1.0f));
+    Batch2D& batch = frame.cameras.front().batches2D.front();
+    batch.vertices.clear();
+    const glm::vec4 white(1.0f);
+    for (const glm::vec4 box : {glm::vec4(-300, -200, -100, 0), glm::vec4(-395, 100, -380, 200),
+                                glm::vec4(300, -100, 500, 100), glm::vec4(450, 200, 600, 330)}) {
+        batch.vertices.insert(batch.vertices.end(), {{{box.x, box.y}, {0, 0}, white},
+                                                     {{box.z, box.y}, {1, 0}, white},
+                                                     {{box.z, box.w}, {1, 1}, white},
+                                                     {{box.x, box.w}, {0, 1}, white}});
+    }
+    batch.clipped = clipped;
+    batch.clipRect = {-400, -300, 400, 300};
+    batch.clipSoftness = {30, 30};
+    return frame;
+}
+
+int DrawClips(const std::string& outDir) {
+    auto window = SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    const auto checker = Checker(64);
+    for (const bool clipped : {true, false}) {
+        RenderFrame frame = ClipFrame({1003, checker, 1}, clipped);
+        frame.screenshots.push_back(outDir + (clipped ? "/clipped.png" : "/unclipped.png"));
+        window->Draw(&frame);
+    }
     return 0;
 }
 
@@ -489,6 +533,94 @@ int DrawRuns(const std::string& outDir) {
     return 0;
 }
 
+// RunsFrame with a projector over the middle of the screen (600 x 400 px) whose material keeps a disc of the given
+// radius; the square at squareAt.
+RenderFrame DiscFrame(glm::vec2 squareAt, float disc) {
+    RenderFrame frame = RunsFrame(squareAt, -7.5f, 1);
+    frame.materials.push_back(
+        {"Ring", ShaderKind::Projector, BlendMode::Alpha, {0.9f, 0.9f, 0.2f, 0.7f}, 0, {{"_MoveCirle", disc}}});
+    Decal ring;
+    ring.projection = glm::ortho(-300.0f, 300.0f, -200.0f, 200.0f, -10.0f, 10.0f);
+    ring.material = static_cast<std::uint32_t>(frame.materials.size() - 1);
+    frame.cameras[0].decals.push_back(ring);
+    return frame;
+}
+
+int DrawDiscs(const std::string& outDir) {
+    auto window = SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    // Past the footprint's corners (sqrt 2) a disc keeps all of it: from 2.5 to 3.5 nothing changes, back to 1.3
+    // the corners do.
+    RenderFrame first = DiscFrame({40.0f, 0.0f}, 1.3f);
+    first.screenshots.push_back(outDir + "/drawn.png");
+    window->Draw(&first);
+    const RenderFrame between[] = {DiscFrame({-200.0f, 0.0f}, 1.3f), DiscFrame({-80.0f, 0.0f}, 2.5f),
+                                   DiscFrame({-200.0f, 0.0f}, 3.5f)};
+    for (const RenderFrame& frame : between) {
+        window->Draw(&frame);
+    }
+    RenderFrame last = DiscFrame({40.0f, 0.0f}, 1.3f);
+    last.screenshots.push_back(outDir + "/kept.png");
+    window->Draw(&last);
+    return 0;
+}
+
+// DiscFrame's scene under a pass of 2D quads alone: a half-transparent quad at uiAt over the square's way, and a
+// quad of a 4 x 4 texture at the top left, whose pixels are the grey level given at that revision.
+RenderFrame OverlaidFrame(glm::vec2 squareAt, glm::vec2 uiAt, std::uint8_t level, std::uint64_t revision) {
+    RenderFrame frame = DiscFrame(squareAt, 0.8f);
+    auto texels = std::make_shared<TextureData>();
+    texels->width = 4;
+    texels->height = 4;
+    for (int i = 0; i < 16; ++i) {
+        texels->pixels.insert(texels->pixels.end(), {level, level, static_cast<std::uint8_t>(255 - level), 200});
+    }
+    frame.textures.push_back({3001, texels, revision});
+    CameraPass ui;
+    ui.orthographic = true;
+    ui.projection = glm::ortho(-640.0f, 640.0f, -360.0f, 360.0f, -1.0f, 1.0f);
+    ui.viewport = {0, 0, 1280, 720};
+    ui.clear = ClearMode::Depth;
+    const auto quad = [](glm::vec2 low, glm::vec2 high, glm::vec4 color) {
+        return std::vector<Vertex2D>{{low, {0, 0}, color},
+                                     {{high.x, low.y}, {1, 0}, color},
+                                     {high, {1, 1}, color},
+                                     {{low.x, high.y}, {0, 1}, color}};
+    };
+    Batch2D plain;
+    plain.vertices = quad(uiAt, uiAt + glm::vec2(160.0f, 120.0f), {1.0f, 0.2f, 0.6f, 0.5f});
+    ui.batches2D.push_back(std::move(plain));
+    Batch2D textured;
+    textured.texture = 3001;
+    textured.vertices = quad({-600.0f, 250.0f}, {-500.0f, 330.0f}, glm::vec4(1.0f));
+    ui.batches2D.push_back(std::move(textured));
+    frame.cameras.push_back(std::move(ui));
+    return frame;
+}
+
+int DrawOverlays(const std::string& outDir) {
+    auto window = SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    // The quads move, and the texture changes and comes back, while the square moves under them.
+    RenderFrame first = OverlaidFrame({40.0f, 0.0f}, {-60.0f, -40.0f}, 40, 1);
+    first.screenshots.push_back(outDir + "/drawn.png");
+    window->Draw(&first);
+    const RenderFrame between[] = {OverlaidFrame({-200.0f, 0.0f}, {-60.0f, -40.0f}, 40, 1),
+                                   OverlaidFrame({-80.0f, 0.0f}, {-300.0f, 60.0f}, 220, 2),
+                                   OverlaidFrame({-200.0f, 0.0f}, {-300.0f, 60.0f}, 220, 2)};
+    for (const RenderFrame& frame : between) {
+        window->Draw(&frame);
+    }
+    RenderFrame last = OverlaidFrame({40.0f, 0.0f}, {-60.0f, -40.0f}, 40, 3);
+    last.screenshots.push_back(outDir + "/kept.png");
+    window->Draw(&last);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -501,10 +633,19 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--runs") {
         return DrawRuns(argv[2]);
     }
+    if (argc == 3 && std::string(argv[1]) == "--clips") {
+        return DrawClips(argv[2]);
+    }
+    if (argc == 3 && std::string(argv[1]) == "--discs") {
+        return DrawDiscs(argv[2]);
+    }
+    if (argc == 3 && std::string(argv[1]) == "--overlays") {
+        return DrawOverlays(argv[2]);
+    }
     if (argc != 2) {
         std::fprintf(stderr,
                      "usage: fen_screenshot_scene OUT_DIR | --broken-shader | --uploads OUT_DIR | --layers OUT_DIR | "
-                     "--runs OUT_DIR\n");
+                     "--runs OUT_DIR | --clips OUT_DIR | --discs OUT_DIR | --overlays OUT_DIR\n");
         return 1;
     }
     const std::string arg = argv[1];
