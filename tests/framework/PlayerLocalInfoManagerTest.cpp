@@ -22,6 +22,15 @@ class PlayerLocalInfoManagerTest : public ::testing::Test {
     }
     PlayerLocalInfoManager& Prefs() { return PlayerLocalInfoManager::Instance(); }
     fen::PreferenceStore& Store() { return fen::PreferenceStore::Shared(); }
+    // A rewarded advert watched at that local time of the wall clock.
+    void ViewAdvertAt(fen::LocalDateTime local) {
+        fen::EngineOptions options;
+        auto clock = std::make_unique<fen::ManualWallClock>();
+        clock->SetLocal(local);
+        options.wallClock = std::move(clock);
+        fen::Engine engine(std::move(options));
+        Prefs().SetAdvertiseViewTime();
+    }
 
     fen::test::TempDir m_dir;
 };
@@ -104,13 +113,30 @@ TEST_F(PlayerLocalInfoManagerTest, VolumesReadBackClampedAndValuesOfAnotherTypeR
 }
 
 TEST_F(PlayerLocalInfoManagerTest, AdvertTimeIsTheWallClockAsIsoText) {
-    fen::EngineOptions options;
-    auto clock = std::make_unique<fen::ManualWallClock>();
-    clock->SetLocal({2026, 12, 18, 9, 5, 7, 250});
-    options.wallClock = std::move(clock);
-    fen::Engine engine(std::move(options));
-    Prefs().SetAdvertiseViewTime();
+    ViewAdvertAt({2026, 12, 18, 9, 5, 7, 250});
     EXPECT_EQ(Prefs().GetAdvertiseViewTime(), "2026-12-18T09:05:07");
+}
+
+// The parsed time is kept between frames: every way the stored text changes must be seen at the next read.
+TEST_F(PlayerLocalInfoManagerTest, AdvertMomentFollowsEveryChangeOfTheStoredText) {
+    const auto moment = [](int hour, int minute) { return fen::CalendarTime::FromParts(2026, 12, 18, hour, minute); };
+    EXPECT_EQ(Prefs().GetAdvertiseViewMoment(), std::nullopt);
+    ViewAdvertAt({2026, 12, 18, 9, 5, 0, 0});
+    EXPECT_EQ(Prefs().GetAdvertiseViewMoment(), moment(9, 5));
+    Store().SetString("ADVERTISE_VIEW_TIME_KEY", "2026-12-18T10:30:00");
+    EXPECT_EQ(Prefs().GetAdvertiseViewMoment(), moment(10, 30));
+    Store().SetString("ADVERTISE_VIEW_TIME_KEY", "not a time");
+    EXPECT_EQ(Prefs().GetAdvertiseViewMoment(), std::nullopt);
+    Store().SetString("ADVERTISE_VIEW_TIME_KEY", "2026-12-18T11:00:00");
+    ASSERT_EQ(Prefs().GetAdvertiseViewMoment(), moment(11, 0));
+    // Another data folder's store in its place, which holds no time, and back.
+    const fen::test::TempDir other;
+    fen::PreferenceStore::OpenShared(other.Path());
+    EXPECT_EQ(Prefs().GetAdvertiseViewMoment(), std::nullopt);
+    fen::PreferenceStore::OpenShared(m_dir.Path());
+    EXPECT_EQ(Prefs().GetAdvertiseViewMoment(), moment(11, 0));
+    Store().DeleteKey("ADVERTISE_VIEW_TIME_KEY");
+    EXPECT_EQ(Prefs().GetAdvertiseViewMoment(), std::nullopt);
 }
 
 }  // namespace

@@ -32,12 +32,23 @@ fen::GameObject* ObjectOf(BattleCharUser* battleChar) {
     return battleChar != nullptr ? battleChar->OBJECT() : nullptr;
 }
 
+std::uint64_t g_changes = 0;
+
 }  // namespace
+
+std::uint64_t PlayerMilitaryManager::Revision() {
+    return g_changes;
+}
+
+void PlayerMilitaryManager::NoteChange() {
+    ++g_changes;
+}
 
 void PlayerMilitaryManager::Init() {
     // The former militaries' objects went with the previous scene; only their records go here.
     m_MilitaryInfoDic.reset();
     m_MilitaryInfoDic.emplace();
+    NoteChange();
     fen::Log::Information("InitMilitary");
     InitMilitary();
     fen::Log::Information("InitMilitaryTile");
@@ -132,6 +143,7 @@ void PlayerMilitaryManager::CreateInGameHero(const DBTableHeroInfo* dbHeroInfo) 
         m_MilitaryInfoDic->Set(dbHeroInfo->MILITARY_ID,
                                std::make_unique<BattleMilitary_Defender>(dbHeroInfo->MILITARY_ID));
     }
+    NoteChange();
     BattleMilitary_Defender* military = m_MilitaryInfoDic->Find(dbHeroInfo->MILITARY_ID)->get();
     const TableHeroData* row = TableHeroManager::Instance().GetHeroData(dbHeroInfo->HERO_KIND, dbHeroInfo->HERO_LEVEL);
     if (row == nullptr) {
@@ -225,6 +237,7 @@ void PlayerMilitaryManager::RemoveInGameHero(const DBTableHeroInfo* heroInfo) {
     if (held == nullptr) {
         return;
     }
+    NoteChange();
     (*held)->Clear();
     m_MilitaryInfoDic->Remove(heroInfo->MILITARY_ID);
 }

@@ -26,7 +26,8 @@ struct DBTableSoldierInfo;
 
 class PlayerMilitaryManager : public Singleton<PlayerMilitaryManager> {
     friend class Singleton<PlayerMilitaryManager>;
-    PlayerMilitaryManager() = default;
+    PlayerMilitaryManager() { NoteChange(); }
+    ~PlayerMilitaryManager() { NoteChange(); }
 
   public:
     using MilitaryDic = fen::OrderedDictionary<std::int64_t, std::unique_ptr<BattleMilitary_Defender>>;
@@ -74,6 +75,10 @@ class PlayerMilitaryManager : public Singleton<PlayerMilitaryManager> {
 
     // The military map; null before the first Init.
     const MilitaryDic* Militaries() const { return m_MilitaryInfoDic ? &*m_MilitaryInfoDic : nullptr; }
+    // Counts the changes of which militaries stand and who commands them (a build, a commander made or taken off,
+    // a new instance), never the same twice in a process: what was looked up through the commanders is still
+    // theirs while it is unchanged.
+    static std::uint64_t Revision();
 
   private:
     void InitMilitary();
@@ -90,6 +95,7 @@ class PlayerMilitaryManager : public Singleton<PlayerMilitaryManager> {
                                                      float fSpeed, float fMoveAniSpeed,
                                                      std::int64_t i64MilitaryHeroKind);
     void InitMilitaryTile();
+    static void NoteChange();
 
     std::optional<MilitaryDic> m_MilitaryInfoDic;
 };

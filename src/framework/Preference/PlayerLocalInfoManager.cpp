@@ -114,6 +114,14 @@ std::string PlayerLocalInfoManager::GetAdvertiseViewTime() const {
     return Store().GetString(m_strAdvertiseViewTimeKey, "");
 }
 
+std::optional<fen::CalendarTime> PlayerLocalInfoManager::GetAdvertiseViewMoment() const {
+    const std::uint64_t changes = fen::PreferenceStore::ChangeCount();
+    if (!m_viewTime || m_viewTime->storeChanges != changes) {
+        m_viewTime = ParsedViewTime{changes, fen::CalendarTime::ParseIso(GetAdvertiseViewTime())};
+    }
+    return m_viewTime->moment;
+}
+
 void PlayerLocalInfoManager::SetAdvertiseViewTime() {
     const fen::LocalDateTime now = fen::WallClock::Current().LocalNow();
     const auto when = fen::CalendarTime::FromParts(now.year, now.month, now.day, now.hour, now.minute, now.second);

@@ -1,11 +1,13 @@
 #pragma once
-// The only code that reads and writes the device's stored preferences. Nothing is cached: every call reads or
-// writes the store, which persists by itself.
+// The only code that reads and writes the device's stored preferences. Every call reads or writes the store, which
+// persists by itself; only the advert's time, asked for every frame, is kept parsed until the store changes.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "framework/Singleton.h"
+#include "platform/runtime/CalendarTime.h"
 
 class PlayerLocalInfoManager : public Singleton<PlayerLocalInfoManager> {
     friend class Singleton<PlayerLocalInfoManager>;
@@ -34,6 +36,8 @@ class PlayerLocalInfoManager : public Singleton<PlayerLocalInfoManager> {
     void PlusAdvertiseViewCount();
     // The local date and time of the last rewarded advert as ISO-8601 text ("2026-12-18T12:44:27"), or empty.
     std::string GetAdvertiseViewTime() const;
+    // That time read as a date and time; none when the text is empty or unreadable.
+    std::optional<fen::CalendarTime> GetAdvertiseViewMoment() const;
     // Stores the current local date and time of the wall clock.
     void SetAdvertiseViewTime();
     int GetStageProgressCount() const;
@@ -52,4 +56,12 @@ class PlayerLocalInfoManager : public Singleton<PlayerLocalInfoManager> {
     const std::string m_strAdvertiseViewCountKey;
     const std::string m_strAdvertiseViewTimeKey;
     const std::string m_strSTAGE_PROGRESS_COUNT_KEY;
+
+  private:
+    // The advert's time as last parsed, beside the store's change count it was read at.
+    struct ParsedViewTime {
+        std::uint64_t storeChanges = 0;
+        std::optional<fen::CalendarTime> moment;
+    };
+    mutable std::optional<ParsedViewTime> m_viewTime;
 };

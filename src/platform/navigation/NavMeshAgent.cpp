@@ -97,6 +97,7 @@ bool NavMeshAgent::SnapTo(glm::vec3 position) {
         return false;
     }
     m_corridor->reset(ref, &nearest.x);
+    ++m_corridorChanges;
     m_generation = m_system->m_generation;
     m_hasPath = false;
     m_partial = false;
@@ -128,11 +129,14 @@ bool NavMeshAgent::SetDestination(glm::vec3 target) {
         return false;
     }
     // A goal that moved a little along the surface re-aims the corridor; a new search only when it cannot follow.
-    if (m_hasPath && !m_partial && glm::distance(goal, m_destination) <= kReAimReach &&
-        m_corridor->moveTargetPosition(&goal.x, &mesh.Query(), &mesh.Filter()) &&
-        m_corridor->getLastPoly() == goalRef && glm::distance(ToVec(m_corridor->getTarget()), goal) <= kSameTarget) {
-        m_destination = goal;
-        return true;
+    if (m_hasPath && !m_partial && glm::distance(goal, m_destination) <= kReAimReach) {
+        ++m_corridorChanges;
+        if (m_corridor->moveTargetPosition(&goal.x, &mesh.Query(), &mesh.Filter()) &&
+            m_corridor->getLastPoly() == goalRef &&
+            glm::distance(ToVec(m_corridor->getTarget()), goal) <= kSameTarget) {
+            m_destination = goal;
+            return true;
+        }
     }
     return Search(goal);
 }
@@ -160,6 +164,7 @@ bool NavMeshAgent::Search(glm::vec3 goal) {
         mesh.Query().closestPointOnPoly(path[count - 1], &goal.x, &end.x, nullptr);
     }
     m_corridor->setCorridor(&end.x, path, count);
+    ++m_corridorChanges;
     m_destination = end;
     m_hasPath = true;
     return true;
@@ -175,6 +180,7 @@ bool NavMeshAgent::Warp(glm::vec3 position) {
 void NavMeshAgent::ResetPath() {
     if (m_generation != 0) {
         m_corridor->reset(m_corridor->getFirstPoly(), m_corridor->getPos());
+        ++m_corridorChanges;
     }
     m_hasPath = false;
     m_partial = false;
@@ -192,6 +198,7 @@ void NavMeshAgent::Move(glm::vec3 offset) {
 
 void NavMeshAgent::MoveCorridor(glm::vec3 to) {
     NavMesh& mesh = *m_system->ActiveMesh();
+    ++m_corridorChanges;
     m_answers->MovePosition(*m_corridor, m_generation, &to.x, mesh.Query(), mesh.Filter());
 }
 
@@ -221,6 +228,9 @@ float NavMeshAgent::RemainingDistance() const {
     if (!m_hasPath || !IsOnNavMesh()) {
         return 0.0f;
     }
+    if (m_remainingOf == m_corridorChanges && m_remainingMesh == m_generation) {
+        return m_remaining;
+    }
     float corners[kMaxCorners * 3];
     unsigned char flags[kMaxCorners];
     const int count = Corners(kMaxCorners, corners, flags);
@@ -231,6 +241,9 @@ float NavMeshAgent::RemainingDistance() const {
         total += glm::distance(from, corner);
         from = corner;
     }
+    m_remainingOf = m_corridorChanges;
+    m_remainingMesh = m_generation;
+    m_remaining = total;
     return total;
 }
 
@@ -238,6 +251,7 @@ void NavMeshAgent::Arrive() {
     NavMesh& mesh = *m_system->ActiveMesh();
     const glm::vec3 end = ToVec(m_corridor->getTarget());
     m_corridor->reset(m_corridor->getLastPoly(), &end.x);
+    ++m_corridorChanges;
     (void)mesh;
     Place(end);
     m_hasPath = false;

@@ -103,7 +103,13 @@ class NavMeshAgent : public Component {
     std::unique_ptr<CorridorAnswers> m_answers;  // Detour's last answers for the corridor as it stood
     NavigationSystem* m_system = nullptr;
     std::uint64_t m_generation = 0;  // of the mesh the corridor lies on; 0: not on a mesh
-    glm::vec3 m_placed{0.0f};        // where the agent last put its object
+    // Counts every change made to the corridor: a squad's soldiers all ask their commander how far is left, every
+    // frame, and the answer is kept until the corridor or its mesh changes.
+    std::uint64_t m_corridorChanges = 1;
+    mutable std::uint64_t m_remainingOf = 0;
+    mutable std::uint64_t m_remainingMesh = 0;
+    mutable float m_remaining = 0.0f;
+    glm::vec3 m_placed{0.0f};  // where the agent last put its object
     glm::vec3 m_destination{0.0f};
     bool m_partial = false;
     bool m_hasPath = false;

@@ -139,9 +139,12 @@ PreferenceStore::WriteObserver& ObserverSlot() {
 
 }  // namespace
 
-PreferenceStore::PreferenceStore() = default;
+PreferenceStore::PreferenceStore() {
+    ++s_changes;
+}
 
 PreferenceStore::PreferenceStore(std::filesystem::path folder) : m_path(std::move(folder) / FileName) {
+    ++s_changes;
     RemoveLeftovers();
     Load();
 }
@@ -273,6 +276,7 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view fa
 }
 
 void PreferenceStore::Set(std::string_view key, Value value) {
+    ++s_changes;
     const auto found = m_values.find(key);
     if (found != m_values.end()) {
         found->second = std::move(value);
@@ -303,6 +307,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     if (found == m_values.end()) {
         return;
     }
+    ++s_changes;
     m_values.erase(found);
     Save(key);
 }

@@ -54,6 +54,10 @@ class PreferenceStore {
     using WriteObserver = std::function<void(std::string_view key, bool stored, const std::string& error)>;
     static void SetWriteObserver(WriteObserver observer);
 
+    // Counts the changes to the values of every store in this process, a store made or loaded included: what was
+    // worked out from a store's values is still current while it is unchanged.
+    static std::uint64_t ChangeCount() { return s_changes; }
+
     // The process's store: in memory only until OpenShared names the data folder.
     static PreferenceStore& Shared();
     // Makes the store of the data folder the process's store.
@@ -73,6 +77,7 @@ class PreferenceStore {
     std::filesystem::path m_path;
     std::map<std::string, Value, std::less<>> m_values;
     bool m_writeFailureLogged = false;
+    static inline std::uint64_t s_changes = 0;
 };
 
 }  // namespace fen

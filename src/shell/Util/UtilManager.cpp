@@ -135,9 +135,8 @@ fen::GameObject* UtilManager::GetRelicColorEffect(RELIC_GRADE eGRADE) const {
 }
 
 double UtilManager::GetRemainAdvertisePossibleTime() const {
-    const std::string stored = PlayerLocalInfoManager::Instance().GetAdvertiseViewTime();
     // Empty or unreadable: no cool-down.
-    const std::optional<fen::CalendarTime> viewed = fen::CalendarTime::ParseIso(stored);
+    const std::optional<fen::CalendarTime> viewed = PlayerLocalInfoManager::Instance().GetAdvertiseViewMoment();
     if (!viewed) {
         return 0.0;
     }

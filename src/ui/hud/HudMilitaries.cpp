@@ -33,29 +33,51 @@ void HudMilitaries::Install(std::shared_ptr<HudMilitaries> militaries) {
 }
 
 const BATTLE_DEFENDER_INFO* HudMilitaries::CommanderRecord(std::int64_t i64MilitaryID) const {
-    fen::GameObject* object = CommanderObject(i64MilitaryID);
+    // The cards ask in the same order every frame: the entry after the last one asked for is tried first.
+    const std::size_t next = m_nextProcessor;
+    FoundProcessor& found = next < m_processors.size() && m_processors[next].militaryID == i64MilitaryID
+                                ? m_processors[next]
+                                : Entry(i64MilitaryID);
+    m_nextProcessor = static_cast<std::size_t>(&found - m_processors.data()) + 1;
+    // While no military was built or taken off and no commander changed, a processor still alive is still on the
+    // commander's object: the militaries need not be walked again. While nothing was removed at all it is alive.
+    const std::uint64_t revision = PlayerMilitaryManager::Revision();
+    if (found.revision == revision && found.kept != nullptr) {
+        if (const std::uint64_t removed = fen::Object::RemovedCount(); found.removed != removed) {
+            found.removed = removed;
+            found.kept = found.processor.Get();
+        }
+        if (found.kept != nullptr) {
+            return found.kept->DEFENDER_INFO();
+        }
+    }
+    return FindRecord(found, revision);
+}
+
+HudMilitaries::FoundProcessor& HudMilitaries::Entry(std::int64_t i64MilitaryID) const {
+    const auto it = std::find_if(m_processors.begin(), m_processors.end(),
+                                 [i64MilitaryID](const FoundProcessor& f) { return f.militaryID == i64MilitaryID; });
+    if (it != m_processors.end()) {
+        return *it;
+    }
+    FoundProcessor& added = m_processors.emplace_back();
+    added.militaryID = i64MilitaryID;
+    return added;
+}
+
+const BATTLE_DEFENDER_INFO* HudMilitaries::FindRecord(FoundProcessor& found, std::uint64_t revision) const {
+    fen::GameObject* object = CommanderObject(found.militaryID);
     if (object == nullptr) {
         return nullptr;
     }
-    // The cards ask in the same order every frame: the entry after the last one asked for is tried first.
-    std::size_t at = m_nextProcessor < m_processors.size() ? m_nextProcessor : 0;
-    if (at >= m_processors.size() || m_processors[at].militaryID != i64MilitaryID) {
-        const auto it =
-            std::find_if(m_processors.begin(), m_processors.end(),
-                         [i64MilitaryID](const FoundProcessor& f) { return f.militaryID == i64MilitaryID; });
-        at = static_cast<std::size_t>(it - m_processors.begin());
-        if (it == m_processors.end()) {
-            m_processors.push_back(FoundProcessor{i64MilitaryID, {}, {}});
-        }
-    }
-    m_nextProcessor = at + 1;
-    FoundProcessor& found = m_processors[at];
     if (found.object.Get() != object || !found.processor) {
         found.object = object;
         found.processor = object->GetComponent<DefenderProcessor>();
     }
-    const DefenderProcessor* processor = found.processor.Get();
-    return processor != nullptr ? processor->DEFENDER_INFO() : nullptr;
+    found.revision = revision;
+    found.removed = fen::Object::RemovedCount();
+    found.kept = found.processor.Get();
+    return found.kept != nullptr ? found.kept->DEFENDER_INFO() : nullptr;
 }
 
 fen::GameObject* HudMilitaries::CommanderObject(std::int64_t i64MilitaryID) const {

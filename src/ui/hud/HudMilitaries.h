@@ -40,13 +40,22 @@ class HudMilitaries {
     virtual void RemoveSecondLastSol(std::int64_t i64MilitaryID);
 
   private:
-    // The unit processor last found on each military's commander object, so the cards do not search the object's
-    // components every frame; found again once the object or the processor is gone.
+    // The unit processor last found on each military's commander object, so the cards do not walk the militaries
+    // nor search the object's components every frame; found again once the militaries changed (their revision)
+    // or the processor is gone. `kept` is the processor as of the removal count `removed`.
     struct FoundProcessor {
         std::int64_t militaryID = 0;
+        std::uint64_t revision = 0;
         fen::Ref<fen::GameObject> object;
         fen::Ref<DefenderProcessor> processor;
+        std::uint64_t removed = 0;
+        const DefenderProcessor* kept = nullptr;
     };
+    // The entry of the military, added when missing.
+    FoundProcessor& Entry(std::int64_t i64MilitaryID) const;
+    // Walks from the military to its commander's processor and keeps it as of the revision.
+    const BATTLE_DEFENDER_INFO* FindRecord(FoundProcessor& found, std::uint64_t revision) const;
+
     // A handful of militaries, asked for by every card every frame: searched in a row, from the one after the last.
     mutable std::vector<FoundProcessor> m_processors;
     mutable std::size_t m_nextProcessor = 0;

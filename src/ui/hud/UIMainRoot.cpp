@@ -186,12 +186,24 @@ void UIMainRoot::Update() {
     }
 }
 
+const UIMainRoot::FrameWidgets& UIMainRoot::Widgets() {
+    if (const std::uint64_t removed = fen::Object::RemovedCount(); m_frameWidgets.removedAt != removed) {
+        m_frameWidgets = FrameWidgets{removed,
+                                      m_lbCurrentWave.Get(),
+                                      m_btnAdvertise.Get(),
+                                      m_advertiseWidget.Get(),
+                                      m_lbRemainAdvertise.Get(),
+                                      m_twScaleAdvertise.Get()};
+    }
+    return m_frameWidgets;
+}
+
 void UIMainRoot::UpdateStageWidgets(bool bInBattle, bool bInLobby) {
     // Only the HUD shows and hides these: they are set again only when the battle starts or ends.
     const std::pair shown{bInBattle, bInLobby};
     const bool changed = m_shownStageState != shown;
     m_shownStageState = shown;
-    if (fen::Label* stage = m_lbCurrentWave.Get()) {
+    if (fen::Label* stage = Widgets().stage) {
         if (changed) {
             SetActive(&stage->GetGameObject(), bInBattle);
         }
@@ -234,15 +246,16 @@ void UIMainRoot::UpdateResources() {
 }
 
 void UIMainRoot::UpdateAdvertise() {
-    fen::GameObject* button = m_btnAdvertise.Get();
-    const fen::Button* widget = m_advertiseWidget.Get();
+    const FrameWidgets& widgets = Widgets();
+    fen::GameObject* button = widgets.advertButton;
+    const fen::Button* widget = widgets.advertWidget;
     if (button == nullptr || !button->ActiveInHierarchy() || (widget != nullptr && !widget->IsEnabled())) {
         return;
     }
     // The cool-down is read once a frame: it says both whether an advert may play and what the label shows.
     const double remainSeconds = UtilManager::Instance().GetRemainAdvertisePossibleTime();
     const bool bPossible = remainSeconds <= 0.0;
-    if (fen::Label* remain = m_lbRemainAdvertise.Get()) {
+    if (fen::Label* remain = widgets.advertRemain) {
         SetActive(&remain->GetGameObject(), !bPossible);
         if (!bPossible) {
             // The label shows whole seconds: it is formatted again only when they change.
@@ -253,7 +266,7 @@ void UIMainRoot::UpdateAdvertise() {
             }
         }
     }
-    if (fen::TweenScale* tween = m_twScaleAdvertise.Get()) {
+    if (fen::TweenScale* tween = widgets.advertTween) {
         tween->SetEnabled(bPossible);
     }
     if (!bPossible) {

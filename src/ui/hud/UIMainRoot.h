@@ -110,6 +110,18 @@ class UIMainRoot : public ::HudRootBehaviour {
     std::optional<HERO_SLOT_STATE> m_shownSlotState;
     // The advert button's widget, found once when the HUD wakes.
     fen::Ref<fen::Button> m_advertiseWidget;
+    // The widgets read every frame, as their handles gave them when the engine's removal count was `removedAt`:
+    // while nothing was removed they are alive, and their handles need not be asked again.
+    struct FrameWidgets {
+        std::uint64_t removedAt = ~std::uint64_t{0};
+        fen::Label* stage = nullptr;
+        fen::GameObject* advertButton = nullptr;
+        const fen::Button* advertWidget = nullptr;
+        fen::Label* advertRemain = nullptr;
+        fen::TweenScale* advertTween = nullptr;
+    };
+    const FrameWidgets& Widgets();
+    FrameWidgets m_frameWidgets;
 };
 
 // The king card: level, hit points and the information button.

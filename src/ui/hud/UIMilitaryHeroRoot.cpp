@@ -93,6 +93,7 @@ void UIMilitaryHeroRoot::Awake() {
             m_gArrUIHeroInfo[static_cast<std::size_t>(i)] = BindObject(start->GetTransform(), name, kColumn);
             if (auto* card = BindComponent<UIMainHeroInfo>(start->GetTransform(), name, kColumn)) {
                 card->SetUI_POS_IDX(i);
+                m_cards[static_cast<std::size_t>(i)] = card;
             }
         }
     }
@@ -126,6 +127,52 @@ void UIMilitaryHeroRoot::RefreshHeroBtn() {
         fen::GameObject* card = m_gArrUIHeroInfo[static_cast<std::size_t>(firstGap)].Get();
         SetActive(card, true);
         SetActive(ChildOf(card, m_strHeroNotExist), true);
+    }
+}
+
+std::array<UIMainHeroInfo*, UIMilitaryHeroRoot::kCardCount> UIMilitaryHeroRoot::BoundCards() {
+    if (const std::uint64_t removed = fen::Object::RemovedCount(); m_cardsSeenAt != removed) {
+        m_cardsSeenAt = removed;
+        for (std::size_t i = 0; i < m_cards.size(); ++i) {
+            m_cardsSeen[i] = m_cards[i].Get();
+        }
+    }
+    return m_cardsSeen;
+}
+
+void UIMilitaryHeroRoot::Update() {
+    // One pass for the cards instead of a call each. Their rows and their commanders' records lie all over memory:
+    // asked for together, card after card, the waits for them overlap.
+    std::array<UIMainHeroInfo*, kCardCount> cards = BoundCards();
+    std::array<const DBTableHeroInfo*, kCardCount> rows{};
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (cards[i] == nullptr || !cards[i]->Polled()) {
+            cards[i] = nullptr;
+        } else if ((rows[i] = cards[i]->HeroRow()) != nullptr) {
+            __builtin_prefetch(rows[i]);
+        }
+    }
+    std::array<const BATTLE_DEFENDER_INFO*, kCardCount> records{};
+    HudMilitaries& militaries = HudMilitaries::Instance();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (rows[i] != nullptr && (records[i] = militaries.CommanderRecord(rows[i]->HERO_KIND)) != nullptr) {
+            __builtin_prefetch(records[i]);
+        }
+    }
+    // What the buff sums read is the same for every card: the cards' writes to their widgets change none of it.
+    const BuffRevision::Inputs inputs = BuffRevision::Current();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (rows[i] != nullptr) {
+            cards[i]->Poll(*rows[i], records[i], inputs);
+        }
+    }
+}
+
+void UIMilitaryHeroRoot::LateUpdate() {
+    for (UIMainHeroInfo* card : BoundCards()) {
+        if (card != nullptr && card->Polled()) {
+            card->PollArrow();
+        }
     }
 }
 
@@ -201,9 +248,9 @@ const DBTableHeroInfo* UIMainHeroInfo::HeroRow() {
     return m_heroRow->row;
 }
 
-const UIMainHeroInfo::ShownData& UIMainHeroInfo::HeroData(const DBTableHeroInfo& hero) {
+const UIMainHeroInfo::ShownData& UIMainHeroInfo::HeroData(const DBTableHeroInfo& hero,
+                                                          const BuffRevision::Inputs& inputs) {
     // The maximum is the buff sums' answer for the table row: the same while their inputs are.
-    const BuffRevision::Inputs inputs = BuffRevision::Current();
     if (!m_shownData || m_shownData->kind != hero.HERO_KIND || m_shownData->level != hero.HERO_LEVEL ||
         !(m_shownData->inputs == inputs)) {
         ShownData next{hero.HERO_KIND, hero.HERO_LEVEL, inputs,
@@ -218,15 +265,11 @@ const UIMainHeroInfo::ShownData& UIMainHeroInfo::HeroData(const DBTableHeroInfo&
     return *m_shownData;
 }
 
-void UIMainHeroInfo::Update() {
-    const DBTableHeroInfo* hero = HeroRow();
-    if (hero == nullptr) {
-        return;
-    }
+void UIMainHeroInfo::Poll(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INFO* record,
+                          const BuffRevision::Inputs& inputs) {
     // Hit points: the buffed maximum, and the commander's own record while its character stands on the field.
-    if (const ShownData& shown = HeroData(*hero); shown.data != nullptr) {
+    if (const ShownData& shown = HeroData(hero, inputs); shown.data != nullptr) {
         const std::int64_t max = shown.maxHP;
-        const BATTLE_DEFENDER_INFO* record = HudMilitaries::Instance().CommanderRecord(hero->HERO_KIND);
         const std::int64_t current = record != nullptr ? record->i64HP : max;
         // Only this card writes its hit point widgets: unchanged numbers leave them as they are.
         if (current != m_i64ShownHP || max != m_i64ShownMaxHP) {
@@ -238,13 +281,13 @@ void UIMainHeroInfo::Update() {
             SetFill(m_spHPSlider, Ratio(static_cast<double>(current), static_cast<double>(max)));
         }
     } else {
-        LogMissingHeroData(*hero);
+        LogMissingHeroData(hero);
     }
 
     const DefineManager& define = DefineManager::Instance();
-    const ShownExplore explore{hero->IS_RELIC_EXPLORE,     hero->RELIC_EXPLORE_REMAIN_COUNT,
-                               hero->IS_PROMOTION_EXPLORE, hero->PROMOTION_EXPLORE_REMAIN_COUNT,
-                               define.RELIC_EXPLORE_TURN,  define.PROMOTION_EXPLORE_TURN};
+    const ShownExplore explore{hero.IS_RELIC_EXPLORE,     hero.RELIC_EXPLORE_REMAIN_COUNT,
+                               hero.IS_PROMOTION_EXPLORE, hero.PROMOTION_EXPLORE_REMAIN_COUNT,
+                               define.RELIC_EXPLORE_TURN, define.PROMOTION_EXPLORE_TURN};
     // Nor does anything else write the explorations' widgets: they are set again only when what they show changes.
     if (m_shownExplore == explore) {
         return;
@@ -263,7 +306,7 @@ void UIMainHeroInfo::Update() {
     SetActive(m_gCOMPLETE_EFFECT_ROOT.Get(), bRelicDone || bPromotionDone);
 }
 
-void UIMainHeroInfo::LateUpdate() {
+void UIMainHeroInfo::PollArrow() {
     // A finished relic exploration is rare: it is asked for before the screens are searched for the arrow.
     const DBTableHeroInfo* hero = HeroRow();
     if (hero == nullptr || !hero->IS_RELIC_EXPLORE || hero->RELIC_EXPLORE_REMAIN_COUNT > 0) {

@@ -1,7 +1,7 @@
 #pragma once
 // The HUD's hero column: eight cards, one per hero slot, built from the save, with one empty-slot card at the first
-// free slot while the king may lead another hero; and the card itself, which polls its hero's level, hit points
-// and explorations every frame, from what it kept while nothing they come from changed.
+// free slot while the king may lead another hero; and the card itself, whose hero's level, hit points and
+// explorations the column polls every frame, from what the card kept while nothing they come from changed.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +17,7 @@ class GameObject;
 class Label;
 class Sprite;
 }  // namespace fen
+class BATTLE_DEFENDER_INFO;
 struct DBTableHeroInfo;
 struct TableHeroData;
 
@@ -41,13 +42,59 @@ class UIMilitaryHeroRoot : public ::HudHeroColumn {
 
   protected:
     void Awake() override;
+    // The cards' own Update and LateUpdate, in slot order, for each card the engine would update.
+    void Update() override;
+    void LateUpdate() override;
 
   private:
     bool PlaySlide(std::string_view clip);
+    // The bound cards; the raw pointers are good while no object was removed since they were taken.
+    std::array<UIMainHeroInfo*, kCardCount> BoundCards();
+
+    std::array<fen::Ref<UIMainHeroInfo>, kCardCount> m_cards;
+    std::array<UIMainHeroInfo*, kCardCount> m_cardsSeen{};
+    std::uint64_t m_cardsSeenAt = ~std::uint64_t{0};
 };
 
 class UIMainHeroInfo : public fen::Component {
+  private:
+    // What Update and LateUpdate read every frame comes first, beside the component's own fields, so that a card
+    // asks for as few cache lines as it can.
+    struct KeptRow {
+        std::uint64_t saved = 0;
+        std::int32_t slot = -1;
+        const DBTableHeroInfo* row = nullptr;
+    };
+    // The table row of the hero's kind and level and its buffed maximum hit points, worked out again only when the
+    // kind or the level or the buff sums' inputs change.
+    struct ShownData {
+        std::int64_t kind = 0;
+        std::int32_t level = 0;
+        BuffRevision::Inputs inputs;
+        const TableHeroData* data = nullptr;
+        std::int64_t maxHP = 0;
+    };
+    // The hero's explorations as the card last showed them.
+    struct ShownExplore {
+        bool relic = false;
+        std::int32_t relicRemain = 0;
+        bool promotion = false;
+        std::int32_t promotionRemain = 0;
+        std::int32_t relicTurn = 0;
+        std::int32_t promotionTurn = 0;
+        bool operator==(const ShownExplore&) const = default;
+    };
+    std::optional<KeptRow> m_heroRow;
+    // The hit points the label shows, so unchanged numbers are not written out again every frame.
+    std::int64_t m_i64ShownHP = -1;
+    std::int64_t m_i64ShownMaxHP = -1;
+    std::optional<ShownData> m_shownData;
+    std::optional<ShownExplore> m_shownExplore;
+    bool m_bBound = false;
+    bool m_bStarted = false;
+
   public:
+    std::int32_t m_iUIPosIdx = -1;
     fen::Ref<fen::Sprite> m_spHeroPortrait;
     fen::Ref<fen::GameObject> m_btnNotExsitHeroShop;
     fen::Ref<fen::GameObject> m_btnExistHeroPortrait;
@@ -55,7 +102,6 @@ class UIMainHeroInfo : public fen::Component {
     fen::Ref<fen::Label> m_lbLevel;
     fen::Ref<fen::Label> m_lbHP;
     fen::Ref<fen::Sprite> m_spHPSlider;
-    std::int32_t m_iUIPosIdx = -1;
     fen::Ref<fen::GameObject> m_gRelicExploreInfoRoot;
     fen::Ref<fen::GameObject> m_btnRelicExploreEnd;
     fen::Ref<fen::Sprite> m_spRelicExlore_Back;
@@ -83,46 +129,21 @@ class UIMainHeroInfo : public fen::Component {
 
   protected:
     void Awake() override { Bind(); }
-    void Update() override;
-    void LateUpdate() override;
+    void Start() override { m_bStarted = true; }
 
   private:
+    friend class UIMilitaryHeroRoot;
+    // Whether the engine would run the card's updates now: started, enabled and active.
+    bool Polled() const { return m_bStarted && IsActiveAndEnabled(); }
+    // A frame's hit points and explorations of the hero row, with its commander's record (null while away) and
+    // what the buff sums read now.
+    void Poll(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INFO* record, const BuffRevision::Inputs& inputs);
+    // After every update of the frame: the tutorial arrow beside a finished relic exploration.
+    void PollArrow();
     // The first hero row of the card's slot, searched again only once the save's hero rows were written (hired,
     // placed, levelled, reloaded: BuffRevision counts those writes), the card's slot changed or the kept row left it.
     const DBTableHeroInfo* HeroRow();
-    // The table row of the hero's kind and level and its buffed maximum hit points, worked out again only when the
-    // kind or the level or the buff sums' inputs change.
-    struct ShownData {
-        std::int64_t kind = 0;
-        std::int32_t level = 0;
-        BuffRevision::Inputs inputs;
-        const TableHeroData* data = nullptr;
-        std::int64_t maxHP = 0;
-    };
-    const ShownData& HeroData(const DBTableHeroInfo& hero);
-
-    struct KeptRow {
-        std::uint64_t saved = 0;
-        std::int32_t slot = -1;
-        const DBTableHeroInfo* row = nullptr;
-    };
-    std::optional<KeptRow> m_heroRow;
-    std::optional<ShownData> m_shownData;
-    // The hero's explorations as the card last showed them.
-    struct ShownExplore {
-        bool relic = false;
-        std::int32_t relicRemain = 0;
-        bool promotion = false;
-        std::int32_t promotionRemain = 0;
-        std::int32_t relicTurn = 0;
-        std::int32_t promotionTurn = 0;
-        bool operator==(const ShownExplore&) const = default;
-    };
-    std::optional<ShownExplore> m_shownExplore;
-    bool m_bBound = false;
-    // The hit points the label shows, so unchanged numbers are not written out again every frame.
-    std::int64_t m_i64ShownHP = -1;
-    std::int64_t m_i64ShownMaxHP = -1;
+    const ShownData& HeroData(const DBTableHeroInfo& hero, const BuffRevision::Inputs& inputs);
 };
 
 }  // namespace ui

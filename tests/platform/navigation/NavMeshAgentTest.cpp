@@ -161,6 +161,16 @@ TEST_F(NavMeshAgentTest, RemainingDistanceFollowsThePathCorners) {
     // Round the building: the corners, not the straight line.
     ASSERT_TRUE(agent.SetDestination({17, 0, 10}));
     EXPECT_GT(agent.RemainingDistance(), glm::distance(At(agent), glm::vec3(17, 0, 10)) + 0.5f);
+    // Every change of the corridor shows in the next answer: a new search, a goal moved a little, a push, a reset.
+    ASSERT_TRUE(agent.SetDestination({2, 0, 8}));
+    const float straight = agent.RemainingDistance();
+    EXPECT_NEAR(straight, 8.0f - At(agent).z, 1e-4f);
+    ASSERT_TRUE(agent.SetDestination({2, 0, 7.5f}));
+    EXPECT_NEAR(agent.RemainingDistance(), straight - 0.5f, 1e-4f);
+    agent.Move({0, 0, 0.5f});
+    EXPECT_NEAR(agent.RemainingDistance(), straight - 1.0f, 1e-4f);
+    agent.ResetPath();
+    EXPECT_EQ(agent.RemainingDistance(), 0.0f);
 }
 
 TEST_F(NavMeshAgentTest, AnUnreachableGoalWalksToTheNearestReachablePoint) {

@@ -538,5 +538,19 @@ TEST_F(ScreenshotTest, AProjectorsDiscRedrawsWhereItsPixelsChange) {
     EXPECT_EQ(kept->At(350, 165), ground);
 }
 
+// 2D quads over the scene drawn with it offscreen are drawn again only where the scene under them or they changed
+// (a quad moved, a texture's pixels changed and back): the same pixels as the frame drawn straight.
+TEST_F(ScreenshotTest, QuadsOverTheSceneRedrawWhereTheyOrTheSceneChange) {
+    const auto kept = KeptAsDrawn("--overlays");
+    ASSERT_TRUE(kept);
+    // The moving quad over the ground, the textured one at the top left, each blended over what lies under it.
+    const glm::ivec3 ground = kept->At(100, 100);
+    const glm::ivec3 pink = kept->At(600, 340);
+    EXPECT_GT(pink.r, ground.r) << Describe(pink);
+    const glm::ivec3 texel = kept->At(90, 650);
+    EXPECT_GT(texel.b, texel.r) << Describe(texel);
+    EXPECT_NE(texel, kept->At(90, 500));
+}
+
 }  // namespace
 }  // namespace fen
