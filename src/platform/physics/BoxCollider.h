@@ -87,6 +87,9 @@ class BoxCollider : public Component {
     // The body the trigger pass last found for this collider (empty: none), good while the pass's stamp is the
     // same, no body woke on this object or above and the body found is still there.
     Ref<Rigidbody> m_body;
+    // Where that body and its life block lie, to fetch them ahead (read only while it lives).
+    const Rigidbody* m_bodyAddress = nullptr;
+    const ObjectLife* m_bodyLife = nullptr;
     bool m_hasBody = false;
     std::uint64_t m_bodyStamp = 0;
     mutable BoxFrame m_keptFrame;

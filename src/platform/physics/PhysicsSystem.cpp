@@ -189,7 +189,9 @@ void PhysicsSystem::Gather() {
         if (i + kAhead < listed) {
             const OnCollider& next = m_onHot[i + kAhead];
             __builtin_prefetch(next.life);
+            // Its switch may lie on the line after its start.
             __builtin_prefetch(next.collider);
+            __builtin_prefetch(reinterpret_cast<const char*>(next.collider) + 64);
             // The object's flags and layer, after its transform, with the transform's change counts.
             __builtin_prefetch(reinterpret_cast<const char*>(&next.object->GetTransform()) + sizeof(Transform));
         }
@@ -236,8 +238,11 @@ void PhysicsSystem::Gather() {
     const std::size_t candidates = m_candidates.size();
     for (std::size_t c = 0; c < candidates; ++c) {
         if (c + kAhead / 2 < candidates) {
-            // The transform's start, where its parent and local position lie.
-            __builtin_prefetch(&m_candidates[c + kAhead / 2].collider->GetGameObject().GetTransform());
+            // The transform's start, where its parent and local position lie, and the body last found.
+            const BoxCollider* next = m_candidates[c + kAhead / 2].collider;
+            __builtin_prefetch(&next->GetGameObject().GetTransform());
+            __builtin_prefetch(next->m_bodyLife);
+            __builtin_prefetch(next->m_bodyAddress);
         }
         const Candidate& candidate = m_candidates[c];
         if (((wanted >> candidate.layer) & 1u) == 0) {
@@ -249,6 +254,8 @@ void PhysicsSystem::Gather() {
         if (collider->m_bodyStamp != m_bodyStamp || (collider->m_hasBody && body == nullptr)) {
             body = FindBody(*collider);
             collider->m_body = Ref<Rigidbody>(body);
+            collider->m_bodyAddress = body;
+            collider->m_bodyLife = body != nullptr ? body->Life().get() : nullptr;
             collider->m_hasBody = body != nullptr;
             collider->m_bodyStamp = m_bodyStamp;
         }

@@ -631,6 +631,39 @@ bool QuadPixels(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewp
     return true;
 }
 
+// The box (x, y, width, height) of the pixels of rect a 2D quad of the pass may touch, a pixel wider each side; the
+// whole rect when that cannot be told.
+glm::ivec4 QuadReach(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 rect) {
+    glm::vec2 low(0.0f);
+    glm::vec2 high(0.0f);
+    for (int corner = 0; corner < 4; ++corner) {
+        const glm::vec4 clip = projection * glm::vec4(q[corner].position, 0.0f, 1.0f);
+        if (!(clip.w > 0.0f)) {
+            return rect;
+        }
+        const glm::vec2 at(static_cast<float>(rect.x) + (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(rect.z),
+                           static_cast<float>(rect.y) + (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(rect.w));
+        if (!std::isfinite(at.x) || !std::isfinite(at.y)) {
+            return rect;
+        }
+        low = corner == 0 ? at : glm::min(low, at);
+        high = corner == 0 ? at : glm::max(high, at);
+    }
+    const float x0 = std::max(static_cast<float>(rect.x), std::floor(low.x) - 1.0f);
+    const float y0 = std::max(static_cast<float>(rect.y), std::floor(low.y) - 1.0f);
+    const float x1 = std::min(static_cast<float>(rect.x + rect.z), std::ceil(high.x) + 1.0f);
+    const float y1 = std::min(static_cast<float>(rect.y + rect.w), std::ceil(high.y) + 1.0f);
+    if (!(x1 > x0) || !(y1 > y0)) {
+        return {0, 0, 0, 0};
+    }
+    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+// True when two boxes (x, y, width, height) share a pixel.
+bool Overlap(const glm::ivec4& a, const glm::ivec4& b) {
+    return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+}
+
 // Where a quad of a clipped batch lies against the clip rectangle, in the space of its vertices: wholly outside
 // (the clip discards every fragment), inside and past the soft edges (the clip keeps every fragment as it is), or
 // across an edge. A unit of room each side keeps the interpolation's rounding away from the edges.
@@ -702,6 +735,11 @@ struct GlRenderer::State {
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::vector<KeptPass> kept;
+    // The picture inside the cover as its pass drew it, from the cover on (SameUnderCover).
+    KeptPass coverKept;
+    GLuint coverTarget = 0;
+    glm::ivec4 coverViewport{0};
+    std::vector<Batch2D> coverNow;
     std::vector<KeptScene> scenes;
     SceneInputs sceneNow;                 // this pass's inputs, gathered into kept vectors
     std::vector<SceneInputs> scenesSeen;  // each rect's inputs as last drawn
@@ -719,6 +757,10 @@ struct GlRenderer::State {
     std::vector<Occluder> occluders;                // this frame's, in drawing order
     std::optional<Occluder> cover;                  // the largest of them, when it hides most of its pass's viewport
     std::vector<glm::ivec4> strips;                 // where the draws go now, when not the whole scissor box
+    // Over a kept layer redrawn where it changed: the box of the pass's rect where the draw now issued can change a
+    // pixel over the layer (empty: nowhere); strips it misses are skipped.
+    std::optional<glm::ivec4> within;
+    bool reachKnown = false;  // reachNow holds this pass's items' reach over its kept layer
     std::uint64_t captures = 0;
     // This pass's transparent items as drawn: material, and the versions of mesh and texture.
     struct Look {
@@ -728,14 +770,37 @@ struct GlRenderer::State {
     };
     // The offscreen picture as the last frame left it, drawn over a kept first layer: the draw, the layer's capture,
     // where each item after the layer could show, and the transparent items drawn over them.
+    // A later pass of 2D batches alone, drawn over the offscreen picture: its rect, projection, batches and the
+    // revisions of their textures.
+    struct Overlay {
+        glm::ivec4 rect{0};
+        glm::mat4 projection{1.0f};
+        std::vector<Batch2D> batches;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> textures;
+    };
     struct Shown {
         std::uint64_t draw = 0;
         std::uint64_t layer = 0;
         std::vector<glm::ivec4> reach;
         std::vector<DrawItem> transparent;
         std::vector<Look> transparentLooks;
+        // The later passes drawn over it, when they were.
+        bool overlaid = false;
+        std::vector<Overlay> overlays;
     };
     Shown shown;
+    // This frame's later passes: whether they can all be drawn over the offscreen picture (each a pass of 2D
+    // batches alone over the whole drawable, no cover), and when the picture holds the frame before's ones drawn
+    // from the same rects and projections, where they differ from those.
+    bool overlaysFit = false;
+    bool overlaysCompare = false;
+    std::vector<std::pair<std::size_t, Overlay>> overlaysNow;  // pass index, and its rect, projection and revisions
+    std::vector<glm::ivec4> overlaysChanged;
+    // Where the later passes go this frame: over the offscreen picture, and there only in overlayParts.
+    bool overlaysOffscreen = false;
+    bool overlaysPartial = false;
+    std::vector<glm::ivec4> overlayParts;
+    bool offscreenDrawn = false;  // this frame
     std::vector<glm::ivec4> reachNow;
     std::vector<glm::ivec4> changed;
     glm::ivec4 scissorBox{0};
@@ -756,6 +821,7 @@ struct GlRenderer::State {
         for (KeptPass& k : kept) {
             FreeImage(k);
         }
+        FreeImage(coverKept);
         for (KeptScene& k : scenes) {
             FreeScene(k);
         }
@@ -905,6 +971,10 @@ struct GlRenderer::State {
     }
 
     void Evict() {
+        if (draws - coverKept.lastUsed > kEvictAfterDraws) {
+            FreeImage(coverKept);
+            coverKept.batches.clear();
+        }
         std::erase_if(kept, [this](KeptPass& k) {
             if (draws - k.lastUsed <= kEvictAfterDraws) {
                 return false;
@@ -993,10 +1063,16 @@ struct GlRenderer::State {
             return;
         }
         for (const glm::ivec4& strip : strips) {
-            const int x0 = std::max(strip.x, scissorBox.x);
-            const int y0 = std::max(strip.y, scissorBox.y);
-            const int x1 = std::min(strip.x + strip.z, scissorBox.x + scissorBox.z);
-            const int y1 = std::min(strip.y + strip.w, scissorBox.y + scissorBox.w);
+            int x0 = std::max(strip.x, scissorBox.x);
+            int y0 = std::max(strip.y, scissorBox.y);
+            int x1 = std::min(strip.x + strip.z, scissorBox.x + scissorBox.z);
+            int y1 = std::min(strip.y + strip.w, scissorBox.y + scissorBox.w);
+            if (within) {
+                x0 = std::max(x0, within->x);
+                y0 = std::max(y0, within->y);
+                x1 = std::min(x1, within->x + within->z);
+                y1 = std::min(y1, within->y + within->w);
+            }
             if (x1 > x0 && y1 > y0) {
                 SetScissor(x0, y0, x1 - x0, y1 - y0);
                 draw();
@@ -1004,6 +1080,32 @@ struct GlRenderer::State {
             }
         }
         SetScissor(scissorBox.x, scissorBox.y, scissorBox.z, scissorBox.w);
+    }
+
+    // Where items [first, first + count) of the pass can change a pixel over its kept layer, while strips are set
+    // and that is known: the box around their reach, empty for none; unknown for the layer's own items.
+    void ReachOfItems(std::size_t first, std::size_t count, std::size_t layerItems) {
+        within.reset();
+        if (!reachKnown || strips.empty() || first < layerItems || first + count > reachNow.size()) {
+            return;
+        }
+        glm::ivec4 box(0);
+        for (std::size_t i = first; i < first + count; ++i) {
+            const glm::ivec4& r = reachNow[i];
+            if (r.z <= 0 || r.w <= 0) {
+                continue;
+            }
+            if (box.z <= 0 || box.w <= 0) {
+                box = r;
+                continue;
+            }
+            const int x0 = std::min(box.x, r.x);
+            const int y0 = std::min(box.y, r.y);
+            const int x1 = std::max(box.x + box.z, r.x + r.z);
+            const int y1 = std::max(box.y + box.w, r.y + r.w);
+            box = {x0, y0, x1 - x0, y1 - y0};
+        }
+        within = box;
     }
 
     // What is drawn before the cover needs only the parts of the pass's viewport around it: those as strips
@@ -1136,7 +1238,7 @@ struct GlRenderer::State {
                     std::size_t runs, KeptScene* capture);
     void DrawLinesAndParticles(const RenderFrame& frame, const CameraPass& pass);
     void DrawDynamicWith(const FrameMaterial& material);
-    void DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect);
+    void DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly);
     void DrawOpaqueLayer(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect, std::size_t from,
                          KeptScene* capture);
 
@@ -1215,6 +1317,116 @@ struct GlRenderer::State {
             if (area > largest && 2 * area >= static_cast<std::int64_t>(viewport.z) * viewport.w) {
                 largest = area;
                 cover = o;
+            }
+        }
+    }
+
+    // Whether the passes after the first can be drawn over the offscreen picture, and where they differ from those
+    // it holds (see overlaysFit).
+    void PlanOverlays(const RenderFrame& frame, glm::vec2 scale, int width, int height) {
+        overlaysFit = !cover;
+        overlaysCompare = false;
+        overlaysChanged.clear();
+        overlaysNow.clear();
+        for (std::size_t p = 1; p < frame.cameras.size() && overlaysFit; ++p) {
+            const CameraPass& pass = frame.cameras[p];
+            const glm::ivec4 rect = ViewportOf(pass, scale, width, height);
+            if (rect.z <= 0 || rect.w <= 0) {
+                continue;  // not drawn
+            }
+            overlaysFit = pass.clear == ClearMode::Depth && pass.opaque.empty() && pass.transparent.empty() &&
+                          pass.lines.empty() && pass.particles.empty() && pass.decals.empty() &&
+                          (pass.batches2D.empty() || rect == glm::ivec4(0, 0, width, height));
+            if (overlaysFit && !pass.batches2D.empty()) {
+                overlaysNow.push_back({p, {rect, pass.projection, {}, RevisionsOf(pass.batches2D)}});
+            }
+        }
+        if (!overlaysFit || !shown.overlaid || overlaysNow.size() != shown.overlays.size()) {
+            return;
+        }
+        for (std::size_t i = 0; i < overlaysNow.size(); ++i) {
+            const Overlay& now = overlaysNow[i].second;
+            if (now.rect != shown.overlays[i].rect || now.projection != shown.overlays[i].projection) {
+                return;
+            }
+        }
+        overlaysCompare = true;
+        for (std::size_t i = 0; i < overlaysNow.size(); ++i) {
+            ChangedQuads(shown.overlays[i], frame.cameras[overlaysNow[i].first].batches2D,
+                         overlaysNow[i].second.textures);
+        }
+    }
+
+    // The offscreen picture holds the later passes as this frame drew them over it, or none.
+    void RememberOverlays(const RenderFrame& frame) {
+        shown.overlaid = overlaysOffscreen;
+        shown.overlays.clear();
+        if (!overlaysOffscreen) {
+            return;
+        }
+        for (auto& [p, overlay] : overlaysNow) {
+            overlay.batches = frame.cameras[p].batches2D;
+            shown.overlays.push_back(std::move(overlay));
+        }
+    }
+
+    // Into overlaysChanged, the boxes where the batches draw otherwise than the overlay did: a pixel that no quad
+    // differing between them touches is covered by the same quads in the same order.
+    void ChangedQuads(const Overlay& was, const std::vector<Batch2D>& batches,
+                      const std::vector<std::pair<std::uint64_t, std::uint64_t>>& revisions) {
+        // A texture whose pixels changed changes every quad drawn with it.
+        const auto stale = [&](std::uint64_t id) {
+            const auto then =
+                std::find_if(was.textures.begin(), was.textures.end(), [&](const auto& t) { return t.first == id; });
+            const auto now =
+                std::find_if(revisions.begin(), revisions.end(), [&](const auto& t) { return t.first == id; });
+            return then == was.textures.end() || now == revisions.end() || then->second != now->second;
+        };
+        struct Quad {
+            const Batch2D* batch;
+            const Vertex2D* q;
+        };
+        const auto flatten = [](const std::vector<Batch2D>& list) {
+            std::vector<Quad> out;
+            for (const Batch2D& batch : list) {
+                for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
+                    out.push_back({&batch, &batch.vertices[i]});
+                }
+            }
+            return out;
+        };
+        const std::vector<Quad> a = flatten(was.batches);
+        const std::vector<Quad> b = flatten(batches);
+        const auto same = [&](const Quad& x, const Quad& y) {
+            return x.batch->texture == y.batch->texture && x.batch->clipped == y.batch->clipped &&
+                   x.batch->clipRect == y.batch->clipRect && x.batch->clipSoftness == y.batch->clipSoftness &&
+                   std::memcmp(x.q, y.q, 4 * sizeof(Vertex2D)) == 0 && !stale(y.batch->texture);
+        };
+        std::size_t head = 0;
+        while (head < a.size() && head < b.size() && same(a[head], b[head])) {
+            ++head;
+        }
+        std::size_t tail = 0;
+        while (tail < a.size() - head && tail < b.size() - head &&
+               same(a[a.size() - 1 - tail], b[b.size() - 1 - tail])) {
+            ++tail;
+        }
+        const auto add = [&](const Quad& quad) {
+            const glm::ivec4 box = QuadReach(quad.q, was.projection, was.rect);
+            if (box.z > 0 && box.w > 0) {
+                overlaysChanged.push_back(box);
+            }
+        };
+        // Between the same first and last quads: pair by pair when as many, else all of them.
+        const bool paired = a.size() == b.size();
+        for (std::size_t i = head; i < a.size() - tail; ++i) {
+            if (!paired || !same(a[i], b[i])) {
+                add(a[i]);
+            }
+        }
+        for (std::size_t i = head; i < b.size() - tail; ++i) {
+            if (!paired || !same(a[i], b[i])) {
+                add(b[i]);
             }
         }
     }
@@ -1298,6 +1510,33 @@ struct GlRenderer::State {
             }
         }
         return out;
+    }
+
+    // Inside the cover nothing drawn before it shows: the pixels there are those of the cover and what its pass
+    // draws after it. While those are drawn the same, the pixels are too; true when they are as last drawn, and
+    // then the picture kept of them comes back in place of drawing them. fresh: the cover was not there the
+    // frame before (a popup opening), when its picture is kept at once.
+    bool SameUnderCover(const CameraPass& pass, glm::ivec4 rect, bool& fresh) {
+        coverNow.assign(pass.batches2D.begin() + static_cast<std::ptrdiff_t>(cover->batch), pass.batches2D.end());
+        std::vector<Vertex2D>& first = coverNow.front().vertices;
+        first.erase(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(cover->quad));
+        const glm::ivec4 inside{cover->rect.x, cover->rect.y, cover->rect.z - cover->rect.x,
+                                cover->rect.w - cover->rect.y};
+        const bool same = coverKept.rect == inside && coverViewport == rect &&
+                          coverKept.projection == pass.projection && coverTarget == target &&
+                          SameBatches(coverKept.batches, coverNow) && coverKept.textures == RevisionsOf(coverNow);
+        fresh = coverKept.lastUsed + 1 != draws || coverKept.rect != inside || coverViewport != rect;
+        coverKept.lastUsed = draws;
+        if (!same) {
+            FreeImage(coverKept);
+            coverKept.rect = inside;
+            coverViewport = rect;
+            coverKept.projection = pass.projection;
+            coverKept.batches = std::move(coverNow);
+            coverKept.textures = RevisionsOf(coverKept.batches);
+            coverTarget = target;
+        }
+        return same;
     }
 
     // The kept pass drawn the same as this one (same true), else the one to remember it in.
@@ -1737,6 +1976,13 @@ struct GlRenderer::State {
                 }
             }
         }
+        // Over a picture that holds the later passes too, where they change needs the layer under them again.
+        if (shown.overlaid) {
+            if (!overlaysCompare) {
+                return false;
+            }
+            changed.insert(changed.end(), overlaysChanged.begin(), overlaysChanged.end());
+        }
         MergeBoxes(changed);
         std::int64_t area = 0;
         for (const glm::ivec4& box : changed) {
@@ -2063,8 +2309,17 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height) {
         frame.screenWidth > 0 ? static_cast<float>(width) / static_cast<float>(frame.screenWidth) : 1.0f,
         frame.screenHeight > 0 ? static_cast<float>(height) / static_cast<float>(frame.screenHeight) : 1.0f);
     s.FindOccluders(frame, scale, width, height);
+    s.PlanOverlays(frame, scale, width, height);
+    s.offscreenDrawn = false;
+    s.overlaysOffscreen = false;
     for (const CameraPass& pass : frame.cameras) {
         s.DrawPass(frame, pass, scale, width, height);
+    }
+    if (s.offscreenDrawn) {
+        if (s.overlaysOffscreen) {
+            s.ShowOffscreen();
+        }
+        s.RememberOverlays(frame);
     }
     s.ClearDrawable(width, height);
     glBindVertexArray(0);
@@ -2136,7 +2391,9 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
             RestoreParts(*scene.restore, changed);
             strips = changed;
             UploadModels(pass);
+            reachKnown = true;
             DrawMeshes(frame, pass, rect, scene.restore, scene.runs, nullptr);
+            reachKnown = false;
         }
         DrawLinesAndParticles(frame, pass);
     } else {
@@ -2150,15 +2407,25 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     } else if (drawnOffscreen) {
         shown.draw = 0;
     }
+    // A later pass over the offscreen picture of the frame before, the same but where the first pass changed, is
+    // drawn there alone.
+    const bool inParts = passIndex > 0 && overlaysOffscreen && overlaysPartial;
     if (!pass.batches2D.empty()) {
-        DrawBatches2D(pass, passIndex, rect);
+        DrawBatches2D(pass, passIndex, rect, inParts);
     }
     strips.clear();
     glDepthMask(GL_TRUE);
     UseBlend(BlendMode::Opaque);
     if (drawnOffscreen) {
-        // It covers the drawable: the window needs no clear of its own.
-        ShowOffscreen();
+        offscreenDrawn = true;
+        // The later passes are drawn over it too when they can be, else it is shown now. It covers the drawable:
+        // the window needs no clear of its own.
+        overlaysOffscreen = overlaysFit;
+        overlaysPartial = onlyChanged && shown.overlaid;
+        overlayParts = changed;
+        if (!overlaysOffscreen) {
+            ShowOffscreen();
+        }
         drawableCleared = true;
         glEnable(GL_SCISSOR_TEST);
     }
@@ -2313,7 +2580,7 @@ void GlRenderer::State::DrawDynamicWith(const FrameMaterial& material) {
     DrawDynamic(GL_TRIANGLES);
 }
 
-void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect) {
+void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly) {
     glDisable(GL_DEPTH_TEST);
     glUniformMatrix4fv(dynamicUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.projection));
     glUniform1i(dynamicUniforms.flat, 1);
@@ -2326,6 +2593,12 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     glUniform1i(widgetUniforms.texture, 0);
     bool clipping = false;
     std::size_t clipOf = pass.batches2D.size();  // the batch whose clip the dynamic program holds
+    // Under a cover drawn the same as last time, its kept picture comes back; what follows it is drawn in the
+    // strips around it alone, as what comes before.
+    const bool coverPass = cover && cover->pass == passIndex && !strips.empty() && cover->batch < pass.batches2D.size();
+    bool coverFresh = false;
+    const bool coverSame = coverPass && SameUnderCover(pass, rect, coverFresh);
+    const bool restoring = coverSame && coverKept.image != 0;
     for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
         const Batch2D& batch = pass.batches2D[b];
         BindTexture(batch.texture);
@@ -2364,43 +2637,67 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
         for (const bool after : {false, true}) {
             const std::size_t from = after ? split : 0;
             const std::size_t to = after ? batch.vertices.size() : split;
-            if (after && coverHere) {
+            if (after && coverHere && b == cover->batch && restoring) {
+                BlitKept(coverKept);
+                glEnable(GL_SCISSOR_TEST);
+                Scissor(scissorBox);
+            } else if (after && coverHere && !restoring) {
                 strips.clear();
             }
             if (from == to) {
                 continue;
             }
-            vertices.clear();
-            bool runClipped = false;
-            for (std::size_t i = from; i + 3 < to; i += 4) {
-                const Vertex2D* q = &batch.vertices[i];
-                glm::ivec4 outer;
-                glm::ivec4 inner;
-                if (!occluders.empty() && QuadPixels(q, pass.projection, rect, outer, inner) &&
-                    Hidden(passIndex, b, i, outer)) {
-                    continue;
+            // Over the offscreen picture redrawn in parts, each part takes only the quads that reach it (the parts
+            // do not overlap, so no pixel is drawn twice).
+            const std::size_t rounds = partsOnly ? overlayParts.size() : 1;
+            for (std::size_t round = 0; round < rounds; ++round) {
+                if (partsOnly) {
+                    strips.assign(1, overlayParts[round]);
                 }
-                bool clipped = false;
-                if (batch.clipped) {
-                    const ClipSide side = SideOfClip(q, batch);
-                    if (side == ClipSide::Outside) {
+                vertices.clear();
+                bool runClipped = false;
+                for (std::size_t i = from; i + 3 < to; i += 4) {
+                    const Vertex2D* q = &batch.vertices[i];
+                    glm::ivec4 outer;
+                    glm::ivec4 inner;
+                    if (!occluders.empty() && QuadPixels(q, pass.projection, rect, outer, inner) &&
+                        (Hidden(passIndex, b, i, outer) || (restoring && after && Inside(outer, cover->rect)))) {
                         continue;
                     }
-                    clipped = side == ClipSide::Edge;
+                    if (partsOnly && !Overlap(QuadReach(q, pass.projection, rect), overlayParts[round])) {
+                        continue;
+                    }
+                    bool clipped = false;
+                    if (batch.clipped) {
+                        const ClipSide side = SideOfClip(q, batch);
+                        if (side == ClipSide::Outside) {
+                            continue;
+                        }
+                        clipped = side == ClipSide::Edge;
+                    }
+                    if (clipped != runClipped && !vertices.empty()) {
+                        drawRun(runClipped);
+                        vertices.clear();
+                    }
+                    runClipped = clipped;
+                    for (int corner : {0, 1, 2, 0, 2, 3}) {
+                        vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
+                    }
                 }
-                if (clipped != runClipped && !vertices.empty()) {
+                if (!vertices.empty()) {
                     drawRun(runClipped);
-                    vertices.clear();
                 }
-                runClipped = clipped;
-                for (int corner : {0, 1, 2, 0, 2, 3}) {
-                    vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
-                }
-            }
-            if (!vertices.empty()) {
-                drawRun(runClipped);
             }
         }
+    }
+    if (partsOnly) {
+        strips.clear();
+    }
+    if (coverPass && !restoring && (coverSame || coverFresh)) {
+        // Drawn the same twice running, or just come: its picture is kept from now on.
+        KeepImage(coverKept);
+        glEnable(GL_SCISSOR_TEST);
+        Scissor(scissorBox);
     }
 }
 
@@ -2417,6 +2714,10 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
         return group.count > 0 && group.first + group.count <= pass.opaque.size() &&
                pass.opaque[group.first].material < frame.materials.size();
     };
+    // The items of the kept layer's runs, drawn over by the rest.
+    const std::size_t layerItems = from == 0                         ? 0
+                                   : from < pass.opaqueGroups.size() ? pass.opaqueGroups[from].first
+                                                                     : pass.opaque.size();
     for (std::size_t g = from; g < pass.opaqueGroups.size(); ++g) {
         if (capture != nullptr && !capture->whole && g == capture->in.groups.size()) {
             CaptureScene(*capture);
@@ -2424,9 +2725,11 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
         const DrawGroup& group = pass.opaqueGroups[g];
         if (drawable(group)) {
             UseMeshMaterial(frame.materials[pass.opaque[group.first].material]);
+            ReachOfItems(group.first, group.count, layerItems);
             DrawMesh(pass.opaque[group.first], group.first, group.count);
         }
     }
+    within.reset();
 
     // Decals tint the opaque surfaces already drawn, on top and blended.
     if (!pass.decals.empty() && !pass.opaque.empty()) {
@@ -2475,10 +2778,12 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
                        pass.opaque[end].submesh == item.submesh && takes(pass.opaque[end])) {
                     ++end;
                 }
+                ReachOfItems(i, end - i, layerItems);
                 DrawMesh(item, i, end - i);
                 i = end - 1;
             }
         }
+        within.reset();
         Scissor(rect);
         glDepthFunc(GL_LESS);
     }

@@ -67,7 +67,19 @@ void BoxCollider2D::ReadFields(const nlohmann::json& fields) {
 
 void BoxCollider2D::Awake() {
     if (WidgetSystem* system = WidgetSystem::Find(GetEngine())) {
-        system->Dispatch().m_colliders.emplace_back(this);
+        system->Dispatch().Join(*this);
+    }
+}
+
+void BoxCollider2D::OnEnable() {
+    if (WidgetSystem* system = m_wakeSerial != 0 ? WidgetSystem::Find(GetEngine()) : nullptr) {
+        system->Dispatch().SetOn(*this, true);
+    }
+}
+
+void BoxCollider2D::OnDisable() {
+    if (WidgetSystem* system = m_wakeSerial != 0 ? WidgetSystem::Find(GetEngine()) : nullptr) {
+        system->Dispatch().SetOn(*this, false);
     }
 }
 

@@ -3,6 +3,7 @@
 // 2D point and ray queries. A size of 0 by 0 takes the rectangle of the widget on its object, as it is now.
 // Template fields: "offset" [x, y], "size" [w, h].
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -32,11 +33,16 @@ class BoxCollider2D : public Component {
 
   protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
   private:
+    friend class UIDispatch;
+
     glm::vec2 m_offset{0.0f};
     glm::vec2 m_size{0.0f};
+    std::uint64_t m_wakeSerial = 0;  // its place in the dispatch's waking order; 0: not joined
 };
 
 // The enabled colliders active in the scene, in waking order.

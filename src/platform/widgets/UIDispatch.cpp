@@ -46,6 +46,25 @@ std::vector<BoxCollider2D*> UIDispatch::Colliders() const {
     return out;
 }
 
+void UIDispatch::Join(BoxCollider2D& collider) {
+    m_colliders.emplace_back(&collider);
+    collider.m_wakeSerial = ++m_wakes;
+}
+
+void UIDispatch::SetOn(BoxCollider2D& collider, bool on) {
+    const std::uint64_t serial = collider.m_wakeSerial;
+    const auto at = std::lower_bound(m_onSerials.begin(), m_onSerials.end(), serial);
+    const bool listed = at != m_onSerials.end() && *at == serial;
+    const auto place = m_on.begin() + (at - m_onSerials.begin());
+    if (on && !listed) {
+        m_on.emplace(place, &collider);
+        m_onSerials.insert(at, serial);
+    } else if (!on && listed) {
+        m_on.erase(place);
+        m_onSerials.erase(at);
+    }
+}
+
 std::optional<UIDispatch::Hit> UIDispatch::HitTest(glm::vec2 screen) const {
     std::vector<UICamera*> cameras = m_system.UICameras();
     std::erase_if(cameras, [](const UICamera* c) { return !c->IsActiveAndEnabled(); });
@@ -55,8 +74,29 @@ std::optional<UIDispatch::Hit> UIDispatch::HitTest(glm::vec2 screen) const {
         }
         return a->EnableOrder() > b->EnableOrder();
     });
-    std::vector<BoxCollider2D*> colliders = Colliders();
-    std::erase_if(colliders, [](const BoxCollider2D* c) { return !c->IsActiveAndEnabled(); });
+    std::vector<BoxCollider2D*> colliders;
+    bool gone = false;
+    for (const Ref<BoxCollider2D>& ref : m_on) {
+        BoxCollider2D* collider = ref.Get();
+        if (collider == nullptr) {
+            gone = true;
+        } else if (collider->IsActiveAndEnabled()) {
+            colliders.push_back(collider);
+        }
+    }
+    if (gone) {
+        // Removed without being switched off first.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_on.size(); ++i) {
+            if (m_on[i]) {
+                m_on[kept] = m_on[i];
+                m_onSerials[kept] = m_onSerials[i];
+                ++kept;
+            }
+        }
+        m_on.resize(kept);
+        m_onSerials.resize(kept);
+    }
     if (colliders.empty()) {
         return std::nullopt;
     }

@@ -64,9 +64,18 @@ class UIDispatch : public TouchClaimant {
     };
     void Send(GameObject* target, const auto& call) const;
     void SetHovered(GameObject* object);
+    // A collider woke (joins the waking order), or is on (between its OnEnable and OnDisable) or no longer.
+    void Join(BoxCollider2D& collider);
+    void SetOn(BoxCollider2D& collider, bool on);
 
     WidgetSystem& m_system;
     std::vector<Ref<BoxCollider2D>> m_colliders;
+    std::uint64_t m_wakes = 0;
+    // The colliders that are on, in waking order with their places in it: the hit test, which hover asks every
+    // frame, walks these rather than the many on inactive screens and popups. Every collider enabled on an
+    // active object is among them.
+    mutable std::vector<Ref<BoxCollider2D>> m_on;
+    mutable std::vector<std::uint64_t> m_onSerials;
     std::vector<Press> m_presses;
     Ref<GameObject> m_hovered;
     glm::vec2 m_pointer{0.0f};

@@ -129,6 +129,32 @@ TEST(DispatchTest, TheHitIsTheHighestPanelThenTheDeepestWidgetAndClippedPointsTa
          },
          {0, 0},
          "Below"},
+        {"of equals the one woken last wins, also switched off and on again",
+         [](Engine& e, Transform& root) {
+             Panel& p = MakePanel(e, root, "P", 0);
+             BoxCollider2D& first = MakeCollider(e, p.GetTransform(), "First", {0, 0}, {100, 100});
+             BoxCollider2D& last = MakeCollider(e, p.GetTransform(), "Last", {0, 0}, {100, 100});
+             first.SetEnabled(false);
+             first.SetEnabled(true);
+             last.GetGameObject().SetActive(false);
+             last.GetGameObject().SetActive(true);
+             first.GetGameObject().SetActive(false);
+             first.GetGameObject().SetActive(true);
+         },
+         {0, 0},
+         "Last"},
+        {"a collider switched on again takes the point",
+         [](Engine& e, Transform& root) {
+             Panel& p = MakePanel(e, root, "P", 0);
+             MakeCollider(e, p.GetTransform(), "Below", {0, 0}, {100, 100}, 0);
+             BoxCollider2D& back = MakeCollider(e, p.GetTransform(), "Back", {0, 0}, {100, 100}, 3);
+             back.GetGameObject().SetActive(false);
+             back.SetEnabled(false);
+             back.GetGameObject().SetActive(true);
+             back.SetEnabled(true);
+         },
+         {0, 0},
+         "Back"},
         {"a panel switched off takes nothing",
          [](Engine& e, Transform& root) {
              Panel& low = MakePanel(e, root, "Low", 0);

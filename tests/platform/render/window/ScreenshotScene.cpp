@@ -14,6 +14,8 @@
 //     kept.png (the same frame after two others, its ground from the kept copy)
 //   fen_screenshot_scene --discs OUT_DIR    writes the runs' scene under a projector whose disc grows past its
 //     footprint and back: drawn.png (drawn first) and kept.png (the same frame after three others)
+//   fen_screenshot_scene --overlays OUT_DIR writes that scene under a pass of 2D quads, one moving and one of a
+//     texture changed in place and back: drawn.png (drawn first) and kept.png (the same frame after three others)
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
 #include <algorithm>
@@ -402,6 +404,55 @@ int DrawClips(const std::string& outDir) {
     return 0;
 }
 
+// A popup over a screen: a cleared first pass, then a widget pass of a checker over the whole window, a white
+// opaque cover of 1000 x 500 px, and after it a checker square inside the cover, one across its right edge at x and
+// one outside it.
+RenderFrame CoverFrame(const FrameTexture& texture, float x) {
+    RenderFrame frame = QuadFrame(texture, glm::vec4(1.0f));
+    CameraPass screen = frame.cameras.front();
+    screen.batches2D.clear();
+    CameraPass& widgets = frame.cameras.front();
+    widgets.clear = ClearMode::Depth;
+    const glm::vec4 white(1.0f);
+    const auto square = [&](Batch2D& batch, glm::vec4 box) {
+        batch.vertices.insert(batch.vertices.end(), {{{box.x, box.y}, {0, 0}, white},
+                                                     {{box.z, box.y}, {1, 0}, white},
+                                                     {{box.z, box.w}, {1, 1}, white},
+                                                     {{box.x, box.w}, {0, 1}, white}});
+    };
+    Batch2D cover;
+    square(cover, {-500, -250, 500, 250});
+    Batch2D after;
+    after.texture = texture.id;
+    for (const glm::vec4 box :
+         {glm::vec4(-300, -100, -100, 100), glm::vec4(x, 0, x + 200, 200), glm::vec4(-600, 280, -500, 340)}) {
+        square(after, box);
+    }
+    widgets.batches2D.push_back(std::move(cover));
+    widgets.batches2D.push_back(std::move(after));
+    frame.cameras.insert(frame.cameras.begin(), std::move(screen));
+    return frame;
+}
+
+int DrawCover(const std::string& outDir) {
+    auto window = SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    const FrameTexture checker{1004, Checker(64), 1};
+    // The picture under the cover is kept when it comes and again when it has been drawn the same twice running.
+    const std::pair<float, const char*> shots[] = {{400, "first"}, {400, "again"}, {420, "moved"},
+                                                   {420, ""},      {420, "kept"},  {400, "back"}};
+    for (const auto& [x, name] : shots) {
+        RenderFrame frame = CoverFrame(checker, x);
+        if (*name != '\0') {
+            frame.screenshots.push_back(outDir + "/" + name + ".png");
+        }
+        window->Draw(&frame);
+    }
+    return 0;
+}
+
 // A lit square of 200 px at the centre, nearer than a translucent one of 300 px whose corner it hides, under an
 // orthographic camera (z from -10 to 10, larger z nearer) that clears to grey.
 RenderFrame LayerFrame(glm::vec2 opaqueAt, glm::vec4 opaqueColor) {
@@ -565,6 +616,60 @@ int DrawDiscs(const std::string& outDir) {
     return 0;
 }
 
+// DiscFrame's scene under a pass of 2D quads alone: a half-transparent quad at uiAt over the square's way, and a
+// quad of a 4 x 4 texture at the top left, whose pixels are the grey level given at that revision.
+RenderFrame OverlaidFrame(glm::vec2 squareAt, glm::vec2 uiAt, std::uint8_t level, std::uint64_t revision) {
+    RenderFrame frame = DiscFrame(squareAt, 0.8f);
+    auto texels = std::make_shared<TextureData>();
+    texels->width = 4;
+    texels->height = 4;
+    for (int i = 0; i < 16; ++i) {
+        texels->pixels.insert(texels->pixels.end(), {level, level, static_cast<std::uint8_t>(255 - level), 200});
+    }
+    frame.textures.push_back({3001, texels, revision});
+    CameraPass ui;
+    ui.orthographic = true;
+    ui.projection = glm::ortho(-640.0f, 640.0f, -360.0f, 360.0f, -1.0f, 1.0f);
+    ui.viewport = {0, 0, 1280, 720};
+    ui.clear = ClearMode::Depth;
+    const auto quad = [](glm::vec2 low, glm::vec2 high, glm::vec4 color) {
+        return std::vector<Vertex2D>{{low, {0, 0}, color},
+                                     {{high.x, low.y}, {1, 0}, color},
+                                     {high, {1, 1}, color},
+                                     {{low.x, high.y}, {0, 1}, color}};
+    };
+    Batch2D plain;
+    plain.vertices = quad(uiAt, uiAt + glm::vec2(160.0f, 120.0f), {1.0f, 0.2f, 0.6f, 0.5f});
+    ui.batches2D.push_back(std::move(plain));
+    Batch2D textured;
+    textured.texture = 3001;
+    textured.vertices = quad({-600.0f, 250.0f}, {-500.0f, 330.0f}, glm::vec4(1.0f));
+    ui.batches2D.push_back(std::move(textured));
+    frame.cameras.push_back(std::move(ui));
+    return frame;
+}
+
+int DrawOverlays(const std::string& outDir) {
+    auto window = SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    // The quads move, and the texture changes and comes back, while the square moves under them.
+    RenderFrame first = OverlaidFrame({40.0f, 0.0f}, {-60.0f, -40.0f}, 40, 1);
+    first.screenshots.push_back(outDir + "/drawn.png");
+    window->Draw(&first);
+    const RenderFrame between[] = {OverlaidFrame({-200.0f, 0.0f}, {-60.0f, -40.0f}, 40, 1),
+                                   OverlaidFrame({-80.0f, 0.0f}, {-300.0f, 60.0f}, 220, 2),
+                                   OverlaidFrame({-200.0f, 0.0f}, {-300.0f, 60.0f}, 220, 2)};
+    for (const RenderFrame& frame : between) {
+        window->Draw(&frame);
+    }
+    RenderFrame last = OverlaidFrame({40.0f, 0.0f}, {-60.0f, -40.0f}, 40, 3);
+    last.screenshots.push_back(outDir + "/kept.png");
+    window->Draw(&last);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -580,13 +685,19 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--clips") {
         return DrawClips(argv[2]);
     }
+    if (argc == 3 && std::string(argv[1]) == "--cover") {
+        return DrawCover(argv[2]);
+    }
     if (argc == 3 && std::string(argv[1]) == "--discs") {
         return DrawDiscs(argv[2]);
+    }
+    if (argc == 3 && std::string(argv[1]) == "--overlays") {
+        return DrawOverlays(argv[2]);
     }
     if (argc != 2) {
         std::fprintf(stderr,
                      "usage: fen_screenshot_scene OUT_DIR | --broken-shader | --uploads OUT_DIR | --layers OUT_DIR | "
-                     "--runs OUT_DIR | --clips OUT_DIR | --discs OUT_DIR\n");
+                     "--runs OUT_DIR | --clips OUT_DIR | --cover OUT_DIR | --discs OUT_DIR | --overlays OUT_DIR\n");
         return 1;
     }
     const std::string arg = argv[1];
