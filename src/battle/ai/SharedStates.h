@@ -53,7 +53,9 @@ bool SwingEnded(typename Side::Processor* processor, bool& bMoveTarget) {
 template <class Side>
 class BackStepState : public Side::StateBase {
   public:
-    using Side::StateBase::StateBase;
+    explicit BackStepState(typename Side::Processor* processor) : Side::StateBase(processor) {
+        this->m_bLateStep = true;
+    }
 
     void OnEnter() override {
         CharMoveProcessor* move = this->Processor()->BATTLE_CHAR()->GetCharMoveProcessor();

@@ -97,7 +97,9 @@ void UnitBrain<Side>::Update() {
 
 template <class Side>
 void UnitBrain<Side>::LateUpdate() {
-    if (State* state = RunnableState()) {
+    // Most states have no late step: the unit's life is not looked at for them.
+    State* state = GetState(m_CurrentState);
+    if (state != nullptr && state->HasLateStep() && IsBattleCharAlive()) {
         state->OnLateUpdate();
     }
 }

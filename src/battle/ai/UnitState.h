@@ -15,14 +15,18 @@ class UnitState {
 
     virtual void OnEnter() = 0;
     virtual void OnUpdate() = 0;
+    // Called only for a state that sets m_bLateStep.
     virtual void OnLateUpdate() {}
     virtual void OnExit() = 0;
+    // The state has a late step of its own: the brain asks no other state for one.
+    bool HasLateStep() const { return m_bLateStep; }
 
   protected:
     // The brain, for the states both sides share.
     Brain* Processor() const { return m_Processor; }
 
     Brain* m_Processor;
+    bool m_bLateStep = false;
 };
 
 }  // namespace unitstate

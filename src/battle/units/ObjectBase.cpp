@@ -1,10 +1,22 @@
 #include "battle/units/ObjectBase.h"
 
+#include <cstring>
+
 #include "battle/ai/TargetSearchIndex.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "shell/Pool/ObjectPoolManager.h"
 #include "shell/Util/UtilManager.h"
+
+namespace {
+
+// The same numbers bit for bit: the memo answers only for exactly what it was worked out from.
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+
+}  // namespace
 
 void ObjectBase::Init(const std::string& path, glm::vec3 /*position*/) {
     m_fObjAngle = 0.0f;
@@ -24,9 +36,21 @@ void ObjectBase::RotateObj(glm::vec2 vMoveDir, float fRotateX) {
     }
     // A zero direction has no heading; keep the one the object has.
     if (glm::dot(vMoveDir, vMoveDir) > fen::Math::kEpsilon * fen::Math::kEpsilon) {
-        m_fObjAngle = UtilManager::GetContAngle(glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(vMoveDir.x, 0.0f, vMoveDir.y));
+        if (!m_Turn.bHeading || !SameBits(m_Turn.dir, vMoveDir)) {
+            m_Turn.bHeading = true;
+            m_Turn.dir = vMoveDir;
+            m_Turn.fHeading =
+                UtilManager::GetContAngle(glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(vMoveDir.x, 0.0f, vMoveDir.y));
+        }
+        m_fObjAngle = m_Turn.fHeading;
     }
-    obj->GetTransform().SetLocalRotation(fen::Math::Euler(fRotateX, m_fObjAngle, 0.0f));
+    if (!m_Turn.bRotation || !SameBits(m_Turn.fRotateX, fRotateX) || !SameBits(m_Turn.fAngle, m_fObjAngle)) {
+        m_Turn.bRotation = true;
+        m_Turn.fRotateX = fRotateX;
+        m_Turn.fAngle = m_fObjAngle;
+        m_Turn.rotation = fen::Math::Euler(fRotateX, m_fObjAngle, 0.0f);
+    }
+    obj->GetTransform().SetLocalRotation(m_Turn.rotation);
 }
 
 void ObjectBase::RotateYObj(float fYRotate, float fRotateX) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -44,4 +45,18 @@ class ObjectBase {
     glm::vec2 m_v2LastMoveDir{0.0f, 0.0f};
     float m_fObjAngle = 0.0f;
     glm::vec3 m_v3OriginScale{1.0f, 1.0f, 1.0f};
+
+  private:
+    // RotateObj's last heading and rotation with what they came from: a unit is turned the same way frame after
+    // frame while its direction holds, and both are worked out from those numbers alone.
+    struct TurnMemo {
+        bool bHeading = false;
+        glm::vec2 dir{0.0f};
+        float fHeading = 0.0f;
+        bool bRotation = false;
+        float fRotateX = 0.0f;
+        float fAngle = 0.0f;
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    TurnMemo m_Turn;
 };

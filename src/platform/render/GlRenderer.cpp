@@ -735,6 +735,11 @@ struct GlRenderer::State {
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::vector<KeptPass> kept;
+    // The picture inside the cover as its pass drew it, from the cover on (SameUnderCover).
+    KeptPass coverKept;
+    GLuint coverTarget = 0;
+    glm::ivec4 coverViewport{0};
+    std::vector<Batch2D> coverNow;
     std::vector<KeptScene> scenes;
     SceneInputs sceneNow;                 // this pass's inputs, gathered into kept vectors
     std::vector<SceneInputs> scenesSeen;  // each rect's inputs as last drawn
@@ -816,6 +821,7 @@ struct GlRenderer::State {
         for (KeptPass& k : kept) {
             FreeImage(k);
         }
+        FreeImage(coverKept);
         for (KeptScene& k : scenes) {
             FreeScene(k);
         }
@@ -965,6 +971,10 @@ struct GlRenderer::State {
     }
 
     void Evict() {
+        if (draws - coverKept.lastUsed > kEvictAfterDraws) {
+            FreeImage(coverKept);
+            coverKept.batches.clear();
+        }
         std::erase_if(kept, [this](KeptPass& k) {
             if (draws - k.lastUsed <= kEvictAfterDraws) {
                 return false;
@@ -1500,6 +1510,33 @@ struct GlRenderer::State {
             }
         }
         return out;
+    }
+
+    // Inside the cover nothing drawn before it shows: the pixels there are those of the cover and what its pass
+    // draws after it. While those are drawn the same, the pixels are too; true when they are as last drawn, and
+    // then the picture kept of them comes back in place of drawing them. fresh: the cover was not there the
+    // frame before (a popup opening), when its picture is kept at once.
+    bool SameUnderCover(const CameraPass& pass, glm::ivec4 rect, bool& fresh) {
+        coverNow.assign(pass.batches2D.begin() + static_cast<std::ptrdiff_t>(cover->batch), pass.batches2D.end());
+        std::vector<Vertex2D>& first = coverNow.front().vertices;
+        first.erase(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(cover->quad));
+        const glm::ivec4 inside{cover->rect.x, cover->rect.y, cover->rect.z - cover->rect.x,
+                                cover->rect.w - cover->rect.y};
+        const bool same = coverKept.rect == inside && coverViewport == rect &&
+                          coverKept.projection == pass.projection && coverTarget == target &&
+                          SameBatches(coverKept.batches, coverNow) && coverKept.textures == RevisionsOf(coverNow);
+        fresh = coverKept.lastUsed + 1 != draws || coverKept.rect != inside || coverViewport != rect;
+        coverKept.lastUsed = draws;
+        if (!same) {
+            FreeImage(coverKept);
+            coverKept.rect = inside;
+            coverViewport = rect;
+            coverKept.projection = pass.projection;
+            coverKept.batches = std::move(coverNow);
+            coverKept.textures = RevisionsOf(coverKept.batches);
+            coverTarget = target;
+        }
+        return same;
     }
 
     // The kept pass drawn the same as this one (same true), else the one to remember it in.
@@ -2556,6 +2593,12 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     glUniform1i(widgetUniforms.texture, 0);
     bool clipping = false;
     std::size_t clipOf = pass.batches2D.size();  // the batch whose clip the dynamic program holds
+    // Under a cover drawn the same as last time, its kept picture comes back; what follows it is drawn in the
+    // strips around it alone, as what comes before.
+    const bool coverPass = cover && cover->pass == passIndex && !strips.empty() && cover->batch < pass.batches2D.size();
+    bool coverFresh = false;
+    const bool coverSame = coverPass && SameUnderCover(pass, rect, coverFresh);
+    const bool restoring = coverSame && coverKept.image != 0;
     for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
         const Batch2D& batch = pass.batches2D[b];
         BindTexture(batch.texture);
@@ -2594,7 +2637,11 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
         for (const bool after : {false, true}) {
             const std::size_t from = after ? split : 0;
             const std::size_t to = after ? batch.vertices.size() : split;
-            if (after && coverHere) {
+            if (after && coverHere && b == cover->batch && restoring) {
+                BlitKept(coverKept);
+                glEnable(GL_SCISSOR_TEST);
+                Scissor(scissorBox);
+            } else if (after && coverHere && !restoring) {
                 strips.clear();
             }
             if (from == to) {
@@ -2614,7 +2661,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                     glm::ivec4 outer;
                     glm::ivec4 inner;
                     if (!occluders.empty() && QuadPixels(q, pass.projection, rect, outer, inner) &&
-                        Hidden(passIndex, b, i, outer)) {
+                        (Hidden(passIndex, b, i, outer) || (restoring && after && Inside(outer, cover->rect)))) {
                         continue;
                     }
                     if (partsOnly && !Overlap(QuadReach(q, pass.projection, rect), overlayParts[round])) {
@@ -2645,6 +2692,12 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     }
     if (partsOnly) {
         strips.clear();
+    }
+    if (coverPass && !restoring && (coverSame || coverFresh)) {
+        // Drawn the same twice running, or just come: its picture is kept from now on.
+        KeepImage(coverKept);
+        glEnable(GL_SCISSOR_TEST);
+        Scissor(scissorBox);
     }
 }
 

@@ -503,6 +503,30 @@ TEST_F(ScreenshotTest, AClipKeepsTheQuadsInsideAsDrawnAndNothingOutside) {
     }
 }
 
+// Under an opaque cover drawn the same as before, its kept picture comes back with what follows it: the same pixels
+// as drawn straight, and a square moved across the cover's edge shows where it moved, inside the cover and out.
+TEST_F(ScreenshotTest, ThePictureUnderACoverComesBackWhileItIsDrawnTheSame) {
+    const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, "--cover", m_dir.Str()}, m_dir / "out.txt");
+    ASSERT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
+    auto first = LoadPng(m_dir / "first.png");
+    auto again = LoadPng(m_dir / "again.png");
+    auto moved = LoadPng(m_dir / "moved.png");
+    auto kept = LoadPng(m_dir / "kept.png");
+    auto back = LoadPng(m_dir / "back.png");
+    ASSERT_TRUE(first && again && moved && kept && back);
+    EXPECT_TRUE(again->data.pixels == first->data.pixels);
+    EXPECT_TRUE(kept->data.pixels == moved->data.pixels);
+    EXPECT_TRUE(back->data.pixels == first->data.pixels);
+    EXPECT_FALSE(moved->data.pixels == first->data.pixels);
+    // The white cover, the checker square on it, the moved square inside the cover and past it.
+    const glm::ivec3 white(255, 255, 255);
+    EXPECT_EQ(first->At(640 + 450, 360 - 200), white);
+    EXPECT_NE(first->At(640 - 200, 360), white);
+    EXPECT_NE(first->At(640 + 410, 360 + 100), white);
+    EXPECT_EQ(moved->At(640 + 410, 360 + 100), white);
+    EXPECT_NE(moved->At(640 + 610, 360 + 100), first->At(640 + 610, 360 + 100));
+}
+
 // A projector's disc that changes only past the corners of its footprint changes no pixel; one that comes back
 // within them redraws them: the same pixels as the frame drawn straight.
 TEST_F(ScreenshotTest, AProjectorsDiscRedrawsWhereItsPixelsChange) {

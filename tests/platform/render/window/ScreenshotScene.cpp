@@ -404,6 +404,55 @@ int DrawClips(const std::string& outDir) {
     return 0;
 }
 
+// A popup over a screen: a cleared first pass, then a widget pass of a checker over the whole window, a white
+// opaque cover of 1000 x 500 px, and after it a checker square inside the cover, one across its right edge at x and
+// one outside it.
+RenderFrame CoverFrame(const FrameTexture& texture, float x) {
+    RenderFrame frame = QuadFrame(texture, glm::vec4(1.0f));
+    CameraPass screen = frame.cameras.front();
+    screen.batches2D.clear();
+    CameraPass& widgets = frame.cameras.front();
+    widgets.clear = ClearMode::Depth;
+    const glm::vec4 white(1.0f);
+    const auto square = [&](Batch2D& batch, glm::vec4 box) {
+        batch.vertices.insert(batch.vertices.end(), {{{box.x, box.y}, {0, 0}, white},
+                                                     {{box.z, box.y}, {1, 0}, white},
+                                                     {{box.z, box.w}, {1, 1}, white},
+                                                     {{box.x, box.w}, {0, 1}, white}});
+    };
+    Batch2D cover;
+    square(cover, {-500, -250, 500, 250});
+    Batch2D after;
+    after.texture = texture.id;
+    for (const glm::vec4 box :
+         {glm::vec4(-300, -100, -100, 100), glm::vec4(x, 0, x + 200, 200), glm::vec4(-600, 280, -500, 340)}) {
+        square(after, box);
+    }
+    widgets.batches2D.push_back(std::move(cover));
+    widgets.batches2D.push_back(std::move(after));
+    frame.cameras.insert(frame.cameras.begin(), std::move(screen));
+    return frame;
+}
+
+int DrawCover(const std::string& outDir) {
+    auto window = SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    const FrameTexture checker{1004, Checker(64), 1};
+    // The picture under the cover is kept when it comes and again when it has been drawn the same twice running.
+    const std::pair<float, const char*> shots[] = {{400, "first"}, {400, "again"}, {420, "moved"},
+                                                   {420, ""},      {420, "kept"},  {400, "back"}};
+    for (const auto& [x, name] : shots) {
+        RenderFrame frame = CoverFrame(checker, x);
+        if (*name != '\0') {
+            frame.screenshots.push_back(outDir + "/" + name + ".png");
+        }
+        window->Draw(&frame);
+    }
+    return 0;
+}
+
 // A lit square of 200 px at the centre, nearer than a translucent one of 300 px whose corner it hides, under an
 // orthographic camera (z from -10 to 10, larger z nearer) that clears to grey.
 RenderFrame LayerFrame(glm::vec2 opaqueAt, glm::vec4 opaqueColor) {
@@ -636,6 +685,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--clips") {
         return DrawClips(argv[2]);
     }
+    if (argc == 3 && std::string(argv[1]) == "--cover") {
+        return DrawCover(argv[2]);
+    }
     if (argc == 3 && std::string(argv[1]) == "--discs") {
         return DrawDiscs(argv[2]);
     }
@@ -645,7 +697,7 @@ int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr,
                      "usage: fen_screenshot_scene OUT_DIR | --broken-shader | --uploads OUT_DIR | --layers OUT_DIR | "
-                     "--runs OUT_DIR | --clips OUT_DIR | --discs OUT_DIR | --overlays OUT_DIR\n");
+                     "--runs OUT_DIR | --clips OUT_DIR | --cover OUT_DIR | --discs OUT_DIR | --overlays OUT_DIR\n");
         return 1;
     }
     const std::string arg = argv[1];
