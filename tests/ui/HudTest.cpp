@@ -559,6 +559,37 @@ TEST_F(HudTest, HeroCardHitPointsFromTheCommanderWhileItStandsElseTheMaximum) {
     EXPECT_TRUE(logged);
 }
 
+// The column polls a card only while the card is shown, as the card's own update would run, and a frame that
+// changes nothing a card shows leaves it alone, but a hero without its table row is logged at every frame.
+TEST_F(HudTest, CardsArePolledWhileShownAndAMissingTableRowIsLoggedEveryFrame) {
+    PlaceHero(2, 0);
+    column->RefreshHeroBtn();
+    militaries->Add(2, 0, std::pair{120, 300});
+    Step();
+    const std::string hp = Card(0) + "/EXIST/HERO_INFO/HP/LBHp";
+    EXPECT_EQ(LabelAt(hp), "120/300");
+    At(Card(0))->SetActive(false);
+    militaries->squads[2].record->i64HP = 60;
+    Step(2);
+    EXPECT_EQ(LabelAt(hp), "120/300");
+    At(Card(0))->SetActive(true);
+    Step();
+    EXPECT_EQ(LabelAt(hp), "60/300");
+
+    LocalDBHeroManager::Instance().GetHeroInfo(2)->HERO_LEVEL = 999;
+    const auto missing = [this] {
+        return std::count_if(capture->Records().begin(), capture->Records().end(), [](const fen::LogRecord& record) {
+            return record.text == "ERROR, RefreshHeroInfo hero Data is Null. Kind : 2, Level : 999";
+        });
+    };
+    Step(3);
+    EXPECT_EQ(missing(), 3);
+    LocalDBHeroManager::Instance().GetHeroInfo(2)->HERO_LEVEL = 1;
+    Step(2);
+    EXPECT_EQ(missing(), 3);
+    EXPECT_EQ(LabelAt(hp), "60/300");
+}
+
 // The card's buffed maximum follows each of its sources from the next frame on, and frames without a change keep it.
 TEST_F(HudTest, HeroCardMaximumFollowsEachBuffSourceAtTheNextFrame) {
     PlaceHero(2, 0);

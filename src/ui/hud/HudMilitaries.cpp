@@ -70,10 +70,7 @@ const BATTLE_DEFENDER_INFO* HudMilitaries::FindRecord(FoundProcessor& found, std
     if (object == nullptr) {
         return nullptr;
     }
-    if (found.object.Get() != object || !found.processor) {
-        found.object = object;
-        found.processor = object->GetComponent<DefenderProcessor>();
-    }
+    found.processor = object->GetComponent<DefenderProcessor>();
     found.revision = revision;
     found.removed = fen::Object::RemovedCount();
     found.kept = found.processor.Get();

@@ -42,14 +42,13 @@ class HudMilitaries {
   private:
     // The unit processor last found on each military's commander object, so the cards do not walk the militaries
     // nor search the object's components every frame; found again once the militaries changed (their revision)
-    // or the processor is gone. `kept` is the processor as of the removal count `removed`.
-    struct FoundProcessor {
+    // or the processor is gone. `kept` is the processor as of the removal count `removed`. One cache line each.
+    struct alignas(64) FoundProcessor {
         std::int64_t militaryID = 0;
         std::uint64_t revision = 0;
-        fen::Ref<fen::GameObject> object;
-        fen::Ref<DefenderProcessor> processor;
         std::uint64_t removed = 0;
         const DefenderProcessor* kept = nullptr;
+        fen::Ref<DefenderProcessor> processor;
     };
     // The entry of the military, added when missing.
     FoundProcessor& Entry(std::int64_t i64MilitaryID) const;

@@ -141,26 +141,36 @@ std::array<UIMainHeroInfo*, UIMilitaryHeroRoot::kCardCount> UIMilitaryHeroRoot::
 }
 
 void UIMilitaryHeroRoot::Update() {
-    // One pass for the cards instead of a call each. Their rows and their commanders' records lie all over memory:
-    // asked for together, card after card, the waits for them overlap.
+    // One pass for the cards instead of a call each. The cards, their rows and their commanders' records lie all
+    // over memory: each kind asked for together, card after card, the waits for them overlap.
     std::array<UIMainHeroInfo*, kCardCount> cards = BoundCards();
-    std::array<const DBTableHeroInfo*, kCardCount> rows{};
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-        if (cards[i] == nullptr || !cards[i]->Polled()) {
-            cards[i] = nullptr;
-        } else if ((rows[i] = cards[i]->HeroRow()) != nullptr) {
-            __builtin_prefetch(rows[i]);
+    for (const UIMainHeroInfo* card : cards) {
+        if (card != nullptr) {
+            __builtin_prefetch(&card->m_polledFrom);
+            __builtin_prefetch(&card->m_heroRow);
         }
     }
+    for (UIMainHeroInfo*& card : cards) {
+        if (card != nullptr && !card->Polled()) {
+            card = nullptr;
+        } else if (card != nullptr && card->m_heroRow && card->m_heroRow->row != nullptr) {
+            __builtin_prefetch(card->m_heroRow->row);
+        }
+    }
+    // What the buff sums and the explorations read is the same for every card: their writes to their widgets
+    // change none of it.
+    const DefineManager& define = DefineManager::Instance();
+    const UIMainHeroInfo::FrameInputs inputs{BuffRevision::Current(), define.RELIC_EXPLORE_TURN,
+                                             define.PROMOTION_EXPLORE_TURN};
+    std::array<const DBTableHeroInfo*, kCardCount> rows{};
     std::array<const BATTLE_DEFENDER_INFO*, kCardCount> records{};
     HudMilitaries& militaries = HudMilitaries::Instance();
     for (std::size_t i = 0; i < cards.size(); ++i) {
-        if (rows[i] != nullptr && (records[i] = militaries.CommanderRecord(rows[i]->HERO_KIND)) != nullptr) {
+        if (cards[i] != nullptr && (rows[i] = cards[i]->HeroRow(inputs.buffs.saved)) != nullptr &&
+            (records[i] = militaries.CommanderRecord(rows[i]->HERO_KIND)) != nullptr) {
             __builtin_prefetch(records[i]);
         }
     }
-    // What the buff sums read is the same for every card: the cards' writes to their widgets change none of it.
-    const BuffRevision::Inputs inputs = BuffRevision::Current();
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (rows[i] != nullptr) {
             cards[i]->Poll(*rows[i], records[i], inputs);
@@ -169,9 +179,14 @@ void UIMilitaryHeroRoot::Update() {
 }
 
 void UIMilitaryHeroRoot::LateUpdate() {
+    // Only the tutorial's arrow is placed here: without it the cards' rows need not be read.
+    auto* arrow = dynamic_cast<::UIArrow*>(::UIManager::Instance().Get(UI_POPUP::UI_ARROW));
+    if (arrow == nullptr) {
+        return;
+    }
     for (UIMainHeroInfo* card : BoundCards()) {
         if (card != nullptr && card->Polled()) {
-            card->PollArrow();
+            card->PollArrow(*arrow);
         }
     }
 }
@@ -239,8 +254,7 @@ void UIMainHeroInfo::RefreshHeroInfo(const DBTableHeroInfo* heroInfo) {
     }
 }
 
-const DBTableHeroInfo* UIMainHeroInfo::HeroRow() {
-    const std::uint64_t saved = BuffRevision::Count();
+const DBTableHeroInfo* UIMainHeroInfo::HeroRow(std::uint64_t saved) {
     if (!m_heroRow || m_heroRow->saved != saved || m_heroRow->slot != m_iUIPosIdx ||
         (m_heroRow->row != nullptr && m_heroRow->row->HERO_UI_POS_IDX != m_iUIPosIdx)) {
         m_heroRow = KeptRow{saved, m_iUIPosIdx, LocalDBHeroManager::Instance().GetHeroInfoByUIPosIdx(m_iUIPosIdx)};
@@ -265,10 +279,24 @@ const UIMainHeroInfo::ShownData& UIMainHeroInfo::HeroData(const DBTableHeroInfo&
     return *m_shownData;
 }
 
-void UIMainHeroInfo::Poll(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INFO* record,
-                          const BuffRevision::Inputs& inputs) {
+void UIMainHeroInfo::Poll(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INFO* record, const FrameInputs& inputs) {
+    const PolledFrom from{hero.HERO_KIND,
+                          hero.HERO_LEVEL,
+                          record != nullptr,
+                          record != nullptr ? record->i64HP : 0,
+                          hero.IS_RELIC_EXPLORE,
+                          hero.RELIC_EXPLORE_REMAIN_COUNT,
+                          hero.IS_PROMOTION_EXPLORE,
+                          hero.PROMOTION_EXPLORE_REMAIN_COUNT,
+                          inputs};
+    if (m_polledFrom == from) {
+        return;
+    }
+    // A hero without its table row is logged at every poll: such a poll is not kept.
+    m_polledFrom.reset();
     // Hit points: the buffed maximum, and the commander's own record while its character stands on the field.
-    if (const ShownData& shown = HeroData(hero, inputs); shown.data != nullptr) {
+    if (const ShownData& shown = HeroData(hero, inputs.buffs); shown.data != nullptr) {
+        m_polledFrom = from;
         const std::int64_t max = shown.maxHP;
         const std::int64_t current = record != nullptr ? record->i64HP : max;
         // Only this card writes its hit point widgets: unchanged numbers leave them as they are.
@@ -284,10 +312,9 @@ void UIMainHeroInfo::Poll(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INF
         LogMissingHeroData(hero);
     }
 
-    const DefineManager& define = DefineManager::Instance();
     const ShownExplore explore{hero.IS_RELIC_EXPLORE,     hero.RELIC_EXPLORE_REMAIN_COUNT,
                                hero.IS_PROMOTION_EXPLORE, hero.PROMOTION_EXPLORE_REMAIN_COUNT,
-                               define.RELIC_EXPLORE_TURN, define.PROMOTION_EXPLORE_TURN};
+                               inputs.relicTurn,          inputs.promotionTurn};
     // Nor does anything else write the explorations' widgets: they are set again only when what they show changes.
     if (m_shownExplore == explore) {
         return;
@@ -306,20 +333,18 @@ void UIMainHeroInfo::Poll(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INF
     SetActive(m_gCOMPLETE_EFFECT_ROOT.Get(), bRelicDone || bPromotionDone);
 }
 
-void UIMainHeroInfo::PollArrow() {
-    // A finished relic exploration is rare: it is asked for before the screens are searched for the arrow.
-    const DBTableHeroInfo* hero = HeroRow();
+void UIMainHeroInfo::PollArrow(::TutorialArrowScreen& arrow) {
+    const DBTableHeroInfo* hero = HeroRow(BuffRevision::Count());
     if (hero == nullptr || !hero->IS_RELIC_EXPLORE || hero->RELIC_EXPLORE_REMAIN_COUNT > 0) {
         return;
     }
-    auto* arrow = dynamic_cast<::UIArrow*>(::UIManager::Instance().Get(UI_POPUP::UI_ARROW));
     fen::GameObject* relicButton = m_btnRelicExploreEnd.Get();
-    if (arrow == nullptr || relicButton == nullptr) {
+    if (relicButton == nullptr) {
         return;
     }
     const PlayerLocalInfoManager& played = PlayerLocalInfoManager::Instance();
     if (played.IsScenarioTutorialPlayed(40) && !played.IsScenarioTutorialPlayed(42)) {
-        arrow->UpdatePos(relicButton->GetTransform().Position(), kArrowOffset);
+        arrow.UpdatePos(relicButton->GetTransform().Position(), kArrowOffset);
     }
 }
 

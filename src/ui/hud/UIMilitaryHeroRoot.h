@@ -18,6 +18,7 @@ class Label;
 class Sprite;
 }  // namespace fen
 class BATTLE_DEFENDER_INFO;
+class TutorialArrowScreen;
 struct DBTableHeroInfo;
 struct TableHeroData;
 
@@ -58,8 +59,8 @@ class UIMilitaryHeroRoot : public ::HudHeroColumn {
 
 class UIMainHeroInfo : public fen::Component {
   private:
-    // What Update and LateUpdate read every frame comes first, beside the component's own fields, so that a card
-    // asks for as few cache lines as it can.
+    // What the column's polls read every frame comes first, beside the component's own fields, so that a card asks
+    // for as few cache lines as it can.
     struct KeptRow {
         std::uint64_t saved = 0;
         std::int32_t slot = -1;
@@ -84,6 +85,32 @@ class UIMainHeroInfo : public fen::Component {
         std::int32_t promotionTurn = 0;
         bool operator==(const ShownExplore&) const = default;
     };
+
+  public:
+    // What every card reads alike in a frame: the buff sums' inputs and the explorations' lengths.
+    struct FrameInputs {
+        BuffRevision::Inputs buffs;
+        std::int32_t relicTurn = 0;
+        std::int32_t promotionTurn = 0;
+        bool operator==(const FrameInputs&) const = default;
+    };
+
+  private:
+    // Everything a poll shows comes from these: while they are as they were at the last poll that found the hero's
+    // table row, a poll has nothing to write.
+    struct PolledFrom {
+        std::int64_t kind = 0;
+        std::int32_t level = 0;
+        bool hasRecord = false;
+        std::int64_t hp = 0;
+        bool relic = false;
+        std::int32_t relicRemain = 0;
+        bool promotion = false;
+        std::int32_t promotionRemain = 0;
+        FrameInputs inputs;
+        bool operator==(const PolledFrom&) const = default;
+    };
+    std::optional<PolledFrom> m_polledFrom;
     std::optional<KeptRow> m_heroRow;
     // The hit points the label shows, so unchanged numbers are not written out again every frame.
     std::int64_t m_i64ShownHP = -1;
@@ -135,14 +162,14 @@ class UIMainHeroInfo : public fen::Component {
     friend class UIMilitaryHeroRoot;
     // Whether the engine would run the card's updates now: started, enabled and active.
     bool Polled() const { return m_bStarted && IsActiveAndEnabled(); }
-    // A frame's hit points and explorations of the hero row, with its commander's record (null while away) and
-    // what the buff sums read now.
-    void Poll(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INFO* record, const BuffRevision::Inputs& inputs);
+    // A frame's hit points and explorations of the hero row, with its commander's record (null while away).
+    void Poll(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INFO* record, const FrameInputs& inputs);
     // After every update of the frame: the tutorial arrow beside a finished relic exploration.
-    void PollArrow();
+    void PollArrow(::TutorialArrowScreen& arrow);
     // The first hero row of the card's slot, searched again only once the save's hero rows were written (hired,
-    // placed, levelled, reloaded: BuffRevision counts those writes), the card's slot changed or the kept row left it.
-    const DBTableHeroInfo* HeroRow();
+    // placed, levelled, reloaded: BuffRevision counts those writes, `saved` is its count now), the card's slot
+    // changed or the kept row left it.
+    const DBTableHeroInfo* HeroRow(std::uint64_t saved);
     const ShownData& HeroData(const DBTableHeroInfo& hero, const BuffRevision::Inputs& inputs);
 };
 
