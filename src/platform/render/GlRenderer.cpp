@@ -761,6 +761,10 @@ struct GlRenderer::State {
     // pixel over the layer (empty: nowhere); strips it misses are skipped.
     std::optional<glm::ivec4> within;
     bool reachKnown = false;  // reachNow holds this pass's items' reach over its kept layer
+    // Of the items after the layer, the triangles that can change a pixel over it, where known.
+    std::vector<std::vector<std::uint32_t>> showsNow;
+    std::vector<char> showsKnown;
+    GLuint showsBuffer = 0;  // their indices, for the draw now issued
     std::uint64_t captures = 0;
     // This pass's transparent items as drawn: material, and the versions of mesh and texture.
     struct Look {
@@ -829,6 +833,7 @@ struct GlRenderer::State {
         glDeleteTextures(1, &whiteTexture);
         glDeleteBuffers(1, &instances);
         glDeleteBuffers(1, &dynamicVertices);
+        glDeleteBuffers(1, &showsBuffer);
         glDeleteVertexArrays(1, &dynamicVao);
         for (GLuint program : programs) {
             glDeleteProgram(program);
@@ -1041,6 +1046,33 @@ struct GlRenderer::State {
                                     reinterpret_cast<const void*>(static_cast<std::size_t>(submesh.offset) * 4),
                                     static_cast<GLsizei>(count));
         });
+    }
+
+    // Draws count items from first, or for one item after the kept layer whose triangles that can show are known,
+    // those alone (in their order: the others leave every pixel as it is).
+    void DrawItems(const DrawItem& item, std::size_t first, std::size_t count) {
+        if (!reachKnown || count != 1 || first >= showsKnown.size() || showsKnown[first] == 0) {
+            DrawMesh(item, first, count);
+            return;
+        }
+        const std::vector<std::uint32_t>& shows = showsNow[first];
+        const auto it = meshes.find(item.mesh);
+        if (it == meshes.end() || shows.empty()) {
+            return;
+        }
+        if (showsBuffer == 0) {
+            glGenBuffers(1, &showsBuffer);
+        }
+        glBindVertexArray(it->second.vao);
+        PointModels(first);
+        // Bound in the mesh's vertex array for these draws, its own indices after.
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, showsBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shows.size() * sizeof(std::uint32_t)),
+                     shows.data(), GL_STREAM_DRAW);
+        Issue([&] {
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(shows.size()), GL_UNSIGNED_INT, nullptr, 1);
+        });
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, it->second.indices);
     }
 
     // Offscreen the picture is upside down (rows in the window's order), so boxes in window pixels are turned over.
@@ -1867,7 +1899,13 @@ struct GlRenderer::State {
 
     // Where in the pass's rect the item could change a pixel over the kept layer: the box of its triangles that are
     // not wholly behind the layer (with a margin for rounding), else its mesh's box on screen; a pixel wider round.
-    glm::ivec4 ReachOf(const DrawItem& item, const KeptScene& layer, glm::ivec4 rect) const {
+    // With shows, the triangles of the item that can change a pixel (their indices, in order), when they are known:
+    // the rest lie wholly off the rect or behind the layer, and drawing them changes nothing.
+    glm::ivec4 ReachOf(const DrawItem& item, const KeptScene& layer, glm::ivec4 rect,
+                       std::vector<std::uint32_t>* shows = nullptr, bool* known = nullptr) const {
+        if (known != nullptr) {
+            *known = false;
+        }
         const auto it = meshes.find(item.mesh);
         if (it == meshes.end() || item.submesh >= it->second.submeshes.size()) {
             return {0, 0, 0, 0};
@@ -1894,6 +1932,9 @@ struct GlRenderer::State {
         const int down = static_cast<int>(layer.tileFar.size()) / layer.tilesAcross;
         glm::vec2 least(std::numeric_limits<float>::max());
         glm::vec2 most(std::numeric_limits<float>::lowest());
+        if (shows != nullptr) {
+            shows->clear();
+        }
         for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
             glm::vec3 corners[3];
             for (int c = 0; c < 3; ++c) {
@@ -1935,7 +1976,14 @@ struct GlRenderer::State {
             if (!hidden) {
                 least = glm::min(least, glm::vec2(x0, y0));
                 most = glm::max(most, glm::vec2(x1, y1));
+                if (shows != nullptr) {
+                    shows->insert(shows->end(), indices.begin() + static_cast<std::ptrdiff_t>(t),
+                                  indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+                }
             }
+        }
+        if (known != nullptr) {
+            *known = true;
         }
         if (least.x > most.x) {
             return {0, 0, 0, 0};
@@ -1964,11 +2012,17 @@ struct GlRenderer::State {
     // so much changed that drawing it all costs no more. Works out reachNow in any case.
     bool FindChanged(const RenderFrame& frame, const CameraPass& pass, const KeptScene& layer, glm::ivec4 rect) {
         reachNow.assign(pass.opaque.size(), glm::ivec4(0));
+        showsKnown.assign(pass.opaque.size(), 0);
+        if (showsNow.size() < pass.opaque.size()) {
+            showsNow.resize(pass.opaque.size());
+        }
         const std::size_t runs = layer.in.groups.size();
         const std::size_t from =
             runs == 0 ? 0 : layer.in.groups.back().group.first + layer.in.groups.back().group.count;
         for (std::size_t i = from; i < pass.opaque.size(); ++i) {
-            reachNow[i] = ReachOf(pass.opaque[i], layer, rect);
+            bool known = false;
+            reachNow[i] = ReachOf(pass.opaque[i], layer, rect, &showsNow[i], &known);
+            showsKnown[i] = known ? 1 : 0;
         }
         const auto cur = std::find_if(scenesSeen.begin(), scenesSeen.end(),
                                       [&](const SceneInputs& last) { return last.rect == rect; });
@@ -2782,7 +2836,7 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
         if (drawable(group)) {
             UseMeshMaterial(frame.materials[pass.opaque[group.first].material]);
             ReachOfItems(group.first, group.count, layerItems);
-            DrawMesh(pass.opaque[group.first], group.first, group.count);
+            DrawItems(pass.opaque[group.first], group.first, group.count);
         }
     }
     within.reset();
@@ -2835,7 +2889,7 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
                     ++end;
                 }
                 ReachOfItems(i, end - i, layerItems);
-                DrawMesh(item, i, end - i);
+                DrawItems(item, i, end - i);
                 i = end - 1;
             }
         }
