@@ -134,6 +134,8 @@ void TargetSearchIndex::Validate() {
         }
         return;
     }
+    ++m_uUnitCast;
+    m_UnitCount = 0;
     // Emptied, keeping their room for the next snapshot.
     for (Side* side : {&m_PlayerUnits, &m_EnemyUnits}) {
         side->bBuilt = false;
@@ -145,6 +147,34 @@ void TargetSearchIndex::Validate() {
         side->zs.clear();
     }
     m_SightKeys.clear();
+}
+
+TargetSearchIndex::Unit TargetSearchIndex::UnitOfKept(fen::GameObject* gUnit) {
+    if (!m_bEnabled || gUnit == nullptr) {
+        return UnitOf(gUnit);
+    }
+    Validate();
+    constexpr std::size_t kSlots = 1024;
+    if (m_UnitSlots.empty()) {
+        m_UnitSlots.resize(kSlots);
+    }
+    // Half full at most, so a search for a unit not kept ends soon; past that the kept answers start again.
+    if (m_UnitCount * 2 >= kSlots) {
+        ++m_uUnitCast;
+        m_UnitCount = 0;
+    }
+    std::size_t slot = (reinterpret_cast<std::uintptr_t>(gUnit) >> 4) * 0x9E3779B97F4A7C15ull >> 54;
+    for (;; slot = (slot + 1) % kSlots) {
+        UnitSlot& kept = m_UnitSlots[slot];
+        if (kept.cast != m_uUnitCast) {
+            kept = {gUnit, m_uUnitCast, UnitOf(gUnit)};
+            ++m_UnitCount;
+            return kept.unit;
+        }
+        if (kept.obj == gUnit) {
+            return kept.unit;
+        }
+    }
 }
 
 const TargetSearchIndex::Side* TargetSearchIndex::SideOf(bool bPlayerUnits) {
@@ -404,7 +434,7 @@ void TargetSearchIndex::Mismatch(const char* question, fen::GameObject* gUnit) {
 }
 
 fen::GameObject* TargetSearchIndex::GetNear(fen::GameObject* gUnit, bool bAttackRange) {
-    const Unit unit = UnitOf(gUnit);
+    const Unit unit = UnitOfKept(gUnit);
     const SquadSight* sight = SightOf(gUnit, unit, bAttackRange);
     const bool bEnemy = unit.bEnemy;
     if (sight == nullptr) {
@@ -425,7 +455,7 @@ bool TargetSearchIndex::IsSeen(fen::GameObject* gUnit, fen::GameObject* target) 
         const std::optional<BattleUtilManager::ObjList> list = ListOf(gUnit, false, UnitOf(gUnit).bEnemy);
         return list && std::find(list->begin(), list->end(), target) != list->end();
     };
-    const SquadSight* sight = SightOf(gUnit, UnitOf(gUnit), false);
+    const SquadSight* sight = SightOf(gUnit, UnitOfKept(gUnit), false);
     if (sight == nullptr) {
         return byLists();
     }
@@ -442,7 +472,7 @@ bool TargetSearchIndex::IsAnySeen(fen::GameObject* gUnit) {
         const std::optional<BattleUtilManager::ObjList> list = ListOf(gUnit, false, UnitOf(gUnit).bEnemy);
         return list && !list->empty();
     };
-    const SquadSight* sight = SightOf(gUnit, UnitOf(gUnit), false);
+    const SquadSight* sight = SightOf(gUnit, UnitOfKept(gUnit), false);
     if (sight == nullptr) {
         return byLists();
     }

@@ -112,6 +112,8 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
         bool operator==(const Key&) const = default;
     };
 
+    // The unit's military and side as the list operations find them, kept while the cast holds.
+    Unit UnitOfKept(fen::GameObject* gUnit);
     static Stamp Current();
     // Drops everything when the cast changed since the snapshot; after moves alone, marks the positions to be read
     // again.
@@ -141,6 +143,15 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     std::vector<BattleCharUser*> m_Members;  // and one per squad's member list
     std::vector<BattleCharUser*> m_SideMembers;
     mutable std::vector<float> m_Distances;  // and one per nearest foe
+    // The units' answers of this cast by object, open addressed; a slot of an older cast counts as empty.
+    struct UnitSlot {
+        fen::GameObject* obj = nullptr;
+        std::uint64_t cast = 0;
+        Unit unit;
+    };
+    std::vector<UnitSlot> m_UnitSlots;
+    std::uint64_t m_uUnitCast = 1;
+    std::size_t m_UnitCount = 0;
     bool m_bSideBySide = false;
     bool m_bEnabled = true;
     std::int64_t m_i64Mismatches = 0;

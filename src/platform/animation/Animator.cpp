@@ -128,6 +128,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     m_controller = std::move(controller);
     m_values.clear();
     m_bindings.clear();
+    m_heldState = -1;
     m_pending = -1;
     m_state = -1;
     if (!m_controller) {
@@ -296,7 +297,7 @@ void Animator::Advance(std::int64_t ticks, ClipSampleMemo* memo) {
 }
 
 void Animator::Apply(const ClipCurve& curve, Transform& target, Binding::Target& kept, std::span<const float> value,
-                     ClipSampleMemo::Curve* memo) {
+                     bool held, ClipSampleMemo::Curve* memo) {
     if (!curve.property || !curve.property->apply || value.empty()) {
         return;
     }
@@ -305,13 +306,21 @@ void Animator::Apply(const ClipCurve& curve, Transform& target, Binding::Target&
     const std::size_t count = value.size();
     if (reads && kept.stateCount > 0 && kept.valueCount == count &&
         SameNumbers(kept.value.data(), value.data(), count)) {
+        if (held && property.channel != ClipTransformChannel::None) {
+            return;
+        }
         std::array<float, 4> now{};
-        const int held = ReadBack(property, target, now);
-        if (held == kept.stateCount && SameNumbers(now.data(), kept.state.data(), static_cast<std::size_t>(held))) {
+        const int read = ReadBack(property, target, now);
+        if (read == kept.stateCount && SameNumbers(now.data(), kept.state.data(), static_cast<std::size_t>(read))) {
             return;
         }
     }
-    ApplyValue(property, target, value, memo);
+    if (property.channel != ClipTransformChannel::None) {
+        const Transform::OwnerWrites owner(this);
+        ApplyValue(property, target, value, memo);
+    } else {
+        ApplyValue(property, target, value, memo);
+    }
     kept.stateCount = 0;
     if (reads && count <= kept.value.size()) {
         std::copy(value.begin(), value.end(), kept.value.begin());
@@ -322,12 +331,13 @@ void Animator::Apply(const ClipCurve& curve, Transform& target, Binding::Target&
 
 void Animator::Bind(Binding& binding, const AnimatorState& state) {
     Transform& root = GetTransform();
-    auto find = [&root](const AnimationClip& clip) {
+    auto find = [this, &root](const AnimationClip& clip) {
         std::vector<Binding::Target> targets;
         for (const ClipCurve& curve : clip.Curves()) {
             Transform* target = root.Find(curve.path);
             Binding::Target bound;
             if (target != nullptr) {
+                target->SetLocalOwner(this);
                 bound.object = Ref<GameObject>(target->GetGameObject());
                 bound.transform = target;
                 bound.found = true;
@@ -388,6 +398,10 @@ void Animator::Sample(const AnimatorController& controller, ClipSampleMemo* memo
         }
         binding.removed = Object::RemovedCount();
     }
+    // What this sample leaves is known held only when nothing but its own writes changed an owned transform.
+    const std::uint64_t foreign = Transform::ForeignChangeCount();
+    const bool held = m_heldState == m_state && m_heldForeign == foreign;
+    m_heldState = -1;
 
     // Where in the clip: wrapped while looping, held at the end otherwise; the blend's second clip at the same
     // share of its own length.
@@ -407,13 +421,13 @@ void Animator::Sample(const AnimatorController& controller, ClipSampleMemo* memo
             if (Transform* target = TargetOf(binding, binding.first[i])) {
                 // A curve that holds one value needs no evaluating: most of a pose's bones stay put.
                 if (first[i].constant) {
-                    Apply(first[i], *target, binding.first[i], first[i].keys.front().value);
+                    Apply(first[i], *target, binding.first[i], first[i].keys.front().value, held);
                     continue;
                 }
                 ClipSampleMemo::Curve* kept = i < shared.size() ? &shared[i] : nullptr;
                 if (kept != nullptr && kept->filled) {
                     Apply(first[i], *target, binding.first[i], std::span<const float>(kept->value.data(), kept->count),
-                          kept);
+                          held, kept);
                     continue;
                 }
                 first[i].Evaluate(firstSeconds, m_value);
@@ -424,8 +438,12 @@ void Animator::Sample(const AnimatorController& controller, ClipSampleMemo* memo
                 } else {
                     kept = nullptr;
                 }
-                Apply(first[i], *target, binding.first[i], m_value, kept);
+                Apply(first[i], *target, binding.first[i], m_value, held, kept);
             }
+        }
+        if (Transform::ForeignChangeCount() == foreign) {
+            m_heldState = m_state;
+            m_heldForeign = foreign;
         }
         return;
     }
@@ -451,7 +469,7 @@ void Animator::Sample(const AnimatorController& controller, ClipSampleMemo* memo
                 }
             }
         }
-        Apply(first[i], *target, binding.first[i], value);
+        Apply(first[i], *target, binding.first[i], value, false);
     }
     for (std::size_t j = 0; j < second.size(); ++j) {
         if (binding.paired[j]) {
@@ -459,7 +477,7 @@ void Animator::Sample(const AnimatorController& controller, ClipSampleMemo* memo
         }
         if (Transform* target = TargetOf(binding, binding.second[j])) {
             second[j].Evaluate(secondSeconds, m_value);
-            Apply(second[j], *target, binding.second[j], m_value);
+            Apply(second[j], *target, binding.second[j], m_value, false);
         }
     }
 }

@@ -147,10 +147,11 @@ class Animator : public Component {
     bool Holds(const AnimatorTransition& transition) const;
     // The target's transform, or null when it was not found or has gone.
     static Transform* TargetOf(const Binding& binding, const Binding::Target& target);
-    // Applies a curve's value unless the target still holds what the same value left there last time.
-    // A memo's curve gives the rotation worked out for the same value.
-    static void Apply(const ClipCurve& curve, Transform& target, Binding::Target& kept, std::span<const float> value,
-                      ClipSampleMemo::Curve* memo = nullptr);
+    // Applies a curve's value unless the target still holds what the same value left there last time. Held: no
+    // transform this animator owns changed since its last sample of the same binding, so a transform's own values
+    // need no reading back. A memo's curve gives the rotation worked out for the same value.
+    void Apply(const ClipCurve& curve, Transform& target, Binding::Target& kept, std::span<const float> value,
+               bool held, ClipSampleMemo::Curve* memo = nullptr);
 
     std::shared_ptr<const AnimatorController> m_controller;
     std::vector<float> m_values;  // by parameter
@@ -162,7 +163,11 @@ class Animator : public Component {
     double m_normalized = 0.0;
     double m_previous = 0.0;
     std::int64_t m_playCount = 0;
-    std::vector<Binding> m_bindings;                        // two per state: its clip, its blend clip
+    std::vector<Binding> m_bindings;  // two per state: its clip, its blend clip
+    // The state whose binding the last sample left every target of in its kept state (-1: none), and the count of
+    // foreign changes then.
+    int m_heldState = -1;
+    std::uint64_t m_heldForeign = 0;
     mutable std::set<std::string, std::less<>> m_reported;  // names already logged
     // A curve's value as sampled, kept to spare an allocation per curve and frame.
     std::vector<float> m_value;

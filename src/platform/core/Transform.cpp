@@ -17,6 +17,9 @@ Transform::Transform(GameObject& object, std::shared_ptr<ObjectLife> life)
 
 void Transform::DetachFromParent() {
     if (m_parent != nullptr) {
+        if (m_localOwner != nullptr) {
+            ++s_uForeignChanges;
+        }
         auto& siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         m_parent = nullptr;
@@ -47,6 +50,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     ++s_uTopLevelMoves;
     ++s_uReparents;
+    if (m_localOwner != nullptr) {
+        ++s_uForeignChanges;
+    }
     m_parent = parent;
     if (parent != nullptr) {
         parent->m_children.push_back(this);
@@ -61,6 +67,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                 m_localScale[i] = scale[i] / parentScale[i];
             }
         }
+        NoteLocalChange();
         MarkWorldStale(kStaleMatrix | kStaleScale | kStaleLayout);
     }
     m_object->GetEngine().ObjectReparented(*m_object);
@@ -131,6 +138,7 @@ void Transform::SetLocalRotation(glm::quat rotation) {
 void Transform::SetLocalRotationExact(glm::quat rotation) {
     if (!SameBits(m_localRotation, rotation)) {
         m_localRotation = rotation;
+        NoteLocalChange();
         MarkWorldStale(kStaleMatrix | kStaleRotation);
     }
 }
@@ -176,6 +184,7 @@ void Transform::SetPosition(glm::vec3 position) {
                                 : position;
     if (!SameBits(m_localPosition, local)) {
         m_localPosition = local;
+        NoteLocalChange();
         MarkWorldStale(MoveStale());
     }
     if (m_parent == nullptr) {

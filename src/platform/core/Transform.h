@@ -47,6 +47,7 @@ class Transform : public Object {
     void SetLocalPosition(glm::vec3 position) {
         if (!SameBits(m_localPosition, position)) {
             m_localPosition = position;
+            NoteLocalChange();
             MarkWorldStale(MoveStale());
         }
         NoteTopLevelMove();
@@ -62,9 +63,32 @@ class Transform : public Object {
     void SetLocalScale(glm::vec3 scale) {
         if (!SameBits(m_localScale, scale)) {
             m_localScale = scale;
+            NoteLocalChange();
             MarkWorldStale(kStaleMatrix | kStaleScale | kStaleLayout);
         }
     }
+
+    // A transform whose local values one owner sets (an animator posing its bones) names it here (null: nobody's).
+    // A change of those values by anyone else, a move of the transform in the tree or a new owner taking it counts
+    // in ForeignChangeCount: while that count stays, every owned transform still holds what its owner left there.
+    void SetLocalOwner(const void* owner) {
+        if (m_localOwner != owner && m_localOwner != nullptr) {
+            ++s_uForeignChanges;
+        }
+        m_localOwner = owner;
+    }
+    static std::uint64_t ForeignChangeCount() { return s_uForeignChanges; }
+    // While it lives, the owner sets the values: its own changes do not count.
+    class OwnerWrites {
+      public:
+        explicit OwnerWrites(const void* owner) : m_outer(s_pOwnerWriting) { s_pOwnerWriting = owner; }
+        ~OwnerWrites() { s_pOwnerWriting = m_outer; }
+        OwnerWrites(const OwnerWrites&) = delete;
+        OwnerWrites& operator=(const OwnerWrites&) = delete;
+
+      private:
+        const void* m_outer;
+    };
 
     // World values.
     glm::vec3 Position() const;
@@ -146,6 +170,11 @@ class Transform : public Object {
     static bool SameBits(const V& a, const V& b) {
         return std::memcmp(&a, &b, sizeof(V)) == 0;
     }
+    void NoteLocalChange() const {
+        if (m_localOwner != nullptr && m_localOwner != s_pOwnerWriting) {
+            ++s_uForeignChanges;
+        }
+    }
     void NoteTopLevelMove() {
         if (m_parent == nullptr) {
             ++s_uTopLevelMoves;
@@ -154,6 +183,8 @@ class Transform : public Object {
 
     static inline std::uint64_t s_uTopLevelMoves = 0;
     static inline std::uint64_t s_uReparents = 0;
+    static inline std::uint64_t s_uForeignChanges = 0;
+    static inline const void* s_pOwnerWriting = nullptr;
 
     GameObject* m_object;
     Transform* m_parent = nullptr;
@@ -161,6 +192,7 @@ class Transform : public Object {
     glm::vec3 m_localPosition{0.0f};
     glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_localScale{1.0f};
+    const void* m_localOwner = nullptr;  // compared only, never followed: it may have gone
     // World values as last computed; each is good while its stale bit is clear.
     mutable glm::mat4 m_worldMatrix{1.0f};
     mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -761,6 +761,10 @@ struct GlRenderer::State {
     // pixel over the layer (empty: nowhere); strips it misses are skipped.
     std::optional<glm::ivec4> within;
     bool reachKnown = false;  // reachNow holds this pass's items' reach over its kept layer
+    // Of the items after the layer, the triangles that can change a pixel over it, where known.
+    std::vector<std::vector<std::uint32_t>> showsNow;
+    std::vector<char> showsKnown;
+    GLuint showsBuffer = 0;  // their indices, for the draw now issued
     std::uint64_t captures = 0;
     // This pass's transparent items as drawn: material, and the versions of mesh and texture.
     struct Look {
@@ -829,6 +833,7 @@ struct GlRenderer::State {
         glDeleteTextures(1, &whiteTexture);
         glDeleteBuffers(1, &instances);
         glDeleteBuffers(1, &dynamicVertices);
+        glDeleteBuffers(1, &showsBuffer);
         glDeleteVertexArrays(1, &dynamicVao);
         for (GLuint program : programs) {
             glDeleteProgram(program);
@@ -1041,6 +1046,33 @@ struct GlRenderer::State {
                                     reinterpret_cast<const void*>(static_cast<std::size_t>(submesh.offset) * 4),
                                     static_cast<GLsizei>(count));
         });
+    }
+
+    // Draws count items from first, or for one item after the kept layer whose triangles that can show are known,
+    // those alone (in their order: the others leave every pixel as it is).
+    void DrawItems(const DrawItem& item, std::size_t first, std::size_t count) {
+        if (!reachKnown || count != 1 || first >= showsKnown.size() || showsKnown[first] == 0) {
+            DrawMesh(item, first, count);
+            return;
+        }
+        const std::vector<std::uint32_t>& shows = showsNow[first];
+        const auto it = meshes.find(item.mesh);
+        if (it == meshes.end() || shows.empty()) {
+            return;
+        }
+        if (showsBuffer == 0) {
+            glGenBuffers(1, &showsBuffer);
+        }
+        glBindVertexArray(it->second.vao);
+        PointModels(first);
+        // Bound in the mesh's vertex array for these draws, its own indices after.
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, showsBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shows.size() * sizeof(std::uint32_t)),
+                     shows.data(), GL_STREAM_DRAW);
+        Issue([&] {
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(shows.size()), GL_UNSIGNED_INT, nullptr, 1);
+        });
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, it->second.indices);
     }
 
     // Offscreen the picture is upside down (rows in the window's order), so boxes in window pixels are turned over.
@@ -1514,9 +1546,8 @@ struct GlRenderer::State {
 
     // Inside the cover nothing drawn before it shows: the pixels there are those of the cover and what its pass
     // draws after it. While those are drawn the same, the pixels are too; true when they are as last drawn, and
-    // then the picture kept of them comes back in place of drawing them. fresh: the cover was not there the
-    // frame before (a popup opening), when its picture is kept at once.
-    bool SameUnderCover(const CameraPass& pass, glm::ivec4 rect, bool& fresh) {
+    // then the picture kept of them comes back in place of drawing them.
+    bool SameUnderCover(const CameraPass& pass, glm::ivec4 rect) {
         coverNow.assign(pass.batches2D.begin() + static_cast<std::ptrdiff_t>(cover->batch), pass.batches2D.end());
         std::vector<Vertex2D>& first = coverNow.front().vertices;
         first.erase(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(cover->quad));
@@ -1525,7 +1556,6 @@ struct GlRenderer::State {
         const bool same = coverKept.rect == inside && coverViewport == rect &&
                           coverKept.projection == pass.projection && coverTarget == target &&
                           SameBatches(coverKept.batches, coverNow) && coverKept.textures == RevisionsOf(coverNow);
-        fresh = coverKept.lastUsed + 1 != draws || coverKept.rect != inside || coverViewport != rect;
         coverKept.lastUsed = draws;
         if (!same) {
             FreeImage(coverKept);
@@ -1537,6 +1567,53 @@ struct GlRenderer::State {
             coverTarget = target;
         }
         return same;
+    }
+
+    // The cover's own pixels (x0, y0, x1, y1, as QuadPixels gives them) less those of the large occluders drawn after
+    // it in its pass, which hide it there, as strips; false when none of them meets it.
+    bool StripsOfCover(std::size_t pass, const glm::ivec4& outer) {
+        const std::int64_t coverArea =
+            static_cast<std::int64_t>(cover->rect.z - cover->rect.x) * (cover->rect.w - cover->rect.y);
+        std::vector<glm::ivec4> parts{outer};
+        bool cut = false;
+        for (const Occluder& o : occluders) {
+            const bool later =
+                o.pass == pass && (o.batch > cover->batch || (o.batch == cover->batch && o.quad > cover->quad));
+            const std::int64_t area = static_cast<std::int64_t>(o.rect.z - o.rect.x) * (o.rect.w - o.rect.y);
+            // A small one saves less than the draws of the parts it makes.
+            if (!later || 16 * area < coverArea) {
+                continue;
+            }
+            std::vector<glm::ivec4> rest;
+            for (const glm::ivec4& a : parts) {
+                const glm::ivec4& h = o.rect;
+                if (h.x >= a.z || h.z <= a.x || h.y >= a.w || h.w <= a.y) {
+                    rest.push_back(a);
+                    continue;
+                }
+                cut = true;
+                const int y0 = std::max(a.y, h.y);
+                const int y1 = std::min(a.w, h.w);
+                for (const glm::ivec4& piece : {glm::ivec4(a.x, a.y, a.z, h.y), glm::ivec4(a.x, h.w, a.z, a.w),
+                                                glm::ivec4(a.x, y0, h.x, y1), glm::ivec4(h.z, y0, a.z, y1)}) {
+                    if (piece.z > piece.x && piece.w > piece.y) {
+                        rest.push_back(piece);
+                    }
+                }
+            }
+            parts = std::move(rest);
+        }
+        if (!cut) {
+            return false;
+        }
+        strips.clear();
+        for (const glm::ivec4& p : parts) {
+            strips.push_back({p.x, p.y, p.z - p.x, p.w - p.y});
+        }
+        if (strips.empty()) {
+            strips.push_back({outer.x, outer.y, 0, 0});
+        }
+        return true;
     }
 
     // The kept pass drawn the same as this one (same true), else the one to remember it in.
@@ -1822,7 +1899,13 @@ struct GlRenderer::State {
 
     // Where in the pass's rect the item could change a pixel over the kept layer: the box of its triangles that are
     // not wholly behind the layer (with a margin for rounding), else its mesh's box on screen; a pixel wider round.
-    glm::ivec4 ReachOf(const DrawItem& item, const KeptScene& layer, glm::ivec4 rect) const {
+    // With shows, the triangles of the item that can change a pixel (their indices, in order), when they are known:
+    // the rest lie wholly off the rect or behind the layer, and drawing them changes nothing.
+    glm::ivec4 ReachOf(const DrawItem& item, const KeptScene& layer, glm::ivec4 rect,
+                       std::vector<std::uint32_t>* shows = nullptr, bool* known = nullptr) const {
+        if (known != nullptr) {
+            *known = false;
+        }
         const auto it = meshes.find(item.mesh);
         if (it == meshes.end() || item.submesh >= it->second.submeshes.size()) {
             return {0, 0, 0, 0};
@@ -1849,6 +1932,9 @@ struct GlRenderer::State {
         const int down = static_cast<int>(layer.tileFar.size()) / layer.tilesAcross;
         glm::vec2 least(std::numeric_limits<float>::max());
         glm::vec2 most(std::numeric_limits<float>::lowest());
+        if (shows != nullptr) {
+            shows->clear();
+        }
         for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
             glm::vec3 corners[3];
             for (int c = 0; c < 3; ++c) {
@@ -1890,7 +1976,14 @@ struct GlRenderer::State {
             if (!hidden) {
                 least = glm::min(least, glm::vec2(x0, y0));
                 most = glm::max(most, glm::vec2(x1, y1));
+                if (shows != nullptr) {
+                    shows->insert(shows->end(), indices.begin() + static_cast<std::ptrdiff_t>(t),
+                                  indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+                }
             }
+        }
+        if (known != nullptr) {
+            *known = true;
         }
         if (least.x > most.x) {
             return {0, 0, 0, 0};
@@ -1919,11 +2012,17 @@ struct GlRenderer::State {
     // so much changed that drawing it all costs no more. Works out reachNow in any case.
     bool FindChanged(const RenderFrame& frame, const CameraPass& pass, const KeptScene& layer, glm::ivec4 rect) {
         reachNow.assign(pass.opaque.size(), glm::ivec4(0));
+        showsKnown.assign(pass.opaque.size(), 0);
+        if (showsNow.size() < pass.opaque.size()) {
+            showsNow.resize(pass.opaque.size());
+        }
         const std::size_t runs = layer.in.groups.size();
         const std::size_t from =
             runs == 0 ? 0 : layer.in.groups.back().group.first + layer.in.groups.back().group.count;
         for (std::size_t i = from; i < pass.opaque.size(); ++i) {
-            reachNow[i] = ReachOf(pass.opaque[i], layer, rect);
+            bool known = false;
+            reachNow[i] = ReachOf(pass.opaque[i], layer, rect, &showsNow[i], &known);
+            showsKnown[i] = known ? 1 : 0;
         }
         const auto cur = std::find_if(scenesSeen.begin(), scenesSeen.end(),
                                       [&](const SceneInputs& last) { return last.rect == rect; });
@@ -2596,8 +2695,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     // Under a cover drawn the same as last time, its kept picture comes back; what follows it is drawn in the
     // strips around it alone, as what comes before.
     const bool coverPass = cover && cover->pass == passIndex && !strips.empty() && cover->batch < pass.batches2D.size();
-    bool coverFresh = false;
-    const bool coverSame = coverPass && SameUnderCover(pass, rect, coverFresh);
+    const bool coverSame = coverPass && SameUnderCover(pass, rect);
     const bool restoring = coverSame && coverKept.image != 0;
     for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
         const Batch2D& batch = pass.batches2D[b];
@@ -2641,7 +2739,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 BlitKept(coverKept);
                 glEnable(GL_SCISSOR_TEST);
                 Scissor(scissorBox);
-            } else if (after && coverHere && !restoring) {
+            } else if (after && coverHere && b == cover->batch && !restoring) {
                 strips.clear();
             }
             if (from == to) {
@@ -2680,8 +2778,19 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                         vertices.clear();
                     }
                     runClipped = clipped;
+                    const bool theCover = after && !restoring && coverHere && b == cover->batch && i == cover->quad;
+                    if (theCover && !vertices.empty()) {
+                        drawRun(runClipped);
+                        vertices.clear();
+                    }
                     for (int corner : {0, 1, 2, 0, 2, 3}) {
                         vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
+                    }
+                    if (theCover && StripsOfCover(passIndex, outer)) {
+                        // Drawn alone, where what comes after it does not hide it.
+                        drawRun(runClipped);
+                        vertices.clear();
+                        strips.clear();
                     }
                 }
                 if (!vertices.empty()) {
@@ -2693,8 +2802,9 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     if (partsOnly) {
         strips.clear();
     }
-    if (coverPass && !restoring && (coverSame || coverFresh)) {
-        // Drawn the same twice running, or just come: its picture is kept from now on.
+    if (coverSame && !restoring) {
+        // Drawn the same twice running: its picture is kept from now on (kept at once, it would cost the frame a
+        // popup opens in a copy of it).
         KeepImage(coverKept);
         glEnable(GL_SCISSOR_TEST);
         Scissor(scissorBox);
@@ -2726,7 +2836,7 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
         if (drawable(group)) {
             UseMeshMaterial(frame.materials[pass.opaque[group.first].material]);
             ReachOfItems(group.first, group.count, layerItems);
-            DrawMesh(pass.opaque[group.first], group.first, group.count);
+            DrawItems(pass.opaque[group.first], group.first, group.count);
         }
     }
     within.reset();
@@ -2779,7 +2889,7 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
                     ++end;
                 }
                 ReachOfItems(i, end - i, layerItems);
-                DrawMesh(item, i, end - i);
+                DrawItems(item, i, end - i);
                 i = end - 1;
             }
         }

@@ -107,7 +107,8 @@ std::optional<UIDispatch::Hit> UIDispatch::HitTest(glm::vec2 screen) const {
         const glm::vec3 world = camera->ScreenToWorldPoint(glm::vec3(screen, 0.0f));
         std::vector<BoxCollider2D*> under;
         for (BoxCollider2D* collider : colliders) {
-            if (collider->GetComponentInParent<UICamera>() == camera && collider->OverlapPoint(glm::vec2(world))) {
+            // The point first: finding the collider's camera walks up its tree, and few colliders lie under it.
+            if (collider->OverlapPoint(glm::vec2(world)) && collider->GetComponentInParent<UICamera>() == camera) {
                 under.push_back(collider);
             }
         }

@@ -337,6 +337,23 @@ TEST_F(AnimatorTest, AHeldPoseComesBackAfterCodeTurnsTheBone) {
     EXPECT_EQ(s.pelvis->LocalRotation(), held);
 }
 
+// Another animator posing the same bone after it changes what the held pose left: once that one stops, the pose
+// comes back.
+TEST_F(AnimatorTest, AHeldPoseComesBackAfterAnotherAnimatorPosedTheBone) {
+    Soldier s = Spawn();
+    ASSERT_TRUE(s.animator);
+    s.animator->Play("Die");
+    m_h.Step(20);
+    const glm::quat held = s.pelvis->LocalRotation();
+    Animator& other = s.root->AddComponent<Animator>();
+    other.SetController(s.animator->Controller());
+    m_h.Step(10);
+    EXPECT_NE(s.pelvis->LocalRotation(), held);  // the other's idle, posed after it
+    other.SetEnabled(false);
+    m_h.Step();
+    EXPECT_EQ(s.pelvis->LocalRotation(), held);
+}
+
 // Animators in step share the pass's samples; each still poses bit for bit as an animator advanced alone, also
 // when code turned one of its bones or when it plays the same clip at another time in the same pass.
 TEST_F(AnimatorTest, SquadMatesInStepPoseBitForBitAsOnesAdvancedAlone) {

@@ -293,6 +293,91 @@ TEST_F(TransformTest, KeptWorldValuesFollowEveryChange) {
     }
 }
 
+// What counts as a foreign change of an owned transform: a change of its own values by anyone but its owner, or a
+// move in the tree by anyone; not the same values again, nor a change above it or beside it.
+TEST_F(TransformTest, ChangesToAnOwnedTransformCountUnlessItsOwnerMakesThem) {
+    struct Case {
+        const char* name;
+        void (*change)(Transform& owned, Transform& other);
+        bool byOthers;  // counts when anyone else makes it
+        bool byOwner;   // counts when the owner makes it
+    };
+    const Case cases[] = {
+        {"moved",
+         [](Transform& t, Transform&) {
+             t.SetLocalPosition({1, 2, 3});
+         },
+         true, false},
+        {"turned",
+         [](Transform& t, Transform&) {
+             t.SetLocalEulerAngles({0, 40, 0});
+         },
+         true, false},
+        {"turned about an axis",
+         [](Transform& t, Transform&) {
+             t.Rotate({1, 0, 0}, 15);
+         },
+         true, false},
+        {"scaled",
+         [](Transform& t, Transform&) {
+             t.SetLocalScale({2, 2, 2});
+         },
+         true, false},
+        {"placed in the world",
+         [](Transform& t, Transform&) {
+             t.SetPosition({5, 0, 0});
+         },
+         true, false},
+        {"turned in the world", [](Transform& t, Transform&) { t.SetRotation(Math::Euler(0, 0, 30)); }, true, false},
+        {"moved under another", [](Transform& t, Transform& o) { t.SetParent(&o, false); }, true, true},
+        {"to the top level", [](Transform& t, Transform&) { t.SetParent(nullptr, true); }, true, true},
+        {"the same values again",
+         [](Transform& t, Transform&) {
+             t.SetLocalPosition(t.LocalPosition());
+             t.SetLocalRotation(t.LocalRotation());
+             t.SetLocalScale(t.LocalScale());
+         },
+         false, false},
+        {"its parent turned",
+         [](Transform& t, Transform&) {
+             t.Parent()->SetLocalEulerAngles({0, 90, 0});
+         },
+         false, false},
+        {"another moved",
+         [](Transform&, Transform& o) {
+             o.SetLocalPosition({0, 9, 0});
+         },
+         false, false},
+        {"taken by another owner",
+         [](Transform& t, Transform&) {
+             static const int next = 0;
+             t.SetLocalOwner(&next);
+         },
+         true, true},
+    };
+    int made = 0;
+    const int owner = 0;
+    for (const Case& c : cases) {
+        for (const bool byOwner : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (byOwner ? ", by the owner" : ", by another"));
+            const std::string n = std::to_string(made++);
+            Transform& parent = Make("Parent" + n);
+            Transform& owned = Make("Owned" + n, &parent);
+            Transform& other = Make("Other" + n);
+            owned.SetLocalPosition({0, 1, 0});
+            owned.SetLocalOwner(&owner);
+            const std::uint64_t before = Transform::ForeignChangeCount();
+            if (byOwner) {
+                const Transform::OwnerWrites writes(&owner);
+                c.change(owned, other);
+            } else {
+                c.change(owned, other);
+            }
+            EXPECT_EQ(Transform::ForeignChangeCount() != before, byOwner ? c.byOwner : c.byOthers);
+        }
+    }
+}
+
 TEST(MathRotationTest, EulerFollowsTheEngineConvention) {
     ExpectNear(Math::Euler(0, 90, 0) * glm::vec3(0, 0, 1), {1, 0, 0});   // a positive yaw turns +Z to +X
     ExpectNear(Math::Euler(90, 0, 0) * glm::vec3(0, 0, 1), {0, -1, 0});  // a positive pitch looks down
