@@ -43,19 +43,53 @@ void AnimationSystem::Track(ClipPlayer& player) {
 
 void AnimationSystem::Track(Animator& animator) {
     m_animators.emplace_back(&animator);
+    m_addresses.push_back(&animator);
+    m_resting.push_back(0);
+}
+
+void AnimationSystem::Unrest(const Animator& animator) {
+    // Every entry of the address: a gone animator's may match too, which only costs it a look.
+    for (std::size_t i = 0; i < m_addresses.size(); ++i) {
+        if (m_addresses[i] == &animator) {
+            m_resting[i] = 0;
+        }
+    }
 }
 
 void AnimationSystem::AdvanceAnimators(std::int64_t ticks) {
     // Only those awake when the pass began: one that wakes while others pose waits for the next frame.
     const std::size_t count = m_animators.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (m_resting[i] != 0) {
+            continue;
+        }
         Animator* animator = m_animators[i].Get();
         if (animator != nullptr && animator->IsActiveAndEnabled()) {
             animator->Advance(ticks, &m_memo);
+        } else {
+            m_resting[i] = 1;
         }
     }
     m_memo.Clear();
-    std::erase_if(m_animators, [](const Ref<Animator>& animator) { return !animator; });
+    // Gone entries leave only when something was removed since they last did.
+    if (m_removedSeen != Object::RemovedCount()) {
+        m_removedSeen = Object::RemovedCount();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_animators.size(); ++i) {
+            if (!m_animators[i]) {
+                continue;
+            }
+            if (kept != i) {
+                m_animators[kept] = std::move(m_animators[i]);
+                m_addresses[kept] = m_addresses[i];
+                m_resting[kept] = m_resting[i];
+            }
+            ++kept;
+        }
+        m_animators.resize(kept);
+        m_addresses.resize(kept);
+        m_resting.resize(kept);
+    }
 }
 
 void AnimationSystem::Advance(std::int64_t ticks) {

@@ -38,11 +38,20 @@ class AnimationSystem : public EngineModule {
     void Track(ClipPlayer& player);
     // An animator woke.
     void Track(Animator& animator);
+    // An animator was enabled on an active object: the pass stops passing it by.
+    void Unrest(const Animator& animator);
 
     Engine& m_engine;
     int m_hook = 0;
     int m_animatorHook = 0;
     std::vector<Ref<Animator>> m_animators;
+    // By entry of m_animators: its address, and whether a pass found it gone, disabled or on an inactive object and
+    // nothing enabled it since. Pooled units lie inactive by the score: the pass passes these by without touching
+    // their memory.
+    std::vector<const Animator*> m_addresses;
+    std::vector<std::uint8_t> m_resting;
+    // Objects removed in the process when the list last let its gone entries go.
+    std::uint64_t m_removedSeen = 0;
     ClipSampleMemo m_memo;  // the animators' pass's sampled curves
     std::vector<Ref<ClipPlayer>> m_playing;
 };

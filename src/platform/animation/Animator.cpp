@@ -540,6 +540,12 @@ void Animator::Awake() {
     }
 }
 
+void Animator::OnEnable() {
+    if (AnimationSystem* system = AnimationSystem::Find(GetEngine())) {
+        system->Unrest(*this);
+    }
+}
+
 void Animator::ReadFields(const nlohmann::json& fields) {
     if (auto it = fields.find("speed"); it != fields.end()) {
         if (!it->is_number() || !std::isfinite(it->get<double>())) {

@@ -110,6 +110,7 @@ class Animator : public Component {
 
   protected:
     void Awake() override;
+    void OnEnable() override;
 
   private:
     friend class AnimationSystem;

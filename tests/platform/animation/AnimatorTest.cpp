@@ -504,6 +504,21 @@ TEST_F(AnimatorTest, OnlyAnEnabledAnimatorOnAnActiveObjectAdvancesAndAPlayWaitsF
     m_h.Step();
     EXPECT_EQ(s.animator->CurrentStateName(), "Die");
     EXPECT_EQ(s.animator->NormalizedTime(), 0.0f);
+    // Passed by while it rested, it advances again once enabled, or once its parent is active again.
+    s.animator->SetEnabled(false);
+    m_h.Step(3);
+    s.animator->SetEnabled(true);
+    m_h.Step();
+    EXPECT_GT(s.animator->NormalizedTime(), 0.0f);
+    GameObject& pool = m_h.GetEngine().CreateObject("Pool");
+    s.root->GetTransform().SetParent(&pool.GetTransform(), false);
+    pool.SetActive(false);
+    const float rested = s.animator->NormalizedTime();
+    m_h.Step(3);
+    EXPECT_EQ(s.animator->NormalizedTime(), rested);
+    pool.SetActive(true);
+    m_h.Step();
+    EXPECT_GT(s.animator->NormalizedTime(), rested);
 }
 
 TEST_F(AnimatorTest, TemplateFieldsGiveTheControllerSpeedAndSwitch) {
