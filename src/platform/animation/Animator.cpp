@@ -84,6 +84,19 @@ void ApplyValue(const ClipProperty& property, Transform& target, std::span<const
     property.apply(target.GetGameObject(), value);
 }
 
+// A constant transform curve whose target was left holding its value (or that has no target at all): while held,
+// applying it again would change nothing.
+template <class Target>
+bool Settled(const ClipCurve& curve, const Target& kept) {
+    if (!kept.found) {
+        return true;
+    }
+    const std::vector<float>& value = curve.keys.front().value;
+    return curve.constant && curve.property && curve.property->apply && curve.property->read &&
+           curve.property->channel != ClipTransformChannel::None && kept.stateCount > 0 &&
+           kept.valueCount == value.size() && SameNumbers(kept.value.data(), value.data(), value.size());
+}
+
 bool SameTime(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
@@ -125,6 +138,9 @@ void ClipSampleMemo::Clear() {
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    if (m_advancing && !m_retired) {
+        m_retired = std::move(m_controller);
+    }
     m_controller = std::move(controller);
     m_values.clear();
     m_bindings.clear();
@@ -270,8 +286,18 @@ void Animator::Advance(std::int64_t ticks, ClipSampleMemo* memo) {
     if (!m_controller || m_state < 0) {
         return;
     }
-    // Hold the controller: a property setter run by the sample may change it.
-    const std::shared_ptr<const AnimatorController> controller = m_controller;
+    // A property setter run by the sample may change the controller: SetController keeps this one until the end.
+    const AnimatorController* controller = m_controller.get();
+    struct Advancing {
+        Animator& animator;
+        explicit Advancing(Animator& a) : animator(a) { animator.m_advancing = true; }
+        ~Advancing() {
+            animator.m_advancing = false;
+            animator.m_retired.reset();
+        }
+        Advancing(const Advancing&) = delete;
+        Advancing& operator=(const Advancing&) = delete;
+    } advancing(*this);
     if (m_pending >= 0) {
         const int asked = m_pending;
         m_pending = -1;
@@ -324,8 +350,8 @@ void Animator::Apply(const ClipCurve& curve, Transform& target, Binding::Target&
     kept.stateCount = 0;
     if (reads && count <= kept.value.size()) {
         std::copy(value.begin(), value.end(), kept.value.begin());
-        kept.valueCount = count;
-        kept.stateCount = ReadBack(property, target, kept.state);
+        kept.valueCount = static_cast<std::uint8_t>(count);
+        kept.stateCount = static_cast<std::uint8_t>(ReadBack(property, target, kept.state));
     }
 }
 
@@ -366,6 +392,8 @@ void Animator::Bind(Binding& binding, const AnimatorState& state) {
         }
     }
     binding.bound = true;
+    binding.moving.clear();
+    m_heldState = -1;
     // Only a binding whose every found target lives may skip the handles; the count never goes back.
     auto alive = [](const std::vector<Binding::Target>& targets) {
         return std::all_of(targets.begin(), targets.end(),
@@ -417,31 +445,51 @@ void Animator::Sample(const AnimatorController& controller, ClipSampleMemo* memo
     if (!state.blendClip || weight <= 0.0f) {
         const std::span<ClipSampleMemo::Curve> shared =
             memo != nullptr ? memo->At(state.clip, firstSeconds) : std::span<ClipSampleMemo::Curve>();
-        for (std::size_t i = 0; i < first.size(); ++i) {
-            if (Transform* target = TargetOf(binding, binding.first[i])) {
-                // A curve that holds one value needs no evaluating: most of a pose's bones stay put.
-                if (first[i].constant) {
-                    Apply(first[i], *target, binding.first[i], first[i].keys.front().value, held);
-                    continue;
-                }
-                ClipSampleMemo::Curve* kept = i < shared.size() ? &shared[i] : nullptr;
-                if (kept != nullptr && kept->filled) {
-                    Apply(first[i], *target, binding.first[i], std::span<const float>(kept->value.data(), kept->count),
-                          held, kept);
-                    continue;
-                }
-                first[i].Evaluate(firstSeconds, m_value);
-                if (kept != nullptr && m_value.size() <= kept->value.size()) {
-                    std::copy(m_value.begin(), m_value.end(), kept->value.begin());
-                    kept->count = m_value.size();
-                    kept->filled = true;
-                } else {
-                    kept = nullptr;
-                }
-                Apply(first[i], *target, binding.first[i], m_value, held, kept);
+        auto pose = [&](std::size_t i) {
+            Transform* target = TargetOf(binding, binding.first[i]);
+            if (target == nullptr) {
+                return;
+            }
+            // A curve that holds one value needs no evaluating: most of a pose's bones stay put.
+            if (first[i].constant) {
+                Apply(first[i], *target, binding.first[i], first[i].keys.front().value, held);
+                return;
+            }
+            ClipSampleMemo::Curve* kept = i < shared.size() ? &shared[i] : nullptr;
+            if (kept != nullptr && kept->filled) {
+                Apply(first[i], *target, binding.first[i], std::span<const float>(kept->value.data(), kept->count),
+                      held, kept);
+                return;
+            }
+            first[i].Evaluate(firstSeconds, m_value);
+            if (kept != nullptr && m_value.size() <= kept->value.size()) {
+                std::copy(m_value.begin(), m_value.end(), kept->value.begin());
+                kept->count = m_value.size();
+                kept->filled = true;
+            } else {
+                kept = nullptr;
+            }
+            Apply(first[i], *target, binding.first[i], m_value, held, kept);
+        };
+        if (held) {
+            // The constants left out still hold: their value is all they ever apply here, and nothing changed them.
+            for (const std::uint32_t i : binding.moving) {
+                pose(i);
+            }
+        } else {
+            for (std::size_t i = 0; i < first.size(); ++i) {
+                pose(i);
             }
         }
         if (Transform::ForeignChangeCount() == foreign) {
+            if (!held) {
+                binding.moving.clear();
+                for (std::size_t i = 0; i < first.size(); ++i) {
+                    if (!Settled(first[i], binding.first[i])) {
+                        binding.moving.push_back(static_cast<std::uint32_t>(i));
+                    }
+                }
+            }
             m_heldState = m_state;
             m_heldForeign = foreign;
         }

@@ -119,19 +119,22 @@ class Animator : public Component {
     // Which child each curve of a state's clips drives, found at the state's first sample and again when one went;
     // for a blend, the second clip's curve on the same child and property.
     struct Binding {
+        // What every sample reads comes first, so a target's check mostly stays within one cache line.
         struct Target {
-            Ref<GameObject> object;
             // The object's transform while it lives (null when nothing was found).
             Transform* transform = nullptr;
-            bool found = false;
             // The value applied last and the state it left (for a property that reads back; 0 numbers: none).
             std::array<float, 4> value{};
+            std::uint8_t valueCount = 0;
+            std::uint8_t stateCount = 0;
+            bool found = false;
             std::array<float, 4> state{};
-            std::size_t valueCount = 0;
-            int stateCount = 0;
+            Ref<GameObject> object;
         };
         std::vector<Target> first;
         std::vector<Target> second;
+        // The first clip's curves a held sample visits: all but the constant ones whose target holds their value.
+        std::vector<std::uint32_t> moving;
         std::vector<int> pairs;    // by first clip curve: the second clip's curve, or -1
         std::vector<bool> paired;  // by second clip curve
         bool bound = false;
@@ -164,6 +167,9 @@ class Animator : public Component {
     double m_previous = 0.0;
     std::int64_t m_playCount = 0;
     std::vector<Binding> m_bindings;  // two per state: its clip, its blend clip
+    // The controller an advance runs on, kept here by SetController while that advance still uses it.
+    bool m_advancing = false;
+    std::shared_ptr<const AnimatorController> m_retired;
     // The state whose binding the last sample left every target of in its kept state (-1: none), and the count of
     // foreign changes then.
     int m_heldState = -1;

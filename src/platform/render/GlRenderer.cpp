@@ -1546,9 +1546,8 @@ struct GlRenderer::State {
 
     // Inside the cover nothing drawn before it shows: the pixels there are those of the cover and what its pass
     // draws after it. While those are drawn the same, the pixels are too; true when they are as last drawn, and
-    // then the picture kept of them comes back in place of drawing them. fresh: the cover was not there the
-    // frame before (a popup opening), when its picture is kept at once.
-    bool SameUnderCover(const CameraPass& pass, glm::ivec4 rect, bool& fresh) {
+    // then the picture kept of them comes back in place of drawing them.
+    bool SameUnderCover(const CameraPass& pass, glm::ivec4 rect) {
         coverNow.assign(pass.batches2D.begin() + static_cast<std::ptrdiff_t>(cover->batch), pass.batches2D.end());
         std::vector<Vertex2D>& first = coverNow.front().vertices;
         first.erase(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(cover->quad));
@@ -1557,7 +1556,6 @@ struct GlRenderer::State {
         const bool same = coverKept.rect == inside && coverViewport == rect &&
                           coverKept.projection == pass.projection && coverTarget == target &&
                           SameBatches(coverKept.batches, coverNow) && coverKept.textures == RevisionsOf(coverNow);
-        fresh = coverKept.lastUsed + 1 != draws || coverKept.rect != inside || coverViewport != rect;
         coverKept.lastUsed = draws;
         if (!same) {
             FreeImage(coverKept);
@@ -1569,6 +1567,53 @@ struct GlRenderer::State {
             coverTarget = target;
         }
         return same;
+    }
+
+    // The cover's own pixels (x0, y0, x1, y1, as QuadPixels gives them) less those of the large occluders drawn after
+    // it in its pass, which hide it there, as strips; false when none of them meets it.
+    bool StripsOfCover(std::size_t pass, const glm::ivec4& outer) {
+        const std::int64_t coverArea =
+            static_cast<std::int64_t>(cover->rect.z - cover->rect.x) * (cover->rect.w - cover->rect.y);
+        std::vector<glm::ivec4> parts{outer};
+        bool cut = false;
+        for (const Occluder& o : occluders) {
+            const bool later =
+                o.pass == pass && (o.batch > cover->batch || (o.batch == cover->batch && o.quad > cover->quad));
+            const std::int64_t area = static_cast<std::int64_t>(o.rect.z - o.rect.x) * (o.rect.w - o.rect.y);
+            // A small one saves less than the draws of the parts it makes.
+            if (!later || 16 * area < coverArea) {
+                continue;
+            }
+            std::vector<glm::ivec4> rest;
+            for (const glm::ivec4& a : parts) {
+                const glm::ivec4& h = o.rect;
+                if (h.x >= a.z || h.z <= a.x || h.y >= a.w || h.w <= a.y) {
+                    rest.push_back(a);
+                    continue;
+                }
+                cut = true;
+                const int y0 = std::max(a.y, h.y);
+                const int y1 = std::min(a.w, h.w);
+                for (const glm::ivec4& piece : {glm::ivec4(a.x, a.y, a.z, h.y), glm::ivec4(a.x, h.w, a.z, a.w),
+                                                glm::ivec4(a.x, y0, h.x, y1), glm::ivec4(h.z, y0, a.z, y1)}) {
+                    if (piece.z > piece.x && piece.w > piece.y) {
+                        rest.push_back(piece);
+                    }
+                }
+            }
+            parts = std::move(rest);
+        }
+        if (!cut) {
+            return false;
+        }
+        strips.clear();
+        for (const glm::ivec4& p : parts) {
+            strips.push_back({p.x, p.y, p.z - p.x, p.w - p.y});
+        }
+        if (strips.empty()) {
+            strips.push_back({outer.x, outer.y, 0, 0});
+        }
+        return true;
     }
 
     // The kept pass drawn the same as this one (same true), else the one to remember it in.
@@ -2650,8 +2695,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     // Under a cover drawn the same as last time, its kept picture comes back; what follows it is drawn in the
     // strips around it alone, as what comes before.
     const bool coverPass = cover && cover->pass == passIndex && !strips.empty() && cover->batch < pass.batches2D.size();
-    bool coverFresh = false;
-    const bool coverSame = coverPass && SameUnderCover(pass, rect, coverFresh);
+    const bool coverSame = coverPass && SameUnderCover(pass, rect);
     const bool restoring = coverSame && coverKept.image != 0;
     for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
         const Batch2D& batch = pass.batches2D[b];
@@ -2695,7 +2739,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 BlitKept(coverKept);
                 glEnable(GL_SCISSOR_TEST);
                 Scissor(scissorBox);
-            } else if (after && coverHere && !restoring) {
+            } else if (after && coverHere && b == cover->batch && !restoring) {
                 strips.clear();
             }
             if (from == to) {
@@ -2734,8 +2778,19 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                         vertices.clear();
                     }
                     runClipped = clipped;
+                    const bool theCover = after && !restoring && coverHere && b == cover->batch && i == cover->quad;
+                    if (theCover && !vertices.empty()) {
+                        drawRun(runClipped);
+                        vertices.clear();
+                    }
                     for (int corner : {0, 1, 2, 0, 2, 3}) {
                         vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
+                    }
+                    if (theCover && StripsOfCover(passIndex, outer)) {
+                        // Drawn alone, where what comes after it does not hide it.
+                        drawRun(runClipped);
+                        vertices.clear();
+                        strips.clear();
                     }
                 }
                 if (!vertices.empty()) {
@@ -2747,8 +2802,9 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     if (partsOnly) {
         strips.clear();
     }
-    if (coverPass && !restoring && (coverSame || coverFresh)) {
-        // Drawn the same twice running, or just come: its picture is kept from now on.
+    if (coverSame && !restoring) {
+        // Drawn the same twice running: its picture is kept from now on (kept at once, it would cost the frame a
+        // popup opens in a copy of it).
         KeepImage(coverKept);
         glEnable(GL_SCISSOR_TEST);
         Scissor(scissorBox);

@@ -199,10 +199,7 @@ class Font::MappedFile {
 
 GlyphAtlas::GlyphAtlas(bool keepsPixels) : m_keepsPixels(keepsPixels) {}
 
-TextureData* GlyphAtlas::Pixels() {
-    if (!m_keepsPixels) {
-        return nullptr;
-    }
+void GlyphAtlas::MakeTexture() {
     if (!m_texture) {
         // White ink: the label's colour multiplies it; only the alpha holds the glyphs.
         TextureData data;
@@ -219,6 +216,13 @@ TextureData* GlyphAtlas::Pixels() {
         }
         m_texture = std::make_shared<Texture>("glyphs", std::move(data), true);
     }
+}
+
+TextureData* GlyphAtlas::Pixels() {
+    if (!m_keepsPixels) {
+        return nullptr;
+    }
+    MakeTexture();
     return &m_texture->EditPixels();
 }
 
@@ -300,7 +304,8 @@ const std::shared_ptr<Texture>& GlyphAtlas::GetTexture() {
         }
         return m_texture;
     }
-    Pixels();
+    // Only made, not edited: asking for the pixels to write would copy them while the last frame's packet holds them.
+    MakeTexture();
     // The rows written since the texture was last asked for become one revision, so a back end uploads those alone.
     if (m_dirtyEnd > m_dirtyFirst) {
         m_texture->RowsChanged(m_dirtyFirst, m_dirtyEnd - m_dirtyFirst);

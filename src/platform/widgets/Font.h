@@ -77,7 +77,9 @@ class GlyphAtlas {
 
   private:
     void Clear();
-    // The texture's pixels to write, made white and clear at the first use; null without pixels.
+    // The texture made white and clear at the first use.
+    void MakeTexture();
+    // The texture's pixels to write (copied first while a drawn frame still holds them); null without pixels.
     TextureData* Pixels();
     void MarkRows(int first, int end);
 

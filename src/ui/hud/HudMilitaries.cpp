@@ -33,8 +33,9 @@ void HudMilitaries::Install(std::shared_ptr<HudMilitaries> militaries) {
 }
 
 const BATTLE_DEFENDER_INFO* HudMilitaries::CommanderRecord(std::int64_t i64MilitaryID) const {
-    // The cards ask in the same order every frame: the entry after the last one asked for is tried first.
-    const std::size_t next = m_nextProcessor;
+    // The cards ask in the same order every frame: the entry after the last one asked for is tried first, the
+    // first after the last.
+    const std::size_t next = m_nextProcessor < m_processors.size() ? m_nextProcessor : 0;
     FoundProcessor& found = next < m_processors.size() && m_processors[next].militaryID == i64MilitaryID
                                 ? m_processors[next]
                                 : Entry(i64MilitaryID);

@@ -11,6 +11,7 @@
 #include "AnimationTestSupport.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/core/Time.h"
 #include "platform/resources/ComponentRegistry.h"
 #include "platform/resources/Template.h"
@@ -352,6 +353,46 @@ TEST_F(AnimatorTest, AHeldPoseComesBackAfterAnotherAnimatorPosedTheBone) {
     other.SetEnabled(false);
     m_h.Step();
     EXPECT_EQ(s.pelvis->LocalRotation(), held);
+}
+
+// A constant curve is not applied again while its bone keeps its value, yet the value comes back after code moved
+// the bone or another state of the animator posed it; the curve beside it goes on moving.
+TEST_F(AnimatorTest, AConstantCurveComesBackAfterCodeOrAnotherStateMovedItsBone) {
+    Soldier s = Spawn();
+    ASSERT_TRUE(s.animator);
+    const auto still = MakeClip("Still", R"({"length": 1, "wrap": "loop", "curves": [
+        {"path": "Pelvis", "property": "rotation",
+         "keys": [{"time": 0, "value": [0, 0, 30]}, {"time": 1, "value": [0, 0, 30]}]},
+        {"path": "Pelvis", "property": "position", "keys": [{"time": 0, "value": [0, 2, 0]}]},
+        {"path": "Pelvis/Spine/Arm", "property": "rotation",
+         "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [90, 0, 0]}]}]})");
+    const auto turn = MakeClip("Turn", R"({"length": 1, "wrap": "loop", "curves": [{"path": "Pelvis",
+        "property": "rotation", "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 40, 0]}]}]})");
+    std::string error;
+    std::optional<AnimatorController> read = ReadAnimatorController(
+        R"({"defaultState": "Still", "states": [{"name": "Still", "clip": "Still", "loop": true},
+                                               {"name": "Turn", "clip": "Turn", "loop": true}]})",
+        "Poses", [&](std::string_view path) { return path == "Still" ? still : turn; }, error);
+    ASSERT_TRUE(read) << error;
+    s.animator->SetController(std::make_shared<const AnimatorController>(std::move(*read)));
+    const glm::quat rotation = Math::Euler(glm::vec3(0, 0, 30));
+    auto posed = [&] {
+        return s.pelvis->LocalRotation() == rotation && s.pelvis->LocalPosition() == glm::vec3(0, 2, 0);
+    };
+    m_h.Step(3);
+    EXPECT_TRUE(posed());
+    const glm::quat arm = s.arm->LocalRotation();
+    s.pelvis->SetLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
+    s.pelvis->SetLocalPosition({5, 5, 5});
+    m_h.Step();
+    EXPECT_TRUE(posed());
+    EXPECT_NE(s.arm->LocalRotation(), arm);
+    s.animator->Play("Turn");
+    m_h.Step(5);
+    EXPECT_FALSE(posed());
+    s.animator->Play("Still");
+    m_h.Step();
+    EXPECT_TRUE(posed());
 }
 
 // Animators in step share the pass's samples; each still poses bit for bit as an animator advanced alone, also

@@ -504,7 +504,8 @@ TEST_F(ScreenshotTest, AClipKeepsTheQuadsInsideAsDrawnAndNothingOutside) {
 }
 
 // Under an opaque cover drawn the same as before, its kept picture comes back with what follows it: the same pixels
-// as drawn straight, and a square moved across the cover's edge shows where it moved, inside the cover and out.
+// as drawn straight, and a square moved across the cover's edge shows where it moved, inside the cover and out. The
+// cover shows all round a large opaque square drawn over it.
 TEST_F(ScreenshotTest, ThePictureUnderACoverComesBackWhileItIsDrawnTheSame) {
     const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, "--cover", m_dir.Str()}, m_dir / "out.txt");
     ASSERT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
@@ -525,6 +526,13 @@ TEST_F(ScreenshotTest, ThePictureUnderACoverComesBackWhileItIsDrawnTheSame) {
     EXPECT_NE(first->At(640 + 410, 360 + 100), white);
     EXPECT_EQ(moved->At(640 + 410, 360 + 100), white);
     EXPECT_NE(moved->At(640 + 610, 360 + 100), first->At(640 + 610, 360 + 100));
+    // The cover is drawn all round the opaque square that hides part of it.
+    EXPECT_EQ(first->At(640 - 350, 360 + 150), glm::ivec3(255, 0, 0));
+    for (const glm::ivec2 at :
+         {glm::ivec2(-350, 45), glm::ivec2(-350, 245), glm::ivec2(-455, 150), glm::ivec2(-245, 150)}) {
+        EXPECT_EQ(first->At(640 + at.x, 360 + at.y), white) << at.x << ", " << at.y;
+        EXPECT_EQ(kept->At(640 + at.x, 360 + at.y), white) << at.x << ", " << at.y;
+    }
 }
 
 // A projector's disc that changes only past the corners of its footprint changes no pixel; one that comes back

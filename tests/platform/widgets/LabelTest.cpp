@@ -286,6 +286,9 @@ TEST(LabelTest, GlyphAtlasTextureIsWhiteInkWithTheGlyphsInItsAlpha) {
     EXPECT_EQ(texel(data, 2, 2), (std::array<int, 4>{255, 255, 255, 40}));
     EXPECT_EQ(texel(data, 0, 0), (std::array<int, 4>{255, 255, 255, 0}));
     EXPECT_EQ(atlas.GetTexture(), texture);  // nothing added: the same texture
+    // A drawn frame still holding the pixels: asking for the texture again copies nothing.
+    const std::shared_ptr<const TextureData> held = texture->Data();
+    EXPECT_EQ(atlas.GetTexture()->Data(), held);
 
     // A glyph added changes its rows alone, in place: the same texture a revision on, those rows its change.
     const std::uint64_t revision = texture->Revision();
@@ -295,6 +298,7 @@ TEST(LabelTest, GlyphAtlasTextureIsWhiteInkWithTheGlyphsInItsAlpha) {
     EXPECT_EQ(texture->Revision(), revision + 1);
     EXPECT_EQ(texture->ChangedRowsSince(revision), (std::optional<std::pair<int, int>>{{GlyphAtlas::kSize - 2, 1}}));
     EXPECT_EQ(texel(*texture->Data(), 4, 1), (std::array<int, 4>{255, 255, 255, 99}));
+    EXPECT_EQ(texel(*held, 4, 1), (std::array<int, 4>{255, 255, 255, 0}));  // the held frame's pixels left alone
 
     // A wide glyph takes the next row; a tall one no longer fits below it, so the atlas starts again with it alone.
     std::vector<std::uint8_t> wide(static_cast<std::size_t>(GlyphAtlas::kSize - 4), 5);

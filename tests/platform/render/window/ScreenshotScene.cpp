@@ -405,8 +405,8 @@ int DrawClips(const std::string& outDir) {
 }
 
 // A popup over a screen: a cleared first pass, then a widget pass of a checker over the whole window, a white
-// opaque cover of 1000 x 500 px, and after it a checker square inside the cover, one across its right edge at x and
-// one outside it.
+// opaque cover of 1000 x 500 px, and after it a checker square inside the cover, one across its right edge at x, one
+// outside it, and last an opaque red one on the cover.
 RenderFrame CoverFrame(const FrameTexture& texture, float x) {
     RenderFrame frame = QuadFrame(texture, glm::vec4(1.0f));
     CameraPass screen = frame.cameras.front();
@@ -428,8 +428,14 @@ RenderFrame CoverFrame(const FrameTexture& texture, float x) {
          {glm::vec4(-300, -100, -100, 100), glm::vec4(x, 0, x + 200, 200), glm::vec4(-600, 280, -500, 340)}) {
         square(after, box);
     }
+    Batch2D red;
+    square(red, {-450, 50, -250, 240});
+    for (Vertex2D& v : red.vertices) {
+        v.color = {1, 0, 0, 1};
+    }
     widgets.batches2D.push_back(std::move(cover));
     widgets.batches2D.push_back(std::move(after));
+    widgets.batches2D.push_back(std::move(red));
     frame.cameras.insert(frame.cameras.begin(), std::move(screen));
     return frame;
 }
@@ -440,9 +446,9 @@ int DrawCover(const std::string& outDir) {
         return 2;
     }
     const FrameTexture checker{1004, Checker(64), 1};
-    // The picture under the cover is kept when it comes and again when it has been drawn the same twice running.
-    const std::pair<float, const char*> shots[] = {{400, "first"}, {400, "again"}, {420, "moved"},
-                                                   {420, ""},      {420, "kept"},  {400, "back"}};
+    // The picture under the cover is kept once it has been drawn the same twice running, and comes back after.
+    const std::pair<float, const char*> shots[] = {{400, "first"}, {400, ""},     {400, "again"}, {420, "moved"},
+                                                   {420, ""},      {420, "kept"}, {400, "back"}};
     for (const auto& [x, name] : shots) {
         RenderFrame frame = CoverFrame(checker, x);
         if (*name != '\0') {
