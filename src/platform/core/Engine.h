@@ -314,6 +314,8 @@ class Engine {
     std::vector<PendingDestroy> m_pending;
     std::vector<TimedDestroy> m_timed;
     std::vector<Hook> m_hooks;
+    // The ids a hook point's run walks, kept between runs (a run within a hook makes its own).
+    std::vector<int> m_hookIds;
     int m_nextHookId = 1;
     struct OwnedModule {
         std::unique_ptr<EngineModule> module;

@@ -110,7 +110,8 @@ void Engine::ApplyWindowEvents() {
 }
 
 void Engine::RunHooks(HookPoint point) {
-    std::vector<int> ids;
+    std::vector<int> ids = std::move(m_hookIds);
+    ids.clear();
     for (const Hook& hook : m_hooks) {
         if (hook.point == point) {
             ids.push_back(hook.id);
@@ -135,6 +136,7 @@ void Engine::RunHooks(HookPoint point) {
             Log::Platform(LogLevel::Error, "Exception in a frame hook: unknown exception");
         }
     }
+    m_hookIds = std::move(ids);
 }
 
 template <class Fn>
