@@ -63,6 +63,25 @@ std::size_t AllPairs(const fen::PhysicsSystem& physics, const std::vector<fen::B
     return hits;
 }
 
+// An engine with the physics module and the battle's layer matrix, in a folder of its own.
+struct World {
+    fen::bench::BenchFolder folder;
+    fen::Engine engine{Options(folder)};
+    fen::PhysicsSystem& physics = Install(engine);
+
+    static fen::EngineOptions Options(const fen::bench::BenchFolder& folder) {
+        fen::EngineOptions options;
+        options.assetsRoot = folder.Path();
+        options.dataDir = folder.Path();
+        return options;
+    }
+    static fen::PhysicsSystem& Install(fen::Engine& engine) {
+        fen::PhysicsSystem& physics = fen::PhysicsSystem::Install(engine);
+        fen::SetBattleLayerMatrix(physics);
+        return physics;
+    }
+};
+
 // Times the trigger pass after move() each time against the pair-by-pair tests over the same boxes.
 template <class Move>
 void TimePasses(benchmark::State& state, fen::PhysicsSystem& physics, const std::vector<fen::BoxCollider*>& colliders,
@@ -108,13 +127,9 @@ void TimePasses(benchmark::State& state, fen::PhysicsSystem& physics, const std:
 }
 
 void BM_TriggerPassOfTheLargestBattle(benchmark::State& state) {
-    fen::bench::BenchFolder folder;
-    fen::EngineOptions options;
-    options.assetsRoot = folder.Path();
-    options.dataDir = folder.Path();
-    fen::Engine engine(std::move(options));
-    fen::PhysicsSystem& physics = fen::PhysicsSystem::Install(engine);
-    fen::SetBattleLayerMatrix(physics);
+    World world;
+    fen::Engine& engine = world.engine;
+    fen::PhysicsSystem& physics = world.physics;
 
     std::mt19937 random(7);
     std::uniform_real_distribution<float> across(0.0f, kField);
@@ -146,13 +161,9 @@ void BM_TriggerPassOfTheLargestBattle(benchmark::State& state) {
 BENCHMARK(BM_TriggerPassOfTheLargestBattle)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 void BM_TriggerPassOfAMovingBattle(benchmark::State& state) {
-    fen::bench::BenchFolder folder;
-    fen::EngineOptions options;
-    options.assetsRoot = folder.Path();
-    options.dataDir = folder.Path();
-    fen::Engine engine(std::move(options));
-    fen::PhysicsSystem& physics = fen::PhysicsSystem::Install(engine);
-    fen::SetBattleLayerMatrix(physics);
+    World world;
+    fen::Engine& engine = world.engine;
+    fen::PhysicsSystem& physics = world.physics;
 
     // The front runs 24 metres along z; each side stands in a strip three metres deep behind it, close enough that
     // most weapons reach a foe.
