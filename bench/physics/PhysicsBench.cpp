@@ -64,7 +64,7 @@ std::size_t AllPairs(const fen::PhysicsSystem& physics, const std::vector<fen::B
 }
 
 // An engine with the physics module and the battle's layer matrix, in a folder of its own.
-struct World {
+struct TriggerBenchWorld {
     fen::bench::BenchFolder folder;
     fen::Engine engine{Options(folder)};
     fen::PhysicsSystem& physics = Install(engine);
@@ -127,7 +127,7 @@ void TimePasses(benchmark::State& state, fen::PhysicsSystem& physics, const std:
 }
 
 void BM_TriggerPassOfTheLargestBattle(benchmark::State& state) {
-    World world;
+    TriggerBenchWorld world;
     fen::Engine& engine = world.engine;
     fen::PhysicsSystem& physics = world.physics;
 
@@ -161,7 +161,7 @@ void BM_TriggerPassOfTheLargestBattle(benchmark::State& state) {
 BENCHMARK(BM_TriggerPassOfTheLargestBattle)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 void BM_TriggerPassOfAMovingBattle(benchmark::State& state) {
-    World world;
+    TriggerBenchWorld world;
     fen::Engine& engine = world.engine;
     fen::PhysicsSystem& physics = world.physics;
 
