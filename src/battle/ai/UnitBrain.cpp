@@ -26,6 +26,10 @@ void UnitBrain<Side>::ChangeState(StateEnum targetState, bool bForce) {
     }
     m_CurrentState = targetState;
     if (State* next = GetState(targetState)) {
+        // Back in the LateUpdate pass for a state with a late step (LateUpdate leaves it otherwise).
+        if (next->HasLateStep()) {
+            SetLateUpdateIdle(false);
+        }
         next->OnEnter();
     }
 }
@@ -97,9 +101,14 @@ void UnitBrain<Side>::Update() {
 
 template <class Side>
 void UnitBrain<Side>::LateUpdate() {
-    // Most states have no late step: the unit's life is not looked at for them.
+    // Most states have no late step: the unit's life is not looked at for them, and the brain leaves the pass until
+    // it enters one that has (ChangeState).
     State* state = GetState(m_CurrentState);
-    if (state != nullptr && state->HasLateStep() && IsBattleCharAlive()) {
+    if (state == nullptr || !state->HasLateStep()) {
+        SetLateUpdateIdle(true);
+        return;
+    }
+    if (IsBattleCharAlive()) {
         state->OnLateUpdate();
     }
 }

@@ -60,7 +60,13 @@ void Component::ReadFields(const nlohmann::json& fields) {
 
 void Component::SetUpdateIdle(bool idle) {
     if (m_object != nullptr) {
-        m_object->m_engine->SetUpdateIdle(*this, idle);
+        m_object->m_engine->SetHookIdle(*this, kUpdateHook, idle);
+    }
+}
+
+void Component::SetLateUpdateIdle(bool idle) {
+    if (m_object != nullptr) {
+        m_object->m_engine->SetHookIdle(*this, kLateUpdateHook, idle);
     }
 }
 

@@ -79,6 +79,8 @@ class Component : public Object {
     // an idle component passed over is called no more than a component whose Update does nothing. Put back, it runs
     // in creation order as before, in the current pass too when the pass has not reached it yet.
     void SetUpdateIdle(bool idle);
+    // The same for the LateUpdate pass.
+    void SetLateUpdateIdle(bool idle);
 
     // The type's name for log lines (the C++ type, namespaces included).
     virtual std::string TypeName() const;
@@ -115,8 +117,9 @@ class Component : public Object {
     static constexpr std::uint8_t kFixedUpdateHook = 1;
     static constexpr std::uint8_t kUpdateHook = 2;
     static constexpr std::uint8_t kLateUpdateHook = 4;
-    // Not a hook: set while the component is idle in Update (SetUpdateIdle).
+    // Not hooks: set while the component is idle in Update (SetUpdateIdle) or in LateUpdate (SetLateUpdateIdle).
     static constexpr std::uint8_t kUpdateIdle = 8;
+    static constexpr std::uint8_t kLateUpdateIdle = 16;
     void MarkHookEmpty(std::uint8_t hook);
 
     GameObject* m_object = nullptr;

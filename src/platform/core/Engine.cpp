@@ -808,7 +808,7 @@ void Engine::Unrest(const Component& c) {
     if ((flags & (Component::kUpdateHook | Component::kUpdateIdle)) == 0) {
         Relist(m_hooked[1], i);
     }
-    if ((flags & Component::kLateUpdateHook) == 0) {
+    if ((flags & (Component::kLateUpdateHook | Component::kLateUpdateIdle)) == 0) {
         Relist(m_hooked[2], i);
     }
 }
@@ -819,24 +819,25 @@ void Engine::MarkHookEmpty(const Component& c, std::uint8_t hook) {
     }
 }
 
-void Engine::SetUpdateIdle(const Component& c, bool idle) {
+void Engine::SetHookIdle(const Component& c, std::uint8_t hook, bool idle) {
     const std::size_t i = c.m_engineIndex;
     if (i >= m_components.size() || m_components[i] != &c) {
         return;
     }
+    const std::uint8_t mark = IdleMark(hook);
     std::uint8_t& flags = m_emptyHooks[i];
     if (idle) {
-        flags |= Component::kUpdateIdle;  // the next pass drops it, this one passes it by
+        flags |= mark;  // the next pass drops it, this one passes it by
         return;
     }
-    if ((flags & Component::kUpdateIdle) == 0) {
+    if ((flags & mark) == 0) {
         return;
     }
-    flags &= static_cast<std::uint8_t>(~Component::kUpdateIdle);
-    if ((flags & Component::kUpdateHook) != 0 || m_resting[i] != 0) {
+    flags &= static_cast<std::uint8_t>(~mark);
+    if ((flags & hook) != 0 || m_resting[i] != 0) {
         return;
     }
-    Relist(m_hooked[1], i);
+    Relist(m_hooked[hook == Component::kUpdateHook ? 1 : 2], i);
 }
 
 void Engine::Relist(std::vector<std::size_t>& list, std::size_t i) {

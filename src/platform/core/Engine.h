@@ -253,8 +253,15 @@ class Engine {
     void ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn);
     // Called by a component whose type has no such hook; later walks pass it by.
     void MarkHookEmpty(const Component& c, std::uint8_t hook);
-    // Takes the component off the Update list, or puts it back in its place (see Component::SetUpdateIdle).
-    void SetUpdateIdle(const Component& c, bool idle);
+    // Takes the component off the Update or LateUpdate list (hook), or puts it back in its place (see
+    // Component::SetUpdateIdle).
+    void SetHookIdle(const Component& c, std::uint8_t hook, bool idle);
+    // The idle mark of the Update or LateUpdate hook (0 for the fixed update, which has none).
+    static std::uint8_t IdleMark(std::uint8_t hook) {
+        return hook == Component::kUpdateHook       ? Component::kUpdateIdle
+               : hook == Component::kLateUpdateHook ? Component::kLateUpdateIdle
+                                                    : std::uint8_t{0};
+    }
     // The component may update again (enabled, or its object activated): the passes look at it anew.
     void Unrest(const Component& c);
     // Puts entry i back in its place in a hook list, where the pass walking that list meets it as if it had never

@@ -160,14 +160,13 @@ void Engine::ForEachUpdating(const char* hook, std::uint8_t emptyHook, Fn&& fn) 
     std::vector<std::size_t>& hooked = m_hooked[emptyHook == Component::kFixedUpdateHook ? 0
                                                 : emptyHook == Component::kUpdateHook    ? 1
                                                                                          : 2];
-    // An idle component leaves the Update pass as one without the hook does.
-    const std::uint8_t passBy =
-        emptyHook == Component::kUpdateHook ? std::uint8_t{Component::kUpdateHook | Component::kUpdateIdle} : emptyHook;
+    // An idle component leaves the Update or LateUpdate pass as one without the hook does.
+    const auto passBy = static_cast<std::uint8_t>(emptyHook | IdleMark(emptyHook));
     std::erase_if(hooked, [&](std::size_t i) {
         return m_components[i] == nullptr || (m_emptyHooks[i] & passBy) != 0 || m_resting[i] != 0;
     });
     // Components added while the pass runs come after these and wait for the next pass; one put back in the list
-    // moves the pass's place (SetUpdateIdle).
+    // moves the pass's place (SetHookIdle).
     const HookPass outer = m_pass;
     m_pass = HookPass{&hooked, 0, hooked.size(), m_components.size()};
     // The components and their objects lie all over memory: each is asked for a few entries ahead, so that the

@@ -619,23 +619,47 @@ TEST_F(FrameTest, TypesWithoutAnUpdateHookArePassedByAndTheRestStillRun) {
     EXPECT_EQ(lateCalls, 2 + 1 + 2 + 2);
 }
 
-// A component that leaves the Update pass while it has no work, and is put back when given some; its Update may
-// give work to another while the pass runs.
+// A component that leaves the Update pass (or the LateUpdate pass) while it has no work, and is put back when given
+// some; its step may give work to another while the pass runs.
 class Napper : public Component {
   public:
-    Napper(std::vector<std::string>& ran, std::string name) : m_ran(ran), m_name(std::move(name)) {}
+    Napper(std::vector<std::string>& ran, std::string name, bool late = false)
+        : m_ran(ran), m_name(std::move(name)), m_late(late) {}
     void Give(int frames) {
         m_work += frames;
-        SetUpdateIdle(false);
+        SetIdle(false);
     }
     int calls = 0;
     std::function<void()> during;
 
   protected:
     void Update() override {
+        if (m_late) {
+            Component::Update();
+            return;
+        }
+        Step();
+    }
+    void LateUpdate() override {
+        if (!m_late) {
+            Component::LateUpdate();
+            return;
+        }
+        Step();
+    }
+
+  private:
+    void SetIdle(bool idle) {
+        if (m_late) {
+            SetLateUpdateIdle(idle);
+        } else {
+            SetUpdateIdle(idle);
+        }
+    }
+    void Step() {
         ++calls;
         if (m_work == 0) {
-            SetUpdateIdle(true);
+            SetIdle(true);
             return;
         }
         --m_work;
@@ -645,20 +669,24 @@ class Napper : public Component {
         }
     }
 
-  private:
     std::vector<std::string>& m_ran;
     std::string m_name;
+    bool m_late;
     int m_work = 0;
 };
 
-TEST_F(FrameTest, IdleComponentsLeaveTheUpdatePassAndComeBackInTheirPlace) {
+// The Update pass (false) and the LateUpdate pass (true).
+class IdlePass : public FrameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(IdlePass, IdleComponentsLeaveThePassAndComeBackInTheirPlace) {
     Engine& e = *engine;
+    const bool late = GetParam();
     std::vector<std::string> ran;
     GameObject& gone = e.CreateObject("Gone");
-    gone.AddComponent<Napper>(ran, "gone");
-    auto& a = e.CreateObject("A").AddComponent<Napper>(ran, "a");
-    auto& b = e.CreateObject("B").AddComponent<Napper>(ran, "b");
-    auto& c = e.CreateObject("C").AddComponent<Napper>(ran, "c");
+    gone.AddComponent<Napper>(ran, "gone", late);
+    auto& a = e.CreateObject("A").AddComponent<Napper>(ran, "a", late);
+    auto& b = e.CreateObject("B").AddComponent<Napper>(ran, "b", late);
+    auto& c = e.CreateObject("C").AddComponent<Napper>(ran, "c", late);
     auto frame = [&] {
         ran.clear();
         e.Frame();
@@ -668,7 +696,7 @@ TEST_F(FrameTest, IdleComponentsLeaveTheUpdatePassAndComeBackInTheirPlace) {
     c.Give(1);
     EXPECT_THAT(frame(), ElementsAre("a", "c"));
     EXPECT_THAT(frame(), ElementsAre());
-    // Idle now: their Update is no longer called at all.
+    // Idle now: their step is no longer called at all.
     const int calls = a.calls + b.calls + c.calls;
     frame();
     EXPECT_EQ(a.calls + b.calls + c.calls, calls);
@@ -697,7 +725,17 @@ TEST_F(FrameTest, IdleComponentsLeaveTheUpdatePassAndComeBackInTheirPlace) {
     b.Give(1);
     a.Give(1);
     EXPECT_THAT(frame(), ElementsAre("a", "b"));
+
+    // Idle and resting at once: activated again with work, it comes back in its place.
+    b.GetGameObject().SetActive(false);
+    frame();
+    b.Give(1);
+    c.Give(1);
+    b.GetGameObject().SetActive(true);
+    EXPECT_THAT(frame(), ElementsAre("b", "c"));
 }
+
+INSTANTIATE_TEST_SUITE_P(UpdateAndLateUpdate, IdlePass, ::testing::Bool());
 
 // Components of inactive objects leave the passes' lists too; being idle and resting at once, work given while
 // inactive, and an activation by an earlier or a later component's update all bring them back in their place.
