@@ -739,6 +739,13 @@ struct GlRenderer::State {
     KeptPass coverKept;
     GLuint coverTarget = 0;
     glm::ivec4 coverViewport{0};
+    // The first time a cover is drawn in the window, it and what follows it in its pass are drawn into a picture of
+    // the pass's size instead (upside down, as offscreen) and copied from there: the frames after that draw the same
+    // copy it back too, and none pays for a copy out of the window. Kept while covers come, whatever they show.
+    GLuint coverFramebuffer = 0;
+    GLuint coverColor = 0;
+    glm::ivec2 coverSize{0};
+    bool coverPainted = false;  // coverKept's picture lies in coverColor rather than in its own image
     std::vector<Batch2D> coverNow;
     std::vector<KeptScene> scenes;
     SceneInputs sceneNow;                 // this pass's inputs, gathered into kept vectors
@@ -826,6 +833,7 @@ struct GlRenderer::State {
             FreeImage(k);
         }
         FreeImage(coverKept);
+        FreeCoverPicture();
         for (KeptScene& k : scenes) {
             FreeScene(k);
         }
@@ -978,6 +986,7 @@ struct GlRenderer::State {
     void Evict() {
         if (draws - coverKept.lastUsed > kEvictAfterDraws) {
             FreeImage(coverKept);
+            FreeCoverPicture();
             coverKept.batches.clear();
         }
         std::erase_if(kept, [this](KeptPass& k) {
@@ -1077,7 +1086,11 @@ struct GlRenderer::State {
 
     // Offscreen the picture is upside down (rows in the window's order), so boxes in window pixels are turned over.
     void SetScissor(int x, int y, int w, int h) const {
-        glScissor(x, target == offscreen && target != 0 ? offscreenSize.y - y - h : y, w, h);
+        const int flip = target == 0                  ? 0
+                         : target == offscreen        ? offscreenSize.y
+                         : target == coverFramebuffer ? coverSize.y
+                                                      : 0;
+        glScissor(x, flip != 0 ? flip - y - h : y, w, h);
     }
 
     // Sets the scissor box the draws keep to.
@@ -1241,6 +1254,25 @@ struct GlRenderer::State {
         // The occluders' depth.
         DrawDepthAlways();
         glDisable(GL_DEPTH_TEST);
+        // A cover drawn into its picture, whose colour is of the offscreen kind: clipped and unclipped batches.
+        GLuint picture = 0;
+        GLuint framebuffer = 0;
+        glGenTextures(1, &picture);
+        glBindTexture(GL_TEXTURE_2D, picture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            glBindTexture(GL_TEXTURE_2D, linear);
+            UseBlend(BlendMode::Alpha);
+            DrawDynamic(GL_TRIANGLES);
+            glUseProgram(programs[kWidgetProgram]);
+            DrawDynamic(GL_TRIANGLES);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &picture);
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -1270,7 +1302,8 @@ struct GlRenderer::State {
                     std::size_t runs, KeptScene* capture);
     void DrawLinesAndParticles(const RenderFrame& frame, const CameraPass& pass);
     void DrawDynamicWith(const FrameMaterial& material);
-    void DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly);
+    void DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly,
+                       bool afterCover = false);
     void DrawOpaqueLayer(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect, std::size_t from,
                          KeptScene* capture);
 
@@ -1559,6 +1592,7 @@ struct GlRenderer::State {
         coverKept.lastUsed = draws;
         if (!same) {
             FreeImage(coverKept);
+            coverPainted = false;
             coverKept.rect = inside;
             coverViewport = rect;
             coverKept.projection = pass.projection;
@@ -1673,6 +1707,65 @@ struct GlRenderer::State {
         glBlitFramebuffer(k.rect.x, k.rect.y, k.rect.x + k.rect.z, k.rect.y + k.rect.w, 0, k.rect.w, k.rect.z, 0,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
+    }
+
+    // Draws into the cover's picture from now on, made or fitted to the pass's rect (which must start at the
+    // drawable's corner); false when it cannot be.
+    bool PaintCover(glm::ivec4 rect) {
+        if (rect.x != 0 || rect.y != 0 || offscreenRefused ||
+            !(epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"))) {
+            return false;
+        }
+        if (coverSize != glm::ivec2(rect.z, rect.w)) {
+            FreeCoverPicture();
+            // The batch's texture is bound by now, and drawn with next.
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            glGenTextures(1, &coverColor);
+            glBindTexture(GL_TEXTURE_2D, coverColor);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rect.z, rect.w, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+            glGenFramebuffers(1, &coverFramebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, coverFramebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, coverColor, 0);
+            const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+            if (!complete) {
+                FreeCoverPicture();
+                return false;
+            }
+            coverSize = {rect.z, rect.w};
+        }
+        target = coverFramebuffer;
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        Scissor(scissorBox);
+        return true;
+    }
+
+    // The cover's kept picture copied back into its rect.
+    void RestoreCover() {
+        if (!coverPainted) {
+            BlitKept(coverKept);
+            return;
+        }
+        const glm::ivec4& r = coverKept.rect;
+        const int h = coverSize.y;
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, coverFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(r.x, h - r.y - r.w, r.x + r.z, h - r.y, r.x, r.y + r.w, r.x + r.z, r.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+    }
+
+    void FreeCoverPicture() {
+        coverPainted = false;
+        glDeleteFramebuffers(1, &coverFramebuffer);
+        glDeleteTextures(1, &coverColor);
+        coverFramebuffer = 0;
+        coverColor = 0;
+        coverSize = glm::ivec2(0);
     }
 
     void BlitKept(const KeptPass& k) {
@@ -2679,7 +2772,9 @@ void GlRenderer::State::DrawDynamicWith(const FrameMaterial& material) {
     DrawDynamic(GL_TRIANGLES);
 }
 
-void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly) {
+// With afterCover, only the quads from the cover on, over its picture just painted.
+void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly,
+                                      bool afterCover) {
     glDisable(GL_DEPTH_TEST);
     glUniformMatrix4fv(dynamicUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.projection));
     glUniform1i(dynamicUniforms.flat, 1);
@@ -2696,8 +2791,10 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     // strips around it alone, as what comes before.
     const bool coverPass = cover && cover->pass == passIndex && !strips.empty() && cover->batch < pass.batches2D.size();
     const bool coverSame = coverPass && SameUnderCover(pass, rect);
-    const bool restoring = coverSame && coverKept.image != 0;
-    for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
+    const bool restoring = coverSame && (coverKept.image != 0 || coverPainted);
+    // A cover new in the window goes into its picture; then the pass goes on as over a restored one.
+    bool painting = coverPass && !restoring && !partsOnly && target == 0;
+    for (std::size_t b = afterCover ? cover->batch : 0; b < pass.batches2D.size(); ++b) {
         const Batch2D& batch = pass.batches2D[b];
         BindTexture(batch.texture);
         // Quads of a clipped batch wholly inside its clip draw as unclipped ones, with less work a pixel; those
@@ -2733,14 +2830,18 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                                   : b == cover->batch            ? cover->quad
                                                                  : 0;
         for (const bool after : {false, true}) {
+            if (afterCover && !after) {
+                continue;
+            }
             const std::size_t from = after ? split : 0;
             const std::size_t to = after ? batch.vertices.size() : split;
             if (after && coverHere && b == cover->batch && restoring) {
-                BlitKept(coverKept);
+                RestoreCover();
                 glEnable(GL_SCISSOR_TEST);
                 Scissor(scissorBox);
             } else if (after && coverHere && b == cover->batch && !restoring) {
                 strips.clear();
+                painting = painting && PaintCover(rect);
             }
             if (from == to) {
                 continue;
@@ -2798,6 +2899,15 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 }
             }
         }
+    }
+    if (painting) {
+        glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        target = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        coverPainted = true;
+        StripsAround(rect);
+        DrawBatches2D(pass, passIndex, rect, partsOnly, true);
+        return;
     }
     if (partsOnly) {
         strips.clear();
