@@ -159,6 +159,17 @@ class DefenderProcessor : public UnitBrain<DefenderSide> {
   private:
     std::unique_ptr<BATTLE_DEFENDER_INFO> m_DefenderInfo;
     fen::Ref<fen::AudioSource> m_WalkSound;
+    // The walking sound's sort with what it was read from: a walking unit asks every physics step, and the rows
+    // change only with a table read or a change to the saved heroes.
+    struct WalkSoundOf {
+        bool bKept = false;
+        DEFENDER_TYPE type = DEFENDER_TYPE::SOLDIER;
+        std::int64_t i64Kind = 0;
+        std::uint64_t tables = 0;
+        std::uint64_t saved = 0;
+        SOUND_EFFECT_SORT sort = SOUND_EFFECT_SORT::NONE;
+    };
+    mutable WalkSoundOf m_WalkSoundOf;
 };
 
 inline BATTLE_DEFENDER_INFO* DefenderSide::InfoOf(const DefenderProcessor& processor) {
