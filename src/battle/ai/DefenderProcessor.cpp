@@ -107,7 +107,7 @@ void DefenderProcessor::Awake() {
 
 void DefenderProcessor::Init(BattleCharUser* battleChar, DEFENDER_TYPE type, std::int64_t i64Kind,
                              std::int64_t i64MilitaryHeroKind) {
-    m_DefenderInfo = std::make_unique<BATTLE_DEFENDER_INFO>();
+    m_DefenderInfo.emplace();
     m_DefenderInfo->Init(type, i64Kind, i64MilitaryHeroKind);
     TakeBattleChar(battleChar);
 }
