@@ -16,6 +16,7 @@
 #include "../ScratchFile.h"
 #include "platform/core/Log.h"
 #include "platform/resources/AssetIndex.h"
+#include "platform/resources/KeptAssetIndex.h"
 
 namespace {
 
@@ -38,25 +39,6 @@ const fen::fuzz::ScratchFolder& Data() {
     return data;
 }
 
-void PutNumber(std::string& out, std::uint64_t value) {
-    for (int i = 0; i < 8; ++i) {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
-
-void PutText(std::string& out, std::string_view text) {
-    PutNumber(out, text.size());
-    out.append(text);
-}
-
-std::uint64_t Checksum(std::string_view bytes) {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const char c : bytes) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    }
-    return hash;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,27 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fen::Log::ClearSinks();
     const std::string rootText = Root().Path().native();
+    namespace kept_index = fen::kept_index;
     std::string body;
-    PutText(body, rootText);
+    kept_index::PutText(body, rootText);
     if ((data[0] & 1) != 0) {
         struct stat info {};
         if (::stat(rootText.c_str(), &info) != 0) {
             return 0;
         }
-        PutNumber(body, 1);
-        PutText(body, "");
-        PutNumber(body, static_cast<std::uint64_t>(info.st_dev));
-        PutNumber(body, static_cast<std::uint64_t>(info.st_ino));
-        for (const std::int64_t part :
-             {static_cast<std::int64_t>(info.st_mtim.tv_sec), static_cast<std::int64_t>(info.st_mtim.tv_nsec),
-              static_cast<std::int64_t>(info.st_ctim.tv_sec), static_cast<std::int64_t>(info.st_ctim.tv_nsec)}) {
-            PutNumber(body, static_cast<std::uint64_t>(part));
-        }
+        kept_index::PutNumber(body, 1);
+        kept_index::PutStamp(body, kept_index::StampOf(info, ""));
     }
     body.append(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::string file = "FENAIDX1";
-    PutNumber(file, Checksum(body));
-    file += body;
+    const std::string file = kept_index::Sealed(body);
     static const fen::fuzz::ScratchFile kept(Data() / "AssetIndex.cache");
     kept.Write(file);
     const fen::AssetIndexAhead ahead = fen::AssetIndexAhead::Start(Root().Path(), Data() / "AssetIndex.cache");

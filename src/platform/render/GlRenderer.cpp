@@ -739,6 +739,13 @@ struct GlRenderer::State {
     KeptPass coverKept;
     GLuint coverTarget = 0;
     glm::ivec4 coverViewport{0};
+    // The first time a cover is drawn in the window, it and what follows it in its pass are drawn into a picture of
+    // the pass's size instead (upside down, as offscreen) and copied from there: the frames after that draw the same
+    // copy it back too, and none pays for a copy out of the window. Kept while covers come, whatever they show.
+    GLuint coverFramebuffer = 0;
+    GLuint coverColor = 0;
+    glm::ivec2 coverSize{0};
+    bool coverPainted = false;  // coverKept's picture lies in coverColor rather than in its own image
     std::vector<Batch2D> coverNow;
     std::vector<KeptScene> scenes;
     SceneInputs sceneNow;                 // this pass's inputs, gathered into kept vectors
@@ -804,6 +811,10 @@ struct GlRenderer::State {
     bool overlaysOffscreen = false;
     bool overlaysPartial = false;
     std::vector<glm::ivec4> overlayParts;
+    // Of this frame's covers (FindCovers), and of the changed boxes, the parts outside them and inside them.
+    std::vector<glm::ivec4> covers;
+    std::vector<glm::ivec4> changedOpen;
+    std::vector<glm::ivec4> changedCovered;
     bool offscreenDrawn = false;  // this frame
     std::vector<glm::ivec4> reachNow;
     std::vector<glm::ivec4> changed;
@@ -814,6 +825,7 @@ struct GlRenderer::State {
     std::vector<glm::mat4> models;
     std::vector<DynamicVertex> vertices;
     std::vector<glm::ivec4> maskRects;
+    std::vector<glm::ivec4> quadReach;  // of a batch's quads drawn in parts
 
     ~State() {
         for (auto& [id, mesh] : meshes) {
@@ -826,6 +838,7 @@ struct GlRenderer::State {
             FreeImage(k);
         }
         FreeImage(coverKept);
+        FreeCoverPicture();
         for (KeptScene& k : scenes) {
             FreeScene(k);
         }
@@ -978,6 +991,7 @@ struct GlRenderer::State {
     void Evict() {
         if (draws - coverKept.lastUsed > kEvictAfterDraws) {
             FreeImage(coverKept);
+            FreeCoverPicture();
             coverKept.batches.clear();
         }
         std::erase_if(kept, [this](KeptPass& k) {
@@ -1077,7 +1091,11 @@ struct GlRenderer::State {
 
     // Offscreen the picture is upside down (rows in the window's order), so boxes in window pixels are turned over.
     void SetScissor(int x, int y, int w, int h) const {
-        glScissor(x, target == offscreen && target != 0 ? offscreenSize.y - y - h : y, w, h);
+        const int flip = target == 0                  ? 0
+                         : target == offscreen        ? offscreenSize.y
+                         : target == coverFramebuffer ? coverSize.y
+                                                      : 0;
+        glScissor(x, flip != 0 ? flip - y - h : y, w, h);
     }
 
     // Sets the scissor box the draws keep to.
@@ -1241,6 +1259,25 @@ struct GlRenderer::State {
         // The occluders' depth.
         DrawDepthAlways();
         glDisable(GL_DEPTH_TEST);
+        // A cover drawn into its picture, whose colour is of the offscreen kind: clipped and unclipped batches.
+        GLuint picture = 0;
+        GLuint framebuffer = 0;
+        glGenTextures(1, &picture);
+        glBindTexture(GL_TEXTURE_2D, picture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            glBindTexture(GL_TEXTURE_2D, linear);
+            UseBlend(BlendMode::Alpha);
+            DrawDynamic(GL_TRIANGLES);
+            glUseProgram(programs[kWidgetProgram]);
+            DrawDynamic(GL_TRIANGLES);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &picture);
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -1270,7 +1307,8 @@ struct GlRenderer::State {
                     std::size_t runs, KeptScene* capture);
     void DrawLinesAndParticles(const RenderFrame& frame, const CameraPass& pass);
     void DrawDynamicWith(const FrameMaterial& material);
-    void DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly);
+    void DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly,
+                       bool afterCover = false);
     void DrawOpaqueLayer(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect, std::size_t from,
                          KeptScene* capture);
 
@@ -1282,6 +1320,44 @@ struct GlRenderer::State {
         const int h =
             std::min(static_cast<int>(std::lround(static_cast<float>(pass.viewport.w) * scale.y)), height - y);
         return {x, y, w, h};
+    }
+
+    // Calls found(batch, first vertex, inner) for each quad of the pass's unclipped batches that writes every pixel
+    // of inner (x0 y0 inclusive, x1 y1 exclusive, at least minSide each way) with nothing of what lay there.
+    template <typename Found>
+    void OpaqueQuads(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 viewport, int minSide,
+                     Found found) const {
+        for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
+            const Batch2D& batch = pass.batches2D[b];
+            if (batch.clipped) {
+                continue;
+            }
+            const TextureData* data = nullptr;
+            if (batch.texture != 0) {
+                const auto it = std::find_if(frame.textures.begin(), frame.textures.end(),
+                                             [&](const FrameTexture& t) { return t.id == batch.texture; });
+                if (it == frame.textures.end() || !it->data || textures.find(batch.texture) == textures.end()) {
+                    continue;
+                }
+                data = it->data.get();
+            }
+            for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
+                const Vertex2D* q = &batch.vertices[i];
+                if (q[0].color.a != 1.0f || q[1].color.a != 1.0f || q[2].color.a != 1.0f || q[3].color.a != 1.0f) {
+                    continue;
+                }
+                glm::ivec4 outer;
+                glm::ivec4 inner;
+                if (!QuadPixels(q, pass.projection, viewport, outer, inner) || inner.z - inner.x < minSide ||
+                    inner.w - inner.y < minSide) {
+                    continue;
+                }
+                if (data != nullptr && !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))) {
+                    continue;
+                }
+                found(b, i, inner);
+            }
+        }
     }
 
     // The large opaque quads of the frame's 2D batches, which hide what is drawn before them.
@@ -1296,38 +1372,9 @@ struct GlRenderer::State {
             if (viewport.z <= 0 || viewport.w <= 0) {
                 continue;
             }
-            for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
-                const Batch2D& batch = pass.batches2D[b];
-                if (batch.clipped) {
-                    continue;
-                }
-                const TextureData* data = nullptr;
-                if (batch.texture != 0) {
-                    const auto it = std::find_if(frame.textures.begin(), frame.textures.end(),
-                                                 [&](const FrameTexture& t) { return t.id == batch.texture; });
-                    if (it == frame.textures.end() || !it->data || textures.find(batch.texture) == textures.end()) {
-                        continue;
-                    }
-                    data = it->data.get();
-                }
-                for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
-                    const Vertex2D* q = &batch.vertices[i];
-                    if (q[0].color.a != 1.0f || q[1].color.a != 1.0f || q[2].color.a != 1.0f || q[3].color.a != 1.0f) {
-                        continue;
-                    }
-                    glm::ivec4 outer;
-                    glm::ivec4 inner;
-                    if (!QuadPixels(q, pass.projection, viewport, outer, inner) || inner.z - inner.x < kMinSide ||
-                        inner.w - inner.y < kMinSide) {
-                        continue;
-                    }
-                    if (data != nullptr &&
-                        !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))) {
-                        continue;
-                    }
-                    occluders.push_back({p, b, i, inner});
-                }
-            }
+            OpaqueQuads(frame, pass, viewport, kMinSide, [&](std::size_t b, std::size_t i, glm::ivec4 inner) {
+                occluders.push_back({p, b, i, inner});
+            });
         }
         if (occluders.size() > kMost) {
             // The largest, kept in drawing order.
@@ -1356,6 +1403,7 @@ struct GlRenderer::State {
     // Whether the passes after the first can be drawn over the offscreen picture, and where they differ from those
     // it holds (see overlaysFit).
     void PlanOverlays(const RenderFrame& frame, glm::vec2 scale, int width, int height) {
+        covers.clear();
         overlaysFit = !cover;
         overlaysCompare = false;
         overlaysChanged.clear();
@@ -1387,6 +1435,42 @@ struct GlRenderer::State {
             ChangedQuads(shown.overlays[i], frame.cameras[overlaysNow[i].first].batches2D,
                          overlaysNow[i].second.textures);
         }
+        FindCovers(frame);
+    }
+
+    // Into covers, the rects (x0 y0 inclusive, x1 y1 exclusive) that a later pass writes opaquely, drawn as in the
+    // offscreen picture, with what follows there the same: the picture's pixels there stay what they are whatever
+    // changes under them. Quads side by side with the same span join first (the parts of a framed panel).
+    void FindCovers(const RenderFrame& frame) {
+        covers.clear();
+        for (const auto& [p, overlay] : overlaysNow) {
+            OpaqueQuads(frame, frame.cameras[p], overlay.rect, 1,
+                        [&](std::size_t, std::size_t, glm::ivec4 inner) { covers.push_back(inner); });
+        }
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (std::size_t i = 0; i < covers.size() && !joined; ++i) {
+                for (std::size_t j = i + 1; j < covers.size() && !joined; ++j) {
+                    glm::ivec4& a = covers[i];
+                    const glm::ivec4& b = covers[j];
+                    const bool across = a.x == b.x && a.z == b.z && a.y <= b.w && b.y <= a.w;
+                    const bool along = a.y == b.y && a.w == b.w && a.x <= b.z && b.x <= a.z;
+                    if (across || along) {
+                        a = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+                        covers.erase(covers.begin() + static_cast<std::ptrdiff_t>(j));
+                        joined = true;
+                    }
+                }
+            }
+        }
+        // Small ones save less than the extra parts they cut; one a changed quad reaches may show otherwise.
+        constexpr int kMinSide = 16;
+        std::erase_if(covers, [&](const glm::ivec4& c) {
+            const glm::ivec4 box{c.x, c.y, c.z - c.x, c.w - c.y};
+            return box.z < kMinSide || box.w < kMinSide ||
+                   std::any_of(overlaysChanged.begin(), overlaysChanged.end(),
+                               [&](const glm::ivec4& changedBox) { return Overlap(box, changedBox); });
+        });
     }
 
     // The offscreen picture holds the later passes as this frame drew them over it, or none.
@@ -1494,8 +1578,13 @@ struct GlRenderer::State {
     // Fills the depth of what the pass's occluders and the later ones cover as nearest, colour untouched, so the
     // pass's geometry there fails the depth test before it is shaded.
     void MaskOccluded(std::size_t pass, const glm::ivec4& viewport) {
-        vertices.clear();
         MaskRects(pass, viewport, maskRects);
+        MaskDepth(viewport);
+    }
+
+    // The depth of maskRects (x0 y0 inclusive, x1 y1 exclusive, inside the viewport) filled as nearest.
+    void MaskDepth(const glm::ivec4& viewport) {
+        vertices.clear();
         for (const glm::ivec4& r : maskRects) {
             const auto ndc = [&](int px, int py) {
                 return glm::vec3(2.0f * static_cast<float>(px - viewport.x) / static_cast<float>(viewport.z) - 1.0f,
@@ -1559,6 +1648,7 @@ struct GlRenderer::State {
         coverKept.lastUsed = draws;
         if (!same) {
             FreeImage(coverKept);
+            coverPainted = false;
             coverKept.rect = inside;
             coverViewport = rect;
             coverKept.projection = pass.projection;
@@ -1673,6 +1763,65 @@ struct GlRenderer::State {
         glBlitFramebuffer(k.rect.x, k.rect.y, k.rect.x + k.rect.z, k.rect.y + k.rect.w, 0, k.rect.w, k.rect.z, 0,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
+    }
+
+    // Draws into the cover's picture from now on, made or fitted to the pass's rect (which must start at the
+    // drawable's corner); false when it cannot be.
+    bool PaintCover(glm::ivec4 rect) {
+        if (rect.x != 0 || rect.y != 0 || offscreenRefused ||
+            !(epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"))) {
+            return false;
+        }
+        if (coverSize != glm::ivec2(rect.z, rect.w)) {
+            FreeCoverPicture();
+            // The batch's texture is bound by now, and drawn with next.
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            glGenTextures(1, &coverColor);
+            glBindTexture(GL_TEXTURE_2D, coverColor);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rect.z, rect.w, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+            glGenFramebuffers(1, &coverFramebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, coverFramebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, coverColor, 0);
+            const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+            if (!complete) {
+                FreeCoverPicture();
+                return false;
+            }
+            coverSize = {rect.z, rect.w};
+        }
+        target = coverFramebuffer;
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        Scissor(scissorBox);
+        return true;
+    }
+
+    // The cover's kept picture copied back into its rect.
+    void RestoreCover() {
+        if (!coverPainted) {
+            BlitKept(coverKept);
+            return;
+        }
+        const glm::ivec4& r = coverKept.rect;
+        const int h = coverSize.y;
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, coverFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(r.x, h - r.y - r.w, r.x + r.z, h - r.y, r.x, r.y + r.w, r.x + r.z, r.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+    }
+
+    void FreeCoverPicture() {
+        coverPainted = false;
+        glDeleteFramebuffers(1, &coverFramebuffer);
+        glDeleteTextures(1, &coverColor);
+        coverFramebuffer = 0;
+        coverColor = 0;
+        coverSize = glm::ivec2(0);
     }
 
     void BlitKept(const KeptPass& k) {
@@ -2087,7 +2236,65 @@ struct GlRenderer::State {
         for (const glm::ivec4& box : changed) {
             area += static_cast<std::int64_t>(box.z) * box.w;
         }
-        return 4 * area < 3 * static_cast<std::int64_t>(rect.z) * rect.w;
+        if (4 * area >= 3 * static_cast<std::int64_t>(rect.z) * rect.w) {
+            return false;
+        }
+        SplitByCovers();
+        return true;
+    }
+
+    // The changed boxes cut by the covers where the picture holds the later passes: into changedOpen the parts
+    // outside every cover, into changedCovered those inside one (boxes x, y, width, height; none of them overlap).
+    void SplitByCovers() {
+        changedOpen = changed;
+        changedCovered.clear();
+        if (!shown.overlaid) {
+            return;
+        }
+        // The few that hide the most of the changed boxes: each one cuts up to three more parts.
+        constexpr std::size_t kMost = 8;
+        const auto hides = [&](const glm::ivec4& c) {
+            std::int64_t area = 0;
+            for (const glm::ivec4& a : changed) {
+                const int w = std::min(a.x + a.z, c.z) - std::max(a.x, c.x);
+                const int h = std::min(a.y + a.w, c.w) - std::max(a.y, c.y);
+                area += w > 0 && h > 0 ? static_cast<std::int64_t>(w) * h : 0;
+            }
+            return area;
+        };
+        std::vector<std::pair<std::int64_t, glm::ivec4>> ranked;
+        for (const glm::ivec4& c : covers) {
+            if (const std::int64_t area = hides(c); area > 0) {
+                ranked.emplace_back(-area, c);
+            }
+        }
+        std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+            return a.first < b.first ||
+                   (a.first == b.first && std::tie(a.second.x, a.second.y) < std::tie(b.second.x, b.second.y));
+        });
+        ranked.resize(std::min(ranked.size(), kMost));
+        for (const auto& [rank, c] : ranked) {
+            std::vector<glm::ivec4> rest;
+            for (const glm::ivec4& a : changedOpen) {
+                const int x0 = std::max(a.x, c.x);
+                const int y0 = std::max(a.y, c.y);
+                const int x1 = std::min(a.x + a.z, c.z);
+                const int y1 = std::min(a.y + a.w, c.w);
+                if (x1 <= x0 || y1 <= y0) {
+                    rest.push_back(a);
+                    continue;
+                }
+                changedCovered.push_back({x0, y0, x1 - x0, y1 - y0});
+                for (const glm::ivec4& piece :
+                     {glm::ivec4(a.x, a.y, a.z, y0 - a.y), glm::ivec4(a.x, y1, a.z, a.y + a.w - y1),
+                      glm::ivec4(a.x, y0, x0 - a.x, y1 - y0), glm::ivec4(x1, y0, a.x + a.z - x1, y1 - y0)}) {
+                    if (piece.z > 0 && piece.w > 0) {
+                        rest.push_back(piece);
+                    }
+                }
+            }
+            changedOpen = std::move(rest);
+        }
     }
 
     // Boxes that overlap or nearly touch become their common box, and many become one.
@@ -2487,7 +2694,14 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
             glViewport(rect.x, rect.y, rect.z, rect.w);
             Scissor(rect);
             glDepthMask(GL_TRUE);
-            RestoreParts(*scene.restore, changed);
+            RestoreParts(*scene.restore, changedOpen);
+            // Under the covers the picture stays as it is: their depth at the nearest keeps every draw there from
+            // being shaded.
+            maskRects.clear();
+            for (const glm::ivec4& box : changedCovered) {
+                maskRects.push_back({box.x, box.y, box.x + box.z, box.y + box.w});
+            }
+            MaskDepth(rect);
             strips = changed;
             UploadModels(pass);
             reachKnown = true;
@@ -2521,7 +2735,7 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
         // the window needs no clear of its own.
         overlaysOffscreen = overlaysFit;
         overlaysPartial = onlyChanged && shown.overlaid;
-        overlayParts = changed;
+        overlayParts = onlyChanged ? changedOpen : changed;
         if (!overlaysOffscreen) {
             ShowOffscreen();
         }
@@ -2679,7 +2893,9 @@ void GlRenderer::State::DrawDynamicWith(const FrameMaterial& material) {
     DrawDynamic(GL_TRIANGLES);
 }
 
-void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly) {
+// With afterCover, only the quads from the cover on, over its picture just painted.
+void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly,
+                                      bool afterCover) {
     glDisable(GL_DEPTH_TEST);
     glUniformMatrix4fv(dynamicUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.projection));
     glUniform1i(dynamicUniforms.flat, 1);
@@ -2696,8 +2912,10 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     // strips around it alone, as what comes before.
     const bool coverPass = cover && cover->pass == passIndex && !strips.empty() && cover->batch < pass.batches2D.size();
     const bool coverSame = coverPass && SameUnderCover(pass, rect);
-    const bool restoring = coverSame && coverKept.image != 0;
-    for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
+    const bool restoring = coverSame && (coverKept.image != 0 || coverPainted);
+    // A cover new in the window goes into its picture; then the pass goes on as over a restored one.
+    bool painting = coverPass && !restoring && !partsOnly && target == 0;
+    for (std::size_t b = afterCover ? cover->batch : 0; b < pass.batches2D.size(); ++b) {
         const Batch2D& batch = pass.batches2D[b];
         BindTexture(batch.texture);
         // Quads of a clipped batch wholly inside its clip draw as unclipped ones, with less work a pixel; those
@@ -2733,14 +2951,18 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                                   : b == cover->batch            ? cover->quad
                                                                  : 0;
         for (const bool after : {false, true}) {
+            if (afterCover && !after) {
+                continue;
+            }
             const std::size_t from = after ? split : 0;
             const std::size_t to = after ? batch.vertices.size() : split;
             if (after && coverHere && b == cover->batch && restoring) {
-                BlitKept(coverKept);
+                RestoreCover();
                 glEnable(GL_SCISSOR_TEST);
                 Scissor(scissorBox);
             } else if (after && coverHere && b == cover->batch && !restoring) {
                 strips.clear();
+                painting = painting && PaintCover(rect);
             }
             if (from == to) {
                 continue;
@@ -2748,9 +2970,20 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             // Over the offscreen picture redrawn in parts, each part takes only the quads that reach it (the parts
             // do not overlap, so no pixel is drawn twice).
             const std::size_t rounds = partsOnly ? overlayParts.size() : 1;
+            if (partsOnly) {
+                quadReach.clear();
+                for (std::size_t i = from; i + 3 < to; i += 4) {
+                    quadReach.push_back(QuadReach(&batch.vertices[i], pass.projection, rect));
+                }
+            }
             for (std::size_t round = 0; round < rounds; ++round) {
                 if (partsOnly) {
-                    strips.assign(1, overlayParts[round]);
+                    const glm::ivec4& part = overlayParts[round];
+                    if (std::none_of(quadReach.begin(), quadReach.end(),
+                                     [&](const glm::ivec4& r) { return Overlap(r, part); })) {
+                        continue;
+                    }
+                    strips.assign(1, part);
                 }
                 vertices.clear();
                 bool runClipped = false;
@@ -2762,7 +2995,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                         (Hidden(passIndex, b, i, outer) || (restoring && after && Inside(outer, cover->rect)))) {
                         continue;
                     }
-                    if (partsOnly && !Overlap(QuadReach(q, pass.projection, rect), overlayParts[round])) {
+                    if (partsOnly && !Overlap(quadReach[(i - from) / 4], overlayParts[round])) {
                         continue;
                     }
                     bool clipped = false;
@@ -2798,6 +3031,15 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 }
             }
         }
+    }
+    if (painting) {
+        glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        target = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        coverPainted = true;
+        StripsAround(rect);
+        DrawBatches2D(pass, passIndex, rect, partsOnly, true);
+        return;
     }
     if (partsOnly) {
         strips.clear();

@@ -19,6 +19,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/resources/BoundedRead.h"
+#include "platform/resources/KeptAssetIndex.h"
 
 namespace fen {
 namespace {
@@ -37,35 +38,9 @@ struct TopEntry {
     bool folder = false;
 };
 
-// What a folder was when it was walked: a walk kept in a file is used again only while every folder it walked is
-// still the same one, neither changed nor touched since (any entry made, removed or renamed in a folder changes its
-// times).
-struct FolderStamp {
-    std::string path;  // relative to the root; empty for the root
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t modified[2] = {0, 0};  // seconds, nanoseconds
-    std::int64_t changed[2] = {0, 0};
-};
-
-FolderStamp StampOf(const struct stat& info, std::string path) {
-    FolderStamp stamp;
-    stamp.path = std::move(path);
-    stamp.device = static_cast<std::uint64_t>(info.st_dev);
-    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
-    stamp.modified[0] = info.st_mtim.tv_sec;
-    stamp.modified[1] = info.st_mtim.tv_nsec;
-    stamp.changed[0] = info.st_ctim.tv_sec;
-    stamp.changed[1] = info.st_ctim.tv_nsec;
-    return stamp;
-}
-
-bool SameStamp(const FolderStamp& stamp, const struct stat& info) {
-    const FolderStamp now = StampOf(info, {});
-    return S_ISDIR(info.st_mode) && now.device == stamp.device && now.inode == stamp.inode &&
-           now.modified[0] == stamp.modified[0] && now.modified[1] == stamp.modified[1] &&
-           now.changed[0] == stamp.changed[0] && now.changed[1] == stamp.changed[1];
-}
+using kept_index::FolderStamp;
+using kept_index::SameStamp;
+using kept_index::StampOf;
 
 // What a walk to be kept notes beside the files: each folder's stamp, and whether it met a link (whose target can
 // change without its folder changing, so such a walk is not kept).
@@ -205,60 +180,10 @@ void Walk(int root, Subtree& subtree) {
     subtree.failed = fd < 0 || !WalkFolder(fd, path, subtree.files, subtree.notes ? &*subtree.notes : nullptr);
 }
 
-// A kept walk: "FENAIDX1", a checksum of the rest, then the root as walked, the folders' stamps and the files in
-// walk order, each path relative to the root. Numbers are little-endian, a text is its length then its bytes.
-constexpr std::string_view kKeptMagic = "FENAIDX1";
 // A folder changed this close to the walk (in nanoseconds) might change again within the same tick of its clock
 // unseen.
 constexpr std::int64_t kSettled = 2'000'000'000;
 constexpr std::size_t kMaxKeptBytes = std::size_t{16} << 20;
-
-std::uint64_t Checksum(std::string_view bytes) {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const char c : bytes) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    }
-    return hash;
-}
-
-void PutNumber(std::string& out, std::uint64_t value) {
-    for (int i = 0; i < 8; ++i) {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
-
-void PutText(std::string& out, std::string_view text) {
-    PutNumber(out, text.size());
-    out.append(text);
-}
-
-struct KeptReader {
-    std::string_view rest;
-    bool ok = true;
-
-    std::uint64_t Number() {
-        if (rest.size() < 8) {
-            ok = false;
-            return 0;
-        }
-        std::uint64_t value = 0;
-        for (int i = 0; i < 8; ++i) {
-            value |= std::uint64_t{static_cast<unsigned char>(rest[i])} << (8 * i);
-        }
-        rest.remove_prefix(8);
-        return value;
-    }
-    std::string_view Text() {
-        const std::uint64_t size = Number();
-        if (!ok || size > rest.size()) {
-            ok = false;
-            return {};
-        }
-        const std::string_view text = rest.substr(0, size);
-        rest.remove_prefix(size);
-        return text;
-    }
-};
 
 // A path below the root as a walk writes it: names joined by single slashes, none empty, "." or "..".
 bool IsWalkedPath(std::string_view path) {
@@ -282,12 +207,11 @@ bool IsWalkedPath(std::string_view path) {
 std::optional<std::vector<std::string>> ReadKept(const std::string& rootText, const std::filesystem::path& kept) {
     std::string error;
     const std::optional<std::string> bytes = ReadFileBounded(kept, kMaxKeptBytes, error);
-    if (!bytes || bytes->size() < kKeptMagic.size() + 8 || !std::string_view(*bytes).starts_with(kKeptMagic)) {
+    if (!bytes) {
         return std::nullopt;
     }
-    KeptReader reader{std::string_view(*bytes).substr(kKeptMagic.size())};
-    const std::uint64_t checksum = reader.Number();
-    if (Checksum(reader.rest) != checksum || reader.Text() != rootText) {
+    kept_index::KeptReader reader = kept_index::KeptReader::Unseal(*bytes);
+    if (!reader.ok || reader.Text() != rootText) {
         return std::nullopt;
     }
     const int root = ::open(rootText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -298,12 +222,7 @@ std::optional<std::vector<std::string>> ReadKept(const std::string& rootText, co
     const std::uint64_t folders = reader.Number();
     for (std::uint64_t i = 0; same && reader.ok && i < folders; ++i) {
         FolderStamp stamp;
-        const std::string_view path = reader.Text();
-        stamp.device = reader.Number();
-        stamp.inode = reader.Number();
-        for (std::int64_t* part : {&stamp.modified[0], &stamp.modified[1], &stamp.changed[0], &stamp.changed[1]}) {
-            *part = static_cast<std::int64_t>(reader.Number());
-        }
+        const std::string_view path = reader.Stamp(stamp);
         struct stat info {};
         const bool isRoot = i == 0 && path.empty();
         same = reader.ok && (isRoot || IsWalkedPath(path)) &&
@@ -508,20 +427,14 @@ struct AssetIndexWalk {
             }
         }
         std::string body;
-        PutText(body, rootText);
-        PutNumber(body, stamps.size());
+        kept_index::PutText(body, rootText);
+        kept_index::PutNumber(body, stamps.size());
         for (const FolderStamp* stamp : stamps) {
             if (Nanoseconds(stamp->modified[0], stamp->modified[1]) + kSettled >= began ||
                 Nanoseconds(stamp->changed[0], stamp->changed[1]) + kSettled >= began) {
                 return {};
             }
-            PutText(body, stamp->path);
-            PutNumber(body, stamp->device);
-            PutNumber(body, stamp->inode);
-            for (const std::int64_t part :
-                 {stamp->modified[0], stamp->modified[1], stamp->changed[0], stamp->changed[1]}) {
-                PutNumber(body, static_cast<std::uint64_t>(part));
-            }
+            kept_index::PutStamp(body, *stamp);
         }
         const std::size_t cut = rootText.size() + (rootText.ends_with('/') ? 0 : 1);
         std::vector<std::string_view> files;
@@ -535,13 +448,11 @@ struct AssetIndexWalk {
                 files.push_back(std::string_view(file).substr(cut));
             }
         }
-        PutNumber(body, files.size());
+        kept_index::PutNumber(body, files.size());
         for (const std::string_view file : files) {
-            PutText(body, file);
+            kept_index::PutText(body, file);
         }
-        std::string out(kKeptMagic);
-        PutNumber(out, Checksum(body));
-        return out + body;
+        return kept_index::Sealed(body);
     }
 
     // Walks what no helper has begun, waits for the helpers, and takes the index of the files.

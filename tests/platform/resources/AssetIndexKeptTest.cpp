@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/resources/AssetIndex.h"
+#include "platform/resources/KeptAssetIndex.h"
 #include "support/TempDir.h"
 
 namespace fen::test {
@@ -124,6 +125,27 @@ TEST(AssetIndexKeptTest, AKeptWalkGivesWhatAWalkGivesUntilAFolderChanges) {
         change.make();
         EXPECT_EQ(Started(root, kept), Walked(root)) << change.what;
     }
+}
+
+// The fuzz target writes kept files with the same encoding: one the index takes as kept is read as written.
+TEST(AssetIndexKeptTest, AFileSealedWithTheKeptEncodingIsRead) {
+    TempDir dir;
+    const auto root = dir.Path() / "assets";
+    WriteFile(root / "Top.txt", "top");
+    struct stat info {};
+    ASSERT_EQ(::stat(root.c_str(), &info), 0);
+    std::string body;
+    kept_index::PutText(body, root.native());
+    kept_index::PutNumber(body, 1);
+    kept_index::PutStamp(body, kept_index::StampOf(info, ""));
+    kept_index::PutNumber(body, 2);
+    kept_index::PutText(body, "Top.txt");
+    kept_index::PutText(body, "Kept/Only.json");  // not on disk: found only through the kept file
+    const auto kept = dir.Path() / "AssetIndex.cache";
+    WriteFile(kept, kept_index::Sealed(body));
+    const AssetIndexAhead ahead = AssetIndexAhead::Start(root, kept);
+    EXPECT_EQ(ahead.Index().FileCount(), 2u);
+    EXPECT_EQ(ahead.Index().Find("kept/only", {".json"}), root / "Kept/Only.json");
 }
 
 }  // namespace
