@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/core/GameObject.h"
 #include "platform/resources/ComponentRegistry.h"
@@ -15,7 +20,52 @@ bool Finite(glm::vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// The spans closing each layer's arrays: one group of four can start at the last span.
+constexpr std::size_t kSpanPadding = 3;
+
+// A float's bits turned so that unsigned order is the order of the values (-0 taken as 0).
+std::uint32_t SortableBits(float value) {
+    std::uint32_t bits;
+    const float normal = value + 0.0f;
+    std::memcpy(&bits, &normal, sizeof(bits));
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
 }  // namespace
+
+template <class Meet>
+void PhysicsSystem::SweepOne(const Spans& to, std::size_t first, float high, float min1, float max1, float min2,
+                             float max2, Meet&& meet) {
+#if defined(__SSE2__)
+    const __m128 reachTo = _mm_set1_ps(high);
+    const __m128 low1 = _mm_set1_ps(min1);
+    const __m128 high1 = _mm_set1_ps(max1);
+    const __m128 low2 = _mm_set1_ps(min2);
+    const __m128 high2 = _mm_set1_ps(max2);
+    for (std::size_t j = first; j < to.count; j += 4) {
+        const int within = _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(&to.low[j]), reachTo));
+        const __m128 across1 =
+            _mm_and_ps(_mm_cmple_ps(low1, _mm_loadu_ps(&to.max1[j])), _mm_cmple_ps(_mm_loadu_ps(&to.min1[j]), high1));
+        const __m128 across2 =
+            _mm_and_ps(_mm_cmple_ps(low2, _mm_loadu_ps(&to.max2[j])), _mm_cmple_ps(_mm_loadu_ps(&to.min2[j]), high2));
+        int hits = _mm_movemask_ps(_mm_and_ps(across1, across2)) & within;
+        while (hits != 0) {
+            const int lane = __builtin_ctz(static_cast<unsigned>(hits));
+            hits &= hits - 1;
+            meet(to.entry[j + static_cast<std::size_t>(lane)]);
+        }
+        if (within != 0xF) {
+            return;
+        }
+    }
+#else
+    for (std::size_t j = first; j < to.count && to.low[j] <= high; ++j) {
+        if ((min1 <= to.max1[j]) & (to.min1[j] <= max1) & (min2 <= to.max2[j]) & (to.min2[j] <= max2)) {
+            meet(to.entry[j]);
+        }
+    }
+#endif
+}
 
 PhysicsSystem& PhysicsSystem::Install(Engine& engine) {
     if (PhysicsSystem* existing = Find(engine)) {
@@ -378,26 +428,54 @@ void PhysicsSystem::FindPairs() {
     const float spreadZ = spread(2);
     const int axis = spreadX > 0.0f || spreadZ > 0.0f ? (spreadX >= spreadZ ? 0 : 2) : 1;
     // Each layer's boxes in sweep order; only layers that meet are swept against each other, so the units of
-    // one side, which never meet one another, are not walked past for every box.
-    auto before = [](const Span& a, const Span& b) { return a.low < b.low || (a.low == b.low && a.entry < b.entry); };
-    for (std::vector<Span>& bucket : m_layerOrder) {
-        bucket.clear();
+    // one side, which never meet one another, are not walked past for every box. The order is the low end along
+    // the axis, then the entry: each box's key holds both, so sorting the keys sorts the boxes.
+    for (std::vector<std::uint64_t>& keys : m_layerKeys) {
+        keys.clear();
     }
     const int axis1 = axis == 0 ? 1 : 0;
     const int axis2 = axis == 2 ? 1 : 2;
     std::uint32_t present = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Shape& shape = m_shapes[i];
-        const BoxBounds& b = shape.bounds;
-        m_layerOrder[static_cast<std::size_t>(shape.layer)].push_back({b.min[axis], b.max[axis], b.min[axis1],
-                                                                       b.max[axis1], b.min[axis2], b.max[axis2],
-                                                                       static_cast<std::uint32_t>(i)});
+        m_layerKeys[static_cast<std::size_t>(shape.layer)].push_back(
+            static_cast<std::uint64_t>(SortableBits(shape.bounds.min[axis])) << 32 | i);
         present |= 1u << shape.layer;
     }
     for (int layer = 0; layer < kLayerCount; ++layer) {
-        if ((present >> layer) & 1u) {
-            std::vector<Span>& bucket = m_layerOrder[static_cast<std::size_t>(layer)];
-            std::sort(bucket.begin(), bucket.end(), before);
+        if (((present >> layer) & 1u) == 0) {
+            continue;
+        }
+        std::vector<std::uint64_t>& keys = m_layerKeys[static_cast<std::size_t>(layer)];
+        std::sort(keys.begin(), keys.end());
+        Spans& spans = m_layerOrder[static_cast<std::size_t>(layer)];
+        const std::size_t count = keys.size();
+        spans.count = count;
+        for (std::vector<float>* column :
+             {&spans.low, &spans.high, &spans.min1, &spans.max1, &spans.min2, &spans.max2}) {
+            column->resize(count + kSpanPadding);
+        }
+        spans.entry.resize(count + kSpanPadding);
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto entry = static_cast<std::uint32_t>(keys[k] & 0xFFFFFFFFu);
+            const BoxBounds& b = m_shapes[entry].bounds;
+            spans.low[k] = b.min[axis];
+            spans.high[k] = b.max[axis];
+            spans.min1[k] = b.min[axis1];
+            spans.max1[k] = b.max[axis1];
+            spans.min2[k] = b.min[axis2];
+            spans.max2[k] = b.max[axis2];
+            spans.entry[k] = entry;
+        }
+        // Past the end: out of reach of every box, and meeting none.
+        for (std::size_t k = count; k < count + kSpanPadding; ++k) {
+            spans.low[k] = std::numeric_limits<float>::infinity();
+            spans.high[k] = -std::numeric_limits<float>::infinity();
+            spans.min1[k] = std::numeric_limits<float>::infinity();
+            spans.max1[k] = -std::numeric_limits<float>::infinity();
+            spans.min2[k] = std::numeric_limits<float>::infinity();
+            spans.max2[k] = -std::numeric_limits<float>::infinity();
+            spans.entry[k] = 0;
         }
     }
     auto consider = [&](std::uint32_t ia, std::uint32_t ib) {
@@ -434,25 +512,21 @@ void PhysicsSystem::FindPairs() {
     };
     // Every box of `from` against the boxes of `to` that come after it in sweep order and start within its reach.
     // Those already overlap `from`'s box along the sweep axis; most are parted along another, told by the spans
-    // alone.
-    auto sweep = [&](const std::vector<Span>& from, const std::vector<Span>& to) {
-        const Span* const spans = to.data();
-        const std::size_t count = to.size();
+    // alone, four at a time.
+    auto sweep = [&](const Spans& from, const Spans& to) {
         std::size_t first = 0;
-        for (const Span& a : from) {
-            while (first < count && before(spans[first], a)) {
+        for (std::size_t i = 0; i < from.count; ++i) {
+            const float low = from.low[i];
+            const std::uint32_t entry = from.entry[i];
+            while (first < to.count && (to.low[first] < low || (to.low[first] == low && to.entry[first] < entry))) {
                 ++first;
             }
-            for (std::size_t j = first; j < count; ++j) {
-                const Span& b = spans[j];
-                if (b.low > a.high) {
-                    break;
-                }
-                if (a.min1 <= b.max1 && b.min1 <= a.max1 && a.min2 <= b.max2 && b.min2 <= a.max2 &&
-                    b.entry != a.entry) {
-                    consider(a.entry, b.entry);
-                }
-            }
+            SweepOne(to, first, from.high[i], from.min1[i], from.max1[i], from.min2[i], from.max2[i],
+                     [&](std::uint32_t other) {
+                         if (other != entry) {
+                             consider(entry, other);
+                         }
+                     });
         }
     };
     for (int la = 0; la < kLayerCount; ++la) {
@@ -464,8 +538,8 @@ void PhysicsSystem::FindPairs() {
             if (((meets >> lb) & 1u) == 0) {
                 continue;
             }
-            const std::vector<Span>& a = m_layerOrder[static_cast<std::size_t>(la)];
-            const std::vector<Span>& b = m_layerOrder[static_cast<std::size_t>(lb)];
+            const Spans& a = m_layerOrder[static_cast<std::size_t>(la)];
+            const Spans& b = m_layerOrder[static_cast<std::size_t>(lb)];
             sweep(a, b);
             if (la != lb) {
                 sweep(b, a);

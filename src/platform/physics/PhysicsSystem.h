@@ -96,15 +96,18 @@ class PhysicsSystem : public EngineModule {
         bool gone;  // worked out and found not finite
         bool near;  // its bounds met those of a box it could meet
     };
-    // An entry's bounds as the sweep reads them: along the sweep axis, then along the other two.
-    struct Span {
-        float low;
-        float high;
-        float min1;
-        float max1;
-        float min2;
-        float max2;
-        std::uint32_t entry;
+    // One layer's bounds as the sweep reads them, in sweep order, each figure in an array of its own so that a box
+    // is tested against several at once: along the sweep axis, then along the other two, and the entry. A few
+    // spans out of reach close each array, so a test may read past the last.
+    struct Spans {
+        std::vector<float> low;
+        std::vector<float> high;
+        std::vector<float> min1;
+        std::vector<float> max1;
+        std::vector<float> min2;
+        std::vector<float> max2;
+        std::vector<std::uint32_t> entry;
+        std::size_t count = 0;
     };
 
     explicit PhysicsSystem(Engine& engine);
@@ -125,6 +128,11 @@ class PhysicsSystem : public EngineModule {
     // The collider's body: the first on its object, else on the nearest ancestor that has one; null when none.
     Rigidbody* FindBody(const BoxCollider& collider);
     void FindPairs();
+    // Calls meet(entry) for each span of `to` from `first` on, in order, that starts within `high` and overlaps the
+    // two other ranges, up to the first that starts beyond `high` (the spans are in order of their start).
+    template <class Meet>
+    static void SweepOne(const Spans& to, std::size_t first, float high, float min1, float max1, float min2, float max2,
+                         Meet&& meet);
     // Works out the exact frame of a shape that has only its outer bounds; false when it is not finite.
     bool Exact(std::size_t index);
     void Deliver();
@@ -181,7 +189,9 @@ class PhysicsSystem : public EngineModule {
     std::uint64_t m_bodyOfTracked = 0;
     std::vector<float> m_centres;
     static constexpr int kLayerCount = Layers::kCount;
-    std::array<std::vector<Span>, kLayerCount> m_layerOrder;
+    // Per layer, its entries' sweep keys (the low end, then the entry) as they are sorted, and their spans.
+    std::array<std::vector<std::uint64_t>, kLayerCount> m_layerKeys;
+    std::array<Spans, kLayerCount> m_layerOrder;
     // Sensor index above, target index below: sorted, the order the pairs are delivered in.
     std::vector<std::uint64_t> m_pairs;
     std::size_t m_boxTests = 0;
