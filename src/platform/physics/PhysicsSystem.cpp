@@ -242,8 +242,9 @@ void PhysicsSystem::Gather() {
             // Its switch may lie on the line after its start.
             __builtin_prefetch(next.collider);
             __builtin_prefetch(reinterpret_cast<const char*>(next.collider) + 64);
-            // The object's flags and layer, after its transform, with the transform's change counts.
-            __builtin_prefetch(reinterpret_cast<const char*>(&next.object->GetTransform()) + sizeof(Transform));
+            // The object's flags and layer on its first line, the transform's change count on its own.
+            __builtin_prefetch(next.object);
+            __builtin_prefetch(next.object->GetTransform().HotLine());
         }
         const OnCollider& on = m_onHot[i];
         if (!on.life->alive) {
