@@ -764,7 +764,6 @@ struct GlRenderer::State {
     std::vector<Occluder> occluders;                // this frame's, in drawing order
     std::optional<Occluder> cover;                  // the largest of them, when it hides most of its pass's viewport
     std::vector<glm::ivec4> strips;                 // where the draws go now, when not the whole scissor box
-    std::vector<glm::ivec4> stripsHeld;             // the strips while a pass's meshes are drawn without them
     // Over a kept layer redrawn where it changed: the box of the pass's rect where the draw now issued can change a
     // pixel over the layer (empty: nowhere); strips it misses are skipped.
     std::optional<glm::ivec4> within;
@@ -2723,19 +2722,9 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
         }
         DrawLinesAndParticles(frame, pass);
     } else {
-        // Under a cover the occluders' depth, filled in first, keeps the meshes' fragments out of it: they are drawn
-        // whole, not again in each strip around it, as each strip costs the driver a change of state.
-        const bool masked = !strips.empty() && usesDepth && scene.restore == nullptr && !occluders.empty();
-        if (masked) {
-            stripsHeld.swap(strips);
-            strips.clear();
-        }
         StartPass(pass, passIndex, rect, usesDepth, scene.restore);
         UploadModels(pass);
         DrawMeshes(frame, pass, rect, scene.restore, scene.runs, scene.capture);
-        if (masked) {
-            strips.swap(stripsHeld);
-        }
         DrawLinesAndParticles(frame, pass);
     }
     if (overLayer) {
