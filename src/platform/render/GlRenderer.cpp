@@ -1159,6 +1159,32 @@ struct GlRenderer::State {
         within = box;
     }
 
+    // The box of the pass's rect that items [first, first + count) can reach on screen, a pixel wider each side: the
+    // strips around a cover that miss it are not drawn in (each draw there costs the driver a change of state).
+    glm::ivec4 ReachOnScreen(const CameraPass& pass, std::size_t first, std::size_t count, glm::ivec4 rect) const {
+        glm::ivec4 box(0);
+        for (std::size_t i = first; i < first + count && i < pass.opaque.size(); ++i) {
+            const DrawItem& item = pass.opaque[i];
+            const auto mesh = meshes.find(item.mesh);
+            if (mesh == meshes.end()) {
+                continue;
+            }
+            const glm::ivec4 r =
+                ScreenBox(meshPass.viewProjection * item.model, mesh->second.low, mesh->second.high, rect);
+            const glm::ivec4 wide{r.x - 1, r.y - 1, r.z + 2, r.w + 2};
+            if (box.z <= 0 || box.w <= 0) {
+                box = wide;
+                continue;
+            }
+            const int x0 = std::min(box.x, wide.x);
+            const int y0 = std::min(box.y, wide.y);
+            const int x1 = std::max(box.x + box.z, wide.x + wide.z);
+            const int y1 = std::max(box.y + box.w, wide.y + wide.w);
+            box = {x0, y0, x1 - x0, y1 - y0};
+        }
+        return box;
+    }
+
     // What is drawn before the cover needs only the parts of the pass's viewport around it: those as strips
     // (x, y, width, height), none when the cover hides too little of the viewport to be worth the extra draws.
     void StripsAround(const glm::ivec4& viewport) {
@@ -3113,6 +3139,9 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
         if (drawable(group)) {
             UseMeshMaterial(frame.materials[pass.opaque[group.first].material]);
             ReachOfItems(group.first, group.count, layerItems);
+            if (!reachKnown && !strips.empty()) {
+                within = ReachOnScreen(pass, group.first, group.count, rect);
+            }
             DrawItems(pass.opaque[group.first], group.first, group.count);
         }
     }
