@@ -659,6 +659,21 @@ glm::ivec4 QuadReach(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 
     return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
 }
 
+// The box (x, y, width, height) around both; an empty one adds nothing.
+glm::ivec4 Joined(const glm::ivec4& a, const glm::ivec4& b) {
+    if (b.z <= 0 || b.w <= 0) {
+        return a;
+    }
+    if (a.z <= 0 || a.w <= 0) {
+        return b;
+    }
+    const int x0 = std::min(a.x, b.x);
+    const int y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.z, b.x + b.z);
+    const int y1 = std::max(a.y + a.w, b.y + b.w);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // True when two boxes (x, y, width, height) share a pixel.
 bool Overlap(const glm::ivec4& a, const glm::ivec4& b) {
     return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
@@ -1142,19 +1157,7 @@ struct GlRenderer::State {
         }
         glm::ivec4 box(0);
         for (std::size_t i = first; i < first + count; ++i) {
-            const glm::ivec4& r = reachNow[i];
-            if (r.z <= 0 || r.w <= 0) {
-                continue;
-            }
-            if (box.z <= 0 || box.w <= 0) {
-                box = r;
-                continue;
-            }
-            const int x0 = std::min(box.x, r.x);
-            const int y0 = std::min(box.y, r.y);
-            const int x1 = std::max(box.x + box.z, r.x + r.z);
-            const int y1 = std::max(box.y + box.w, r.y + r.w);
-            box = {x0, y0, x1 - x0, y1 - y0};
+            box = Joined(box, reachNow[i]);
         }
         within = box;
     }
@@ -1171,16 +1174,7 @@ struct GlRenderer::State {
             }
             const glm::ivec4 r =
                 ScreenBox(meshPass.viewProjection * item.model, mesh->second.low, mesh->second.high, rect);
-            const glm::ivec4 wide{r.x - 1, r.y - 1, r.z + 2, r.w + 2};
-            if (box.z <= 0 || box.w <= 0) {
-                box = wide;
-                continue;
-            }
-            const int x0 = std::min(box.x, wide.x);
-            const int y0 = std::min(box.y, wide.y);
-            const int x1 = std::max(box.x + box.z, wide.x + wide.z);
-            const int y1 = std::max(box.y + box.w, wide.y + wide.w);
-            box = {x0, y0, x1 - x0, y1 - y0};
+            box = Joined(box, {r.x - 1, r.y - 1, r.z + 2, r.w + 2});
         }
         return box;
     }
