@@ -1,14 +1,10 @@
 #include "platform/physics/BoxCollider.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Transform.h"
-#include "platform/physics/BoxOverlap.h"
 #include "platform/physics/PhysicsSystem.h"
 
 namespace fen {
