@@ -1,6 +1,7 @@
 #pragma once
 // TileBase: a clickable tile of the map. It remembers the player military that owns it and wears that military's
-// tile material; each frame it tints that material and lets go of the tile once the owner's commander has died.
+// tile material; while owned, each frame it tints that material and lets go of the tile once the owner's commander
+// has died. An unowned tile leaves the Update pass.
 
 #include "battle/map/TileOwner.h"
 #include "platform/core/Component.h"

@@ -235,7 +235,11 @@ void Engine::StartPass(std::size_t count) {
         m_firstOwn = std::move(own);
     }
     // Only what has not started yet, in creation order; a component added since the frame began waits for the next.
-    std::erase_if(m_waiting, [&](std::size_t i) { return m_components[i] == nullptr || m_components[i]->m_started; });
+    // One that rests is left for a later pass to drop, so its memory is not touched here: the walk below passes it by
+    // and a start pass meeting it once it is woken finds it started.
+    std::erase_if(m_waiting, [&](std::size_t i) {
+        return m_components[i] == nullptr || (m_resting[i] == 0 && m_components[i]->m_started);
+    });
     // Pooled components wait by the thousand: one known to rest is passed by without touching it, and one found
     // not updating rests from now on, as the hook passes would find it.
     const std::size_t listed = m_waiting.size();

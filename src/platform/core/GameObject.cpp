@@ -7,7 +7,7 @@
 namespace fen {
 
 GameObject::GameObject(Engine& engine, std::string name, int scene)
-    : m_engine(&engine), m_name(std::move(name)), m_transform(*this, Life()), m_scene(scene) {}
+    : m_engine(&engine), m_scene(scene), m_transform(*this, Life()), m_name(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

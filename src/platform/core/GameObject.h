@@ -97,13 +97,9 @@ class GameObject : public Object {
         void* found;  // the T* the scan gave, null included
     };
 
+    // What the frame's passes read of every object shares its first cache line; the transform takes the next.
     Engine* m_engine;
-    std::string m_name;
-    Transform m_transform;
-    std::vector<std::unique_ptr<Component>> m_components;
-    mutable std::vector<Lookup> m_lookups;  // GetComponent answers while the components stay as they are
     int m_scene;
-    std::size_t m_engineIndex = 0;
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
@@ -113,6 +109,11 @@ class GameObject : public Object {
     // No component of it listens to lasting contacts; good until a component is added.
     bool m_staySilent = false;
     std::uint32_t m_componentsAdded = 0;
+    Transform m_transform;
+    std::string m_name;
+    std::vector<std::unique_ptr<Component>> m_components;
+    mutable std::vector<Lookup> m_lookups;  // GetComponent answers while the components stay as they are
+    std::size_t m_engineIndex = 0;
 };
 
 template <class T, class... Args>

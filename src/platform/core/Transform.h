@@ -125,6 +125,8 @@ class Transform : public Object {
     // Changes so far to what Reach depends on (a position below the root, a scale, a move in the tree, here or
     // above): a reach worked out is still good while the count is unchanged. Turns do not count.
     std::uint32_t LayoutChangeCount() const { return m_layoutChanges; }
+    // The cache line with the change count, the stale bits and the tree's links, for a pass that prefetches.
+    const void* HotLine() const { return &m_children; }
 
     // Turns about its own axes by Euler degrees (local rotation times Euler(degrees)).
     void Rotate(glm::vec3 eulerDegrees);
@@ -186,20 +188,24 @@ class Transform : public Object {
     static inline std::uint64_t s_uForeignChanges = 0;
     static inline const void* s_pOwnerWriting = nullptr;
 
+    // Laid out by use, a cache line each: a turn of a bone and the stale marks it sends down the tree touch only
+    // the second line of each transform they reach.
     GameObject* m_object;
-    Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
+    std::uint32_t m_layoutChanges = 0;
     glm::vec3 m_localPosition{0.0f};
-    glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 m_localScale{1.0f};
+
+    alignas(64) std::vector<Transform*> m_children;
+    Transform* m_parent = nullptr;
     const void* m_localOwner = nullptr;  // compared only, never followed: it may have gone
+    glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint32_t m_worldChanges = 0;
+    mutable std::uint8_t m_stale = kStaleAll;
+
     // World values as last computed; each is good while its stale bit is clear.
-    mutable glm::mat4 m_worldMatrix{1.0f};
+    alignas(64) glm::vec3 m_localScale{1.0f};
     mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 m_worldScale{1.0f};
-    mutable std::uint8_t m_stale = kStaleAll;
-    std::uint32_t m_worldChanges = 0;
-    std::uint32_t m_layoutChanges = 0;
+    alignas(64) mutable glm::mat4 m_worldMatrix{1.0f};
 };
 
 }  // namespace fen

@@ -295,10 +295,9 @@ void PhysicsSystem::Gather() {
             // Its switch may lie on the line after its start.
             __builtin_prefetch(ahead.collider);
             __builtin_prefetch(reinterpret_cast<const char*>(ahead.collider) + 64);
-            // The transform's change counts at its end, and the object's flags and layer after it.
-            const char* transform = reinterpret_cast<const char*>(&ahead.object->GetTransform());
-            __builtin_prefetch(transform + sizeof(Transform) - 8);
-            __builtin_prefetch(transform + sizeof(Transform));
+            // The object's flags and layer on its first line, the transform's change count on its own.
+            __builtin_prefetch(ahead.object);
+            __builtin_prefetch(ahead.object->GetTransform().HotLine());
         }
         const OnCollider& on = m_onHot[i];
         if (!on.life->alive) {
@@ -344,7 +343,7 @@ void PhysicsSystem::Gather() {
     const std::size_t candidates = m_candidates.size();
     for (std::size_t c = 0; c < candidates; ++c) {
         if (c + kAhead / 2 < candidates) {
-            // The body last found, its life block, and the transform's start, where its parent lies.
+            // The body last found, its life block, and the transform's first line, with its layout count.
             const Slot& ahead = m_slots[m_candidates[c + kAhead / 2].slot];
             __builtin_prefetch(ahead.bodyLife);
             __builtin_prefetch(ahead.body);

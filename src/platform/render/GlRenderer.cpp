@@ -811,6 +811,10 @@ struct GlRenderer::State {
     bool overlaysOffscreen = false;
     bool overlaysPartial = false;
     std::vector<glm::ivec4> overlayParts;
+    // Of this frame's covers (FindCovers), and of the changed boxes, the parts outside them and inside them.
+    std::vector<glm::ivec4> covers;
+    std::vector<glm::ivec4> changedOpen;
+    std::vector<glm::ivec4> changedCovered;
     bool offscreenDrawn = false;  // this frame
     std::vector<glm::ivec4> reachNow;
     std::vector<glm::ivec4> changed;
@@ -821,6 +825,7 @@ struct GlRenderer::State {
     std::vector<glm::mat4> models;
     std::vector<DynamicVertex> vertices;
     std::vector<glm::ivec4> maskRects;
+    std::vector<glm::ivec4> quadReach;  // of a batch's quads drawn in parts
 
     ~State() {
         for (auto& [id, mesh] : meshes) {
@@ -1317,6 +1322,44 @@ struct GlRenderer::State {
         return {x, y, w, h};
     }
 
+    // Calls found(batch, first vertex, inner) for each quad of the pass's unclipped batches that writes every pixel
+    // of inner (x0 y0 inclusive, x1 y1 exclusive, at least minSide each way) with nothing of what lay there.
+    template <typename Found>
+    void OpaqueQuads(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 viewport, int minSide,
+                     Found found) const {
+        for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
+            const Batch2D& batch = pass.batches2D[b];
+            if (batch.clipped) {
+                continue;
+            }
+            const TextureData* data = nullptr;
+            if (batch.texture != 0) {
+                const auto it = std::find_if(frame.textures.begin(), frame.textures.end(),
+                                             [&](const FrameTexture& t) { return t.id == batch.texture; });
+                if (it == frame.textures.end() || !it->data || textures.find(batch.texture) == textures.end()) {
+                    continue;
+                }
+                data = it->data.get();
+            }
+            for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
+                const Vertex2D* q = &batch.vertices[i];
+                if (q[0].color.a != 1.0f || q[1].color.a != 1.0f || q[2].color.a != 1.0f || q[3].color.a != 1.0f) {
+                    continue;
+                }
+                glm::ivec4 outer;
+                glm::ivec4 inner;
+                if (!QuadPixels(q, pass.projection, viewport, outer, inner) || inner.z - inner.x < minSide ||
+                    inner.w - inner.y < minSide) {
+                    continue;
+                }
+                if (data != nullptr && !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))) {
+                    continue;
+                }
+                found(b, i, inner);
+            }
+        }
+    }
+
     // The large opaque quads of the frame's 2D batches, which hide what is drawn before them.
     void FindOccluders(const RenderFrame& frame, glm::vec2 scale, int width, int height) {
         occluders.clear();
@@ -1329,38 +1372,9 @@ struct GlRenderer::State {
             if (viewport.z <= 0 || viewport.w <= 0) {
                 continue;
             }
-            for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
-                const Batch2D& batch = pass.batches2D[b];
-                if (batch.clipped) {
-                    continue;
-                }
-                const TextureData* data = nullptr;
-                if (batch.texture != 0) {
-                    const auto it = std::find_if(frame.textures.begin(), frame.textures.end(),
-                                                 [&](const FrameTexture& t) { return t.id == batch.texture; });
-                    if (it == frame.textures.end() || !it->data || textures.find(batch.texture) == textures.end()) {
-                        continue;
-                    }
-                    data = it->data.get();
-                }
-                for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
-                    const Vertex2D* q = &batch.vertices[i];
-                    if (q[0].color.a != 1.0f || q[1].color.a != 1.0f || q[2].color.a != 1.0f || q[3].color.a != 1.0f) {
-                        continue;
-                    }
-                    glm::ivec4 outer;
-                    glm::ivec4 inner;
-                    if (!QuadPixels(q, pass.projection, viewport, outer, inner) || inner.z - inner.x < kMinSide ||
-                        inner.w - inner.y < kMinSide) {
-                        continue;
-                    }
-                    if (data != nullptr &&
-                        !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))) {
-                        continue;
-                    }
-                    occluders.push_back({p, b, i, inner});
-                }
-            }
+            OpaqueQuads(frame, pass, viewport, kMinSide, [&](std::size_t b, std::size_t i, glm::ivec4 inner) {
+                occluders.push_back({p, b, i, inner});
+            });
         }
         if (occluders.size() > kMost) {
             // The largest, kept in drawing order.
@@ -1389,6 +1403,7 @@ struct GlRenderer::State {
     // Whether the passes after the first can be drawn over the offscreen picture, and where they differ from those
     // it holds (see overlaysFit).
     void PlanOverlays(const RenderFrame& frame, glm::vec2 scale, int width, int height) {
+        covers.clear();
         overlaysFit = !cover;
         overlaysCompare = false;
         overlaysChanged.clear();
@@ -1420,6 +1435,42 @@ struct GlRenderer::State {
             ChangedQuads(shown.overlays[i], frame.cameras[overlaysNow[i].first].batches2D,
                          overlaysNow[i].second.textures);
         }
+        FindCovers(frame);
+    }
+
+    // Into covers, the rects (x0 y0 inclusive, x1 y1 exclusive) that a later pass writes opaquely, drawn as in the
+    // offscreen picture, with what follows there the same: the picture's pixels there stay what they are whatever
+    // changes under them. Quads side by side with the same span join first (the parts of a framed panel).
+    void FindCovers(const RenderFrame& frame) {
+        covers.clear();
+        for (const auto& [p, overlay] : overlaysNow) {
+            OpaqueQuads(frame, frame.cameras[p], overlay.rect, 1,
+                        [&](std::size_t, std::size_t, glm::ivec4 inner) { covers.push_back(inner); });
+        }
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (std::size_t i = 0; i < covers.size() && !joined; ++i) {
+                for (std::size_t j = i + 1; j < covers.size() && !joined; ++j) {
+                    glm::ivec4& a = covers[i];
+                    const glm::ivec4& b = covers[j];
+                    const bool across = a.x == b.x && a.z == b.z && a.y <= b.w && b.y <= a.w;
+                    const bool along = a.y == b.y && a.w == b.w && a.x <= b.z && b.x <= a.z;
+                    if (across || along) {
+                        a = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+                        covers.erase(covers.begin() + static_cast<std::ptrdiff_t>(j));
+                        joined = true;
+                    }
+                }
+            }
+        }
+        // Small ones save less than the extra parts they cut; one a changed quad reaches may show otherwise.
+        constexpr int kMinSide = 16;
+        std::erase_if(covers, [&](const glm::ivec4& c) {
+            const glm::ivec4 box{c.x, c.y, c.z - c.x, c.w - c.y};
+            return box.z < kMinSide || box.w < kMinSide ||
+                   std::any_of(overlaysChanged.begin(), overlaysChanged.end(),
+                               [&](const glm::ivec4& changedBox) { return Overlap(box, changedBox); });
+        });
     }
 
     // The offscreen picture holds the later passes as this frame drew them over it, or none.
@@ -1527,8 +1578,13 @@ struct GlRenderer::State {
     // Fills the depth of what the pass's occluders and the later ones cover as nearest, colour untouched, so the
     // pass's geometry there fails the depth test before it is shaded.
     void MaskOccluded(std::size_t pass, const glm::ivec4& viewport) {
-        vertices.clear();
         MaskRects(pass, viewport, maskRects);
+        MaskDepth(viewport);
+    }
+
+    // The depth of maskRects (x0 y0 inclusive, x1 y1 exclusive, inside the viewport) filled as nearest.
+    void MaskDepth(const glm::ivec4& viewport) {
+        vertices.clear();
         for (const glm::ivec4& r : maskRects) {
             const auto ndc = [&](int px, int py) {
                 return glm::vec3(2.0f * static_cast<float>(px - viewport.x) / static_cast<float>(viewport.z) - 1.0f,
@@ -2180,7 +2236,65 @@ struct GlRenderer::State {
         for (const glm::ivec4& box : changed) {
             area += static_cast<std::int64_t>(box.z) * box.w;
         }
-        return 4 * area < 3 * static_cast<std::int64_t>(rect.z) * rect.w;
+        if (4 * area >= 3 * static_cast<std::int64_t>(rect.z) * rect.w) {
+            return false;
+        }
+        SplitByCovers();
+        return true;
+    }
+
+    // The changed boxes cut by the covers where the picture holds the later passes: into changedOpen the parts
+    // outside every cover, into changedCovered those inside one (boxes x, y, width, height; none of them overlap).
+    void SplitByCovers() {
+        changedOpen = changed;
+        changedCovered.clear();
+        if (!shown.overlaid) {
+            return;
+        }
+        // The few that hide the most of the changed boxes: each one cuts up to three more parts.
+        constexpr std::size_t kMost = 8;
+        const auto hides = [&](const glm::ivec4& c) {
+            std::int64_t area = 0;
+            for (const glm::ivec4& a : changed) {
+                const int w = std::min(a.x + a.z, c.z) - std::max(a.x, c.x);
+                const int h = std::min(a.y + a.w, c.w) - std::max(a.y, c.y);
+                area += w > 0 && h > 0 ? static_cast<std::int64_t>(w) * h : 0;
+            }
+            return area;
+        };
+        std::vector<std::pair<std::int64_t, glm::ivec4>> ranked;
+        for (const glm::ivec4& c : covers) {
+            if (const std::int64_t area = hides(c); area > 0) {
+                ranked.emplace_back(-area, c);
+            }
+        }
+        std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+            return a.first < b.first ||
+                   (a.first == b.first && std::tie(a.second.x, a.second.y) < std::tie(b.second.x, b.second.y));
+        });
+        ranked.resize(std::min(ranked.size(), kMost));
+        for (const auto& [rank, c] : ranked) {
+            std::vector<glm::ivec4> rest;
+            for (const glm::ivec4& a : changedOpen) {
+                const int x0 = std::max(a.x, c.x);
+                const int y0 = std::max(a.y, c.y);
+                const int x1 = std::min(a.x + a.z, c.z);
+                const int y1 = std::min(a.y + a.w, c.w);
+                if (x1 <= x0 || y1 <= y0) {
+                    rest.push_back(a);
+                    continue;
+                }
+                changedCovered.push_back({x0, y0, x1 - x0, y1 - y0});
+                for (const glm::ivec4& piece :
+                     {glm::ivec4(a.x, a.y, a.z, y0 - a.y), glm::ivec4(a.x, y1, a.z, a.y + a.w - y1),
+                      glm::ivec4(a.x, y0, x0 - a.x, y1 - y0), glm::ivec4(x1, y0, a.x + a.z - x1, y1 - y0)}) {
+                    if (piece.z > 0 && piece.w > 0) {
+                        rest.push_back(piece);
+                    }
+                }
+            }
+            changedOpen = std::move(rest);
+        }
     }
 
     // Boxes that overlap or nearly touch become their common box, and many become one.
@@ -2580,7 +2694,14 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
             glViewport(rect.x, rect.y, rect.z, rect.w);
             Scissor(rect);
             glDepthMask(GL_TRUE);
-            RestoreParts(*scene.restore, changed);
+            RestoreParts(*scene.restore, changedOpen);
+            // Under the covers the picture stays as it is: their depth at the nearest keeps every draw there from
+            // being shaded.
+            maskRects.clear();
+            for (const glm::ivec4& box : changedCovered) {
+                maskRects.push_back({box.x, box.y, box.x + box.z, box.y + box.w});
+            }
+            MaskDepth(rect);
             strips = changed;
             UploadModels(pass);
             reachKnown = true;
@@ -2614,7 +2735,7 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
         // the window needs no clear of its own.
         overlaysOffscreen = overlaysFit;
         overlaysPartial = onlyChanged && shown.overlaid;
-        overlayParts = changed;
+        overlayParts = onlyChanged ? changedOpen : changed;
         if (!overlaysOffscreen) {
             ShowOffscreen();
         }
@@ -2849,9 +2970,20 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             // Over the offscreen picture redrawn in parts, each part takes only the quads that reach it (the parts
             // do not overlap, so no pixel is drawn twice).
             const std::size_t rounds = partsOnly ? overlayParts.size() : 1;
+            if (partsOnly) {
+                quadReach.clear();
+                for (std::size_t i = from; i + 3 < to; i += 4) {
+                    quadReach.push_back(QuadReach(&batch.vertices[i], pass.projection, rect));
+                }
+            }
             for (std::size_t round = 0; round < rounds; ++round) {
                 if (partsOnly) {
-                    strips.assign(1, overlayParts[round]);
+                    const glm::ivec4& part = overlayParts[round];
+                    if (std::none_of(quadReach.begin(), quadReach.end(),
+                                     [&](const glm::ivec4& r) { return Overlap(r, part); })) {
+                        continue;
+                    }
+                    strips.assign(1, part);
                 }
                 vertices.clear();
                 bool runClipped = false;
@@ -2863,7 +2995,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                         (Hidden(passIndex, b, i, outer) || (restoring && after && Inside(outer, cover->rect)))) {
                         continue;
                     }
-                    if (partsOnly && !Overlap(QuadReach(q, pass.projection, rect), overlayParts[round])) {
+                    if (partsOnly && !Overlap(quadReach[(i - from) / 4], overlayParts[round])) {
                         continue;
                     }
                     bool clipped = false;

@@ -73,6 +73,7 @@ TEST_F(MapQuery, TilesShowAndTakeTheirMilitarysMaterialUntilItsCommanderDies) {
     ASSERT_NE(material, nullptr);
 
     TileBase& tile = Tile(1);
+    f.Step(2);  // unowned frames first: the tile must still wake to its owner
     tile.SetOwnMilitary(&military);
     EXPECT_TRUE(tile.IsOwnMilitaryExist());
     EXPECT_EQ(tile.GetOwnMilitary(), &military);
@@ -106,6 +107,12 @@ TEST_F(MapQuery, TilesShowAndTakeTheirMilitarysMaterialUntilItsCommanderDies) {
     EXPECT_EQ(renderer->SharedMaterial(), Map().GetTileMilitaryMat(3));
     tile.Clear();
     EXPECT_EQ(renderer->SharedMaterial(), Map().TILE_BASE_MATERIAL());
+    // Taken again after frames without an owner, it tints its new owner's material.
+    f.Step(2);
+    owner = {3, true, true, false};
+    tile.SetOwnMilitary(&military);
+    f.Step();
+    EXPECT_EQ(Map().GetTileMilitaryMat(3)->Color().a, kShown);
 }
 
 TEST_F(MapQuery, AnOwnerWithoutCommanderLeavesItsTileAsItIs) {

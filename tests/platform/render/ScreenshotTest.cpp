@@ -547,7 +547,8 @@ TEST_F(ScreenshotTest, AProjectorsDiscRedrawsWhereItsPixelsChange) {
 }
 
 // 2D quads over the scene drawn with it offscreen are drawn again only where the scene under them or they changed
-// (a quad moved, a texture's pixels changed and back): the same pixels as the frame drawn straight.
+// (a quad moved, a texture's pixels changed and back), and not where an opaque panel hides a changing mesh: the
+// same pixels as the frame drawn straight.
 TEST_F(ScreenshotTest, QuadsOverTheSceneRedrawWhereTheyOrTheSceneChange) {
     const auto kept = KeptAsDrawn("--overlays");
     ASSERT_TRUE(kept);
@@ -558,6 +559,11 @@ TEST_F(ScreenshotTest, QuadsOverTheSceneRedrawWhereTheyOrTheSceneChange) {
     const glm::ivec3 texel = kept->At(90, 650);
     EXPECT_GT(texel.b, texel.r) << Describe(texel);
     EXPECT_NE(texel, kept->At(90, 500));
+    // The panel, and the half-transparent mark blended on it.
+    EXPECT_EQ(kept->At(640 + 320, 360 + 30), glm::ivec3(204, 204, 204));
+    const glm::ivec3 mark = kept->At(640 + 400, 360);
+    EXPECT_GT(mark.b, mark.r) << Describe(mark);
+    EXPECT_GT(mark.r, 64) << Describe(mark);
 }
 
 }  // namespace

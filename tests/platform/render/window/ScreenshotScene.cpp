@@ -14,8 +14,9 @@
 //     kept.png (the same frame after two others, its ground from the kept copy)
 //   fen_screenshot_scene --discs OUT_DIR    writes the runs' scene under a projector whose disc grows past its
 //     footprint and back: drawn.png (drawn first) and kept.png (the same frame after three others)
-//   fen_screenshot_scene --overlays OUT_DIR writes that scene under a pass of 2D quads, one moving and one of a
-//     texture changed in place and back: drawn.png (drawn first) and kept.png (the same frame after three others)
+//   fen_screenshot_scene --overlays OUT_DIR writes that scene under a pass of 2D quads, one moving, one of a
+//     texture changed in place and back, and an opaque panel over the sheet: drawn.png (drawn first) and kept.png
+//     (the same frame after three others)
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
 #include <algorithm>
@@ -622,10 +623,14 @@ int DrawDiscs(const std::string& outDir) {
     return 0;
 }
 
-// DiscFrame's scene under a pass of 2D quads alone: a half-transparent quad at uiAt over the square's way, and a
-// quad of a 4 x 4 texture at the top left, whose pixels are the grey level given at that revision.
-RenderFrame OverlaidFrame(glm::vec2 squareAt, glm::vec2 uiAt, std::uint8_t level, std::uint64_t revision) {
+// DiscFrame's scene under a pass of 2D quads alone: a half-transparent quad at uiAt over the square's way, a quad
+// of a 4 x 4 texture at the top left, whose pixels are the grey level given at that revision, and an opaque panel
+// of two quads over the sheet at the right (each too low to hide what is drawn before it in the pass) with a
+// half-transparent one on it (the sheet remade as sheetVersion).
+RenderFrame OverlaidFrame(glm::vec2 squareAt, glm::vec2 uiAt, std::uint8_t level, std::uint64_t revision,
+                          std::uint64_t sheetVersion) {
     RenderFrame frame = DiscFrame(squareAt, 0.8f);
+    frame.meshes.back() = {2003, sheetVersion, Sheet(sheetVersion % 2 == 0 ? -7.0f : -7.5f)};
     auto texels = std::make_shared<TextureData>();
     texels->width = 4;
     texels->height = 4;
@@ -651,6 +656,13 @@ RenderFrame OverlaidFrame(glm::vec2 squareAt, glm::vec2 uiAt, std::uint8_t level
     textured.texture = 3001;
     textured.vertices = quad({-600.0f, 250.0f}, {-500.0f, 330.0f}, glm::vec4(1.0f));
     ui.batches2D.push_back(std::move(textured));
+    Batch2D panel;
+    panel.vertices = quad({300.0f, -45.0f}, {500.0f, 0.0f}, {0.8f, 0.8f, 0.8f, 1.0f});
+    const std::vector<Vertex2D> top = quad({300.0f, 0.0f}, {500.0f, 45.0f}, {0.8f, 0.8f, 0.8f, 1.0f});
+    const std::vector<Vertex2D> mark = quad({340.0f, -20.0f}, {460.0f, 20.0f}, {0.1f, 0.2f, 0.8f, 0.5f});
+    panel.vertices.insert(panel.vertices.end(), top.begin(), top.end());
+    panel.vertices.insert(panel.vertices.end(), mark.begin(), mark.end());
+    ui.batches2D.push_back(std::move(panel));
     frame.cameras.push_back(std::move(ui));
     return frame;
 }
@@ -660,17 +672,18 @@ int DrawOverlays(const std::string& outDir) {
     if (!window) {
         return 2;
     }
-    // The quads move, and the texture changes and comes back, while the square moves under them.
-    RenderFrame first = OverlaidFrame({40.0f, 0.0f}, {-60.0f, -40.0f}, 40, 1);
+    // The quads move, and the texture changes and comes back, while the square moves under them and the sheet
+    // changes under the panel.
+    RenderFrame first = OverlaidFrame({40.0f, 0.0f}, {-60.0f, -40.0f}, 40, 1, 1);
     first.screenshots.push_back(outDir + "/drawn.png");
     window->Draw(&first);
-    const RenderFrame between[] = {OverlaidFrame({-200.0f, 0.0f}, {-60.0f, -40.0f}, 40, 1),
-                                   OverlaidFrame({-80.0f, 0.0f}, {-300.0f, 60.0f}, 220, 2),
-                                   OverlaidFrame({-200.0f, 0.0f}, {-300.0f, 60.0f}, 220, 2)};
+    const RenderFrame between[] = {OverlaidFrame({-200.0f, 0.0f}, {-60.0f, -40.0f}, 40, 1, 2),
+                                   OverlaidFrame({-80.0f, 0.0f}, {-300.0f, 60.0f}, 220, 2, 3),
+                                   OverlaidFrame({-200.0f, 0.0f}, {-300.0f, 60.0f}, 220, 2, 4)};
     for (const RenderFrame& frame : between) {
         window->Draw(&frame);
     }
-    RenderFrame last = OverlaidFrame({40.0f, 0.0f}, {-60.0f, -40.0f}, 40, 3);
+    RenderFrame last = OverlaidFrame({40.0f, 0.0f}, {-60.0f, -40.0f}, 40, 3, 5);
     last.screenshots.push_back(outDir + "/kept.png");
     window->Draw(&last);
     return 0;
