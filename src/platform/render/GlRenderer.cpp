@@ -739,9 +739,9 @@ struct GlRenderer::State {
     KeptPass coverKept;
     GLuint coverTarget = 0;
     glm::ivec4 coverViewport{0};
-    // The first time a cover is drawn in the window, it and what follows it in its pass are drawn into a picture of
-    // the pass's size instead (upside down, as offscreen) and copied from there: the frames after that draw the same
-    // copy it back too, and none pays for a copy out of the window. Kept while covers come, whatever they show.
+    // A cover new in the window is drawn, with what follows it in its pass, into a picture of the pass's size
+    // (upside down, as offscreen) and copied from there, as are the frames after that draw the same: none pays for a
+    // copy out of the window. Kept while covers come, whatever they show.
     GLuint coverFramebuffer = 0;
     GLuint coverColor = 0;
     glm::ivec2 coverSize{0};
@@ -825,7 +825,8 @@ struct GlRenderer::State {
     std::vector<glm::mat4> models;
     std::vector<DynamicVertex> vertices;
     std::vector<glm::ivec4> maskRects;
-    std::vector<glm::ivec4> quadReach;  // of a batch's quads drawn in parts
+    std::vector<glm::ivec4> quadReach;         // of a batch's quads drawn in parts
+    mutable std::vector<glm::vec4> projected;  // a changed mesh's vertices on screen (ReachOf)
 
     ~State() {
         for (auto& [id, mesh] : meshes) {
@@ -1308,7 +1309,8 @@ struct GlRenderer::State {
     void DrawLinesAndParticles(const RenderFrame& frame, const CameraPass& pass);
     void DrawDynamicWith(const FrameMaterial& material);
     void DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly,
-                       bool afterCover = false);
+                       bool ahead = false);
+    void PaintCoverAhead(const RenderFrame& frame, glm::vec2 scale, int width, int height);
     void DrawOpaqueLayer(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect, std::size_t from,
                          KeptScene* capture);
 
@@ -1447,22 +1449,25 @@ struct GlRenderer::State {
             OpaqueQuads(frame, frame.cameras[p], overlay.rect, 1,
                         [&](std::size_t, std::size_t, glm::ivec4 inner) { covers.push_back(inner); });
         }
-        for (bool joined = true; joined;) {
-            joined = false;
-            for (std::size_t i = 0; i < covers.size() && !joined; ++i) {
-                for (std::size_t j = i + 1; j < covers.size() && !joined; ++j) {
-                    glm::ivec4& a = covers[i];
-                    const glm::ivec4& b = covers[j];
-                    const bool across = a.x == b.x && a.z == b.z && a.y <= b.w && b.y <= a.w;
-                    const bool along = a.y == b.y && a.w == b.w && a.x <= b.z && b.x <= a.z;
-                    if (across || along) {
-                        a = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
-                        covers.erase(covers.begin() + static_cast<std::ptrdiff_t>(j));
-                        joined = true;
-                    }
+        // Stacked ones of the same columns join, then ones in a row of the same rows.
+        const auto join = [&](auto before, auto touches, auto grow) {
+            std::sort(covers.begin(), covers.end(), before);
+            std::vector<glm::ivec4> joined;
+            for (const glm::ivec4& c : covers) {
+                if (!joined.empty() && touches(joined.back(), c)) {
+                    grow(joined.back(), c);
+                } else {
+                    joined.push_back(c);
                 }
             }
-        }
+            covers = std::move(joined);
+        };
+        join([](const glm::ivec4& a, const glm::ivec4& b) { return std::tie(a.x, a.z, a.y) < std::tie(b.x, b.z, b.y); },
+             [](const glm::ivec4& a, const glm::ivec4& c) { return a.x == c.x && a.z == c.z && c.y <= a.w; },
+             [](glm::ivec4& a, const glm::ivec4& c) { a.w = std::max(a.w, c.w); });
+        join([](const glm::ivec4& a, const glm::ivec4& b) { return std::tie(a.y, a.w, a.x) < std::tie(b.y, b.w, b.x); },
+             [](const glm::ivec4& a, const glm::ivec4& c) { return a.y == c.y && a.w == c.w && c.x <= a.z; },
+             [](glm::ivec4& a, const glm::ivec4& c) { a.z = std::max(a.z, c.z); });
         // Small ones save less than the extra parts they cut; one a changed quad reaches may show otherwise.
         constexpr int kMinSide = 16;
         std::erase_if(covers, [&](const glm::ivec4& c) {
@@ -2084,6 +2089,13 @@ struct GlRenderer::State {
         if (shows != nullptr) {
             shows->clear();
         }
+        // Each vertex once, however many triangles share it: its point in normalised coordinates, w 0 where it lies
+        // behind the eye.
+        projected.resize(positions.size());
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            const glm::vec4 clip = toClip * glm::vec4(positions[i], 1.0f);
+            projected[i] = clip.w > 1e-6f ? glm::vec4(glm::vec3(clip) / clip.w, 1.0f) : glm::vec4(0.0f);
+        }
         for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
             glm::vec3 corners[3];
             for (int c = 0; c < 3; ++c) {
@@ -2091,11 +2103,10 @@ struct GlRenderer::State {
                 if (index >= positions.size()) {
                     return widen(rect);
                 }
-                const glm::vec4 clip = toClip * glm::vec4(positions[index], 1.0f);
-                if (!(clip.w > 1e-6f)) {
+                if (projected[index].w == 0.0f) {
                     return widen(rect);
                 }
-                corners[c] = glm::vec3(clip) / clip.w;
+                corners[c] = glm::vec3(projected[index]);
             }
             const glm::vec3 low = glm::min(corners[0], glm::min(corners[1], corners[2]));
             const glm::vec3 high = glm::max(corners[0], glm::max(corners[1], corners[2]));
@@ -2616,6 +2627,7 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height) {
         frame.screenHeight > 0 ? static_cast<float>(height) / static_cast<float>(frame.screenHeight) : 1.0f);
     s.FindOccluders(frame, scale, width, height);
     s.PlanOverlays(frame, scale, width, height);
+    s.PaintCoverAhead(frame, scale, width, height);
     s.offscreenDrawn = false;
     s.overlaysOffscreen = false;
     for (const CameraPass& pass : frame.cameras) {
@@ -2893,9 +2905,34 @@ void GlRenderer::State::DrawDynamicWith(const FrameMaterial& material) {
     DrawDynamic(GL_TRIANGLES);
 }
 
-// With afterCover, only the quads from the cover on, over its picture just painted.
+// A cover new in the window is drawn, with what follows it in its pass, into its picture before any pass: the driver
+// works on it while the passes before are given, and the cover's pass then copies it back as it does a kept one.
+void GlRenderer::State::PaintCoverAhead(const RenderFrame& frame, glm::vec2 scale, int width, int height) {
+    if (!cover || cover->pass >= frame.cameras.size()) {
+        return;
+    }
+    const CameraPass& pass = frame.cameras[cover->pass];
+    const glm::ivec4 rect = ViewportOf(pass, scale, width, height);
+    const bool usesDepth =
+        !pass.opaque.empty() || !pass.transparent.empty() || !pass.lines.empty() || !pass.particles.empty();
+    // Not a screen of widgets alone from a clear, which may come back whole from its own picture.
+    if (rect.z <= 0 || rect.w <= 0 || cover->batch >= pass.batches2D.size() ||
+        (pass.clear == ClearMode::Color && !usesDepth && pass.decals.empty())) {
+        return;
+    }
+    StripsAround(rect);
+    if (!strips.empty()) {
+        glViewport(rect.x, rect.y, rect.z, rect.w);
+        Scissor(rect);
+        glEnable(GL_SCISSOR_TEST);
+        DrawBatches2D(pass, cover->pass, rect, false, true);
+    }
+    strips.clear();
+}
+
+// Ahead, only the quads from the cover on, into its picture, when it is not the one kept.
 void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly,
-                                      bool afterCover) {
+                                      bool ahead) {
     glDisable(GL_DEPTH_TEST);
     glUniformMatrix4fv(dynamicUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.projection));
     glUniform1i(dynamicUniforms.flat, 1);
@@ -2913,9 +2950,10 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     const bool coverPass = cover && cover->pass == passIndex && !strips.empty() && cover->batch < pass.batches2D.size();
     const bool coverSame = coverPass && SameUnderCover(pass, rect);
     const bool restoring = coverSame && (coverKept.image != 0 || coverPainted);
-    // A cover new in the window goes into its picture; then the pass goes on as over a restored one.
-    bool painting = coverPass && !restoring && !partsOnly && target == 0;
-    for (std::size_t b = afterCover ? cover->batch : 0; b < pass.batches2D.size(); ++b) {
+    if (ahead && (!coverPass || restoring || target != 0 || !PaintCover(rect))) {
+        return;
+    }
+    for (std::size_t b = ahead ? cover->batch : 0; b < pass.batches2D.size(); ++b) {
         const Batch2D& batch = pass.batches2D[b];
         BindTexture(batch.texture);
         // Quads of a clipped batch wholly inside its clip draw as unclipped ones, with less work a pixel; those
@@ -2951,7 +2989,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                                   : b == cover->batch            ? cover->quad
                                                                  : 0;
         for (const bool after : {false, true}) {
-            if (afterCover && !after) {
+            if (ahead && !after && b == cover->batch) {
                 continue;
             }
             const std::size_t from = after ? split : 0;
@@ -2962,7 +3000,6 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 Scissor(scissorBox);
             } else if (after && coverHere && b == cover->batch && !restoring) {
                 strips.clear();
-                painting = painting && PaintCover(rect);
             }
             if (from == to) {
                 continue;
@@ -3032,13 +3069,11 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             }
         }
     }
-    if (painting) {
+    if (ahead) {
         glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
         target = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         coverPainted = true;
-        StripsAround(rect);
-        DrawBatches2D(pass, passIndex, rect, partsOnly, true);
         return;
     }
     if (partsOnly) {
