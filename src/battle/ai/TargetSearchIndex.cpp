@@ -213,6 +213,17 @@ const TargetSearchIndex::Side* TargetSearchIndex::SideOf(bool bPlayerUnits) {
     return side.bTopLevel ? &side : nullptr;
 }
 
+const TargetSearchIndex::SquadSight* TargetSearchIndex::Fresh(SquadSight& kept, bool bEnemy) {
+    if (!kept.bFresh) {
+        const Side* side = SideOf(bEnemy);
+        if (side == nullptr) {
+            return nullptr;
+        }
+        Look(kept, *side);
+    }
+    return &kept;
+}
+
 const TargetSearchIndex::SquadSight* TargetSearchIndex::KeptSightOf(fen::GameObject* gUnit, bool bAttackRange,
                                                                     Unit& unit) {
     UnitSlot& slot = UnitSlotOf(gUnit);
@@ -220,15 +231,7 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::KeptSightOf(fen::GameObj
     int& place = slot.sights[bAttackRange ? 1 : 0];
     if (slot.cast != 0 && place >= 0) {
         // The slot belongs to this cast, and so do the store's places: both are dropped together.
-        SquadSight& kept = m_SightStore[static_cast<std::size_t>(place)];
-        if (!kept.bFresh) {
-            const Side* side = SideOf(unit.bEnemy);
-            if (side == nullptr) {
-                return nullptr;
-            }
-            Look(kept, *side);
-        }
-        return &kept;
+        return Fresh(m_SightStore[static_cast<std::size_t>(place)], unit.bEnemy);
     }
     const SquadSight* sight = SightOf(gUnit, unit, bAttackRange, &place);
     if (slot.cast == 0) {
@@ -253,14 +256,7 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
             if (place != nullptr) {
                 *place = static_cast<int>(i);
             }
-            if (!kept.bFresh) {
-                const Side* side = SideOf(unit.bEnemy);
-                if (side == nullptr) {
-                    return nullptr;
-                }
-                Look(kept, *side);
-            }
-            return &kept;
+            return Fresh(kept, unit.bEnemy);
         }
     }
     const Side* side = SideOf(unit.bEnemy);

@@ -126,6 +126,9 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     // military, or objects below a parent).
     const SquadSight* SightOf(fen::GameObject* gUnit, const Unit& unit, bool bAttackRange, int* place = nullptr);
     const Side* SideOf(bool bPlayerUnits);
+    // A kept sight looked at again from the positions of now when it is not fresh; null when the foes' side cannot
+    // be kept.
+    const SquadSight* Fresh(SquadSight& kept, bool bEnemy);
     fen::GameObject* Nearest(fen::GameObject* gUnit, const SquadSight& sight) const;
     // The foes the kept members see from where they stand now.
     void Look(SquadSight& sight, const Side& side);
