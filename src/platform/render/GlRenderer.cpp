@@ -659,6 +659,21 @@ glm::ivec4 QuadReach(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 
     return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
 }
 
+// The box (x, y, width, height) around both; an empty one adds nothing.
+glm::ivec4 Joined(const glm::ivec4& a, const glm::ivec4& b) {
+    if (b.z <= 0 || b.w <= 0) {
+        return a;
+    }
+    if (a.z <= 0 || a.w <= 0) {
+        return b;
+    }
+    const int x0 = std::min(a.x, b.x);
+    const int y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.z, b.x + b.z);
+    const int y1 = std::max(a.y + a.w, b.y + b.w);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // True when two boxes (x, y, width, height) share a pixel.
 bool Overlap(const glm::ivec4& a, const glm::ivec4& b) {
     return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
@@ -1142,21 +1157,26 @@ struct GlRenderer::State {
         }
         glm::ivec4 box(0);
         for (std::size_t i = first; i < first + count; ++i) {
-            const glm::ivec4& r = reachNow[i];
-            if (r.z <= 0 || r.w <= 0) {
-                continue;
-            }
-            if (box.z <= 0 || box.w <= 0) {
-                box = r;
-                continue;
-            }
-            const int x0 = std::min(box.x, r.x);
-            const int y0 = std::min(box.y, r.y);
-            const int x1 = std::max(box.x + box.z, r.x + r.z);
-            const int y1 = std::max(box.y + box.w, r.y + r.w);
-            box = {x0, y0, x1 - x0, y1 - y0};
+            box = Joined(box, reachNow[i]);
         }
         within = box;
+    }
+
+    // The box of the pass's rect that items [first, first + count) can reach on screen, a pixel wider each side: the
+    // strips around a cover that miss it are not drawn in (each draw there costs the driver a change of state).
+    glm::ivec4 ReachOnScreen(const CameraPass& pass, std::size_t first, std::size_t count, glm::ivec4 rect) const {
+        glm::ivec4 box(0);
+        for (std::size_t i = first; i < first + count && i < pass.opaque.size(); ++i) {
+            const DrawItem& item = pass.opaque[i];
+            const auto mesh = meshes.find(item.mesh);
+            if (mesh == meshes.end()) {
+                continue;
+            }
+            const glm::ivec4 r =
+                ScreenBox(meshPass.viewProjection * item.model, mesh->second.low, mesh->second.high, rect);
+            box = Joined(box, {r.x - 1, r.y - 1, r.z + 2, r.w + 2});
+        }
+        return box;
     }
 
     // What is drawn before the cover needs only the parts of the pass's viewport around it: those as strips
@@ -3113,6 +3133,9 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
         if (drawable(group)) {
             UseMeshMaterial(frame.materials[pass.opaque[group.first].material]);
             ReachOfItems(group.first, group.count, layerItems);
+            if (!reachKnown && !strips.empty()) {
+                within = ReachOnScreen(pass, group.first, group.count, rect);
+            }
             DrawItems(pass.opaque[group.first], group.first, group.count);
         }
     }
