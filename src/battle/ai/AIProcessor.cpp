@@ -27,13 +27,13 @@ void AIProcessor::Awake() {
 }
 
 void AIProcessor::Init(BattleCharUser* battleChar, std::int64_t i64Kind) {
-    m_EnemyInfo = std::make_unique<BATTLE_ENEMY_INFO>();
+    m_EnemyInfo.emplace();
     m_EnemyInfo->Init(i64Kind);
     TakeBattleChar(battleChar);
 }
 
 bool AIProcessor::BlockAttackCheck() const {
-    return m_EnemyInfo != nullptr && unitstate::DrawBlock(GetBlockRate());
+    return m_EnemyInfo.has_value() && unitstate::DrawBlock(GetBlockRate());
 }
 
 const TableSoldierEnemyData* AIProcessor::Row() const {

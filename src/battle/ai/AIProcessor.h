@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <glm/vec3.hpp>
 
@@ -90,7 +91,7 @@ class AIProcessor : public UnitBrain<EnemySide> {
     bool IsAttackMove() const;
     bool IsSearchBackStep() const;
 
-    BATTLE_ENEMY_INFO* ENEMY_INFO() const { return m_EnemyInfo.get(); }
+    BATTLE_ENEMY_INFO* ENEMY_INFO() const { return m_EnemyInfo ? &*m_EnemyInfo : nullptr; }
 
   protected:
     void Awake() override;
@@ -98,7 +99,8 @@ class AIProcessor : public UnitBrain<EnemySide> {
   private:
     const TableSoldierEnemyData* Row() const;
 
-    std::unique_ptr<BATTLE_ENEMY_INFO> m_EnemyInfo;
+    // Held in the brain itself: the states, weapons and searches read it every update.
+    mutable std::optional<BATTLE_ENEMY_INFO> m_EnemyInfo;
 };
 
 inline BATTLE_ENEMY_INFO* EnemySide::InfoOf(const AIProcessor& processor) {

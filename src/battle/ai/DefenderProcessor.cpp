@@ -6,9 +6,11 @@
 #include "battle/units/BattleCharUser.h"
 #include "battle/units/BattleMilitaryBase.h"
 #include "battle/units/PlayerMilitaryManager.h"
+#include "gamedata/savedb/BuffRevision.h"
 #include "gamedata/savedb/DBTables.h"
 #include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/tables/TableHeroManager.h"
+#include "gamedata/tables/TableReads.h"
 #include "gamedata/tables/TableSoldierManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -105,7 +107,7 @@ void DefenderProcessor::Awake() {
 
 void DefenderProcessor::Init(BattleCharUser* battleChar, DEFENDER_TYPE type, std::int64_t i64Kind,
                              std::int64_t i64MilitaryHeroKind) {
-    m_DefenderInfo = std::make_unique<BATTLE_DEFENDER_INFO>();
+    m_DefenderInfo.emplace();
     m_DefenderInfo->Init(type, i64Kind, i64MilitaryHeroKind);
     TakeBattleChar(battleChar);
 }
@@ -170,16 +172,28 @@ SOUND_EFFECT_SORT DefenderProcessor::GetWalkSoundSort() const {
     if (!m_DefenderInfo) {
         return SOUND_EFFECT_SORT::NONE;
     }
-    if (m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
-        const TableSoldierData* row = TableSoldierManager::Instance().GetSoldierData(m_DefenderInfo->i64KIND);
-        return row != nullptr ? row->eSOUND_WALK : SOUND_EFFECT_SORT::NONE;
+    const DEFENDER_TYPE type = m_DefenderInfo->DEFENDER_TYPE;
+    const std::int64_t kind = m_DefenderInfo->i64KIND;
+    const std::uint64_t tables = TableReads::Count();
+    const std::uint64_t saved = BuffRevision::Count();
+    WalkSoundOf& kept = m_WalkSoundOf;
+    if (kept.bKept && kept.type == type && kept.i64Kind == kind && kept.tables == tables && kept.saved == saved) {
+        return kept.sort;
     }
-    const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfo(m_DefenderInfo->i64KIND);
-    if (hero == nullptr) {
+    // Only an answer from rows that were there is kept: a missing row is asked (and logged) again next time.
+    kept.bKept = false;
+    const TableSoldierData* soldier = nullptr;
+    const TableHeroData* hero = nullptr;
+    if (type == DEFENDER_TYPE::SOLDIER) {
+        soldier = TableSoldierManager::Instance().GetSoldierData(kind);
+    } else if (const DBTableHeroInfo* info = LocalDBHeroManager::Instance().GetHeroInfo(kind)) {
+        hero = TableHeroManager::Instance().GetHeroData(info->HERO_KIND, info->HERO_LEVEL);
+    }
+    if (soldier == nullptr && hero == nullptr) {
         return SOUND_EFFECT_SORT::NONE;
     }
-    const TableHeroData* row = TableHeroManager::Instance().GetHeroData(hero->HERO_KIND, hero->HERO_LEVEL);
-    return row != nullptr ? row->eSOUND_WALK : SOUND_EFFECT_SORT::NONE;
+    kept = {true, type, kind, tables, saved, soldier != nullptr ? soldier->eSOUND_WALK : hero->eSOUND_WALK};
+    return kept.sort;
 }
 
 void DefenderProcessor::OnDestroy() {

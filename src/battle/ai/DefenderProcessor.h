@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <glm/vec3.hpp>
 
@@ -146,7 +147,7 @@ class DefenderProcessor : public UnitBrain<DefenderSide> {
     float GetOwnTileDistanceXZ() const;
     // ---- end of fighting ----
 
-    BATTLE_DEFENDER_INFO* DEFENDER_INFO() const { return m_DefenderInfo.get(); }
+    BATTLE_DEFENDER_INFO* DEFENDER_INFO() const { return m_DefenderInfo ? &*m_DefenderInfo : nullptr; }
     // The walking sound now playing, or null.
     fen::AudioSource* WalkSound() const;
 
@@ -157,8 +158,20 @@ class DefenderProcessor : public UnitBrain<DefenderSide> {
     void OnDestroy() override;
 
   private:
-    std::unique_ptr<BATTLE_DEFENDER_INFO> m_DefenderInfo;
+    // Held in the brain itself: the states, weapons and searches read it every update.
+    mutable std::optional<BATTLE_DEFENDER_INFO> m_DefenderInfo;
     fen::Ref<fen::AudioSource> m_WalkSound;
+    // The walking sound's sort with what it was read from: a walking unit asks every physics step, and the rows
+    // change only with a table read or a change to the saved heroes.
+    struct WalkSoundOf {
+        bool bKept = false;
+        DEFENDER_TYPE type = DEFENDER_TYPE::SOLDIER;
+        std::int64_t i64Kind = 0;
+        std::uint64_t tables = 0;
+        std::uint64_t saved = 0;
+        SOUND_EFFECT_SORT sort = SOUND_EFFECT_SORT::NONE;
+    };
+    mutable WalkSoundOf m_WalkSoundOf;
 };
 
 inline BATTLE_DEFENDER_INFO* DefenderSide::InfoOf(const DefenderProcessor& processor) {

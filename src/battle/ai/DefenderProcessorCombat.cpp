@@ -141,7 +141,7 @@ void DefenderSide::OnDied(DefenderProcessor& processor) {
 }
 
 bool DefenderProcessor::BlockAttackCheck() const {
-    return m_DefenderInfo != nullptr && unitstate::DrawBlock(m_DefenderInfo->BLOCK_RATE);
+    return m_DefenderInfo.has_value() && unitstate::DrawBlock(m_DefenderInfo->BLOCK_RATE);
 }
 
 namespace {
@@ -156,7 +156,7 @@ const TableSoldierData* SoldierRow(const BATTLE_DEFENDER_INFO* info) {
 
 SOUND_EFFECT_SORT DefenderProcessor::GetAttackSoundSort() const {
     if (m_DefenderInfo && m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
-        const TableSoldierData* row = SoldierRow(m_DefenderInfo.get());
+        const TableSoldierData* row = SoldierRow(DEFENDER_INFO());
         return row != nullptr ? row->eSOUND_ATTACK : SOUND_EFFECT_SORT::NONE;
     }
     return SOUND_EFFECT_SORT::ATTACK_INFANTRY;
@@ -164,7 +164,7 @@ SOUND_EFFECT_SORT DefenderProcessor::GetAttackSoundSort() const {
 
 SOUND_EFFECT_SORT DefenderProcessor::GetAttackedSound() const {
     if (m_DefenderInfo && m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
-        const TableSoldierData* row = SoldierRow(m_DefenderInfo.get());
+        const TableSoldierData* row = SoldierRow(DEFENDER_INFO());
         return row != nullptr ? row->eSOUND_ATTACKED : SOUND_EFFECT_SORT::NONE;
     }
     return SOUND_EFFECT_SORT::ATTACKED_INFANTRY;
@@ -172,7 +172,7 @@ SOUND_EFFECT_SORT DefenderProcessor::GetAttackedSound() const {
 
 SOUND_EFFECT_SORT DefenderProcessor::GetAttackBlockSoundSort() const {
     if (m_DefenderInfo && m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
-        const TableSoldierData* row = SoldierRow(m_DefenderInfo.get());
+        const TableSoldierData* row = SoldierRow(DEFENDER_INFO());
         return row != nullptr ? row->eSOUND_ATTACK_BLOCKED : SOUND_EFFECT_SORT::NONE;
     }
     return SOUND_EFFECT_SORT::BLOCK_INFANTRY;
@@ -183,7 +183,7 @@ bool DefenderProcessor::IsSearchMove() const {
         return true;
     }
     if (m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
-        const TableSoldierData* row = SoldierRow(m_DefenderInfo.get());
+        const TableSoldierData* row = SoldierRow(DEFENDER_INFO());
         return row == nullptr || row->bSearchMove;
     }
     const TableHeroData* row = SavedHeroRow(m_DefenderInfo->i64KIND);
@@ -195,7 +195,7 @@ bool DefenderProcessor::IsAttackMove() const {
         return true;
     }
     if (m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
-        const TableSoldierData* row = SoldierRow(m_DefenderInfo.get());
+        const TableSoldierData* row = SoldierRow(DEFENDER_INFO());
         return row == nullptr || row->bAttackMove;
     }
     const TableHeroData* row = SavedHeroRow(m_DefenderInfo->i64KIND);
@@ -207,7 +207,7 @@ bool DefenderProcessor::IsSearchBackStep() const {
         return false;
     }
     if (m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
-        const TableSoldierData* row = SoldierRow(m_DefenderInfo.get());
+        const TableSoldierData* row = SoldierRow(DEFENDER_INFO());
         return row != nullptr && row->bSearchBackStep;
     }
     // Heroes take the flag from their first level, whatever level they reached.
@@ -220,7 +220,7 @@ bool DefenderProcessor::IsAttackReturnTile() const {
         return false;
     }
     if (m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
-        const TableSoldierData* row = SoldierRow(m_DefenderInfo.get());
+        const TableSoldierData* row = SoldierRow(DEFENDER_INFO());
         return row != nullptr && row->bAttackReturnTile;
     }
     const TableHeroData* row = TableHeroManager::Instance().GetHeroData(m_DefenderInfo->i64KIND, 1);

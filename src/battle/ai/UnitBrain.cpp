@@ -114,7 +114,7 @@ void UnitBrain<Side>::Awake() {
     if (fen::BoxCollider* collider = GetComponent<fen::BoxCollider>()) {
         collider->SetIsTrigger(true);
     }
-    m_TargetSearchProcessor = std::make_unique<unitstate::TargetSearch<Side>>(&Self());
+    m_TargetSearchProcessor = unitstate::TargetSearch<Side>(&Self());
 }
 
 template <class Side>

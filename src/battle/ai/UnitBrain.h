@@ -63,10 +63,10 @@ class UnitBrain : public fen::Component {
     glm::vec3 ATTACKED_DIR() const { return m_v3AttackedDir; }
     float ATTACKED_KNOCKBACK() const { return m_v3Attacked_KnockBack; }
     std::int32_t CURRENT_FORCE_FRAME() const { return m_iCurrentForceFrame; }
-    unitstate::TargetSearch<Side>* TARGET_SEARCH_PROCESSOR() const { return m_TargetSearchProcessor.get(); }
+    unitstate::TargetSearch<Side>* TARGET_SEARCH_PROCESSOR() const { return &m_TargetSearchProcessor; }
 
   protected:
-    // The box collider becomes a trigger and the target search is made; the side's Awake adds its states.
+    // The box collider becomes a trigger and the target search is given the brain; the side's Awake adds its states.
     void Awake() override;
     void Update() override;
     void LateUpdate() override;
@@ -106,7 +106,8 @@ class UnitBrain : public fen::Component {
     BattleCharUser* m_BattleChar = nullptr;
     StateTable m_StateDic;
     StateEnum m_CurrentState = StateEnum::NONE;
-    std::unique_ptr<unitstate::TargetSearch<Side>> m_TargetSearchProcessor;
+    // Held in the brain itself: nearly every state asks it something every update.
+    mutable unitstate::TargetSearch<Side> m_TargetSearchProcessor{nullptr};
     glm::vec3 m_v3AttackedDir{0.0f};
     float m_v3Attacked_KnockBack = 0.0f;
     std::int32_t m_iForceFrame = 5;

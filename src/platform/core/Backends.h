@@ -55,7 +55,7 @@ class InputBackend {
 class RenderFrameSource {
   public:
     virtual ~RenderFrameSource() = default;
-    // The packet of this frame; it stays valid until the next call.
+    // The packet of this frame; it stays valid until the next frame starts.
     virtual const RenderFrame& BuildFrame() = 0;
 };
 

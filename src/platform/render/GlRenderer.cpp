@@ -764,6 +764,7 @@ struct GlRenderer::State {
     std::vector<Occluder> occluders;                // this frame's, in drawing order
     std::optional<Occluder> cover;                  // the largest of them, when it hides most of its pass's viewport
     std::vector<glm::ivec4> strips;                 // where the draws go now, when not the whole scissor box
+    std::vector<glm::ivec4> stripsHeld;             // the strips while a pass's meshes are drawn without them
     // Over a kept layer redrawn where it changed: the box of the pass's rect where the draw now issued can change a
     // pixel over the layer (empty: nowhere); strips it misses are skipped.
     std::optional<glm::ivec4> within;
@@ -825,7 +826,8 @@ struct GlRenderer::State {
     std::vector<glm::mat4> models;
     std::vector<DynamicVertex> vertices;
     std::vector<glm::ivec4> maskRects;
-    std::vector<glm::ivec4> quadReach;  // of a batch's quads drawn in parts
+    std::vector<glm::ivec4> quadReach;         // of a batch's quads drawn in parts
+    mutable std::vector<glm::vec4> projected;  // a changed mesh's vertices on screen (ReachOf)
 
     ~State() {
         for (auto& [id, mesh] : meshes) {
@@ -1447,22 +1449,25 @@ struct GlRenderer::State {
             OpaqueQuads(frame, frame.cameras[p], overlay.rect, 1,
                         [&](std::size_t, std::size_t, glm::ivec4 inner) { covers.push_back(inner); });
         }
-        for (bool joined = true; joined;) {
-            joined = false;
-            for (std::size_t i = 0; i < covers.size() && !joined; ++i) {
-                for (std::size_t j = i + 1; j < covers.size() && !joined; ++j) {
-                    glm::ivec4& a = covers[i];
-                    const glm::ivec4& b = covers[j];
-                    const bool across = a.x == b.x && a.z == b.z && a.y <= b.w && b.y <= a.w;
-                    const bool along = a.y == b.y && a.w == b.w && a.x <= b.z && b.x <= a.z;
-                    if (across || along) {
-                        a = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
-                        covers.erase(covers.begin() + static_cast<std::ptrdiff_t>(j));
-                        joined = true;
-                    }
+        // Stacked ones of the same columns join, then ones in a row of the same rows.
+        const auto join = [&](auto before, auto touches, auto grow) {
+            std::sort(covers.begin(), covers.end(), before);
+            std::vector<glm::ivec4> joined;
+            for (const glm::ivec4& c : covers) {
+                if (!joined.empty() && touches(joined.back(), c)) {
+                    grow(joined.back(), c);
+                } else {
+                    joined.push_back(c);
                 }
             }
-        }
+            covers = std::move(joined);
+        };
+        join([](const glm::ivec4& a, const glm::ivec4& b) { return std::tie(a.x, a.z, a.y) < std::tie(b.x, b.z, b.y); },
+             [](const glm::ivec4& a, const glm::ivec4& c) { return a.x == c.x && a.z == c.z && c.y <= a.w; },
+             [](glm::ivec4& a, const glm::ivec4& c) { a.w = std::max(a.w, c.w); });
+        join([](const glm::ivec4& a, const glm::ivec4& b) { return std::tie(a.y, a.w, a.x) < std::tie(b.y, b.w, b.x); },
+             [](const glm::ivec4& a, const glm::ivec4& c) { return a.y == c.y && a.w == c.w && c.x <= a.z; },
+             [](glm::ivec4& a, const glm::ivec4& c) { a.z = std::max(a.z, c.z); });
         // Small ones save less than the extra parts they cut; one a changed quad reaches may show otherwise.
         constexpr int kMinSide = 16;
         std::erase_if(covers, [&](const glm::ivec4& c) {
@@ -2084,6 +2089,13 @@ struct GlRenderer::State {
         if (shows != nullptr) {
             shows->clear();
         }
+        // Each vertex once, however many triangles share it: its point in normalised coordinates, w 0 where it lies
+        // behind the eye.
+        projected.resize(positions.size());
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            const glm::vec4 clip = toClip * glm::vec4(positions[i], 1.0f);
+            projected[i] = clip.w > 1e-6f ? glm::vec4(glm::vec3(clip) / clip.w, 1.0f) : glm::vec4(0.0f);
+        }
         for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
             glm::vec3 corners[3];
             for (int c = 0; c < 3; ++c) {
@@ -2091,11 +2103,10 @@ struct GlRenderer::State {
                 if (index >= positions.size()) {
                     return widen(rect);
                 }
-                const glm::vec4 clip = toClip * glm::vec4(positions[index], 1.0f);
-                if (!(clip.w > 1e-6f)) {
+                if (projected[index].w == 0.0f) {
                     return widen(rect);
                 }
-                corners[c] = glm::vec3(clip) / clip.w;
+                corners[c] = glm::vec3(projected[index]);
             }
             const glm::vec3 low = glm::min(corners[0], glm::min(corners[1], corners[2]));
             const glm::vec3 high = glm::max(corners[0], glm::max(corners[1], corners[2]));
@@ -2710,9 +2721,19 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
         }
         DrawLinesAndParticles(frame, pass);
     } else {
+        // Under a cover the occluders' depth, filled in first, keeps the meshes' fragments out of it: they are drawn
+        // whole, not again in each strip around it, as each strip costs the driver a change of state.
+        const bool masked = !strips.empty() && usesDepth && scene.restore == nullptr && !occluders.empty();
+        if (masked) {
+            stripsHeld.swap(strips);
+            strips.clear();
+        }
         StartPass(pass, passIndex, rect, usesDepth, scene.restore);
         UploadModels(pass);
         DrawMeshes(frame, pass, rect, scene.restore, scene.runs, scene.capture);
+        if (masked) {
+            strips.swap(stripsHeld);
+        }
         DrawLinesAndParticles(frame, pass);
     }
     if (overLayer) {

@@ -80,11 +80,15 @@ RenderSystem* RenderSystem::Find(const Engine& engine) {
 
 RenderSystem::RenderSystem(Engine& engine) : m_engine(engine) {
     m_hook = m_engine.AddHook(HookPoint::Particles, [this] { AdvanceParticles(m_engine.GetTimeState().deltaTicks); });
+    // The last packet is let go as the next frame starts: while it held a texture's pixels, a texture written in the
+    // frame (the glyph atlas) would copy all of them first.
+    m_releaseHook = m_engine.AddHook(HookPoint::FrameStart, [this] { m_frame = RenderFrame{}; });
     m_engine.SetRenderFrameSource(this);
 }
 
 RenderSystem::~RenderSystem() {
     m_engine.RemoveHook(m_hook);
+    m_engine.RemoveHook(m_releaseHook);
     m_engine.SetRenderFrameSource(nullptr);
 }
 

@@ -63,6 +63,7 @@ class RenderSystem : public EngineModule, public RenderFrameSource {
 
     // The packet of this frame from the scene as it stands.
     const RenderFrame& BuildFrame() override;
+    // The last packet, until the next frame starts.
     const RenderFrame& LastFrame() const { return m_frame; }
 
     // Asks the window to write this frame as a PNG file once it is drawn (a request after the render phase goes
@@ -101,6 +102,7 @@ class RenderSystem : public EngineModule, public RenderFrameSource {
 
     Engine& m_engine;
     int m_hook = 0;
+    int m_releaseHook = 0;
     glm::vec3 m_ambient{0.2f, 0.2f, 0.2f};
     BatchSource* m_batchSource = nullptr;
     // Components that woke with the module installed, in waking order; removed ones are dropped lazily.

@@ -320,6 +320,34 @@ TEST(MilitaryTest, AnExploringHeroWalksItsSquadToTheCastleTileAndLeavesTheField)
     EXPECT_NE(MilitaryField::Military(1), nullptr);
 }
 
+TEST(MilitaryTest, AUnitsWalkingSoundIsItsRowsAndFollowsTheHerosLevel) {
+    MilitaryField field;
+    ASSERT_TRUE(field.LoadMap());
+    MilitaryField::SaveHeroes(1, 1);
+    auto row = std::make_unique<TableHeroData>();
+    row->i64Kind = 1;
+    row->i32Level = 2;
+    row->eSOUND_WALK = SOUND_EFFECT_SORT::WALK_CAVALRY;
+    TableHeroManager::Instance().SetData(std::move(row));
+    field.InitMilitary();
+    BattleMilitary_Defender* military = MilitaryField::Military(1);
+    const DefenderProcessor* king = military->GetCommanderBattleChar()->OBJECT()->GetComponent<DefenderProcessor>();
+    const DefenderProcessor* soldier =
+        military->GetMilitarySolListByIndex().at(0)->SOLDIER()->OBJECT()->GetComponent<DefenderProcessor>();
+    const SOUND_EFFECT_SORT levelOne = TableHeroManager::Instance().GetHeroData(1, 1)->eSOUND_WALK;
+    ASSERT_NE(levelOne, SOUND_EFFECT_SORT::WALK_CAVALRY);
+    EXPECT_EQ(king->GetWalkSoundSort(), levelOne);
+    EXPECT_EQ(soldier->GetWalkSoundSort(), TableSoldierManager::Instance().GetSoldierData(kSolKind)->eSOUND_WALK);
+    // The level the save holds now, asked again.
+    ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateLevel(1, 2));
+    EXPECT_EQ(king->GetWalkSoundSort(), SOUND_EFFECT_SORT::WALK_CAVALRY);
+    ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateLevel(1, 1));
+    EXPECT_EQ(king->GetWalkSoundSort(), levelOne);
+    // A level without a row walks silently.
+    ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateLevel(1, 3));
+    EXPECT_EQ(king->GetWalkSoundSort(), SOUND_EFFECT_SORT::NONE);
+}
+
 TEST(MilitaryTest, FormationSpotsTurnWithTheCommandersFacing) {
     MilitaryField field;
     ASSERT_TRUE(field.LoadMap());
