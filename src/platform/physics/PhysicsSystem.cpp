@@ -87,6 +87,11 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : m_engine(engine) {
 PhysicsSystem::~PhysicsSystem() {
     m_engine.RemoveHook(m_physicsHook);
     m_engine.RemoveHook(m_triggersHook);
+    for (const Ref<BoxCollider>& ref : m_slotOwners) {
+        if (BoxCollider* collider = ref.Get()) {
+            collider->m_physics = nullptr;
+        }
+    }
 }
 
 PhysicsSystem* PhysicsSystem::Find(const Engine& engine) {
@@ -114,6 +119,51 @@ void PhysicsSystem::TrackInOrder(std::vector<Ref<T>>& list, std::size_t& pruneAt
 
 void PhysicsSystem::Track(BoxCollider& collider) {
     TrackInOrder(m_colliders, m_pruneAt, collider);
+    // The slots of colliders that have gone are given again, looked for now and then as the list is pruned.
+    if (m_freeSlots.empty() && m_slots.size() >= m_slotPruneAt) {
+        for (std::size_t s = m_slots.size(); s-- > 0;) {
+            if (!m_slotOwners[s]) {
+                m_freeSlots.push_back(static_cast<std::uint32_t>(s));
+                m_slotBodies[s] = Ref<Rigidbody>();
+            }
+        }
+        m_slotPruneAt = std::max<std::size_t>(64, (m_slots.size() - m_freeSlots.size()) * 2);
+    }
+    std::uint32_t slot;
+    if (!m_freeSlots.empty()) {
+        slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+        m_slotOwners[slot] = Ref<BoxCollider>(collider);
+    } else {
+        slot = static_cast<std::uint32_t>(m_slots.size());
+        m_slots.emplace_back();
+        m_slotFrames.emplace_back();
+        m_slotBounds.emplace_back();
+        m_slotOwners.emplace_back(&collider);
+        m_slotBodies.emplace_back();
+    }
+    Slot& hot = m_slots[slot];
+    hot = Slot{};
+    hot.collider = &collider;
+    hot.object = &collider.GetGameObject();
+    hot.trigger = collider.IsTrigger();
+    collider.m_physics = this;
+    collider.m_slot = slot;
+    collider.m_turnKept = false;
+}
+
+void PhysicsSystem::NoteTrigger(const BoxCollider& collider) {
+    if (m_slotOwners[collider.m_slot].Get() == &collider) {
+        m_slots[collider.m_slot].trigger = collider.IsTrigger();
+    }
+}
+
+void PhysicsSystem::ForgetBox(const BoxCollider& collider) {
+    if (m_slotOwners[collider.m_slot].Get() == &collider) {
+        Slot& slot = m_slots[collider.m_slot];
+        slot.boxKept = false;
+        slot.reachKept = false;
+    }
 }
 
 template <class T>
@@ -139,7 +189,7 @@ void PhysicsSystem::SetOn(BoxCollider& collider, bool on) {
     const auto place = m_on.begin() + (at - m_onHot.begin());
     if (on && !listed) {
         m_on.emplace(place, &collider);
-        m_onHot.insert(at, {id, &collider, collider.Life().get(), &collider.GetGameObject()});
+        m_onHot.insert(at, {id, collider.Life().get(), collider.m_slot});
     } else if (!on && listed) {
         m_on.erase(place);
         m_onHot.erase(at);
@@ -171,7 +221,9 @@ void PhysicsSystem::Track(Rigidbody& body) {
     }
     ++m_bodiesTracked;
     for (BoxCollider* collider : body.GetGameObject().GetComponentsInChildren<BoxCollider>()) {
-        collider->m_bodyStamp = 0;
+        if (collider->m_physics == this) {
+            m_slots[collider->m_slot].bodyStamp = 0;
+        }
     }
 }
 
@@ -227,9 +279,9 @@ void PhysicsSystem::Gather() {
         m_reparents = Transform::ReparentCount();
         ++m_bodyStamp;
     }
-    // First which colliders take part and on which layers, from the collider and its object alone. The colliders,
-    // their life blocks and objects lie all over memory: their addresses are kept beside the list, so each is
-    // asked for a few colliders ahead without waiting for another first.
+    // First which colliders take part and on which layers, from the collider's switch and its object alone. The
+    // colliders, their life blocks and objects lie all over memory: their addresses are kept in the slots, so each
+    // is asked for a few colliders ahead without waiting for another first.
     constexpr std::size_t kAhead = 8;
     const std::size_t listed = m_onHot.size();
     bool gone = false;
@@ -239,26 +291,28 @@ void PhysicsSystem::Gather() {
         if (i + kAhead < listed) {
             const OnCollider& next = m_onHot[i + kAhead];
             __builtin_prefetch(next.life);
+            const Slot& ahead = m_slots[next.slot];
             // Its switch may lie on the line after its start.
-            __builtin_prefetch(next.collider);
-            __builtin_prefetch(reinterpret_cast<const char*>(next.collider) + 64);
+            __builtin_prefetch(ahead.collider);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.collider) + 64);
             // The object's flags and layer on its first line, the transform's change count on its own.
-            __builtin_prefetch(next.object);
-            __builtin_prefetch(next.object->GetTransform().HotLine());
+            __builtin_prefetch(ahead.object);
+            __builtin_prefetch(ahead.object->GetTransform().HotLine());
         }
         const OnCollider& on = m_onHot[i];
         if (!on.life->alive) {
             gone = true;
             continue;
         }
-        if (!on.collider->Enabled() || !on.object->ActiveInHierarchy()) {
+        const Slot& slot = m_slots[on.slot];
+        if (!slot.collider->Enabled() || !slot.object->ActiveInHierarchy()) {
             continue;
         }
-        const int layer = on.object->Layer();
+        const int layer = slot.object->Layer();
         if (m_matrix.Mask(layer) == 0) {
             continue;
         }
-        m_candidates.push_back({on.collider, layer});
+        m_candidates.push_back({on.slot, layer});
         present |= 1u << layer;
     }
     // A collider removed without being switched off first leaves its place empty.
@@ -289,26 +343,28 @@ void PhysicsSystem::Gather() {
     const std::size_t candidates = m_candidates.size();
     for (std::size_t c = 0; c < candidates; ++c) {
         if (c + kAhead / 2 < candidates) {
-            // The transform's start, where its parent and local position lie, and the body last found.
-            const BoxCollider* next = m_candidates[c + kAhead / 2].collider;
-            __builtin_prefetch(&next->GetGameObject().GetTransform());
-            __builtin_prefetch(next->m_bodyLife);
-            __builtin_prefetch(next->m_bodyAddress);
+            // The body last found, its life block, and the transform's first line, with its layout count.
+            const Slot& ahead = m_slots[m_candidates[c + kAhead / 2].slot];
+            __builtin_prefetch(ahead.bodyLife);
+            __builtin_prefetch(ahead.body);
+            __builtin_prefetch(&ahead.object->GetTransform());
         }
         const Candidate& candidate = m_candidates[c];
         if (((wanted >> candidate.layer) & 1u) == 0) {
             continue;
         }
-        BoxCollider* collider = candidate.collider;
+        const std::uint32_t s = candidate.slot;
+        Slot& slot = m_slots[s];
+        BoxCollider* collider = slot.collider;
         const int layer = candidate.layer;
-        Rigidbody* body = collider->m_body.Get();
-        if (collider->m_bodyStamp != m_bodyStamp || (collider->m_hasBody && body == nullptr)) {
+        Rigidbody* body = slot.hasBody ? m_slotBodies[s].Get() : nullptr;
+        if (slot.bodyStamp != m_bodyStamp || (slot.hasBody && body == nullptr)) {
             body = FindBody(*collider);
-            collider->m_body = Ref<Rigidbody>(body);
-            collider->m_bodyAddress = body;
-            collider->m_bodyLife = body != nullptr ? body->Life().get() : nullptr;
-            collider->m_hasBody = body != nullptr;
-            collider->m_bodyStamp = m_bodyStamp;
+            m_slotBodies[s] = Ref<Rigidbody>(body);
+            slot.body = body;
+            slot.bodyLife = body != nullptr ? body->Life().get() : nullptr;
+            slot.hasBody = body != nullptr;
+            slot.bodyStamp = m_bodyStamp;
         }
         if (body != nullptr && !body->Enabled()) {
             body = nullptr;
@@ -319,8 +375,8 @@ void PhysicsSystem::Gather() {
         BoxBounds bounds;
         const BoxFrame* frame = nullptr;
         const bool nearLast = count < m_near.size() && m_near[count] != 0;
-        if (nearLast || collider->FrameCurrent() || !collider->OuterBounds(bounds)) {
-            frame = collider->KeptFrame(bounds);
+        if (nearLast || FrameCurrent(slot) || !OuterBounds(s, bounds)) {
+            frame = KeptFrame(s, bounds);
             if (frame == nullptr) {
                 continue;
             }
@@ -345,12 +401,79 @@ void PhysicsSystem::Gather() {
         shape.center = center;
         shape.bodyAddress = body;
         shape.layer = layer;
-        shape.trigger = collider->IsTrigger();
+        shape.trigger = slot.trigger;
         shape.gone = false;
         shape.near = false;
+        shape.slot = s;
     }
     m_entries.resize(count);
     m_near.resize(count);
+}
+
+const BoxFrame* PhysicsSystem::KeptFrame(std::uint32_t s, BoxBounds& bounds) {
+    Slot& slot = m_slots[s];
+    const Transform& t = slot.object->GetTransform();
+    const std::uint32_t changes = t.WorldChangeCount();
+    if (!slot.boxKept || slot.keptChanges != changes) {
+        // WorldBox's numbers, from the same operations: centre = position + rotation * (scale * centre), the frame
+        // and bounds as FrameOf and BoundsOf make them.
+        BoxCollider& c = *slot.collider;
+        BoxFrame& frame = m_slotFrames[s];
+        const glm::vec3 scale = t.LossyScale();
+        const glm::quat rotation = t.Rotation();
+        if (!c.m_turnKept || std::memcmp(&rotation, &c.m_keptRotation, sizeof(rotation)) != 0 ||
+            std::memcmp(&scale, &c.m_keptScale, sizeof(scale)) != 0) {
+            c.m_keptRotation = rotation;
+            c.m_keptScale = scale;
+            c.m_keptOffset = rotation * (scale * c.m_center);
+            const OrientedBox turn{glm::vec3(0.0f), rotation, glm::abs(scale * c.m_size) * 0.5f};
+            c.m_keptTurnFinite = IsFinite(turn);
+            if (c.m_keptTurnFinite) {
+                frame.axes = FrameOf(turn).axes;
+                frame.halfExtents = turn.halfExtents;
+                c.m_keptReach = ReachOf(frame);
+            }
+            c.m_turnKept = true;
+        }
+        const glm::vec3 center = t.Position() + c.m_keptOffset;
+        slot.finite = c.m_keptTurnFinite && IsFinite(center);
+        if (slot.finite) {
+            frame.center = center;
+            m_slotBounds[s] = {center - c.m_keptReach, center + c.m_keptReach};
+        }
+        slot.keptChanges = changes;
+        slot.boxKept = true;
+    }
+    bounds = m_slotBounds[s];
+    return slot.finite ? &m_slotFrames[s] : nullptr;
+}
+
+bool PhysicsSystem::OuterBounds(std::uint32_t s, BoxBounds& bounds) {
+    Slot& slot = m_slots[s];
+    const Transform& t = slot.object->GetTransform();
+    if (t.Parent() == nullptr) {
+        return false;
+    }
+    if (!slot.reachKept || slot.reachLayout != t.LayoutChangeCount()) {
+        const BoxCollider& c = *slot.collider;
+        const Transform::Reach reach = t.ReachFromRoot();
+        // The box's centre lies within |scale * centre| of the origin and its bounds reach no further than the sum
+        // of its half sizes from the centre (see ReachOf).
+        const glm::vec3 size = glm::abs(c.m_size);
+        slot.reach = reach.origin + reach.scale * (glm::length(c.m_center) + 0.5f * (size.x + size.y + size.z));
+        slot.reachRoot = reach.root;
+        slot.reachLayout = t.LayoutChangeCount();
+        slot.reachKept = true;
+    }
+    const glm::vec3 at = slot.reachRoot->LocalPosition();
+    if (!std::isfinite(slot.reach) || !IsFinite(at)) {
+        return false;
+    }
+    // Wide enough for the rounding of the exact box, which grows with the distance from the world's origin.
+    const float far = std::max({std::abs(at.x), std::abs(at.y), std::abs(at.z)});
+    const float reach = slot.reach + 1e-4f * (slot.reach + far) + 1e-4f;
+    bounds = {at - glm::vec3(reach), at + glm::vec3(reach)};
+    return true;
 }
 
 Rigidbody* PhysicsSystem::FindBody(const BoxCollider& collider) {
@@ -556,7 +679,7 @@ void PhysicsSystem::FindPairs() {
 bool PhysicsSystem::Exact(std::size_t index) {
     Shape& shape = m_shapes[index];
     if (shape.frame == nullptr && !shape.gone) {
-        shape.frame = m_entries[index].collider->KeptFrame(shape.bounds);
+        shape.frame = KeptFrame(shape.slot, shape.bounds);
         shape.gone = shape.frame == nullptr;
     }
     return !shape.gone;

@@ -87,7 +87,7 @@ class PhysicsSystem : public EngineModule {
     // (a weapon in a hand the animation turned) comes first as its outer bounds alone, worked out exactly only when
     // those near a box it could meet: most of a battle's weapons are nowhere near a foe.
     struct Shape {
-        const BoxFrame* frame;  // the collider's kept frame, good until the first callback; null: not worked out
+        const BoxFrame* frame;  // the slot's kept frame, good until the first callback; null: not worked out
         BoxBounds bounds;       // the exact bounds, or the outer ones while the frame is not worked out
         glm::vec3 center;
         const Rigidbody* bodyAddress;  // tells two colliders of one body apart from two of none
@@ -95,6 +95,30 @@ class PhysicsSystem : public EngineModule {
         bool trigger;
         bool gone;  // worked out and found not finite
         bool near;  // its bounds met those of a box it could meet
+        std::uint32_t slot;
+    };
+    // What the trigger pass keeps of a collider that joined, in the slot it holds, side by side with the others':
+    // a pass reads these for every collider, and the colliders themselves lie all over memory. A slot is given
+    // again once its collider has gone; the pointers are followed only while it lives.
+    struct Slot {
+        BoxCollider* collider;
+        const GameObject* object;
+        // The body the pass last found (none: null), good while the pass's stamp is the same, no body woke on the
+        // object or above and the body found is still there (its handle, beside); where its life block lies.
+        Rigidbody* body;
+        const ObjectLife* bodyLife;
+        std::uint64_t bodyStamp;
+        // The kept world box (frame and bounds, beside) is good while the transform's change count is keptChanges.
+        std::uint32_t keptChanges;
+        // The outer bounds' reach about the root, good while the transform's layout count is reachLayout.
+        std::uint32_t reachLayout;
+        const Transform* reachRoot;
+        float reach;
+        bool hasBody;
+        bool trigger;
+        bool boxKept;
+        bool finite;  // the kept box is finite
+        bool reachKept;
     };
     // One layer's bounds as the sweep reads them, in sweep order, each figure in an array of its own so that a box
     // is tested against several at once: along the sweep axis, then along the other two, and the entry. A few
@@ -124,6 +148,9 @@ class PhysicsSystem : public EngineModule {
     static void SetOnInOrder(std::vector<Ref<T>>& list, std::vector<std::int64_t>& ids, T& item, bool on);
     template <class T>
     static void TrackInOrder(std::vector<Ref<T>>& list, std::size_t& pruneAt, T& added);
+    // A collider's trigger switch, centre or size changed.
+    void NoteTrigger(const BoxCollider& collider);
+    void ForgetBox(const BoxCollider& collider);
     void Gather();
     // The collider's body: the first on its object, else on the nearest ancestor that has one; null when none.
     Rigidbody* FindBody(const BoxCollider& collider);
@@ -133,6 +160,18 @@ class PhysicsSystem : public EngineModule {
     template <class Meet>
     static void SweepOne(const Spans& to, std::size_t first, float high, float min1, float max1, float min2, float max2,
                          Meet&& meet);
+    // The slot's world box's frame and bounds, kept while its transform reports no change since they were worked
+    // out: the trigger pass asks every step, and a box often has not moved since the step before. Null when the
+    // box is not finite. The same numbers as the collider's WorldBox, FrameOf and BoundsOf.
+    const BoxFrame* KeptFrame(std::uint32_t slot, BoxBounds& bounds);
+    // Whether KeptFrame would give what it kept without working anything out.
+    bool FrameCurrent(const Slot& slot) const {
+        return slot.boxKept && slot.keptChanges == slot.object->GetTransform().WorldChangeCount();
+    }
+    // A world-axis box around every place the slot's box can take while the tree above it keeps its positions and
+    // scales, whatever its bones turn to: about its root's position, so worked out without the chain's rotations.
+    // False when it has no parent, or the box is not finite.
+    bool OuterBounds(std::uint32_t slot, BoxBounds& bounds);
     // Works out the exact frame of a shape that has only its outer bounds; false when it is not finite.
     bool Exact(std::size_t index);
     void Deliver();
@@ -148,19 +187,26 @@ class PhysicsSystem : public EngineModule {
     // instance ids: the trigger pass walks these, not the many waiting in pools. Every collider that is enabled on
     // an active object is among them.
     std::vector<Ref<BoxCollider>> m_on;
-    // Beside each: its id, and where it, its life block and its object lie (read only while it lives).
+    // Beside each: its id, its life block (kept by the handle) and its slot.
     struct OnCollider {
         std::int64_t id;
-        BoxCollider* collider;
         const ObjectLife* life;
-        const GameObject* object;
+        std::uint32_t slot;
     };
     std::vector<OnCollider> m_onHot;
     // The colliders on in this pass that are enabled on an active object whose layer meets some layer.
     struct Candidate {
-        BoxCollider* collider;
+        std::uint32_t slot;
         int layer;
     };
+    // Per slot: what the pass reads, the kept frames and bounds, the collider holding it and the body found.
+    std::vector<Slot> m_slots;
+    std::vector<BoxFrame> m_slotFrames;
+    std::vector<BoxBounds> m_slotBounds;
+    std::vector<Ref<BoxCollider>> m_slotOwners;
+    std::vector<Ref<Rigidbody>> m_slotBodies;
+    std::vector<std::uint32_t> m_freeSlots;
+    std::size_t m_slotPruneAt = 64;
     std::vector<Candidate> m_candidates;
     std::vector<Ref<Rigidbody>> m_bodies;
     std::size_t m_bodyPruneAt = 64;
@@ -183,7 +229,7 @@ class PhysicsSystem : public EngineModule {
     // answer (the stamp changes); a body that wakes drops those of the colliders on its object and below; one that
     // goes drops the answers that named it.
     std::uint64_t m_reparents = 0;
-    std::uint64_t m_bodyStamp = 0;  // colliders start at 0, which no pass uses
+    std::uint64_t m_bodyStamp = 0;  // slots start at 0, which no pass uses
     // The bodies tracked so far, and how many of them m_bodyOf holds.
     std::uint64_t m_bodiesTracked = 0;
     std::uint64_t m_bodyOfTracked = 0;

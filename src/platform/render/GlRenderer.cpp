@@ -739,9 +739,9 @@ struct GlRenderer::State {
     KeptPass coverKept;
     GLuint coverTarget = 0;
     glm::ivec4 coverViewport{0};
-    // The first time a cover is drawn in the window, it and what follows it in its pass are drawn into a picture of
-    // the pass's size instead (upside down, as offscreen) and copied from there: the frames after that draw the same
-    // copy it back too, and none pays for a copy out of the window. Kept while covers come, whatever they show.
+    // A cover new in the window is drawn, with what follows it in its pass, into a picture of the pass's size
+    // (upside down, as offscreen) and copied from there, as are the frames after that draw the same: none pays for a
+    // copy out of the window. Kept while covers come, whatever they show.
     GLuint coverFramebuffer = 0;
     GLuint coverColor = 0;
     glm::ivec2 coverSize{0};
@@ -764,7 +764,6 @@ struct GlRenderer::State {
     std::vector<Occluder> occluders;                // this frame's, in drawing order
     std::optional<Occluder> cover;                  // the largest of them, when it hides most of its pass's viewport
     std::vector<glm::ivec4> strips;                 // where the draws go now, when not the whole scissor box
-    std::vector<glm::ivec4> stripsHeld;             // the strips while a pass's meshes are drawn without them
     // Over a kept layer redrawn where it changed: the box of the pass's rect where the draw now issued can change a
     // pixel over the layer (empty: nowhere); strips it misses are skipped.
     std::optional<glm::ivec4> within;
@@ -1160,6 +1159,32 @@ struct GlRenderer::State {
         within = box;
     }
 
+    // The box of the pass's rect that items [first, first + count) can reach on screen, a pixel wider each side: the
+    // strips around a cover that miss it are not drawn in (each draw there costs the driver a change of state).
+    glm::ivec4 ReachOnScreen(const CameraPass& pass, std::size_t first, std::size_t count, glm::ivec4 rect) const {
+        glm::ivec4 box(0);
+        for (std::size_t i = first; i < first + count && i < pass.opaque.size(); ++i) {
+            const DrawItem& item = pass.opaque[i];
+            const auto mesh = meshes.find(item.mesh);
+            if (mesh == meshes.end()) {
+                continue;
+            }
+            const glm::ivec4 r =
+                ScreenBox(meshPass.viewProjection * item.model, mesh->second.low, mesh->second.high, rect);
+            const glm::ivec4 wide{r.x - 1, r.y - 1, r.z + 2, r.w + 2};
+            if (box.z <= 0 || box.w <= 0) {
+                box = wide;
+                continue;
+            }
+            const int x0 = std::min(box.x, wide.x);
+            const int y0 = std::min(box.y, wide.y);
+            const int x1 = std::max(box.x + box.z, wide.x + wide.z);
+            const int y1 = std::max(box.y + box.w, wide.y + wide.w);
+            box = {x0, y0, x1 - x0, y1 - y0};
+        }
+        return box;
+    }
+
     // What is drawn before the cover needs only the parts of the pass's viewport around it: those as strips
     // (x, y, width, height), none when the cover hides too little of the viewport to be worth the extra draws.
     void StripsAround(const glm::ivec4& viewport) {
@@ -1310,7 +1335,8 @@ struct GlRenderer::State {
     void DrawLinesAndParticles(const RenderFrame& frame, const CameraPass& pass);
     void DrawDynamicWith(const FrameMaterial& material);
     void DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly,
-                       bool afterCover = false);
+                       bool ahead = false);
+    void PaintCoverAhead(const RenderFrame& frame, glm::vec2 scale, int width, int height);
     void DrawOpaqueLayer(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect, std::size_t from,
                          KeptScene* capture);
 
@@ -2627,6 +2653,7 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height) {
         frame.screenHeight > 0 ? static_cast<float>(height) / static_cast<float>(frame.screenHeight) : 1.0f);
     s.FindOccluders(frame, scale, width, height);
     s.PlanOverlays(frame, scale, width, height);
+    s.PaintCoverAhead(frame, scale, width, height);
     s.offscreenDrawn = false;
     s.overlaysOffscreen = false;
     for (const CameraPass& pass : frame.cameras) {
@@ -2721,19 +2748,9 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
         }
         DrawLinesAndParticles(frame, pass);
     } else {
-        // Under a cover the occluders' depth, filled in first, keeps the meshes' fragments out of it: they are drawn
-        // whole, not again in each strip around it, as each strip costs the driver a change of state.
-        const bool masked = !strips.empty() && usesDepth && scene.restore == nullptr && !occluders.empty();
-        if (masked) {
-            stripsHeld.swap(strips);
-            strips.clear();
-        }
         StartPass(pass, passIndex, rect, usesDepth, scene.restore);
         UploadModels(pass);
         DrawMeshes(frame, pass, rect, scene.restore, scene.runs, scene.capture);
-        if (masked) {
-            strips.swap(stripsHeld);
-        }
         DrawLinesAndParticles(frame, pass);
     }
     if (overLayer) {
@@ -2914,9 +2931,34 @@ void GlRenderer::State::DrawDynamicWith(const FrameMaterial& material) {
     DrawDynamic(GL_TRIANGLES);
 }
 
-// With afterCover, only the quads from the cover on, over its picture just painted.
+// A cover new in the window is drawn, with what follows it in its pass, into its picture before any pass: the driver
+// works on it while the passes before are given, and the cover's pass then copies it back as it does a kept one.
+void GlRenderer::State::PaintCoverAhead(const RenderFrame& frame, glm::vec2 scale, int width, int height) {
+    if (!cover || cover->pass >= frame.cameras.size()) {
+        return;
+    }
+    const CameraPass& pass = frame.cameras[cover->pass];
+    const glm::ivec4 rect = ViewportOf(pass, scale, width, height);
+    const bool usesDepth =
+        !pass.opaque.empty() || !pass.transparent.empty() || !pass.lines.empty() || !pass.particles.empty();
+    // Not a screen of widgets alone from a clear, which may come back whole from its own picture.
+    if (rect.z <= 0 || rect.w <= 0 || cover->batch >= pass.batches2D.size() ||
+        (pass.clear == ClearMode::Color && !usesDepth && pass.decals.empty())) {
+        return;
+    }
+    StripsAround(rect);
+    if (!strips.empty()) {
+        glViewport(rect.x, rect.y, rect.z, rect.w);
+        Scissor(rect);
+        glEnable(GL_SCISSOR_TEST);
+        DrawBatches2D(pass, cover->pass, rect, false, true);
+    }
+    strips.clear();
+}
+
+// Ahead, only the quads from the cover on, into its picture, when it is not the one kept.
 void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly,
-                                      bool afterCover) {
+                                      bool ahead) {
     glDisable(GL_DEPTH_TEST);
     glUniformMatrix4fv(dynamicUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.projection));
     glUniform1i(dynamicUniforms.flat, 1);
@@ -2934,9 +2976,10 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     const bool coverPass = cover && cover->pass == passIndex && !strips.empty() && cover->batch < pass.batches2D.size();
     const bool coverSame = coverPass && SameUnderCover(pass, rect);
     const bool restoring = coverSame && (coverKept.image != 0 || coverPainted);
-    // A cover new in the window goes into its picture; then the pass goes on as over a restored one.
-    bool painting = coverPass && !restoring && !partsOnly && target == 0;
-    for (std::size_t b = afterCover ? cover->batch : 0; b < pass.batches2D.size(); ++b) {
+    if (ahead && (!coverPass || restoring || target != 0 || !PaintCover(rect))) {
+        return;
+    }
+    for (std::size_t b = ahead ? cover->batch : 0; b < pass.batches2D.size(); ++b) {
         const Batch2D& batch = pass.batches2D[b];
         BindTexture(batch.texture);
         // Quads of a clipped batch wholly inside its clip draw as unclipped ones, with less work a pixel; those
@@ -2972,7 +3015,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                                   : b == cover->batch            ? cover->quad
                                                                  : 0;
         for (const bool after : {false, true}) {
-            if (afterCover && !after) {
+            if (ahead && !after && b == cover->batch) {
                 continue;
             }
             const std::size_t from = after ? split : 0;
@@ -2983,7 +3026,6 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 Scissor(scissorBox);
             } else if (after && coverHere && b == cover->batch && !restoring) {
                 strips.clear();
-                painting = painting && PaintCover(rect);
             }
             if (from == to) {
                 continue;
@@ -3053,13 +3095,11 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             }
         }
     }
-    if (painting) {
+    if (ahead) {
         glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
         target = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         coverPainted = true;
-        StripsAround(rect);
-        DrawBatches2D(pass, passIndex, rect, partsOnly, true);
         return;
     }
     if (partsOnly) {
@@ -3099,6 +3139,9 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
         if (drawable(group)) {
             UseMeshMaterial(frame.materials[pass.opaque[group.first].material]);
             ReachOfItems(group.first, group.count, layerItems);
+            if (!reachKnown && !strips.empty()) {
+                within = ReachOnScreen(pass, group.first, group.count, rect);
+            }
             DrawItems(pass.opaque[group.first], group.first, group.count);
         }
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <tuple>
-#include <unordered_map>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -115,27 +114,22 @@ std::optional<UIDispatch::Hit> UIDispatch::HitTest(glm::vec2 screen) const {
         if (under.empty()) {
             continue;
         }
-        // Panel order as drawn: a panel that does not draw takes nothing. Worked out only when something lies under
-        // the point: hover asks every frame.
-        std::unordered_map<const Panel*, int> order;
-        int index = 0;
-        for (const WidgetSystem::PanelDraw& draw : m_system.PanelsOf(*camera)) {
-            order.emplace(draw.panel, index++);
-        }
+        // Panel order as drawn: a panel that does not draw takes nothing. Drawn panels are ordered by their key,
+        // then by creation, so the panels of the colliders under the point are compared by those alone, without
+        // walking the camera's tree for the whole drawing order: hover asks every frame.
         BoxCollider2D* best = nullptr;
-        std::tuple<int, int> bestKey{};
+        std::tuple<bool, int, std::uint64_t, int> bestKey{};
         for (BoxCollider2D* collider : under) {
             const Panel* panel = collider->GetComponentInParent<Panel>();
-            int panelOrder = -1;
+            std::tuple<bool, int, std::uint64_t> panelOrder{false, 0, 0};
             if (panel != nullptr) {
-                auto found = order.find(panel);
-                if (found == order.end() || !panel->IsVisible(world)) {
+                if (!m_system.Draws(*camera, *panel) || !panel->IsVisible(world)) {
                     continue;
                 }
-                panelOrder = found->second;
+                panelOrder = {true, panel->OrderKey(), panel->CreationOrder()};
             }
             // Later colliders win ties: they were made over the earlier ones.
-            const std::tuple<int, int> key{panelOrder, ColliderDepth(*collider)};
+            const auto key = std::tuple_cat(panelOrder, std::make_tuple(ColliderDepth(*collider)));
             if (best == nullptr || key >= bestKey) {
                 best = collider;
                 bestKey = key;

@@ -312,6 +312,32 @@ std::vector<WidgetSystem::PanelDraw> WidgetSystem::PanelsOf(const UICamera& came
     return out;
 }
 
+bool WidgetSystem::Draws(const UICamera& camera, const Panel& panel) const {
+    if (!camera.IsActiveAndEnabled() || !panel.Enabled()) {
+        return false;
+    }
+    // The walk takes an object's first panel, and stops at an object switched off or holding another camera.
+    const auto own = m_nodes.find(&panel.GetGameObject());
+    if (own == m_nodes.end() || own->second.panel != &panel) {
+        return false;
+    }
+    const Transform* root = &camera.GetTransform();
+    for (const Transform* t = &panel.GetTransform(); t != nullptr; t = t->Parent()) {
+        if (t == root) {
+            return true;
+        }
+        const GameObject& object = t->GetGameObject();
+        if (!object.ActiveSelf()) {
+            return false;
+        }
+        const auto found = m_nodes.find(&object);
+        if (found != m_nodes.end() && found->second.camera) {
+            return false;
+        }
+    }
+    return false;
+}
+
 void WidgetSystem::BuildChanged() {
     // A widget changed while this runs waits for the next pass.
     std::vector<Ref<Widget>> changed;

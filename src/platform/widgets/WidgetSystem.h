@@ -60,6 +60,9 @@ class WidgetSystem : public EngineModule, public BatchSource {
     };
     // What the UI camera draws, in drawing order (the hit test uses the same order).
     std::vector<PanelDraw> PanelsOf(const UICamera& camera) const;
+    // Whether the panel is among those PanelsOf gives for the camera: found from the panel up, not by walking the
+    // camera's whole tree. Drawn panels come in order of their order key, then their creation order.
+    bool Draws(const UICamera& camera, const Panel& panel) const;
 
     // Logs an unknown sprite name once per atlas and name.
     void ReportUnknownSprite(const std::string& atlas, const std::string& name);

@@ -599,6 +599,29 @@ TEST_F(TriggerTest, ManySensorsOverAFieldMeetWhatTheyOverlapAndNothingElse) {
     EXPECT_LT(physics->LastBoxTests(), 100u);  // the broad phase spares the other 475 sensor pairs
 }
 
+TEST_F(TriggerTest, CollidersMadeAfterManyWentMeetByTheirOwnBoxesAndSwitches) {
+    // Sensors far off, each with a kept box (a foe in the field has the pass work them out), go; the colliders made
+    // next take what the pass kept for the gone ones' places, and must meet by their own boxes, switches and
+    // bodies: only the sensor at 0.5 and the target at 0.
+    SetBattleLayerMatrix(*physics);
+    Box("Foe", -100.0f, "ENEMY", false, false);
+    std::vector<GameObject*> gone;
+    for (int i = 0; i < 100; ++i) {
+        BoxCollider& s = Box("Far", 1000.0f + 3.0f * static_cast<float>(i), "WEAPON_DEFENDER", true, true);
+        gone.push_back(&s.GetGameObject());
+    }
+    physics->RunTriggerPass();
+    for (GameObject* object : gone) {
+        DestroyImmediate(object);
+    }
+    for (int i = 0; i < 100; ++i) {
+        Box("T" + std::to_string(i), 3.0f * static_cast<float>(i), "ENEMY", false, false);
+    }
+    Box("S", 0.5f, "WEAPON_DEFENDER", true, true);
+    physics->RunTriggerPass();
+    EXPECT_EQ(*calls, (Calls{"S:T0", "T0:S"}));
+}
+
 // The pairs that the box test of every pair of boxes whose layers meet finds (one a trigger), by name.
 std::set<std::pair<std::string, std::string>> PairsByBoxTests(const PhysicsSystem& physics,
                                                               const std::vector<BoxCollider*>& boxes) {

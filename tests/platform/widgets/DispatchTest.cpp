@@ -165,6 +165,15 @@ TEST(DispatchTest, TheHitIsTheHighestPanelThenTheDeepestWidgetAndClippedPointsTa
          },
          {0, 0},
          "Below"},
+        {"a panel above the UI camera is not its own: what lies under it takes nothing",
+         [](Engine& e, Transform& root) {
+             GameObject& outside = e.CreateObject("Outside");
+             outside.AddComponent<Panel>().SetDepth(9);
+             root.SetParent(&outside.GetTransform(), false);
+             MakeCollider(e, root, "Bare", {0, 0}, {100, 100});
+         },
+         {0, 0},
+         "none"},
         {"the explicit size and offset",
          [](Engine& e, Transform& root) {
              Panel& p = MakePanel(e, root, "P", 0);
