@@ -59,7 +59,16 @@ void AnimationSystem::Unrest(const Animator& animator) {
 void AnimationSystem::AdvanceAnimators(std::int64_t ticks) {
     // Only those awake when the pass began: one that wakes while others pose waits for the next frame.
     const std::size_t count = m_animators.size();
+    constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count && m_resting[i + kAhead] == 0) {
+            // The animators lie all over memory: the fields an advance reads are asked for a few turns ahead (a
+            // gone one's address only costs the look).
+            const char* next = reinterpret_cast<const char*>(m_addresses[i + kAhead]);
+            for (std::size_t line = 0; line < sizeof(Animator); line += 64) {
+                __builtin_prefetch(next + line);
+            }
+        }
         if (m_resting[i] != 0) {
             continue;
         }

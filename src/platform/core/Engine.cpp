@@ -487,10 +487,11 @@ void Engine::RemoveObjectNow(GameObject& object) {
             t.DetachFromParent();
         }
         // Mostly the whole tree dies together: the list is copied only when some child lives on.
-        const bool childLives = std::any_of(t.m_children.begin(), t.m_children.end(),
+        const std::span<Transform* const> slots = t.Children();
+        const bool childLives = std::any_of(slots.begin(), slots.end(),
                                             [](const Transform* child) { return !child->GetGameObject().m_removing; });
         if (childLives) {
-            std::vector<Transform*> children = t.m_children;
+            const std::vector<Transform*> children(slots.begin(), slots.end());
             for (Transform* child : children) {
                 if (!child->GetGameObject().m_removing) {
                     child->DetachFromParent();  // a living object moved under a dying one stays, at the top level

@@ -44,7 +44,7 @@ void GameObject::SetLayerRecursively(int layer) {
 
 void GameObject::Reserve(std::size_t components, std::size_t children) {
     m_components.reserve(m_components.size() + components);
-    m_transform.m_children.reserve(m_transform.m_children.size() + children);
+    m_transform.ReserveChildren(m_transform.ChildCount() + children);
 }
 
 Component& GameObject::Attach(std::unique_ptr<Component> component) {

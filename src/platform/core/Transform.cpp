@@ -20,8 +20,7 @@ void Transform::DetachFromParent() {
         if (m_localOwner != nullptr) {
             ++s_uForeignChanges;
         }
-        auto& siblings = m_parent->m_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_parent->RemoveChild(this);
         m_parent = nullptr;
         MarkWorldStale(kStaleAll);
         ++s_uTopLevelMoves;
@@ -55,7 +54,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     m_parent = parent;
     if (parent != nullptr) {
-        parent->m_children.push_back(this);
+        parent->AddChild(this);
     }
     MarkWorldStale(kStaleAll);
     if (worldPositionStays) {
@@ -74,7 +73,29 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 Transform* Transform::GetChild(std::size_t index) const {
-    return index < m_children.size() ? m_children[index] : nullptr;
+    return index < m_childCount ? m_childSlots[index] : nullptr;
+}
+
+void Transform::AddChild(Transform* child) {
+    if (m_childCount == m_childRoom) {
+        ReserveChildren(std::max<std::size_t>(4, std::size_t{m_childRoom} * 2));
+    }
+    m_childSlots[m_childCount++] = child;
+}
+
+void Transform::RemoveChild(const Transform* child) {
+    Transform** first = m_childSlots.get();
+    m_childCount = static_cast<std::uint32_t>(std::remove(first, first + m_childCount, child) - first);
+}
+
+void Transform::ReserveChildren(std::size_t count) {
+    if (count <= m_childRoom) {
+        return;
+    }
+    std::unique_ptr<Transform*[]> slots(new Transform*[count]);
+    std::copy_n(m_childSlots.get(), m_childCount, slots.get());
+    m_childSlots = std::move(slots);
+    m_childRoom = static_cast<std::uint32_t>(count);
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -84,9 +105,10 @@ Transform* Transform::Find(std::string_view path) const {
         std::size_t slash = path.find('/', start);
         std::string_view part = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
         if (!part.empty()) {
-            auto it = std::find_if(at->m_children.begin(), at->m_children.end(),
+            const std::span<Transform* const> children = at->Children();
+            auto it = std::find_if(children.begin(), children.end(),
                                    [&](const Transform* child) { return child->m_object->Name() == part; });
-            if (it == at->m_children.end()) {
+            if (it == children.end()) {
                 return nullptr;
             }
             at = *it;
@@ -126,7 +148,7 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 void Transform::MarkSubtreeStale(std::uint8_t stale) {
     m_stale |= stale;
-    for (Transform* child : m_children) {
+    for (Transform* child : Children()) {
         child->MarkWorldStale(stale);
     }
 }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +31,7 @@ class Transform : public Object {
     // worldPositionStays the world position, rotation and scale are kept, otherwise the local values.
     // Refused (logged) when parent is this transform or one of its descendants.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    std::size_t ChildCount() const { return m_children.size(); }
+    std::size_t ChildCount() const { return m_childCount; }
     // The index-th child in order; null when out of range.
     Transform* GetChild(std::size_t index) const;
     // The descendant at a relative path of exact names ("ROOT/LBTitle"), inactive ones included; the first child
@@ -126,7 +128,7 @@ class Transform : public Object {
     // above): a reach worked out is still good while the count is unchanged. Turns do not count.
     std::uint32_t LayoutChangeCount() const { return m_layoutChanges; }
     // The cache line with the change count, the stale bits and the tree's links, for a pass that prefetches.
-    const void* HotLine() const { return &m_children; }
+    const void* HotLine() const { return &m_childSlots; }
 
     // Turns about its own axes by Euler degrees (local rotation times Euler(degrees)).
     void Rotate(glm::vec3 eulerDegrees);
@@ -142,6 +144,12 @@ class Transform : public Object {
     // The world matrix kept on this transform, worked out first when stale.
     const glm::mat4& WorldMatrix() const;
     void DetachFromParent();
+    // The children in order.
+    std::span<Transform* const> Children() const { return {m_childSlots.get(), m_childCount}; }
+    void AddChild(Transform* child);
+    void RemoveChild(const Transform* child);
+    // Room for count children in all.
+    void ReserveChildren(std::size_t count);
     // Sets the local rotation as given (already normalised).
     void SetLocalRotationExact(glm::quat rotation);
     // Which kept world values no longer hold: a move stales the matrices of the transform and its descendants, a
@@ -192,13 +200,16 @@ class Transform : public Object {
     // the second line of each transform they reach.
     GameObject* m_object;
     std::uint32_t m_layoutChanges = 0;
-    glm::vec3 m_localPosition{0.0f};
+    std::uint32_t m_childRoom = 0;  // at least m_childCount
 
-    alignas(64) std::vector<Transform*> m_children;
+    // The children as a bare array and count rather than a vector, for the room it leaves on this line.
+    alignas(64) std::unique_ptr<Transform*[]> m_childSlots;
+    std::uint32_t m_childCount = 0;
+    std::uint32_t m_worldChanges = 0;
     Transform* m_parent = nullptr;
     const void* m_localOwner = nullptr;  // compared only, never followed: it may have gone
     glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    std::uint32_t m_worldChanges = 0;
+    glm::vec3 m_localPosition{0.0f};
     mutable std::uint8_t m_stale = kStaleAll;
 
     // World values as last computed; each is good while its stale bit is clear.

@@ -583,10 +583,14 @@ bool OpaqueUnder(const TextureData& data, glm::vec2 uvLow, glm::vec2 uvHigh) {
     const int x1 = texel(uvHigh.x, data.width, 1.5f);
     const int y0 = texel(uvLow.y, data.height, -1.5f);
     const int y1 = texel(uvHigh.y, data.height, 1.5f);
+    // A word of 64 texels at a time: the bits of x0 .. x1 that fall in it must all be set.
     for (int y = y0; y <= y1; ++y) {
         const std::uint64_t* row = data.opaque.data() + static_cast<std::size_t>(y) * words;
-        for (int x = x0; x <= x1; ++x) {
-            if (((row[x / 64] >> (x % 64)) & 1u) == 0) {
+        for (int w = x0 / 64; w <= x1 / 64; ++w) {
+            const int from = std::max(x0, w * 64) - w * 64;
+            const int count = std::min(x1, w * 64 + 63) - w * 64 - from + 1;
+            const std::uint64_t bits = count == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << count) - 1) << from;
+            if ((row[w] & bits) != bits) {
                 return false;
             }
         }
@@ -657,6 +661,21 @@ glm::ivec4 QuadReach(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 
         return {0, 0, 0, 0};
     }
     return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+// The box (x, y, width, height) around both; an empty one adds nothing.
+glm::ivec4 Joined(const glm::ivec4& a, const glm::ivec4& b) {
+    if (b.z <= 0 || b.w <= 0) {
+        return a;
+    }
+    if (a.z <= 0 || a.w <= 0) {
+        return b;
+    }
+    const int x0 = std::min(a.x, b.x);
+    const int y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.z, b.x + b.z);
+    const int y1 = std::max(a.y + a.w, b.y + b.w);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // True when two boxes (x, y, width, height) share a pixel.
@@ -811,10 +830,6 @@ struct GlRenderer::State {
     bool overlaysOffscreen = false;
     bool overlaysPartial = false;
     std::vector<glm::ivec4> overlayParts;
-    // Of this frame's covers (FindCovers), and of the changed boxes, the parts outside them and inside them.
-    std::vector<glm::ivec4> covers;
-    std::vector<glm::ivec4> changedOpen;
-    std::vector<glm::ivec4> changedCovered;
     bool offscreenDrawn = false;  // this frame
     std::vector<glm::ivec4> reachNow;
     std::vector<glm::ivec4> changed;
@@ -1142,19 +1157,7 @@ struct GlRenderer::State {
         }
         glm::ivec4 box(0);
         for (std::size_t i = first; i < first + count; ++i) {
-            const glm::ivec4& r = reachNow[i];
-            if (r.z <= 0 || r.w <= 0) {
-                continue;
-            }
-            if (box.z <= 0 || box.w <= 0) {
-                box = r;
-                continue;
-            }
-            const int x0 = std::min(box.x, r.x);
-            const int y0 = std::min(box.y, r.y);
-            const int x1 = std::max(box.x + box.z, r.x + r.z);
-            const int y1 = std::max(box.y + box.w, r.y + r.w);
-            box = {x0, y0, x1 - x0, y1 - y0};
+            box = Joined(box, reachNow[i]);
         }
         within = box;
     }
@@ -1171,16 +1174,7 @@ struct GlRenderer::State {
             }
             const glm::ivec4 r =
                 ScreenBox(meshPass.viewProjection * item.model, mesh->second.low, mesh->second.high, rect);
-            const glm::ivec4 wide{r.x - 1, r.y - 1, r.z + 2, r.w + 2};
-            if (box.z <= 0 || box.w <= 0) {
-                box = wide;
-                continue;
-            }
-            const int x0 = std::min(box.x, wide.x);
-            const int y0 = std::min(box.y, wide.y);
-            const int x1 = std::max(box.x + box.z, wide.x + wide.z);
-            const int y1 = std::max(box.y + box.w, wide.y + wide.w);
-            box = {x0, y0, x1 - x0, y1 - y0};
+            box = Joined(box, {r.x - 1, r.y - 1, r.z + 2, r.w + 2});
         }
         return box;
     }
@@ -1350,44 +1344,6 @@ struct GlRenderer::State {
         return {x, y, w, h};
     }
 
-    // Calls found(batch, first vertex, inner) for each quad of the pass's unclipped batches that writes every pixel
-    // of inner (x0 y0 inclusive, x1 y1 exclusive, at least minSide each way) with nothing of what lay there.
-    template <typename Found>
-    void OpaqueQuads(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 viewport, int minSide,
-                     Found found) const {
-        for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
-            const Batch2D& batch = pass.batches2D[b];
-            if (batch.clipped) {
-                continue;
-            }
-            const TextureData* data = nullptr;
-            if (batch.texture != 0) {
-                const auto it = std::find_if(frame.textures.begin(), frame.textures.end(),
-                                             [&](const FrameTexture& t) { return t.id == batch.texture; });
-                if (it == frame.textures.end() || !it->data || textures.find(batch.texture) == textures.end()) {
-                    continue;
-                }
-                data = it->data.get();
-            }
-            for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
-                const Vertex2D* q = &batch.vertices[i];
-                if (q[0].color.a != 1.0f || q[1].color.a != 1.0f || q[2].color.a != 1.0f || q[3].color.a != 1.0f) {
-                    continue;
-                }
-                glm::ivec4 outer;
-                glm::ivec4 inner;
-                if (!QuadPixels(q, pass.projection, viewport, outer, inner) || inner.z - inner.x < minSide ||
-                    inner.w - inner.y < minSide) {
-                    continue;
-                }
-                if (data != nullptr && !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))) {
-                    continue;
-                }
-                found(b, i, inner);
-            }
-        }
-    }
-
     // The large opaque quads of the frame's 2D batches, which hide what is drawn before them.
     void FindOccluders(const RenderFrame& frame, glm::vec2 scale, int width, int height) {
         occluders.clear();
@@ -1400,9 +1356,38 @@ struct GlRenderer::State {
             if (viewport.z <= 0 || viewport.w <= 0) {
                 continue;
             }
-            OpaqueQuads(frame, pass, viewport, kMinSide, [&](std::size_t b, std::size_t i, glm::ivec4 inner) {
-                occluders.push_back({p, b, i, inner});
-            });
+            for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
+                const Batch2D& batch = pass.batches2D[b];
+                if (batch.clipped) {
+                    continue;
+                }
+                const TextureData* data = nullptr;
+                if (batch.texture != 0) {
+                    const auto it = std::find_if(frame.textures.begin(), frame.textures.end(),
+                                                 [&](const FrameTexture& t) { return t.id == batch.texture; });
+                    if (it == frame.textures.end() || !it->data || textures.find(batch.texture) == textures.end()) {
+                        continue;
+                    }
+                    data = it->data.get();
+                }
+                for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
+                    const Vertex2D* q = &batch.vertices[i];
+                    if (q[0].color.a != 1.0f || q[1].color.a != 1.0f || q[2].color.a != 1.0f || q[3].color.a != 1.0f) {
+                        continue;
+                    }
+                    glm::ivec4 outer;
+                    glm::ivec4 inner;
+                    if (!QuadPixels(q, pass.projection, viewport, outer, inner) || inner.z - inner.x < kMinSide ||
+                        inner.w - inner.y < kMinSide) {
+                        continue;
+                    }
+                    if (data != nullptr &&
+                        !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))) {
+                        continue;
+                    }
+                    occluders.push_back({p, b, i, inner});
+                }
+            }
         }
         if (occluders.size() > kMost) {
             // The largest, kept in drawing order.
@@ -1431,7 +1416,6 @@ struct GlRenderer::State {
     // Whether the passes after the first can be drawn over the offscreen picture, and where they differ from those
     // it holds (see overlaysFit).
     void PlanOverlays(const RenderFrame& frame, glm::vec2 scale, int width, int height) {
-        covers.clear();
         overlaysFit = !cover;
         overlaysCompare = false;
         overlaysChanged.clear();
@@ -1463,45 +1447,6 @@ struct GlRenderer::State {
             ChangedQuads(shown.overlays[i], frame.cameras[overlaysNow[i].first].batches2D,
                          overlaysNow[i].second.textures);
         }
-        FindCovers(frame);
-    }
-
-    // Into covers, the rects (x0 y0 inclusive, x1 y1 exclusive) that a later pass writes opaquely, drawn as in the
-    // offscreen picture, with what follows there the same: the picture's pixels there stay what they are whatever
-    // changes under them. Quads side by side with the same span join first (the parts of a framed panel).
-    void FindCovers(const RenderFrame& frame) {
-        covers.clear();
-        for (const auto& [p, overlay] : overlaysNow) {
-            OpaqueQuads(frame, frame.cameras[p], overlay.rect, 1,
-                        [&](std::size_t, std::size_t, glm::ivec4 inner) { covers.push_back(inner); });
-        }
-        // Stacked ones of the same columns join, then ones in a row of the same rows.
-        const auto join = [&](auto before, auto touches, auto grow) {
-            std::sort(covers.begin(), covers.end(), before);
-            std::vector<glm::ivec4> joined;
-            for (const glm::ivec4& c : covers) {
-                if (!joined.empty() && touches(joined.back(), c)) {
-                    grow(joined.back(), c);
-                } else {
-                    joined.push_back(c);
-                }
-            }
-            covers = std::move(joined);
-        };
-        join([](const glm::ivec4& a, const glm::ivec4& b) { return std::tie(a.x, a.z, a.y) < std::tie(b.x, b.z, b.y); },
-             [](const glm::ivec4& a, const glm::ivec4& c) { return a.x == c.x && a.z == c.z && c.y <= a.w; },
-             [](glm::ivec4& a, const glm::ivec4& c) { a.w = std::max(a.w, c.w); });
-        join([](const glm::ivec4& a, const glm::ivec4& b) { return std::tie(a.y, a.w, a.x) < std::tie(b.y, b.w, b.x); },
-             [](const glm::ivec4& a, const glm::ivec4& c) { return a.y == c.y && a.w == c.w && c.x <= a.z; },
-             [](glm::ivec4& a, const glm::ivec4& c) { a.z = std::max(a.z, c.z); });
-        // Small ones save less than the extra parts they cut; one a changed quad reaches may show otherwise.
-        constexpr int kMinSide = 16;
-        std::erase_if(covers, [&](const glm::ivec4& c) {
-            const glm::ivec4 box{c.x, c.y, c.z - c.x, c.w - c.y};
-            return box.z < kMinSide || box.w < kMinSide ||
-                   std::any_of(overlaysChanged.begin(), overlaysChanged.end(),
-                               [&](const glm::ivec4& changedBox) { return Overlap(box, changedBox); });
-        });
     }
 
     // The offscreen picture holds the later passes as this frame drew them over it, or none.
@@ -1609,13 +1554,8 @@ struct GlRenderer::State {
     // Fills the depth of what the pass's occluders and the later ones cover as nearest, colour untouched, so the
     // pass's geometry there fails the depth test before it is shaded.
     void MaskOccluded(std::size_t pass, const glm::ivec4& viewport) {
-        MaskRects(pass, viewport, maskRects);
-        MaskDepth(viewport);
-    }
-
-    // The depth of maskRects (x0 y0 inclusive, x1 y1 exclusive, inside the viewport) filled as nearest.
-    void MaskDepth(const glm::ivec4& viewport) {
         vertices.clear();
+        MaskRects(pass, viewport, maskRects);
         for (const glm::ivec4& r : maskRects) {
             const auto ndc = [&](int px, int py) {
                 return glm::vec3(2.0f * static_cast<float>(px - viewport.x) / static_cast<float>(viewport.z) - 1.0f,
@@ -2147,21 +2087,26 @@ struct GlRenderer::State {
                 y0 > static_cast<float>(rect.w) + 1.0f) {
                 continue;
             }
-            // Behind the farthest of every tile it touches, no fragment of it passes the depth test.
+            // In a tile whose farthest depth lies before it, no fragment of it passes the depth test: it can change
+            // pixels only in the other tiles it touches, and none when there are none.
             const float nearest = low.z * 0.5f + 0.5f - kMargin;
             const int tx0 = std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, rect.z - 1) / kTile;
             const int tx1 = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, rect.z - 1) / kTile;
             const int ty0 = std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, rect.w - 1) / kTile;
             const int ty1 = std::clamp(static_cast<int>(std::ceil(y1)) + 1, 0, rect.w - 1) / kTile;
-            bool hidden = ty1 < down;
-            for (int ty = ty0; ty <= ty1 && hidden; ++ty) {
-                for (int tx = tx0; tx <= tx1 && hidden; ++tx) {
-                    hidden = layer.tileFar[static_cast<std::size_t>(ty * layer.tilesAcross + tx)] <= nearest;
+            glm::ivec2 seenLow(std::numeric_limits<int>::max());
+            glm::ivec2 seenHigh(-1);
+            for (int ty = ty0; ty <= ty1; ++ty) {
+                for (int tx = tx0; tx <= tx1; ++tx) {
+                    if (ty >= down || layer.tileFar[static_cast<std::size_t>(ty * layer.tilesAcross + tx)] > nearest) {
+                        seenLow = glm::min(seenLow, glm::ivec2(tx, ty));
+                        seenHigh = glm::max(seenHigh, glm::ivec2(tx, ty));
+                    }
                 }
             }
-            if (!hidden) {
-                least = glm::min(least, glm::vec2(x0, y0));
-                most = glm::max(most, glm::vec2(x1, y1));
+            if (seenHigh.x >= 0) {
+                least = glm::min(least, glm::max(glm::vec2(x0, y0), glm::vec2(seenLow * kTile)));
+                most = glm::max(most, glm::min(glm::vec2(x1, y1), glm::vec2((seenHigh + 1) * kTile)));
                 if (shows != nullptr) {
                     shows->insert(shows->end(), indices.begin() + static_cast<std::ptrdiff_t>(t),
                                   indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
@@ -2273,65 +2218,7 @@ struct GlRenderer::State {
         for (const glm::ivec4& box : changed) {
             area += static_cast<std::int64_t>(box.z) * box.w;
         }
-        if (4 * area >= 3 * static_cast<std::int64_t>(rect.z) * rect.w) {
-            return false;
-        }
-        SplitByCovers();
-        return true;
-    }
-
-    // The changed boxes cut by the covers where the picture holds the later passes: into changedOpen the parts
-    // outside every cover, into changedCovered those inside one (boxes x, y, width, height; none of them overlap).
-    void SplitByCovers() {
-        changedOpen = changed;
-        changedCovered.clear();
-        if (!shown.overlaid) {
-            return;
-        }
-        // The few that hide the most of the changed boxes: each one cuts up to three more parts.
-        constexpr std::size_t kMost = 8;
-        const auto hides = [&](const glm::ivec4& c) {
-            std::int64_t area = 0;
-            for (const glm::ivec4& a : changed) {
-                const int w = std::min(a.x + a.z, c.z) - std::max(a.x, c.x);
-                const int h = std::min(a.y + a.w, c.w) - std::max(a.y, c.y);
-                area += w > 0 && h > 0 ? static_cast<std::int64_t>(w) * h : 0;
-            }
-            return area;
-        };
-        std::vector<std::pair<std::int64_t, glm::ivec4>> ranked;
-        for (const glm::ivec4& c : covers) {
-            if (const std::int64_t area = hides(c); area > 0) {
-                ranked.emplace_back(-area, c);
-            }
-        }
-        std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
-            return a.first < b.first ||
-                   (a.first == b.first && std::tie(a.second.x, a.second.y) < std::tie(b.second.x, b.second.y));
-        });
-        ranked.resize(std::min(ranked.size(), kMost));
-        for (const auto& [rank, c] : ranked) {
-            std::vector<glm::ivec4> rest;
-            for (const glm::ivec4& a : changedOpen) {
-                const int x0 = std::max(a.x, c.x);
-                const int y0 = std::max(a.y, c.y);
-                const int x1 = std::min(a.x + a.z, c.z);
-                const int y1 = std::min(a.y + a.w, c.w);
-                if (x1 <= x0 || y1 <= y0) {
-                    rest.push_back(a);
-                    continue;
-                }
-                changedCovered.push_back({x0, y0, x1 - x0, y1 - y0});
-                for (const glm::ivec4& piece :
-                     {glm::ivec4(a.x, a.y, a.z, y0 - a.y), glm::ivec4(a.x, y1, a.z, a.y + a.w - y1),
-                      glm::ivec4(a.x, y0, x0 - a.x, y1 - y0), glm::ivec4(x1, y0, a.x + a.z - x1, y1 - y0)}) {
-                    if (piece.z > 0 && piece.w > 0) {
-                        rest.push_back(piece);
-                    }
-                }
-            }
-            changedOpen = std::move(rest);
-        }
+        return 4 * area < 3 * static_cast<std::int64_t>(rect.z) * rect.w;
     }
 
     // Boxes that overlap or nearly touch become their common box, and many become one.
@@ -2732,14 +2619,7 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
             glViewport(rect.x, rect.y, rect.z, rect.w);
             Scissor(rect);
             glDepthMask(GL_TRUE);
-            RestoreParts(*scene.restore, changedOpen);
-            // Under the covers the picture stays as it is: their depth at the nearest keeps every draw there from
-            // being shaded.
-            maskRects.clear();
-            for (const glm::ivec4& box : changedCovered) {
-                maskRects.push_back({box.x, box.y, box.x + box.z, box.y + box.w});
-            }
-            MaskDepth(rect);
+            RestoreParts(*scene.restore, changed);
             strips = changed;
             UploadModels(pass);
             reachKnown = true;
@@ -2773,7 +2653,7 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
         // the window needs no clear of its own.
         overlaysOffscreen = overlaysFit;
         overlaysPartial = onlyChanged && shown.overlaid;
-        overlayParts = onlyChanged ? changedOpen : changed;
+        overlayParts = changed;
         if (!overlaysOffscreen) {
             ShowOffscreen();
         }

@@ -160,6 +160,34 @@ TEST_F(LifecycleTest, ComponentLookupsSearchSelfParentsAndChildren) {
     EXPECT_EQ(leafBMarker.GetComponentInParent<OtherMarker>(), &midMarker);
 }
 
+// The answer from above is remembered: every add, death and move in the tree above must still show in the next one.
+TEST_F(LifecycleTest, ComponentInParentFollowsChangesAbove) {
+    GameObject& root = Make("Root");
+    GameObject& mid = Make("Mid", &root);
+    GameObject& leaf = Make("Leaf", &mid);
+    GameObject& elsewhere = Make("Elsewhere");
+    Marker& rootMarker = root.AddComponent<Marker>();
+    EXPECT_EQ(leaf.GetComponentInParent<Marker>(), &rootMarker);
+    EXPECT_EQ(leaf.GetComponentInParent<OtherMarker>(), nullptr);
+
+    OtherMarker& midMarker = mid.AddComponent<OtherMarker>();
+    EXPECT_EQ(leaf.GetComponentInParent<Marker>(), &midMarker);
+    EXPECT_EQ(leaf.GetComponentInParent<OtherMarker>(), &midMarker);
+    DestroyImmediate(&midMarker);
+    EXPECT_EQ(leaf.GetComponentInParent<Marker>(), &rootMarker);
+    EXPECT_EQ(leaf.GetComponentInParent<OtherMarker>(), nullptr);
+
+    mid.GetTransform().SetParent(&elsewhere.GetTransform());
+    EXPECT_EQ(leaf.GetComponentInParent<Marker>(), nullptr);
+    Marker& elsewhereMarker = elsewhere.AddComponent<Marker>();
+    EXPECT_EQ(leaf.GetComponentInParent<Marker>(), &elsewhereMarker);
+    leaf.GetTransform().SetParent(&root.GetTransform());
+    EXPECT_EQ(leaf.GetComponentInParent<Marker>(), &rootMarker);
+    engine.Destroy(&root);
+    engine.Frame();
+    EXPECT_EQ(mid.GetComponentInParent<Marker>(), &elsewhereMarker);
+}
+
 TEST_F(LifecycleTest, HandlesConvertCompareAndFollowRemoval) {
     GameObject& o = Make("O");
     OtherMarker& m = o.AddComponent<OtherMarker>();

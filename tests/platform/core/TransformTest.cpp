@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -68,6 +69,27 @@ TEST_F(TransformTest, ChildrenByIndexAndPath) {
     EXPECT_EQ(root.GetChild(1), &duplicate);
     body.SetParent(&root);
     EXPECT_EQ(root.GetChild(2), &body);  // rejoins last
+}
+
+// Children past the first few room and through removals from the front, middle and end keep their order.
+TEST_F(TransformTest, ManyChildrenKeepTheirOrder) {
+    Transform& root = Make("Root");
+    root.GetGameObject().Reserve(0, 2);
+    std::vector<Transform*> made;
+    for (int i = 0; i < 9; ++i) {
+        made.push_back(&Make("C" + std::to_string(i), &root));
+    }
+    for (int i : {8, 4, 0}) {
+        made[static_cast<std::size_t>(i)]->SetParent(nullptr);
+    }
+    Transform& late = Make("Late", &root);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < root.ChildCount(); ++i) {
+        names.push_back(root.GetChild(i)->GetGameObject().Name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"C1", "C2", "C3", "C5", "C6", "C7", "Late"}));
+    EXPECT_EQ(root.Find("Late"), &late);
+    EXPECT_EQ(root.Find("C8"), nullptr);
 }
 
 TEST_F(TransformTest, ACycleIsRefused) {
