@@ -149,9 +149,10 @@ void TargetSearchIndex::Validate() {
     m_SightKeys.clear();
 }
 
-TargetSearchIndex::Unit TargetSearchIndex::UnitOfKept(fen::GameObject* gUnit) {
+TargetSearchIndex::UnitSlot& TargetSearchIndex::UnitSlotOf(fen::GameObject* gUnit) {
     if (!m_bEnabled || gUnit == nullptr) {
-        return UnitOf(gUnit);
+        m_LooseSlot = {gUnit, 0, UnitOf(gUnit)};
+        return m_LooseSlot;
     }
     Validate();
     constexpr std::size_t kSlots = 1024;
@@ -169,10 +170,10 @@ TargetSearchIndex::Unit TargetSearchIndex::UnitOfKept(fen::GameObject* gUnit) {
         if (kept.cast != m_uUnitCast) {
             kept = {gUnit, m_uUnitCast, UnitOf(gUnit)};
             ++m_UnitCount;
-            return kept.unit;
+            return kept;
         }
         if (kept.obj == gUnit) {
-            return kept.unit;
+            return kept;
         }
     }
 }
@@ -212,8 +213,35 @@ const TargetSearchIndex::Side* TargetSearchIndex::SideOf(bool bPlayerUnits) {
     return side.bTopLevel ? &side : nullptr;
 }
 
+const TargetSearchIndex::SquadSight* TargetSearchIndex::Fresh(SquadSight& kept, bool bEnemy) {
+    if (!kept.bFresh) {
+        const Side* side = SideOf(bEnemy);
+        if (side == nullptr) {
+            return nullptr;
+        }
+        Look(kept, *side);
+    }
+    return &kept;
+}
+
+const TargetSearchIndex::SquadSight* TargetSearchIndex::KeptSightOf(fen::GameObject* gUnit, bool bAttackRange,
+                                                                    Unit& unit) {
+    UnitSlot& slot = UnitSlotOf(gUnit);
+    unit = slot.unit;
+    int& place = slot.sights[bAttackRange ? 1 : 0];
+    if (slot.cast != 0 && place >= 0) {
+        // The slot belongs to this cast, and so do the store's places: both are dropped together.
+        return Fresh(m_SightStore[static_cast<std::size_t>(place)], unit.bEnemy);
+    }
+    const SquadSight* sight = SightOf(gUnit, unit, bAttackRange, &place);
+    if (slot.cast == 0) {
+        place = -1;
+    }
+    return sight;
+}
+
 const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject* gUnit, const Unit& unit,
-                                                                bool bAttackRange) {
+                                                                bool bAttackRange, int* place) {
     if (!m_bEnabled || gUnit == nullptr) {
         return nullptr;
     }
@@ -225,14 +253,10 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
     for (std::size_t i = 0; i < m_SightKeys.size(); ++i) {
         if (m_SightKeys[i] == key) {
             SquadSight& kept = m_SightStore[i];
-            if (!kept.bFresh) {
-                const Side* side = SideOf(unit.bEnemy);
-                if (side == nullptr) {
-                    return nullptr;
-                }
-                Look(kept, *side);
+            if (place != nullptr) {
+                *place = static_cast<int>(i);
             }
-            return &kept;
+            return Fresh(kept, unit.bEnemy);
         }
     }
     const Side* side = SideOf(unit.bEnemy);
@@ -263,6 +287,9 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
         }
     }
     Look(sight, *side);
+    if (place != nullptr) {
+        *place = static_cast<int>(m_SightKeys.size());
+    }
     m_SightKeys.push_back(key);
     return &sight;
 }
@@ -434,8 +461,8 @@ void TargetSearchIndex::Mismatch(const char* question, fen::GameObject* gUnit) {
 }
 
 fen::GameObject* TargetSearchIndex::GetNear(fen::GameObject* gUnit, bool bAttackRange) {
-    const Unit unit = UnitOfKept(gUnit);
-    const SquadSight* sight = SightOf(gUnit, unit, bAttackRange);
+    Unit unit;
+    const SquadSight* sight = KeptSightOf(gUnit, bAttackRange, unit);
     const bool bEnemy = unit.bEnemy;
     if (sight == nullptr) {
         return BattleUtilManager::GetNearObj(gUnit, ListOf(gUnit, bAttackRange, bEnemy));
@@ -455,7 +482,8 @@ bool TargetSearchIndex::IsSeen(fen::GameObject* gUnit, fen::GameObject* target) 
         const std::optional<BattleUtilManager::ObjList> list = ListOf(gUnit, false, UnitOf(gUnit).bEnemy);
         return list && std::find(list->begin(), list->end(), target) != list->end();
     };
-    const SquadSight* sight = SightOf(gUnit, UnitOfKept(gUnit), false);
+    Unit unit;
+    const SquadSight* sight = KeptSightOf(gUnit, false, unit);
     if (sight == nullptr) {
         return byLists();
     }
@@ -472,7 +500,8 @@ bool TargetSearchIndex::IsAnySeen(fen::GameObject* gUnit) {
         const std::optional<BattleUtilManager::ObjList> list = ListOf(gUnit, false, UnitOf(gUnit).bEnemy);
         return list && !list->empty();
     };
-    const SquadSight* sight = SightOf(gUnit, UnitOfKept(gUnit), false);
+    Unit unit;
+    const SquadSight* sight = KeptSightOf(gUnit, false, unit);
     if (sight == nullptr) {
         return byLists();
     }

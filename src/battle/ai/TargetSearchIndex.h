@@ -112,16 +112,23 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
         bool operator==(const Key&) const = default;
     };
 
-    // The unit's military and side as the list operations find them, kept while the cast holds.
-    Unit UnitOfKept(fen::GameObject* gUnit);
+    struct UnitSlot;
+    // The unit's slot: its military and side as the list operations find them, kept while the cast holds (or a
+    // slot of answers of its own, for a unit the index does not keep).
+    UnitSlot& UnitSlotOf(fen::GameObject* gUnit);
+    // SightOf through the unit's slot, which keeps where its squad's sight of each kind lies in the store.
+    const SquadSight* KeptSightOf(fen::GameObject* gUnit, bool bAttackRange, Unit& unit);
     static Stamp Current();
     // Drops everything when the cast changed since the snapshot; after moves alone, marks the positions to be read
     // again.
     void Validate();
     // The sight of the squad of the unit (its military and side given), or null when the index cannot answer (no
     // military, or objects below a parent).
-    const SquadSight* SightOf(fen::GameObject* gUnit, const Unit& unit, bool bAttackRange);
+    const SquadSight* SightOf(fen::GameObject* gUnit, const Unit& unit, bool bAttackRange, int* place = nullptr);
     const Side* SideOf(bool bPlayerUnits);
+    // A kept sight looked at again from the positions of now when it is not fresh; null when the foes' side cannot
+    // be kept.
+    const SquadSight* Fresh(SquadSight& kept, bool bEnemy);
     fen::GameObject* Nearest(fen::GameObject* gUnit, const SquadSight& sight) const;
     // The foes the kept members see from where they stand now.
     void Look(SquadSight& sight, const Side& side);
@@ -148,8 +155,11 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
         fen::GameObject* obj = nullptr;
         std::uint64_t cast = 0;
         Unit unit;
+        // Its squad's sights' places in the store (search ranges, attack ranges); -1 until found in this cast.
+        int sights[2] = {-1, -1};
     };
     std::vector<UnitSlot> m_UnitSlots;
+    UnitSlot m_LooseSlot;  // the answers for a unit the index does not keep
     std::uint64_t m_uUnitCast = 1;
     std::size_t m_UnitCount = 0;
     bool m_bSideBySide = false;

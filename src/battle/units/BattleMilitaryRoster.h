@@ -11,6 +11,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "battle/FetchAhead.h"
 #include "battle/units/BattleMilitaryBase.h"
 #include "battle/units/InGameInfo.h"
 #include "platform/runtime/OrderedDictionary.h"
@@ -88,8 +89,17 @@ class BattleMilitaryRoster : public BattleMilitaryBase {
         if (BattleCharUser* commander = CommanderChar()) {
             commander->Update();
         }
-        for (auto& [id, sol] : m_MilitarySolDic) {
-            if (BattleCharUser* soldier = sol->SOLDIER()) {
+        const auto end = m_MilitarySolDic.end();
+        for (auto it = m_MilitarySolDic.begin(); it != end; ++it) {
+            // The records and characters of the soldiers next in line are fetched from memory while this one
+            // updates: each lies apart, and an update would otherwise begin by waiting for its own.
+            if (auto next = it; ++next != end) {
+                battle::FetchAhead(next->second->SOLDIER(), sizeof(BattleCharUser));
+                if (auto after = next; ++after != end) {
+                    battle::FetchAhead(after->second.get(), sizeof(SoldierInfo));
+                }
+            }
+            if (BattleCharUser* soldier = it->second->SOLDIER()) {
                 soldier->Update();
             }
         }
