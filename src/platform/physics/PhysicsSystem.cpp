@@ -522,19 +522,8 @@ Rigidbody* PhysicsSystem::FindBody(const BoxCollider& collider) {
     return nullptr;
 }
 
-void PhysicsSystem::FindPairs() {
-    m_pairs.clear();
-    m_boxTests = 0;
+int PhysicsSystem::ChooseAxis() {
     const std::size_t n = m_shapes.size();
-    if (n < 2) {
-        return;
-    }
-    // Sweep across the ground, along the horizontal axis the boxes spread wider over: only boxes whose spans on it
-    // overlap are looked at. Upwards, a battle's units all overlap each other (and a few high shots made that axis
-    // look widest), so it is taken only when nothing spreads out horizontally. The spread is the middle half of the
-    // centres, so a few boxes far off do not decide it; an even sample of the boxes tells it well enough. The axis
-    // only decides how many boxes are looked at: every pair that overlaps overlaps on each axis, and the bounds are
-    // tested on all three below, so the pairs found and the box tests are the same on any axis.
     const std::size_t samples = std::min<std::size_t>(n, 64);
     auto spread = [&](int axis) {
         m_centres.resize(samples);
@@ -550,7 +539,28 @@ void PhysicsSystem::FindPairs() {
     };
     const float spreadX = spread(0);
     const float spreadZ = spread(2);
-    const int axis = spreadX > 0.0f || spreadZ > 0.0f ? (spreadX >= spreadZ ? 0 : 2) : 1;
+    return spreadX > 0.0f || spreadZ > 0.0f ? (spreadX >= spreadZ ? 0 : 2) : 1;
+}
+
+void PhysicsSystem::FindPairs() {
+    m_pairs.clear();
+    m_boxTests = 0;
+    const std::size_t n = m_shapes.size();
+    if (n < 2) {
+        return;
+    }
+    // Sweep across the ground, along the horizontal axis the boxes spread wider over: only boxes whose spans on it
+    // overlap are looked at. Upwards, a battle's units all overlap each other (and a few high shots made that axis
+    // look widest), so it is taken only when nothing spreads out horizontally. The spread is the middle half of the
+    // centres, so a few boxes far off do not decide it; an even sample of the boxes tells it well enough. The axis
+    // only decides how many boxes are looked at: every pair that overlaps overlaps on each axis, and the bounds are
+    // tested on all three below, so the pairs found and the box tests are the same on any axis. A battle's field
+    // changes little from one step to the next: the axis is chosen again every few passes.
+    if (m_axisPasses == 0) {
+        m_axis = ChooseAxis();
+    }
+    m_axisPasses = (m_axisPasses + 1) % kAxisPasses;
+    const int axis = m_axis;
     // Each layer's boxes in sweep order; only layers that meet are swept against each other, so the units of
     // one side, which never meet one another, are not walked past for every box. The order is the low end along
     // the axis, then the entry: each box's key holds both, so sorting the keys sorts the boxes.

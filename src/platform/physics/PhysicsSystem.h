@@ -155,6 +155,9 @@ class PhysicsSystem : public EngineModule {
     // The collider's body: the first on its object, else on the nearest ancestor that has one; null when none.
     Rigidbody* FindBody(const BoxCollider& collider);
     void FindPairs();
+    // The horizontal axis the shapes spread wider over (the middle half of an even sample of their centres), or
+    // upwards when they spread over neither.
+    int ChooseAxis();
     // Calls meet(entry) for each span of `to` from `first` on, in order, that starts within `high` and overlaps the
     // two other ranges, up to the first that starts beyond `high` (the spans are in order of their start).
     template <class Meet>
@@ -234,6 +237,10 @@ class PhysicsSystem : public EngineModule {
     std::uint64_t m_bodiesTracked = 0;
     std::uint64_t m_bodyOfTracked = 0;
     std::vector<float> m_centres;
+    // The sweep axis, and the passes since it was chosen (again at kAxisPasses).
+    static constexpr int kAxisPasses = 8;
+    int m_axis = 0;
+    int m_axisPasses = 0;
     static constexpr int kLayerCount = Layers::kCount;
     // Per layer, its entries' sweep keys (the low end, then the entry) as they are sorted, and their spans.
     std::array<std::vector<std::uint64_t>, kLayerCount> m_layerKeys;
