@@ -89,24 +89,13 @@ class GameObject : public Object {
     struct LookupKey {
         static constexpr char kId = 0;
     };
-    // Called whenever a component is added, removed or dies: the first T may have changed, here and below.
-    void ForgetLookups() {
-        m_lookups.clear();
-        ++s_uComponentChanges;
-    }
+    // Called whenever a component is added, removed or dies: the first T may have changed.
+    void ForgetLookups() { m_lookups.clear(); }
 
     struct Lookup {
         const void* key;
         void* found;  // the T* the scan gave, null included
     };
-    // A GetComponentInParent answer, good while no object's components changed and nothing moved in the tree.
-    struct ParentLookup {
-        const void* key;
-        void* found;
-        std::uint64_t componentChanges;
-        std::uint64_t reparents;
-    };
-    static inline std::uint64_t s_uComponentChanges = 0;
 
     // What the frame's passes read of every object shares its first cache line; the transform takes the next.
     Engine* m_engine;
@@ -124,7 +113,6 @@ class GameObject : public Object {
     std::string m_name;
     std::vector<std::unique_ptr<Component>> m_components;
     mutable std::vector<Lookup> m_lookups;  // GetComponent answers while the components stay as they are
-    mutable std::vector<ParentLookup> m_parentLookups;
     std::size_t m_engineIndex = 0;
 };
 
@@ -174,30 +162,12 @@ std::vector<T*> GameObject::GetComponents() const {
 
 template <class T>
 T* GameObject::GetComponentInParent() const {
-    const void* key = &LookupKey<T>::kId;
-    const std::uint64_t reparents = Transform::ReparentCount();
-    ParentLookup* kept = nullptr;
-    for (ParentLookup& lookup : m_parentLookups) {
-        if (lookup.key == key) {
-            if (lookup.componentChanges == s_uComponentChanges && lookup.reparents == reparents) {
-                return static_cast<T*>(lookup.found);
-            }
-            kept = &lookup;
-            break;
+    for (const Transform* t = &m_transform; t != nullptr; t = t->Parent()) {
+        if (T* found = t->GetGameObject().GetComponent<T>()) {
+            return found;
         }
     }
-    T* found = nullptr;
-    for (const Transform* t = &m_transform; t != nullptr && found == nullptr; t = t->Parent()) {
-        found = t->GetGameObject().GetComponent<T>();
-    }
-    if (kept == nullptr) {
-        kept = &m_parentLookups.emplace_back();
-        kept->key = key;
-    }
-    kept->found = found;
-    kept->componentChanges = s_uComponentChanges;
-    kept->reparents = reparents;
-    return found;
+    return nullptr;
 }
 
 template <class T>
