@@ -7,18 +7,32 @@
 #include "battle/ai/TargetSearchIndex.h"
 #include "battle/units/BattleCharUser.h"
 #include "battle/waves/BattleUtilManager.h"
+#include "battle/waves/EnemyMilitaryManager.h"
 #include "platform/core/GameObject.h"
 
 // ---- the sides' own steps ----
 
+namespace {
+
+// Before the first ship lands and after the last troop falls the defenders search every frame for nobody: no
+// squad can see an enemy unit while none is living, so the answer is known without asking the squads.
+bool NoEnemyUnit() {
+    return !EnemyMilitaryManager::Instance().AnyLiving();
+}
+
+}  // namespace
+
 fen::GameObject* DefenderSide::FindFoe(fen::GameObject* center, bool bByAttackRange) {
+    if (NoEnemyUnit()) {
+        return nullptr;
+    }
     const BattleUtilManager& util = BattleUtilManager::Instance();
     return bByAttackRange ? util.GetMilitaryTargetNearEnemyByAttackRange(center)
                           : util.GetMilitaryTargetNearEnemy(center);
 }
 
 bool DefenderSide::IsAnyInSight(BattleCharUser* battleChar) {
-    return battleChar != nullptr && TargetSearchIndex::Instance().IsAnySeen(battleChar->OBJECT());
+    return battleChar != nullptr && !NoEnemyUnit() && TargetSearchIndex::Instance().IsAnySeen(battleChar->OBJECT());
 }
 
 bool DefenderSide::IsRangeTarget(const fen::GameObject* target) {
