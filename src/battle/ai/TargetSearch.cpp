@@ -23,9 +23,6 @@ bool NoEnemyUnit() {
 }  // namespace
 
 fen::GameObject* DefenderSide::FindFoe(fen::GameObject* center, bool bByAttackRange) {
-    if (NoEnemyUnit()) {
-        return nullptr;
-    }
     const BattleUtilManager& util = BattleUtilManager::Instance();
     return bByAttackRange ? util.GetMilitaryTargetNearEnemyByAttackRange(center)
                           : util.GetMilitaryTargetNearEnemy(center);
@@ -72,6 +69,11 @@ bool TargetSearch<Side>::SearchAttackTarget() {
 
 template <class Side>
 fen::GameObject* TargetSearch<Side>::FindNear(bool bByAttackRange) const {
+    if constexpr (Side::kPlayer) {
+        if (NoEnemyUnit()) {
+            return nullptr;
+        }
+    }
     BattleCharUser* center = GetSearchCenterBattleChar();
     fen::GameObject* obj = center != nullptr ? center->OBJECT() : nullptr;
     return obj != nullptr ? Side::FindFoe(obj, bByAttackRange) : nullptr;

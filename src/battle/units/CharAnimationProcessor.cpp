@@ -106,7 +106,26 @@ void CharAnimationProcessor::SetIsRun(bool bIsRun) {
 
 fen::Animator* CharAnimationProcessor::GetAnimator() const {
     fen::GameObject* obj = m_battleCharUser->OBJECT();
-    return obj != nullptr ? obj->GetComponent<fen::Animator>() : nullptr;
+    if (obj == nullptr) {
+        return nullptr;
+    }
+    if (obj == m_animatorOwner && m_animatorKept != nullptr) {
+        const std::uint64_t removed = fen::Object::RemovedCount();
+        if (removed == m_animatorRemoved) {
+            return m_animatorKept;
+        }
+        if (m_animator.Get() != nullptr) {
+            m_animatorRemoved = removed;
+            return m_animatorKept;
+        }
+    }
+    // None is not kept: an animator added later must be found.
+    fen::Animator* found = obj->GetComponent<fen::Animator>();
+    m_animatorOwner = obj;
+    m_animator = found;
+    m_animatorKept = found;
+    m_animatorRemoved = fen::Object::RemovedCount();
+    return found;
 }
 
 const std::string& CharAnimationProcessor::GetIdleAni() const {
