@@ -99,8 +99,18 @@ bool CharAnimationProcessor::IsAniPlaying(const std::string& strAniName) const {
 }
 
 void CharAnimationProcessor::SetIsRun(bool bIsRun) {
-    if (fen::Animator* animator = GetAnimator()) {
-        animator->SetBool("IsRun", bIsRun);
+    fen::Animator* animator = GetAnimator();
+    if (animator == nullptr) {
+        return;
+    }
+    if (animator->Controller() != m_runController) {
+        m_runController = animator->Controller();
+        m_iRunIndex = animator->BoolIndex(kIsRun);
+    }
+    if (m_iRunIndex >= 0) {
+        animator->SetBoolAt(m_iRunIndex, bIsRun);
+    } else {
+        animator->SetBool(kIsRun, bIsRun);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "gamedata/Define/Enums.h"
@@ -12,6 +13,7 @@
 
 namespace fen {
 class Animator;
+class AnimatorController;
 class GameObject;
 }  // namespace fen
 
@@ -71,4 +73,9 @@ class CharAnimationProcessor {
     mutable fen::Ref<fen::Animator> m_animator;
     mutable fen::Animator* m_animatorKept = nullptr;
     mutable std::uint64_t m_animatorRemoved = 0;
+    // "IsRun", written at every idle update: its index in the controller it was found in (held, so that no other
+    // controller takes its address); -1 when it has none, and the name is written, as it logs.
+    static constexpr const char* kIsRun = "IsRun";
+    std::shared_ptr<const fen::AnimatorController> m_runController;
+    int m_iRunIndex = -1;
 };
