@@ -683,6 +683,18 @@ bool Overlap(const glm::ivec4& a, const glm::ivec4& b) {
     return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
 }
 
+// The smallest side, in pixels, of a quad worth drawing on its own: an opaque one hides what is drawn before it, and
+// one drawn without blending spares the driver reading what lies under it. Smaller ones save less than their draws.
+constexpr int kLargeQuadSide = 48;
+
+// True when every vertex of the quad is opaque and the quad surely covers a square of kLargeQuadSide pixels.
+bool LargeOpaqueQuad(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport, glm::ivec4& outer,
+                     glm::ivec4& inner) {
+    return q[0].color.a == 1.0f && q[1].color.a == 1.0f && q[2].color.a == 1.0f && q[3].color.a == 1.0f &&
+           QuadPixels(q, projection, viewport, outer, inner) && inner.z - inner.x >= kLargeQuadSide &&
+           inner.w - inner.y >= kLargeQuadSide;
+}
+
 // Where a quad of a clipped batch lies against the clip rectangle, in the space of its vertices: wholly outside
 // (the clip discards every fragment), inside and past the soft edges (the clip keeps every fragment as it is), or
 // across an edge. A unit of room each side keeps the interpolation's rounding away from the edges.
@@ -1050,6 +1062,13 @@ struct GlRenderer::State {
         glBindTexture(GL_TEXTURE_2D, it == textures.end() ? whiteTexture : it->second.name);
     }
 
+    // The data last listed for a texture on the GPU, whose opaque map tells where it hides what lies under it; null
+    // when it is not there.
+    std::shared_ptr<const TextureData> HeldData(std::uint64_t id) const {
+        const auto it = textures.find(id);
+        return it == textures.end() || it->second.revision == 0 ? nullptr : it->second.owner.lock();
+    }
+
     // Points the bound mesh's model attributes at the instance buffer from item first on.
     static void PointModels(std::size_t first) {
         for (GLuint column = 0; column < 4; ++column) {
@@ -1347,8 +1366,7 @@ struct GlRenderer::State {
     // The large opaque quads of the frame's 2D batches, which hide what is drawn before them.
     void FindOccluders(const RenderFrame& frame, glm::vec2 scale, int width, int height) {
         occluders.clear();
-        // Smaller ones save little and cost a test for every quad drawn before them.
-        constexpr int kMinSide = 48;
+        // Smaller ones than kLargeQuadSide save little and cost a test for every quad drawn before them.
         constexpr std::size_t kMost = 8;
         for (std::size_t p = 0; p < frame.cameras.size(); ++p) {
             const CameraPass& pass = frame.cameras[p];
@@ -1372,13 +1390,9 @@ struct GlRenderer::State {
                 }
                 for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
                     const Vertex2D* q = &batch.vertices[i];
-                    if (q[0].color.a != 1.0f || q[1].color.a != 1.0f || q[2].color.a != 1.0f || q[3].color.a != 1.0f) {
-                        continue;
-                    }
                     glm::ivec4 outer;
                     glm::ivec4 inner;
-                    if (!QuadPixels(q, pass.projection, viewport, outer, inner) || inner.z - inner.x < kMinSide ||
-                        inner.w - inner.y < kMinSide) {
+                    if (!LargeOpaqueQuad(q, pass.projection, viewport, outer, inner)) {
                         continue;
                     }
                     if (data != nullptr &&
@@ -2850,6 +2864,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     glUniform1i(widgetUniforms.flat, 1);
     glUniform1i(widgetUniforms.texture, 0);
     bool clipping = false;
+    bool unblended = false;
     std::size_t clipOf = pass.batches2D.size();  // the batch whose clip the dynamic program holds
     // Under a cover drawn the same as last time, its kept picture comes back; what follows it is drawn in the
     // strips around it alone, as what comes before.
@@ -2865,7 +2880,20 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
         // Quads of a clipped batch wholly inside its clip draw as unclipped ones, with less work a pixel; those
         // wholly outside are not drawn; those across an edge are clipped, within the clip's pixels.
         const glm::ivec4 clipBox = batch.clipped ? ClipPixels(batch, pass.projection, rect) : rect;
-        const auto drawRun = [&](bool clipped) {
+        // A large quad that hides what lies under it is drawn without blending: the blend would give its own colour.
+        const std::shared_ptr<const TextureData> opacity = batch.texture == 0 ? nullptr : HeldData(batch.texture);
+        const auto solid = [&](const Vertex2D* q) {
+            glm::ivec4 outer;
+            glm::ivec4 inner;
+            return LargeOpaqueQuad(q, pass.projection, rect, outer, inner) &&
+                   (batch.texture == 0 ||
+                    (opacity && OpaqueUnder(*opacity, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))));
+        };
+        const auto drawRun = [&](bool clipped, bool opaque) {
+            if (opaque != unblended) {
+                unblended = opaque;
+                UseBlend(opaque ? BlendMode::Opaque : BlendMode::Alpha);
+            }
             if (clipped != clipping) {
                 clipping = clipped;
                 glUseProgram(programs[clipping ? kDynamicProgram : kWidgetProgram]);
@@ -2930,6 +2958,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 }
                 vertices.clear();
                 bool runClipped = false;
+                bool runOpaque = false;
                 for (std::size_t i = from; i + 3 < to; i += 4) {
                     const Vertex2D* q = &batch.vertices[i];
                     glm::ivec4 outer;
@@ -2949,14 +2978,16 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                         }
                         clipped = side == ClipSide::Edge;
                     }
-                    if (clipped != runClipped && !vertices.empty()) {
-                        drawRun(runClipped);
+                    const bool opaque = !clipped && solid(q);
+                    if ((clipped != runClipped || opaque != runOpaque) && !vertices.empty()) {
+                        drawRun(runClipped, runOpaque);
                         vertices.clear();
                     }
                     runClipped = clipped;
+                    runOpaque = opaque;
                     const bool theCover = after && !restoring && coverHere && b == cover->batch && i == cover->quad;
                     if (theCover && !vertices.empty()) {
-                        drawRun(runClipped);
+                        drawRun(runClipped, runOpaque);
                         vertices.clear();
                     }
                     for (int corner : {0, 1, 2, 0, 2, 3}) {
@@ -2964,13 +2995,13 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                     }
                     if (theCover && StripsOfCover(passIndex, outer)) {
                         // Drawn alone, where what comes after it does not hide it.
-                        drawRun(runClipped);
+                        drawRun(runClipped, runOpaque);
                         vertices.clear();
                         strips.clear();
                     }
                 }
                 if (!vertices.empty()) {
-                    drawRun(runClipped);
+                    drawRun(runClipped, runOpaque);
                 }
             }
         }
