@@ -793,6 +793,7 @@ struct GlRenderer::State {
     GLenum sceneDepthFormat = GL_DEPTH24_STENCIL8;  // the drawable's, so depth copies back and forth
     bool keepScenes = true;                         // false once the drawable refused a copy
     std::vector<Occluder> occluders;                // this frame's, in drawing order
+    std::vector<Occluder> cutters;                  // of the cover, in drawing order
     std::optional<Occluder> cover;                  // the largest of them, when it hides most of its pass's viewport
     std::vector<glm::ivec4> strips;                 // where the draws go now, when not the whole scissor box
     // Over a kept layer redrawn where it changed: the box of the pass's rect where the draw now issued can change a
@@ -1363,6 +1364,39 @@ struct GlRenderer::State {
         return {x, y, w, h};
     }
 
+    // Into out, the large opaque quads of batch b of pass p from quad `from` on; of a clipped batch, those wholly
+    // inside its clip (drawn as unclipped ones) when clippedToo.
+    void OpaqueQuadsOf(const RenderFrame& frame, std::size_t p, std::size_t b, std::size_t from, glm::ivec4 viewport,
+                       bool clippedToo, std::vector<Occluder>& out) const {
+        const CameraPass& pass = frame.cameras[p];
+        const Batch2D& batch = pass.batches2D[b];
+        if (batch.clipped && !clippedToo) {
+            return;
+        }
+        const TextureData* data = nullptr;
+        if (batch.texture != 0) {
+            const auto it = std::find_if(frame.textures.begin(), frame.textures.end(),
+                                         [&](const FrameTexture& t) { return t.id == batch.texture; });
+            if (it == frame.textures.end() || !it->data || textures.find(batch.texture) == textures.end()) {
+                return;
+            }
+            data = it->data.get();
+        }
+        for (std::size_t i = from; i + 3 < batch.vertices.size(); i += 4) {
+            const Vertex2D* q = &batch.vertices[i];
+            glm::ivec4 outer;
+            glm::ivec4 inner;
+            if (!LargeOpaqueQuad(q, pass.projection, viewport, outer, inner) ||
+                (batch.clipped && SideOfClip(q, batch) != ClipSide::Inside)) {
+                continue;
+            }
+            if (data != nullptr && !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))) {
+                continue;
+            }
+            out.push_back({p, b, i, inner});
+        }
+    }
+
     // The large opaque quads of the frame's 2D batches, which hide what is drawn before them.
     void FindOccluders(const RenderFrame& frame, glm::vec2 scale, int width, int height) {
         occluders.clear();
@@ -1375,32 +1409,7 @@ struct GlRenderer::State {
                 continue;
             }
             for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
-                const Batch2D& batch = pass.batches2D[b];
-                if (batch.clipped) {
-                    continue;
-                }
-                const TextureData* data = nullptr;
-                if (batch.texture != 0) {
-                    const auto it = std::find_if(frame.textures.begin(), frame.textures.end(),
-                                                 [&](const FrameTexture& t) { return t.id == batch.texture; });
-                    if (it == frame.textures.end() || !it->data || textures.find(batch.texture) == textures.end()) {
-                        continue;
-                    }
-                    data = it->data.get();
-                }
-                for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
-                    const Vertex2D* q = &batch.vertices[i];
-                    glm::ivec4 outer;
-                    glm::ivec4 inner;
-                    if (!LargeOpaqueQuad(q, pass.projection, viewport, outer, inner)) {
-                        continue;
-                    }
-                    if (data != nullptr &&
-                        !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))) {
-                        continue;
-                    }
-                    occluders.push_back({p, b, i, inner});
-                }
+                OpaqueQuadsOf(frame, p, b, 0, viewport, false, occluders);
             }
         }
         if (occluders.size() > kMost) {
@@ -1425,6 +1434,24 @@ struct GlRenderer::State {
                 cover = o;
             }
         }
+        FindCutters(frame, scale, width, height);
+    }
+
+    // The large opaque quads after the cover in its pass, those of a scrolled list wholly inside its clip with them,
+    // which hide the cover where they lie; too small ones save less than the draws of the parts they make.
+    void FindCutters(const RenderFrame& frame, glm::vec2 scale, int width, int height) {
+        cutters.clear();
+        if (!cover) {
+            return;
+        }
+        const CameraPass& pass = frame.cameras[cover->pass];
+        const glm::ivec4 viewport = ViewportOf(pass, scale, width, height);
+        for (std::size_t b = cover->batch; b < pass.batches2D.size(); ++b) {
+            OpaqueQuadsOf(frame, cover->pass, b, b == cover->batch ? cover->quad + 4 : 0, viewport, true, cutters);
+        }
+        const auto area = [](const glm::ivec4& r) { return static_cast<std::int64_t>(r.z - r.x) * (r.w - r.y); };
+        const std::int64_t coverArea = area(cover->rect);
+        std::erase_if(cutters, [&](const Occluder& o) { return 64 * area(o.rect) < coverArea; });
     }
 
     // Whether the passes after the first can be drawn over the offscreen picture, and where they differ from those
@@ -1644,21 +1671,12 @@ struct GlRenderer::State {
         return same;
     }
 
-    // The cover's own pixels (x0, y0, x1, y1, as QuadPixels gives them) less those of the large occluders drawn after
-    // it in its pass, which hide it there, as strips; false when none of them meets it.
-    bool StripsOfCover(std::size_t pass, const glm::ivec4& outer) {
-        const std::int64_t coverArea =
-            static_cast<std::int64_t>(cover->rect.z - cover->rect.x) * (cover->rect.w - cover->rect.y);
+    // The cover's own pixels (x0, y0, x1, y1, as QuadPixels gives them) less those of its cutters, which hide it
+    // there, as strips; false when none of them meets it.
+    bool StripsOfCover(const glm::ivec4& outer) {
         std::vector<glm::ivec4> parts{outer};
         bool cut = false;
-        for (const Occluder& o : occluders) {
-            const bool later =
-                o.pass == pass && (o.batch > cover->batch || (o.batch == cover->batch && o.quad > cover->quad));
-            const std::int64_t area = static_cast<std::int64_t>(o.rect.z - o.rect.x) * (o.rect.w - o.rect.y);
-            // A small one saves less than the draws of the parts it makes.
-            if (!later || 16 * area < coverArea) {
-                continue;
-            }
+        for (const Occluder& o : cutters) {
             std::vector<glm::ivec4> rest;
             for (const glm::ivec4& a : parts) {
                 const glm::ivec4& h = o.rect;
@@ -2993,7 +3011,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                     for (int corner : {0, 1, 2, 0, 2, 3}) {
                         vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
                     }
-                    if (theCover && StripsOfCover(passIndex, outer)) {
+                    if (theCover && StripsOfCover(outer)) {
                         // Drawn alone, where what comes after it does not hide it.
                         drawRun(runClipped, runOpaque);
                         vertices.clear();
