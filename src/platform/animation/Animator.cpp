@@ -198,20 +198,34 @@ float Animator::GetFloat(std::string_view name) const {
     return index >= 0 ? m_values[static_cast<std::size_t>(index)] : 0.0f;
 }
 
-int Animator::FloatIndex(std::string_view name) const {
+int Animator::QuietIndex(std::string_view name, AnimatorParameterType type) const {
     const int index = m_controller ? m_controller->FindParameter(name) : -1;
-    if (index < 0 || m_controller->Parameters()[static_cast<std::size_t>(index)].type != AnimatorParameterType::Float) {
-        return -1;
-    }
-    return index;
+    return IsIndexOf(index, type) ? index : -1;
+}
+
+bool Animator::IsIndexOf(int parameter, AnimatorParameterType type) const {
+    return m_controller && parameter >= 0 && static_cast<std::size_t>(parameter) < m_values.size() &&
+           m_controller->Parameters()[static_cast<std::size_t>(parameter)].type == type;
+}
+
+int Animator::FloatIndex(std::string_view name) const {
+    return QuietIndex(name, AnimatorParameterType::Float);
 }
 
 void Animator::SetFloatAt(int parameter, float value) {
-    if (!m_controller || parameter < 0 || static_cast<std::size_t>(parameter) >= m_values.size() ||
-        m_controller->Parameters()[static_cast<std::size_t>(parameter)].type != AnimatorParameterType::Float) {
-        return;
+    if (IsIndexOf(parameter, AnimatorParameterType::Float)) {
+        m_values[static_cast<std::size_t>(parameter)] = Bounded(value);
     }
-    m_values[static_cast<std::size_t>(parameter)] = Bounded(value);
+}
+
+int Animator::BoolIndex(std::string_view name) const {
+    return QuietIndex(name, AnimatorParameterType::Bool);
+}
+
+void Animator::SetBoolAt(int parameter, bool value) {
+    if (IsIndexOf(parameter, AnimatorParameterType::Bool)) {
+        m_values[static_cast<std::size_t>(parameter)] = value ? 1.0f : 0.0f;
+    }
 }
 
 void Animator::Play(std::string_view state) {

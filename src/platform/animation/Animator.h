@@ -83,6 +83,9 @@ class Animator : public Component {
     int FloatIndex(std::string_view name) const;
     // SetFloat by an index FloatIndex gave for the current controller; nothing for any other index.
     void SetFloatAt(int parameter, float value);
+    // The same for a bool parameter: its index (-1, nothing logged, when it has none) and SetBool by it.
+    int BoolIndex(std::string_view name) const;
+    void SetBoolAt(int parameter, bool value);
 
     // Enters the state from its start at this frame's advance (logged and ignored for an unknown name).
     void Play(std::string_view state);
@@ -145,6 +148,10 @@ class Animator : public Component {
     };
 
     int ParameterIndex(std::string_view name, AnimatorParameterType type) const;
+    // The index of the parameter of that name and type in the current controller, or -1; nothing logged.
+    int QuietIndex(std::string_view name, AnimatorParameterType type) const;
+    // The index names a parameter of that type in the current controller.
+    bool IsIndexOf(int parameter, AnimatorParameterType type) const;
     void Enter(int state);
     void Sample(const AnimatorController& controller, ClipSampleMemo* memo);
     void Bind(Binding& binding, const AnimatorState& state);
