@@ -7,9 +7,20 @@
 #include "battle/ai/TargetSearchIndex.h"
 #include "battle/units/BattleCharUser.h"
 #include "battle/waves/BattleUtilManager.h"
+#include "battle/waves/EnemyMilitaryManager.h"
 #include "platform/core/GameObject.h"
 
 // ---- the sides' own steps ----
+
+namespace {
+
+// Before the first ship lands and after the last troop falls the defenders search every frame for nobody: no
+// squad can see an enemy unit while none is living, so the answer is known without asking the squads.
+bool NoEnemyUnit() {
+    return !EnemyMilitaryManager::Instance().AnyLiving();
+}
+
+}  // namespace
 
 fen::GameObject* DefenderSide::FindFoe(fen::GameObject* center, bool bByAttackRange) {
     const BattleUtilManager& util = BattleUtilManager::Instance();
@@ -18,7 +29,7 @@ fen::GameObject* DefenderSide::FindFoe(fen::GameObject* center, bool bByAttackRa
 }
 
 bool DefenderSide::IsAnyInSight(BattleCharUser* battleChar) {
-    return battleChar != nullptr && TargetSearchIndex::Instance().IsAnySeen(battleChar->OBJECT());
+    return battleChar != nullptr && !NoEnemyUnit() && TargetSearchIndex::Instance().IsAnySeen(battleChar->OBJECT());
 }
 
 bool DefenderSide::IsRangeTarget(const fen::GameObject* target) {
@@ -58,6 +69,11 @@ bool TargetSearch<Side>::SearchAttackTarget() {
 
 template <class Side>
 fen::GameObject* TargetSearch<Side>::FindNear(bool bByAttackRange) const {
+    if constexpr (Side::kPlayer) {
+        if (NoEnemyUnit()) {
+            return nullptr;
+        }
+    }
     BattleCharUser* center = GetSearchCenterBattleChar();
     fen::GameObject* obj = center != nullptr ? center->OBJECT() : nullptr;
     return obj != nullptr ? Side::FindFoe(obj, bByAttackRange) : nullptr;

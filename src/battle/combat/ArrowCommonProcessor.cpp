@@ -11,16 +11,19 @@
 #include "platform/runtime/Random.h"
 #include "shell/Util/UtilManager.h"
 
-void ArrowCommonProcessor::Awake() {
-    m_StateProcDic[ARROW_STATE::FLY] = &ArrowCommonProcessor::OnFlyProcessor;
-    m_StateProcDic[ARROW_STATE::COL] = &ArrowCommonProcessor::OnColProcessor;
-    m_StateProcDic[ARROW_STATE::BLOCKED] = &ArrowCommonProcessor::OnBlockedProcessor;
-}
-
 void ArrowCommonProcessor::FixedUpdate() {
-    auto it = m_StateProcDic.find(m_CurrentArrowState);
-    if (it != m_StateProcDic.end()) {
-        (this->*(it->second))();
+    switch (m_CurrentArrowState) {
+        case ARROW_STATE::FLY:
+            OnFlyProcessor();
+            break;
+        case ARROW_STATE::COL:
+            OnColProcessor();
+            break;
+        case ARROW_STATE::BLOCKED:
+            OnBlockedProcessor();
+            break;
+        default:
+            break;
     }
 }
 

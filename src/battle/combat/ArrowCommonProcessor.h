@@ -3,7 +3,6 @@
 // time at every physics step, ends its flight at its first contact, then stays briefly or bounces off a block. It
 // destroys itself after 10 game seconds of flight, 0.5 after a hit, 3 of bouncing.
 
-#include <map>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -49,7 +48,6 @@ class ArrowCommonProcessor : public fen::Component {
     float ACCUM_FLY_TIME_BLOCKED() const { return m_fAccumFlyTime_Blocked; }
 
   protected:
-    void Awake() override;
     void FixedUpdate() override;
     // One contact ends the flight: collider and detection off, COL, then the side's rule.
     void OnTriggerStay(fen::Component& other) override;
@@ -81,7 +79,6 @@ class ArrowCommonProcessor : public fen::Component {
     }
 
     glm::vec3 m_v3PrevPos{0.0f};
-    std::map<ARROW_STATE, void (ArrowCommonProcessor::*)()> m_StateProcDic;
     ARROW_STATE m_CurrentArrowState = ARROW_STATE::NONE;
     glm::vec3 m_v3StartPos{0.0f};
     glm::vec3 m_v3TargetPos{0.0f};

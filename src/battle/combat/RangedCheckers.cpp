@@ -38,7 +38,9 @@ void OncePerWindow(fen::GameObject* root, const Brain* processor, bool& bAttack,
         return;
     }
     const CHAR_SUB_ANI subAni = SubAni(processor->BATTLE_CHAR());
-    const bool bInWindow = AnimationTimeCheckManager::Instance().IsAttackTiming(root, info->SORT);
+    // Outside an attack the window cannot matter (nothing fires, a mark clears either way): not asked.
+    const bool bInWindow =
+        subAni == CHAR_SUB_ANI::ATTACK && AnimationTimeCheckManager::Instance().IsAttackTiming(root, info->SORT);
     if (subAni == CHAR_SUB_ANI::ATTACK && !bAttack && bInWindow && info->ATTACK_TARGET() != nullptr) {
         bAttack = true;
         act(info->ATTACK_TARGET());

@@ -99,14 +99,43 @@ bool CharAnimationProcessor::IsAniPlaying(const std::string& strAniName) const {
 }
 
 void CharAnimationProcessor::SetIsRun(bool bIsRun) {
-    if (fen::Animator* animator = GetAnimator()) {
-        animator->SetBool("IsRun", bIsRun);
+    fen::Animator* animator = GetAnimator();
+    if (animator == nullptr) {
+        return;
+    }
+    if (animator->Controller() != m_runController) {
+        m_runController = animator->Controller();
+        m_iRunIndex = animator->BoolIndex(kIsRun);
+    }
+    if (m_iRunIndex >= 0) {
+        animator->SetBoolAt(m_iRunIndex, bIsRun);
+    } else {
+        animator->SetBool(kIsRun, bIsRun);
     }
 }
 
 fen::Animator* CharAnimationProcessor::GetAnimator() const {
     fen::GameObject* obj = m_battleCharUser->OBJECT();
-    return obj != nullptr ? obj->GetComponent<fen::Animator>() : nullptr;
+    if (obj == nullptr) {
+        return nullptr;
+    }
+    if (obj == m_animatorOwner && m_animatorKept != nullptr) {
+        const std::uint64_t removed = fen::Object::RemovedCount();
+        if (removed == m_animatorRemoved) {
+            return m_animatorKept;
+        }
+        if (m_animator.Get() != nullptr) {
+            m_animatorRemoved = removed;
+            return m_animatorKept;
+        }
+    }
+    // None is not kept: an animator added later must be found.
+    fen::Animator* found = obj->GetComponent<fen::Animator>();
+    m_animatorOwner = obj;
+    m_animator = found;
+    m_animatorKept = found;
+    m_animatorRemoved = fen::Object::RemovedCount();
+    return found;
 }
 
 const std::string& CharAnimationProcessor::GetIdleAni() const {

@@ -3,13 +3,18 @@
 // sub-animation over it (attack) are tracked here; the character template's animator plays them. An attack ends
 // at the first update after the animator has left "Attack", never within two updates of a base change.
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "gamedata/Define/Enums.h"
+#include "platform/core/Ref.h"
 
 namespace fen {
 class Animator;
+class AnimatorController;
+class GameObject;
 }  // namespace fen
 
 class BattleCharUser;
@@ -61,4 +66,16 @@ class CharAnimationProcessor {
     std::map<CHAR_SUB_ANI, std::string> m_SubAniDic;
     CHAR_SUB_ANI m_SubAniEndSort = CHAR_SUB_ANI::NONE;
     int m_iOnAndAfter_SubAniChanged_Frame = 0;
+    // The animator the object's look-up gave last, asked for several times in every update. Components are only
+    // ever added after the others, so a found animator stays the first one while it lives; while no object at all
+    // has been removed since, it is known to live without asking its handle.
+    mutable fen::GameObject* m_animatorOwner = nullptr;
+    mutable fen::Ref<fen::Animator> m_animator;
+    mutable fen::Animator* m_animatorKept = nullptr;
+    mutable std::uint64_t m_animatorRemoved = 0;
+    // "IsRun", written at every idle update: its index in the controller it was found in (held, so that no other
+    // controller takes its address); -1 when it has none, and the name is written, as it logs.
+    static constexpr const char* kIsRun = "IsRun";
+    std::shared_ptr<const fen::AnimatorController> m_runController;
+    int m_iRunIndex = -1;
 };

@@ -114,7 +114,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     }
     m_controller = std::move(controller);
     m_values.clear();
-    m_floats.clear();
+    m_types.clear();
     m_bindings.clear();
     m_heldState = -1;
     m_pending = -1;
@@ -124,7 +124,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     }
     for (const AnimatorParameter& parameter : m_controller->Parameters()) {
         m_values.push_back(parameter.defaultValue);
-        m_floats.push_back(parameter.type == AnimatorParameterType::Float ? 1 : 0);
+        m_types.push_back(parameter.type);
     }
     m_bindings.resize(m_controller->States().size());
     Enter(m_controller->DefaultState());
@@ -171,12 +171,17 @@ float Animator::GetFloat(std::string_view name) const {
     return index >= 0 ? m_values[static_cast<std::size_t>(index)] : 0.0f;
 }
 
-int Animator::FloatIndex(std::string_view name) const {
+int Animator::QuietIndex(std::string_view name, AnimatorParameterType type) const {
     const int index = m_controller ? m_controller->FindParameter(name) : -1;
-    if (index < 0 || m_controller->Parameters()[static_cast<std::size_t>(index)].type != AnimatorParameterType::Float) {
-        return -1;
-    }
-    return index;
+    return IsIndexOf(index, type) ? index : -1;
+}
+
+int Animator::FloatIndex(std::string_view name) const {
+    return QuietIndex(name, AnimatorParameterType::Float);
+}
+
+int Animator::BoolIndex(std::string_view name) const {
+    return QuietIndex(name, AnimatorParameterType::Bool);
 }
 
 void Animator::Play(std::string_view state) {

@@ -58,9 +58,15 @@ class Animator : public Component {
     int FloatIndex(std::string_view name) const;
     // SetFloat by an index FloatIndex gave for the current controller; nothing for any other index.
     void SetFloatAt(int parameter, float value) {
-        if (parameter >= 0 && static_cast<std::size_t>(parameter) < m_floats.size() &&
-            m_floats[static_cast<std::size_t>(parameter)] != 0) {
+        if (IsIndexOf(parameter, AnimatorParameterType::Float)) {
             m_values[static_cast<std::size_t>(parameter)] = Bounded(value);
+        }
+    }
+    // The same for a bool parameter: its index (-1, nothing logged, when it has none) and SetBool by it.
+    int BoolIndex(std::string_view name) const;
+    void SetBoolAt(int parameter, bool value) {
+        if (IsIndexOf(parameter, AnimatorParameterType::Bool)) {
+            m_values[static_cast<std::size_t>(parameter)] = value ? 1.0f : 0.0f;
         }
     }
 
@@ -137,6 +143,13 @@ class Animator : public Component {
     };
 
     int ParameterIndex(std::string_view name, AnimatorParameterType type) const;
+    // The index of the parameter of that name and type in the current controller, or -1; nothing logged.
+    int QuietIndex(std::string_view name, AnimatorParameterType type) const;
+    // The index names a parameter of that type in the current controller.
+    bool IsIndexOf(int parameter, AnimatorParameterType type) const {
+        return parameter >= 0 && static_cast<std::size_t>(parameter) < m_types.size() &&
+               m_types[static_cast<std::size_t>(parameter)] == type;
+    }
     void Enter(int state);
     void Sample(const AnimatorController& controller);
     // A held sample of a binding whose curves drive transforms only: the curves that can change, posed in place.
@@ -152,8 +165,8 @@ class Animator : public Component {
                bool held, const ClipSample* sample = nullptr);
 
     std::shared_ptr<const AnimatorController> m_controller;
-    std::vector<float> m_values;         // by parameter
-    std::vector<std::uint8_t> m_floats;  // by parameter: 1 for a float one
+    std::vector<float> m_values;                 // by parameter
+    std::vector<AnimatorParameterType> m_types;  // by parameter, while there is a controller
     float m_speed = 1.0f;
     int m_state = -1;
     int m_pending = -1;      // the state a Play waits to enter

@@ -683,6 +683,18 @@ bool Overlap(const glm::ivec4& a, const glm::ivec4& b) {
     return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
 }
 
+// The smallest side, in pixels, of a quad worth drawing on its own: an opaque one hides what is drawn before it, and
+// one drawn without blending spares the driver reading what lies under it. Smaller ones save less than their draws.
+constexpr int kLargeQuadSide = 48;
+
+// True when every vertex of the quad is opaque and the quad surely covers a square of kLargeQuadSide pixels.
+bool LargeOpaqueQuad(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport, glm::ivec4& outer,
+                     glm::ivec4& inner) {
+    return q[0].color.a == 1.0f && q[1].color.a == 1.0f && q[2].color.a == 1.0f && q[3].color.a == 1.0f &&
+           QuadPixels(q, projection, viewport, outer, inner) && inner.z - inner.x >= kLargeQuadSide &&
+           inner.w - inner.y >= kLargeQuadSide;
+}
+
 // Where a quad of a clipped batch lies against the clip rectangle, in the space of its vertices: wholly outside
 // (the clip discards every fragment), inside and past the soft edges (the clip keeps every fragment as it is), or
 // across an edge. A unit of room each side keeps the interpolation's rounding away from the edges.
@@ -781,6 +793,7 @@ struct GlRenderer::State {
     GLenum sceneDepthFormat = GL_DEPTH24_STENCIL8;  // the drawable's, so depth copies back and forth
     bool keepScenes = true;                         // false once the drawable refused a copy
     std::vector<Occluder> occluders;                // this frame's, in drawing order
+    std::vector<Occluder> cutters;                  // of the cover, in drawing order
     std::optional<Occluder> cover;                  // the largest of them, when it hides most of its pass's viewport
     std::vector<glm::ivec4> strips;                 // where the draws go now, when not the whole scissor box
     // Over a kept layer redrawn where it changed: the box of the pass's rect where the draw now issued can change a
@@ -1048,6 +1061,13 @@ struct GlRenderer::State {
         glActiveTexture(GL_TEXTURE0);
         const auto it = id == 0 ? textures.end() : textures.find(id);
         glBindTexture(GL_TEXTURE_2D, it == textures.end() ? whiteTexture : it->second.name);
+    }
+
+    // The data last listed for a texture on the GPU, whose opaque map tells where it hides what lies under it; null
+    // when it is not there.
+    std::shared_ptr<const TextureData> HeldData(std::uint64_t id) const {
+        const auto it = textures.find(id);
+        return it == textures.end() || it->second.revision == 0 ? nullptr : it->second.owner.lock();
     }
 
     // Points the bound mesh's model attributes at the instance buffer from item first on.
@@ -1344,11 +1364,43 @@ struct GlRenderer::State {
         return {x, y, w, h};
     }
 
+    // Into out, the large opaque quads of batch b of pass p from quad `from` on; of a clipped batch, those wholly
+    // inside its clip (drawn as unclipped ones) when clippedToo.
+    void OpaqueQuadsOf(const RenderFrame& frame, std::size_t p, std::size_t b, std::size_t from, glm::ivec4 viewport,
+                       bool clippedToo, std::vector<Occluder>& out) const {
+        const CameraPass& pass = frame.cameras[p];
+        const Batch2D& batch = pass.batches2D[b];
+        if (batch.clipped && !clippedToo) {
+            return;
+        }
+        const TextureData* data = nullptr;
+        if (batch.texture != 0) {
+            const auto it = std::find_if(frame.textures.begin(), frame.textures.end(),
+                                         [&](const FrameTexture& t) { return t.id == batch.texture; });
+            if (it == frame.textures.end() || !it->data || textures.find(batch.texture) == textures.end()) {
+                return;
+            }
+            data = it->data.get();
+        }
+        for (std::size_t i = from; i + 3 < batch.vertices.size(); i += 4) {
+            const Vertex2D* q = &batch.vertices[i];
+            glm::ivec4 outer;
+            glm::ivec4 inner;
+            if (!LargeOpaqueQuad(q, pass.projection, viewport, outer, inner) ||
+                (batch.clipped && SideOfClip(q, batch) != ClipSide::Inside)) {
+                continue;
+            }
+            if (data != nullptr && !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))) {
+                continue;
+            }
+            out.push_back({p, b, i, inner});
+        }
+    }
+
     // The large opaque quads of the frame's 2D batches, which hide what is drawn before them.
     void FindOccluders(const RenderFrame& frame, glm::vec2 scale, int width, int height) {
         occluders.clear();
-        // Smaller ones save little and cost a test for every quad drawn before them.
-        constexpr int kMinSide = 48;
+        // Smaller ones than kLargeQuadSide save little and cost a test for every quad drawn before them.
         constexpr std::size_t kMost = 8;
         for (std::size_t p = 0; p < frame.cameras.size(); ++p) {
             const CameraPass& pass = frame.cameras[p];
@@ -1357,36 +1409,7 @@ struct GlRenderer::State {
                 continue;
             }
             for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
-                const Batch2D& batch = pass.batches2D[b];
-                if (batch.clipped) {
-                    continue;
-                }
-                const TextureData* data = nullptr;
-                if (batch.texture != 0) {
-                    const auto it = std::find_if(frame.textures.begin(), frame.textures.end(),
-                                                 [&](const FrameTexture& t) { return t.id == batch.texture; });
-                    if (it == frame.textures.end() || !it->data || textures.find(batch.texture) == textures.end()) {
-                        continue;
-                    }
-                    data = it->data.get();
-                }
-                for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
-                    const Vertex2D* q = &batch.vertices[i];
-                    if (q[0].color.a != 1.0f || q[1].color.a != 1.0f || q[2].color.a != 1.0f || q[3].color.a != 1.0f) {
-                        continue;
-                    }
-                    glm::ivec4 outer;
-                    glm::ivec4 inner;
-                    if (!QuadPixels(q, pass.projection, viewport, outer, inner) || inner.z - inner.x < kMinSide ||
-                        inner.w - inner.y < kMinSide) {
-                        continue;
-                    }
-                    if (data != nullptr &&
-                        !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))) {
-                        continue;
-                    }
-                    occluders.push_back({p, b, i, inner});
-                }
+                OpaqueQuadsOf(frame, p, b, 0, viewport, false, occluders);
             }
         }
         if (occluders.size() > kMost) {
@@ -1411,6 +1434,24 @@ struct GlRenderer::State {
                 cover = o;
             }
         }
+        FindCutters(frame, scale, width, height);
+    }
+
+    // The large opaque quads after the cover in its pass, those of a scrolled list wholly inside its clip with them,
+    // which hide the cover where they lie; too small ones save less than the draws of the parts they make.
+    void FindCutters(const RenderFrame& frame, glm::vec2 scale, int width, int height) {
+        cutters.clear();
+        if (!cover) {
+            return;
+        }
+        const CameraPass& pass = frame.cameras[cover->pass];
+        const glm::ivec4 viewport = ViewportOf(pass, scale, width, height);
+        for (std::size_t b = cover->batch; b < pass.batches2D.size(); ++b) {
+            OpaqueQuadsOf(frame, cover->pass, b, b == cover->batch ? cover->quad + 4 : 0, viewport, true, cutters);
+        }
+        const auto area = [](const glm::ivec4& r) { return static_cast<std::int64_t>(r.z - r.x) * (r.w - r.y); };
+        const std::int64_t coverArea = area(cover->rect);
+        std::erase_if(cutters, [&](const Occluder& o) { return 64 * area(o.rect) < coverArea; });
     }
 
     // Whether the passes after the first can be drawn over the offscreen picture, and where they differ from those
@@ -1630,21 +1671,12 @@ struct GlRenderer::State {
         return same;
     }
 
-    // The cover's own pixels (x0, y0, x1, y1, as QuadPixels gives them) less those of the large occluders drawn after
-    // it in its pass, which hide it there, as strips; false when none of them meets it.
-    bool StripsOfCover(std::size_t pass, const glm::ivec4& outer) {
-        const std::int64_t coverArea =
-            static_cast<std::int64_t>(cover->rect.z - cover->rect.x) * (cover->rect.w - cover->rect.y);
+    // The cover's own pixels (x0, y0, x1, y1, as QuadPixels gives them) less those of its cutters, which hide it
+    // there, as strips; false when none of them meets it.
+    bool StripsOfCover(const glm::ivec4& outer) {
         std::vector<glm::ivec4> parts{outer};
         bool cut = false;
-        for (const Occluder& o : occluders) {
-            const bool later =
-                o.pass == pass && (o.batch > cover->batch || (o.batch == cover->batch && o.quad > cover->quad));
-            const std::int64_t area = static_cast<std::int64_t>(o.rect.z - o.rect.x) * (o.rect.w - o.rect.y);
-            // A small one saves less than the draws of the parts it makes.
-            if (!later || 16 * area < coverArea) {
-                continue;
-            }
+        for (const Occluder& o : cutters) {
             std::vector<glm::ivec4> rest;
             for (const glm::ivec4& a : parts) {
                 const glm::ivec4& h = o.rect;
@@ -2850,6 +2882,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     glUniform1i(widgetUniforms.flat, 1);
     glUniform1i(widgetUniforms.texture, 0);
     bool clipping = false;
+    bool unblended = false;
     std::size_t clipOf = pass.batches2D.size();  // the batch whose clip the dynamic program holds
     // Under a cover drawn the same as last time, its kept picture comes back; what follows it is drawn in the
     // strips around it alone, as what comes before.
@@ -2865,7 +2898,20 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
         // Quads of a clipped batch wholly inside its clip draw as unclipped ones, with less work a pixel; those
         // wholly outside are not drawn; those across an edge are clipped, within the clip's pixels.
         const glm::ivec4 clipBox = batch.clipped ? ClipPixels(batch, pass.projection, rect) : rect;
-        const auto drawRun = [&](bool clipped) {
+        // A large quad that hides what lies under it is drawn without blending: the blend would give its own colour.
+        const std::shared_ptr<const TextureData> opacity = batch.texture == 0 ? nullptr : HeldData(batch.texture);
+        const auto solid = [&](const Vertex2D* q) {
+            glm::ivec4 outer;
+            glm::ivec4 inner;
+            return LargeOpaqueQuad(q, pass.projection, rect, outer, inner) &&
+                   (batch.texture == 0 ||
+                    (opacity && OpaqueUnder(*opacity, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))));
+        };
+        const auto drawRun = [&](bool clipped, bool opaque) {
+            if (opaque != unblended) {
+                unblended = opaque;
+                UseBlend(opaque ? BlendMode::Opaque : BlendMode::Alpha);
+            }
             if (clipped != clipping) {
                 clipping = clipped;
                 glUseProgram(programs[clipping ? kDynamicProgram : kWidgetProgram]);
@@ -2930,6 +2976,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 }
                 vertices.clear();
                 bool runClipped = false;
+                bool runOpaque = false;
                 for (std::size_t i = from; i + 3 < to; i += 4) {
                     const Vertex2D* q = &batch.vertices[i];
                     glm::ivec4 outer;
@@ -2949,28 +2996,30 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                         }
                         clipped = side == ClipSide::Edge;
                     }
-                    if (clipped != runClipped && !vertices.empty()) {
-                        drawRun(runClipped);
+                    const bool opaque = !clipped && solid(q);
+                    if ((clipped != runClipped || opaque != runOpaque) && !vertices.empty()) {
+                        drawRun(runClipped, runOpaque);
                         vertices.clear();
                     }
                     runClipped = clipped;
+                    runOpaque = opaque;
                     const bool theCover = after && !restoring && coverHere && b == cover->batch && i == cover->quad;
                     if (theCover && !vertices.empty()) {
-                        drawRun(runClipped);
+                        drawRun(runClipped, runOpaque);
                         vertices.clear();
                     }
                     for (int corner : {0, 1, 2, 0, 2, 3}) {
                         vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
                     }
-                    if (theCover && StripsOfCover(passIndex, outer)) {
+                    if (theCover && StripsOfCover(outer)) {
                         // Drawn alone, where what comes after it does not hide it.
-                        drawRun(runClipped);
+                        drawRun(runClipped, runOpaque);
                         vertices.clear();
                         strips.clear();
                     }
                 }
                 if (!vertices.empty()) {
-                    drawRun(runClipped);
+                    drawRun(runClipped, runOpaque);
                 }
             }
         }

@@ -140,6 +140,32 @@ TEST(CharAnimationTest, AWalkerRunsByIsRunAndIdlesOnArrival) {
     EXPECT_EQ(animator->CurrentStateName(), "Idle");
 }
 
+// The kept animator is the object's own look-up's answer through a destroy, its removal, other objects' removals
+// and a new animator.
+TEST(CharAnimationTest, TheAnimatorFollowsTheObjectsComponents) {
+    BattleField field;
+    BattleCharUser& unit = *field.MakeMilitary(true, {5, 0, 5}, 0).commander;
+    fen::GameObject& obj = *unit.OBJECT();
+    CharAnimationProcessor& ani = *unit.GetAniProcessor();
+    auto same = [&](const char* when) { EXPECT_EQ(ani.GetAnimator(), obj.GetComponent<fen::Animator>()) << when; };
+    fen::Animator* first = ani.GetAnimator();
+    ASSERT_NE(first, nullptr);
+    fen::Destroy(&field.GetEngine().CreateObject("Other"));
+    field.Step();
+    same("after another object's removal");
+    fen::Destroy(first);
+    same("destroyed, not yet removed");
+    EXPECT_EQ(ani.GetAnimator(), first);
+    field.Step();
+    same("removed");
+    EXPECT_EQ(ani.GetAnimator(), nullptr);
+    fen::Animator& second = obj.AddComponent<fen::Animator>();
+    same("a new one added");
+    EXPECT_EQ(ani.GetAnimator(), &second);
+    obj.AddComponent<fen::Animator>();
+    same("a later one added");
+}
+
 TEST(CharAnimationTest, TheTwoRatesFollowTheTimeScaleWhileTheAnimatorIsOn) {
     BattleField field;
     BattleCharUser& unit = *field.MakeMilitary(true, {5, 0, 5}, 0).commander;

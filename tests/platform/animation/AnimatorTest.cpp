@@ -486,6 +486,40 @@ TEST_F(AnimatorTest, UnknownNamesAreLoggedOnceAndChangeNothing) {
     EXPECT_EQ(s.animator->CurrentStateName(), "Idle");
 }
 
+TEST_F(AnimatorTest, ParametersWrittenByIndexOnlyOfTheirOwnTypeAndQuietly) {
+    Soldier s = Spawn();
+    ASSERT_TRUE(s.animator);
+    ScopedLogCapture capture;
+    const int run = s.animator->BoolIndex("IsRun");
+    const int attack = s.animator->FloatIndex("AttackSpeed");
+    ASSERT_GE(run, 0);
+    ASSERT_GE(attack, 0);
+    struct Case {
+        const char* name;
+        int boolIndex;
+        int floatIndex;
+    };
+    const Case cases[] = {{"IsRun", run, -1}, {"AttackSpeed", -1, attack}, {"IsRunning", -1, -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(s.animator->BoolIndex(c.name), c.boolIndex) << c.name;
+        EXPECT_EQ(s.animator->FloatIndex(c.name), c.floatIndex) << c.name;
+    }
+    s.animator->SetBoolAt(run, true);
+    s.animator->SetFloatAt(attack, 1.5f);
+    EXPECT_TRUE(s.animator->GetBool("IsRun"));
+    EXPECT_FLOAT_EQ(s.animator->GetFloat("AttackSpeed"), 1.5f);
+    // Another type's index or none at all: nothing written.
+    for (const int wrong : {attack, -1, 1000}) {
+        s.animator->SetBoolAt(wrong, false);
+    }
+    for (const int wrong : {run, -1, 1000}) {
+        s.animator->SetFloatAt(wrong, 0.0f);
+    }
+    EXPECT_TRUE(s.animator->GetBool("IsRun"));
+    EXPECT_FLOAT_EQ(s.animator->GetFloat("AttackSpeed"), 1.5f);
+    EXPECT_TRUE(capture->Texts().empty());
+}
+
 TEST_F(AnimatorTest, OnlyAnEnabledAnimatorOnAnActiveObjectAdvancesAndAPlayWaitsForIt) {
     Soldier s = Spawn();
     ASSERT_TRUE(s.animator);
