@@ -14,10 +14,11 @@
 
 namespace {
 
-// Before the first ship lands and after the last troop falls the defenders search every frame for nobody: no
-// squad can see an enemy unit while none is living, so the answer is known without asking the squads.
+// Before the first ship lands and after the battle's end the defenders search every frame for nobody: no squad
+// can see an enemy unit while no troop has landed, so the answer is known without asking the squads. (Asking only
+// the registry keeps this free while troops are on the field.)
 bool NoEnemyUnit() {
-    return !EnemyMilitaryManager::Instance().AnyLiving();
+    return !EnemyMilitaryManager::Instance().AnyMilitary();
 }
 
 }  // namespace

@@ -64,24 +64,6 @@ class BattleMilitaryRoster : public BattleMilitaryBase {
         }
     }
 
-    // Whether the commander or a soldier stands with an object and is not dead: a living unit as the range
-    // queries count one.
-    bool AnyLivingMember() const {
-        auto living = [](const BattleCharUser* member) {
-            return member != nullptr && member->OBJECT() != nullptr &&
-                   member->GetAniProcessor()->GetCurrentBaseAni() != CHAR_BASE_ANI::DIE;
-        };
-        if (living(CommanderChar())) {
-            return true;
-        }
-        for (const auto& [id, sol] : m_MilitarySolDic) {
-            if (living(sol->SOLDIER())) {
-                return true;
-            }
-        }
-        return false;
-    }
-
   protected:
     explicit BattleMilitaryRoster(std::int64_t i64MilitaryID) : m_i64MilitaryID(i64MilitaryID) {}
 

@@ -121,15 +121,6 @@ std::vector<fen::GameObject*> EnemyMilitaryManager::GetEnemyListWithInRange(glm:
     return out;
 }
 
-bool EnemyMilitaryManager::AnyLiving() const {
-    for (const auto& [id, military] : m_MilitaryInfoDic) {
-        if (military->AnyLivingMember()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 fen::GameObject* EnemyMilitaryManager::GetEnemyRandomWithInRange(glm::vec3 v3AttackerPos, float fRange) const {
     if (m_MilitaryInfoDic.Empty()) {
         return nullptr;

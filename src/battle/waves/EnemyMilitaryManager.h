@@ -44,9 +44,9 @@ class EnemyMilitaryManager : public Singleton<EnemyMilitaryManager> {
                                                      std::int64_t i64Kind);
     // The living members within fRange (3D, inclusive) in registry and member order.
     std::vector<fen::GameObject*> GetEnemyListWithInRange(glm::vec3 v3AttackerPos, float fRange) const;
-    // Whether any member of any military is living as the range queries count it: with none, every search for an
-    // enemy unit finds nothing.
-    bool AnyLiving() const;
+    // Whether any military has landed (and not yet been taken away at the battle's end): without one no enemy unit
+    // exists, and every search for one finds nothing.
+    bool AnyMilitary() const { return !m_MilitaryInfoDic.Empty(); }
     // One of them at random, or null; nothing calls it.
     fen::GameObject* GetEnemyRandomWithInRange(glm::vec3 v3AttackerPos, float fRange) const;
     // The nearest of them (ties to the later), or null; nothing calls it.

@@ -311,14 +311,16 @@ void Engine::SetComponentEnabled(Component& c, bool enabled) {
         Unrest(c);
     }
     GameObject& object = *c.m_object;
-    if (!c.IsAlive() || c.m_removing || !object.m_activeInHierarchy || object.m_constructing || object.m_removing) {
+    if (!c.IsAlive() || c.m_removing || !object.m_activeInHierarchy || object.m_removing) {
         return;
     }
-    if (enabled) {
-        WakeComponent(c);
-    } else if (c.m_onEnableCalled) {
+    // A component that had its OnEnable hears of being switched off even while its object is still being built:
+    // what keeps lists of the components that are on (physics, navigation) never holds one that is off.
+    if (!enabled && c.m_onEnableCalled) {
         c.m_onEnableCalled = false;
         Guard(c, "OnDisable", [&] { c.OnDisable(); });
+    } else if (enabled && !object.m_constructing) {
+        WakeComponent(c);
     }
 }
 
@@ -386,6 +388,12 @@ void Engine::ObjectReparented(GameObject& object) {
         SetSceneRecursive(object, parent->GetGameObject().m_scene);
     }
     RefreshActive(object);
+}
+
+void Engine::ObjectLayerChanged(GameObject& object) {
+    for (const OwnedModule& owned : m_modules) {
+        owned.module->OnLayerChanged(object);
+    }
 }
 
 // ---- destruction ----

@@ -97,6 +97,8 @@ class EngineModule {
     // The session is ending (Engine::Shutdown): OnApplicationQuit has gone out and every object is about to be
     // removed. The module itself lives until the engine ends.
     virtual void OnShutdown() {}
+    // An object's layer changed: a module that keeps the layers of what it tracks mends its copy.
+    virtual void OnLayerChanged(GameObject& /*object*/) {}
 };
 
 struct EngineOptions {
@@ -230,6 +232,7 @@ class Engine {
     GameObject& MakeObject(std::string name, int scene);
     Component& Attach(GameObject& object, std::unique_ptr<Component> component);
     void ObjectReparented(GameObject& object);
+    void ObjectLayerChanged(GameObject& object);
     void SetObjectActive(GameObject& object, bool active);
     void RefreshActive(GameObject& root);
     void WakeObject(GameObject& object);

@@ -28,7 +28,10 @@ void GameObject::SetLayer(int layer) {
         Log::Platform(LogLevel::Error, "Layer " + std::to_string(layer) + " is not 0..31 (object " + m_name + ")");
         return;
     }
-    m_layer = layer;
+    if (m_layer != layer) {
+        m_layer = layer;
+        m_engine->ObjectLayerChanged(*this);
+    }
 }
 
 void GameObject::SetLayerRecursively(int layer) {
@@ -36,7 +39,10 @@ void GameObject::SetLayerRecursively(int layer) {
         Log::Platform(LogLevel::Error, "Layer " + std::to_string(layer) + " is not 0..31 (object " + m_name + ")");
         return;
     }
-    m_layer = layer;
+    if (m_layer != layer) {
+        m_layer = layer;
+        m_engine->ObjectLayerChanged(*this);
+    }
     for (std::size_t i = 0; i < m_transform.ChildCount(); ++i) {
         m_transform.GetChild(i)->GetGameObject().SetLayerRecursively(layer);
     }

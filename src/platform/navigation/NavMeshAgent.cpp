@@ -363,14 +363,27 @@ void NavMeshAgent::Awake() {
 }
 
 void NavMeshAgent::OnEnable() {
+    if (m_place != 0) {
+        m_system->SetOn(*this, true);
+    }
     // Enabling snaps onto the mesh from where the object stands.
     m_generation = 0;
     EnsureOnMesh();
 }
 
 void NavMeshAgent::OnDisable() {
+    if (m_place != 0) {
+        m_system->SetOn(*this, false);
+    }
     ResetPath();
     m_generation = 0;
+}
+
+void NavMeshAgent::OnDestroy() {
+    // Its OnDisable came first when it was on; this holds the walk to live agents whatever happened.
+    if (m_place != 0) {
+        m_system->SetOn(*this, false);
+    }
 }
 
 void NavMeshAgent::ReadFields(const nlohmann::json& fields) {

@@ -83,6 +83,7 @@ class NavMeshAgent : public Component {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
   private:
     friend class NavigationSystem;
@@ -102,6 +103,7 @@ class NavMeshAgent : public Component {
     std::unique_ptr<dtPathCorridor> m_corridor;
     std::unique_ptr<CorridorAnswers> m_answers;  // Detour's last answers for the corridor as it stood
     NavigationSystem* m_system = nullptr;
+    std::uint64_t m_place = 0;       // in the order agents woke (0: not tracked)
     std::uint64_t m_generation = 0;  // of the mesh the corridor lies on; 0: not on a mesh
     // Counts every change made to the corridor: a squad's soldiers all ask their commander how far is left, every
     // frame, and the answer is kept until the corridor or its mesh changes.

@@ -117,18 +117,28 @@ void NavigationSystem::Deactivate(const NavMeshSurface& surface) {
 }
 
 void NavigationSystem::Track(NavMeshAgent& agent) {
-    m_agents.emplace_back(&agent);
+    agent.m_place = ++m_tracked;
+}
+
+void NavigationSystem::SetOn(NavMeshAgent& agent, bool on) {
+    const auto at = std::lower_bound(m_onPlaces.begin(), m_onPlaces.end(), agent.m_place);
+    const bool listed = at != m_onPlaces.end() && *at == agent.m_place;
+    const auto place = m_on.begin() + (at - m_onPlaces.begin());
+    if (on && !listed) {
+        m_on.insert(place, &agent);
+        m_onPlaces.insert(at, agent.m_place);
+    } else if (!on && listed) {
+        m_on.erase(place);
+        m_onPlaces.erase(at);
+    }
 }
 
 void NavigationSystem::Advance(float seconds) {
-    std::erase_if(m_agents, [](const Ref<NavMeshAgent>& agent) { return !agent; });
-    // Agents that wake while others walk begin next frame.
-    const std::size_t count = m_agents.size();
+    // A walk switches no agent on or off and wakes none (it runs no one else's code), so the list stands still
+    // while it is walked.
+    const std::size_t count = m_on.size();
     for (std::size_t i = 0; i < count; ++i) {
-        NavMeshAgent* agent = m_agents[i].Get();
-        if (agent != nullptr && agent->IsActiveAndEnabled()) {
-            agent->Advance(seconds);
-        }
+        m_on[i]->Advance(seconds);
     }
 }
 

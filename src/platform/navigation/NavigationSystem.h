@@ -52,6 +52,8 @@ class NavigationSystem : public EngineModule {
     // A surface went: its mesh stops being active when it was.
     void Deactivate(const NavMeshSurface& surface);
     void Track(NavMeshAgent& agent);
+    // A tracked agent is enabled on an active object now (OnEnable), or no longer (OnDisable, OnDestroy).
+    void SetOn(NavMeshAgent& agent, bool on);
 
     Engine& m_engine;
     int m_hook = 0;
@@ -60,7 +62,12 @@ class NavigationSystem : public EngineModule {
     const NavMeshSurface* m_activeSurface = nullptr;
     glm::vec3 m_halfExtents = NavMesh::kDefaultHalfExtents;
     std::uint64_t m_generation = 0;  // raised whenever the active mesh changes
-    std::vector<Ref<NavMeshAgent>> m_agents;
+    // The agents that are on, in the order they woke (their place, beside): a frame walks these and not the many
+    // waiting in pools. The engine tells an agent when it is switched off, its object deactivated or removed, and
+    // one going leaves at the latest as it goes, so each listed one is enabled on an active object.
+    std::vector<NavMeshAgent*> m_on;
+    std::vector<std::uint64_t> m_onPlaces;
+    std::uint64_t m_tracked = 0;
     int m_builds = 0;
     std::int64_t m_searches = 0;
 };

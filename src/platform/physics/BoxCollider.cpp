@@ -84,4 +84,11 @@ void BoxCollider::OnDisable() {
     }
 }
 
+void BoxCollider::OnDestroy() {
+    // Its OnDisable came first when it was on; this holds the trigger pass to live colliders whatever happened.
+    if (m_physics != nullptr) {
+        m_physics->SetOn(*this, false);
+    }
+}
+
 }  // namespace fen

@@ -56,6 +56,7 @@ class BoxCollider : public Component {
     // On and off in the module's trigger pass.
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
   private:
     friend class PhysicsSystem;

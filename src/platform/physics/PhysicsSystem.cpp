@@ -143,13 +143,25 @@ void PhysicsSystem::Track(BoxCollider& collider) {
         m_slotBodies.emplace_back();
     }
     Slot& hot = m_slots[slot];
+    const std::uint32_t generation = hot.generation + 1;
     hot = Slot{};
     hot.collider = &collider;
     hot.object = &collider.GetGameObject();
     hot.trigger = collider.IsTrigger();
+    hot.layer = hot.object->Layer();
+    hot.generation = generation;
     collider.m_physics = this;
     collider.m_slot = slot;
     collider.m_turnKept = false;
+}
+
+void PhysicsSystem::OnLayerChanged(GameObject& object) {
+    for (const std::unique_ptr<Component>& component : object.Components()) {
+        const auto* collider = dynamic_cast<const BoxCollider*>(component.get());
+        if (collider != nullptr && collider->m_physics == this && m_slotOwners[collider->m_slot].Get() == collider) {
+            m_slots[collider->m_slot].layer = object.Layer();
+        }
+    }
 }
 
 void PhysicsSystem::NoteTrigger(const BoxCollider& collider) {
@@ -187,9 +199,12 @@ void PhysicsSystem::SetOn(BoxCollider& collider, bool on) {
                                      [](const OnCollider& c, std::int64_t value) { return c.id < value; });
     const bool listed = at != m_onHot.end() && at->id == id;
     const auto place = m_on.begin() + (at - m_onHot.begin());
+    if (m_slotOwners[collider.m_slot].Get() == &collider) {
+        m_slots[collider.m_slot].on = on;
+    }
     if (on && !listed) {
         m_on.emplace(place, &collider);
-        m_onHot.insert(at, {id, collider.Life().get(), collider.m_slot});
+        m_onHot.insert(at, {id, collider.m_slot});
     } else if (!on && listed) {
         m_on.erase(place);
         m_onHot.erase(at);
@@ -284,49 +299,19 @@ void PhysicsSystem::Gather() {
     // is asked for a few colliders ahead without waiting for another first.
     constexpr std::size_t kAhead = 8;
     const std::size_t listed = m_onHot.size();
-    bool gone = false;
     std::uint32_t present = 0;
     m_candidates.clear();
     for (std::size_t i = 0; i < listed; ++i) {
         if (i + kAhead < listed) {
-            const OnCollider& next = m_onHot[i + kAhead];
-            __builtin_prefetch(next.life);
-            const Slot& ahead = m_slots[next.slot];
-            // Its switch may lie on the line after its start.
-            __builtin_prefetch(ahead.collider);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead.collider) + 64);
-            // The object's flags and layer on its first line, the transform's change count on its own.
-            __builtin_prefetch(ahead.object);
-            __builtin_prefetch(ahead.object->GetTransform().HotLine());
+            __builtin_prefetch(&m_slots[m_onHot[i + kAhead].slot]);
         }
         const OnCollider& on = m_onHot[i];
-        if (!on.life->alive) {
-            gone = true;
-            continue;
-        }
-        const Slot& slot = m_slots[on.slot];
-        if (!slot.collider->Enabled() || !slot.object->ActiveInHierarchy()) {
-            continue;
-        }
-        const int layer = slot.object->Layer();
+        const int layer = m_slots[on.slot].layer;
         if (m_matrix.Mask(layer) == 0) {
             continue;
         }
         m_candidates.push_back({on.slot, layer});
         present |= 1u << layer;
-    }
-    // A collider removed without being switched off first leaves its place empty.
-    if (gone) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < m_on.size(); ++i) {
-            if (m_on[i]) {
-                m_on[kept] = m_on[i];
-                m_onHot[kept] = m_onHot[i];
-                ++kept;
-            }
-        }
-        m_on.resize(kept);
-        m_onHot.resize(kept);
     }
     // Then the boxes, only of the colliders on a layer that meets one present: before the foes land, or once the
     // last has fallen, a side's units and weapons have nothing they could meet.
@@ -340,6 +325,7 @@ void PhysicsSystem::Gather() {
     // kept is cheaper than one made anew.
     std::size_t count = 0;
     m_shapes.clear();
+    m_entries.clear();
     const std::size_t candidates = m_candidates.size();
     for (std::size_t c = 0; c < candidates; ++c) {
         if (c + kAhead / 2 < candidates) {
@@ -381,17 +367,7 @@ void PhysicsSystem::Gather() {
                 continue;
             }
         }
-        if (count == m_entries.size()) {
-            m_entries.push_back({Ref<BoxCollider>(collider), Ref<Rigidbody>(body)});
-        } else {
-            Entry& entry = m_entries[count];
-            if (entry.collider.Get() != collider) {
-                entry.collider = Ref<BoxCollider>(collider);
-            }
-            if (entry.body.Get() != body) {
-                entry.body = Ref<Rigidbody>(body);
-            }
-        }
+        m_entries.push_back({s, slot.generation, body != nullptr});
         ++count;
         const glm::vec3 center = frame != nullptr ? frame->center : 0.5f * (bounds.min + bounds.max);
         // Written in place: a shape put together first and copied in reads back what it just wrote.
@@ -406,7 +382,6 @@ void PhysicsSystem::Gather() {
         shape.near = false;
         shape.slot = s;
     }
-    m_entries.resize(count);
     m_near.resize(count);
 }
 
@@ -696,11 +671,11 @@ bool PhysicsSystem::Exact(std::size_t index) {
 }
 
 bool PhysicsSystem::StillMeets(const Entry& entry) const {
-    const BoxCollider* collider = entry.collider.Get();
-    if (collider == nullptr || !collider->IsActiveAndEnabled()) {
+    // Switched off, deactivated or removed by a callback of the pass, it is no longer on.
+    if (!m_slots[entry.slot].on) {
         return false;
     }
-    const Rigidbody* body = entry.body.Get();
+    const Rigidbody* body = entry.hasBody ? m_slotBodies[entry.slot].Get() : nullptr;
     return body == nullptr || body->DetectCollisions();
 }
 
@@ -708,15 +683,19 @@ void PhysicsSystem::Deliver() {
     for (const std::uint64_t pair : m_pairs) {
         const Entry& sensor = m_entries[static_cast<std::size_t>(pair >> 32)];
         const Entry& target = m_entries[static_cast<std::size_t>(pair & 0xFFFFFFFFu)];
-        if (!StillMeets(sensor) || !StillMeets(target)) {
+        BoxCollider* sensorCollider = ColliderOf(sensor);
+        BoxCollider* targetCollider = ColliderOf(target);
+        if (sensorCollider == nullptr || targetCollider == nullptr || !StillMeets(sensor) || !StillMeets(target)) {
             continue;
         }
-        m_engine.SendTrigger(TriggerPhase::Stay, sensor.collider->GetGameObject(), *target.collider);
+        m_engine.SendTrigger(TriggerPhase::Stay, sensorCollider->GetGameObject(), *targetCollider);
         // The sensor's side may have removed either collider at once.
-        if (!sensor.collider || !target.collider) {
+        sensorCollider = ColliderOf(sensor);
+        targetCollider = ColliderOf(target);
+        if (sensorCollider == nullptr || targetCollider == nullptr) {
             continue;
         }
-        m_engine.SendTrigger(TriggerPhase::Stay, target.collider->GetGameObject(), *sensor.collider);
+        m_engine.SendTrigger(TriggerPhase::Stay, targetCollider->GetGameObject(), *sensorCollider);
     }
 }
 

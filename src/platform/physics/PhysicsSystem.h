@@ -78,10 +78,12 @@ class PhysicsSystem : public EngineModule {
     friend class BoxCollider;
     friend class Rigidbody;
 
-    // One collider taking part in a pass.
+    // One collider taking part in a pass: its slot, which collider held the slot then, and whether it had a body
+    // (the slot's) that was enabled.
     struct Entry {
-        Ref<BoxCollider> collider;
-        Ref<Rigidbody> body;  // empty: none
+        std::uint32_t slot;
+        std::uint32_t generation;
+        bool hasBody;
     };
     // What the search for pairs reads of an entry, side by side with the others. A box that moved below its root
     // (a weapon in a hand the animation turned) comes first as its outer bounds alone, worked out exactly only when
@@ -119,6 +121,12 @@ class PhysicsSystem : public EngineModule {
         bool boxKept;
         bool finite;  // the kept box is finite
         bool reachKept;
+        // The object's layer, kept by the announcements of its changes.
+        int layer;
+        // Raised each time the slot is given to a collider: a pass's entry names the collider it was made for.
+        std::uint32_t generation;
+        // Listed among the colliders that are on.
+        bool on;
     };
     // One layer's bounds as the sweep reads them, in sweep order, each figure in an array of its own so that a box
     // is tested against several at once: along the sweep axis, then along the other two, and the entry. A few
@@ -135,9 +143,10 @@ class PhysicsSystem : public EngineModule {
     };
 
     explicit PhysicsSystem(Engine& engine);
+    void OnLayerChanged(GameObject& object) override;
     void Track(BoxCollider& collider);
     void Track(Rigidbody& body);
-    // A tracked collider is enabled on an active object now (OnEnable), or no longer (OnDisable).
+    // A tracked collider is enabled on an active object now (OnEnable), or no longer (OnDisable, OnDestroy).
     void SetOn(BoxCollider& collider, bool on);
     void SetOn(Rigidbody& body, bool on);
     // A body that is off holds a force: the next step spends it, as it would walking every body.
@@ -178,6 +187,10 @@ class PhysicsSystem : public EngineModule {
     // Works out the exact frame of a shape that has only its outer bounds; false when it is not finite.
     bool Exact(std::size_t index);
     void Deliver();
+    // The entry's collider while it lives and holds its slot, else null.
+    BoxCollider* ColliderOf(const Entry& entry) const {
+        return m_slots[entry.slot].generation == entry.generation ? m_slotOwners[entry.slot].Get() : nullptr;
+    }
     bool StillMeets(const Entry& entry) const;
 
     Engine& m_engine;
@@ -187,13 +200,13 @@ class PhysicsSystem : public EngineModule {
     std::vector<Ref<BoxCollider>> m_colliders;
     std::size_t m_pruneAt = 64;
     // The tracked colliders that are on (between their OnEnable and OnDisable), in creation order with their
-    // instance ids: the trigger pass walks these, not the many waiting in pools. Every collider that is enabled on
-    // an active object is among them.
+    // instance ids: the trigger pass walks these, not the many waiting in pools. The engine tells a collider when
+    // it is switched off, its object deactivated or removed (OnDisable), and one going leaves at the latest as it
+    // goes (OnDestroy): the pass takes each listed one as enabled on an active object without asking.
     std::vector<Ref<BoxCollider>> m_on;
-    // Beside each: its id, its life block (kept by the handle) and its slot.
+    // Beside each: its id and its slot.
     struct OnCollider {
         std::int64_t id;
-        const ObjectLife* life;
         std::uint32_t slot;
     };
     std::vector<OnCollider> m_onHot;

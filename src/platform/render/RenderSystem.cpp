@@ -124,10 +124,11 @@ Light* RenderSystem::MainLight() const {
 
 void RenderSystem::AdvanceParticles(std::int64_t ticks) {
     Compact(m_particles);
-    // A snapshot: a system made while others advance waits for the next frame.
-    const std::vector<Ref<ParticleSystem>> systems = m_particles;
-    for (const Ref<ParticleSystem>& system : systems) {
-        if (system && system->IsActiveAndEnabled()) {
+    // Those listed now: a system made while others advance waits for the next frame. Advancing makes and removes
+    // nothing, so the list only grows meanwhile and those listed keep their places: it is walked, not copied.
+    const std::size_t count = m_particles.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (ParticleSystem* system = m_particles[i].Get(); system != nullptr && system->IsActiveAndEnabled()) {
             system->Advance(ticks);
         }
     }

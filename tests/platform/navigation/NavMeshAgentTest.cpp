@@ -267,6 +267,26 @@ TEST_F(NavMeshAgentTest, EnablingSnapsOntoTheMeshAndDisablingDropsThePath) {
     EXPECT_TRUE(agent.IsOnNavMesh());
     EXPECT_NEAR(At(agent).y, 0.0f, 0.15f);
     EXPECT_FALSE(agent.HasPath());
+
+    // One stood down with its object, one removed mid-walk: the rest walk on, and the first walks again when back.
+    NavMeshAgent& resting = MakeAgent({4, 0, 2});
+    NavMeshAgent& removed = MakeAgent({8, 0, 2});
+    NavMeshAgent& walking = MakeAgent({12, 0, 2});
+    for (NavMeshAgent* a : {&resting, &removed, &walking}) {
+        ASSERT_TRUE(a->SetDestination(At(*a) + glm::vec3(0, 0, 14)));
+    }
+    h.Step(2);
+    resting.GetGameObject().SetActive(false);
+    DestroyImmediate(&removed.GetGameObject());
+    const glm::vec3 rested = At(resting);
+    const float from = At(walking).z;
+    h.Step(5);
+    EXPECT_EQ(At(resting), rested);
+    EXPECT_GT(At(walking).z, from + 0.5f);
+    resting.GetGameObject().SetActive(true);
+    ASSERT_TRUE(resting.SetDestination(At(resting) + glm::vec3(0, 0, 10)));
+    h.Step(5);
+    EXPECT_GT(At(resting).z, rested.z + 0.5f);
 }
 
 TEST_F(NavMeshAgentTest, WarpPutsItOnTheNearestMeshPointOrRefuses) {

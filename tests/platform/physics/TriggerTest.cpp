@@ -408,6 +408,9 @@ TEST(TriggerPairTest, CollidersThatLeaveAndComeBackKeepTheirCreationPlace) {
          [](World& w) { w.s2->SetEnabled(true); }, all},
         {"deactivated, activated", [](World& w) { w.s2->GetGameObject().SetActive(false); }, without,
          [](World& w) { w.s2->GetGameObject().SetActive(true); }, all},
+        {"put on a layer that does not meet the target's, put back with its tree",
+         [](World& w) { w.s2->GetGameObject().SetLayer(Layers::NameToLayer("WEAPON_ENEMY")); }, without,
+         [](World& w) { w.s2->GetGameObject().SetLayerRecursively(Layers::NameToLayer("WEAPON_DEFENDER")); }, all},
         {"moved away, moved back",
          [](World& w) {
              w.s2->GetTransform().SetPosition({30, 0, 0});
