@@ -291,13 +291,16 @@ struct KeptScene {
     // its first runs: what lies behind it there cannot show.
     std::vector<float> tileFar;
     int tilesAcross = 0;
+    float nearest = 0.0f;  // the nearest depth of such a layer
     GLuint framebuffer = 0;
     GLuint color = 0;
     GLuint depth = 0;
     std::uint64_t lastUsed = 0;
 };
 
-constexpr int kTile = 16;
+constexpr int kTile = 8;
+// Depth a fragment may lie off the value worked out on the CPU for it.
+constexpr float kMargin = 4e-6f;
 
 // A new entry while the list holds fewer than most, else the one unused longest.
 template <typename Kept>
@@ -562,6 +565,64 @@ DecalReach ReachOfDecal(const Decal& projector, const FrameMaterial& material, c
     return out;
 }
 
+// A triangle's window depth, which is affine in the window position, as the nearest it can be over a tile: a lower
+// bound of every fragment's depth there, or none (lowest) for a triangle too thin to tell it well.
+struct DepthPlane {
+    bool known = false;
+    double x = 0.0, y = 0.0, z = 0.0;  // a corner, in window pixels and depth
+    double dx = 0.0, dy = 0.0;         // the depth's slopes
+    // The nearest over the part of tile (tx, ty) inside the box x0 y0 x1 y1, less a margin for rounding: half a pixel
+    // of either slope, as a vertex may lie that far off where the driver puts it, and the depth's own margin.
+    float Least(int tx, int ty, float x0, float y0, float x1, float y1) const;
+};
+
+// The depth plane of a triangle given in normalised coordinates, over a rect from the drawable's corner.
+DepthPlane PlaneOf(const glm::vec3 corners[3], glm::ivec4 rect) {
+    DepthPlane plane;
+    double px[3];
+    double py[3];
+    double pz[3];
+    for (int c = 0; c < 3; ++c) {
+        px[c] = (static_cast<double>(corners[c].x) * 0.5 + 0.5) * rect.z;
+        py[c] = (static_cast<double>(corners[c].y) * 0.5 + 0.5) * rect.w;
+        pz[c] = static_cast<double>(corners[c].z) * 0.5 + 0.5;
+    }
+    const double ax = px[1] - px[0];
+    const double ay = py[1] - py[0];
+    const double bx = px[2] - px[0];
+    const double by = py[2] - py[0];
+    const double twiceArea = ax * by - bx * ay;
+    double longest = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        longest = std::max(longest, std::hypot(px[(c + 1) % 3] - px[c], py[(c + 1) % 3] - py[c]));
+    }
+    // A sliver's slopes hang on tiny differences: below two pixels across it, its nearest corner alone is used.
+    if (!(longest > 0.0) || !(std::abs(twiceArea) / longest >= 2.0)) {
+        return plane;
+    }
+    const double az = pz[1] - pz[0];
+    const double bz = pz[2] - pz[0];
+    plane.known = true;
+    plane.x = px[0];
+    plane.y = py[0];
+    plane.z = pz[0];
+    plane.dx = (az * by - bz * ay) / twiceArea;
+    plane.dy = (ax * bz - bx * az) / twiceArea;
+    return plane;
+}
+
+float DepthPlane::Least(int tx, int ty, float x0, float y0, float x1, float y1) const {
+    if (!known) {
+        return std::numeric_limits<float>::lowest();
+    }
+    const double left = std::max<double>(tx * kTile, x0);
+    const double right = std::min<double>((tx + 1) * kTile, x1);
+    const double bottom = std::max<double>(ty * kTile, y0);
+    const double top = std::min<double>((ty + 1) * kTile, y1);
+    const double least = z + std::min(dx * (left - x), dx * (right - x)) + std::min(dy * (bottom - y), dy * (top - y));
+    return static_cast<float>(least - 0.5 * (std::abs(dx) + std::abs(dy)) - kMargin);
+}
+
 struct Occluder {
     std::size_t pass = 0;
     std::size_t batch = 0;
@@ -681,6 +742,32 @@ glm::ivec4 Joined(const glm::ivec4& a, const glm::ivec4& b) {
 // True when two boxes (x, y, width, height) share a pixel.
 bool Overlap(const glm::ivec4& a, const glm::ivec4& b) {
     return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+}
+
+// The parts of a box (x, y, width, height) outside all the others, as boxes that do not overlap.
+std::vector<glm::ivec4> Outside(const glm::ivec4& box, const std::vector<glm::ivec4>& others) {
+    std::vector<glm::ivec4> pieces{box};
+    std::vector<glm::ivec4> rest;
+    for (const glm::ivec4& c : others) {
+        rest.clear();
+        for (const glm::ivec4& a : pieces) {
+            if (!Overlap(a, c)) {
+                rest.push_back(a);
+                continue;
+            }
+            const int y0 = std::max(a.y, c.y);
+            const int y1 = std::min(a.y + a.w, c.y + c.w);
+            for (const glm::ivec4& piece :
+                 {glm::ivec4(a.x, a.y, a.z, c.y - a.y), glm::ivec4(a.x, c.y + c.w, a.z, a.y + a.w - c.y - c.w),
+                  glm::ivec4(a.x, y0, c.x - a.x, y1 - y0), glm::ivec4(c.x + c.z, y0, a.x + a.z - c.x - c.z, y1 - y0)}) {
+                if (piece.z > 0 && piece.w > 0) {
+                    rest.push_back(piece);
+                }
+            }
+        }
+        std::swap(pieces, rest);
+    }
+    return pieces;
 }
 
 // The smallest side, in pixels, of a quad worth drawing on its own: an opaque one hides what is drawn before it, and
@@ -843,6 +930,13 @@ struct GlRenderer::State {
     bool overlaysOffscreen = false;
     bool overlaysPartial = false;
     std::vector<glm::ivec4> overlayParts;
+    // This frame's opaque quads of the later passes (x0 y0 inclusive, x1 y1 exclusive) where nothing of those passes
+    // differs from what the offscreen picture holds: its pixels there are already this frame's.
+    std::vector<glm::ivec4> overlayCovers;
+    // Of them, the parts inside the changed boxes (x, y, width, height) that the picture keeps as they are this
+    // frame: the layer is not copied back there and their depth is set nearest, so that nothing of the first pass
+    // is shaded there and the later passes' quads, tested against that depth, leave them.
+    std::vector<glm::ivec4> keptCovers;
     bool offscreenDrawn = false;  // this frame
     std::vector<glm::ivec4> reachNow;
     std::vector<glm::ivec4> changed;
@@ -1488,6 +1582,153 @@ struct GlRenderer::State {
             ChangedQuads(shown.overlays[i], frame.cameras[overlaysNow[i].first].batches2D,
                          overlaysNow[i].second.textures);
         }
+        FindCovers(frame);
+    }
+
+    // Into overlayCovers, the inner pixels of the later passes' opaque quads that no quad differing from the
+    // picture's touches: there the picture already holds what those passes draw over anything. Pieces of a framed
+    // panel side by side with the same span join.
+    void FindCovers(const RenderFrame& frame) {
+        overlayCovers.clear();
+        for (const auto& [p, overlay] : overlaysNow) {
+            OpaqueQuads(frame, frame.cameras[p], overlay.rect, 1,
+                        [&](std::size_t, std::size_t, const glm::ivec4& inner) {
+                            const glm::ivec4 box{inner.x, inner.y, inner.z - inner.x, inner.w - inner.y};
+                            if (std::none_of(overlaysChanged.begin(), overlaysChanged.end(),
+                                             [&](const glm::ivec4& c) { return Overlap(c, box); })) {
+                                overlayCovers.push_back(inner);
+                            }
+                        });
+        }
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (std::size_t i = 0; i < overlayCovers.size() && !joined; ++i) {
+                for (std::size_t j = i + 1; j < overlayCovers.size() && !joined; ++j) {
+                    glm::ivec4& a = overlayCovers[i];
+                    const glm::ivec4& b = overlayCovers[j];
+                    const bool column = a.x == b.x && a.z == b.z && (a.w == b.y || b.w == a.y);
+                    const bool row = a.y == b.y && a.w == b.w && (a.z == b.x || b.z == a.x);
+                    if (column || row) {
+                        a = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+                        overlayCovers.erase(overlayCovers.begin() + static_cast<std::ptrdiff_t>(j));
+                        joined = true;
+                    }
+                }
+            }
+        }
+    }
+
+    // Calls found(batch, first vertex, inner) for each quad of the pass's unclipped batches that writes every pixel
+    // of inner (x0 y0 inclusive, x1 y1 exclusive, at least minSide each way) with nothing of what lay there: opaque
+    // in its vertex colours and in every texel it samples.
+    template <typename Found>
+    void OpaqueQuads(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 viewport, int minSide,
+                     Found found) const {
+        for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
+            const Batch2D& batch = pass.batches2D[b];
+            const TextureData* data = TextureDataOf(frame, batch.texture);
+            if (batch.clipped || (batch.texture != 0 && data == nullptr)) {
+                continue;
+            }
+            for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
+                const Vertex2D* q = &batch.vertices[i];
+                if (q[0].color.a != 1.0f || q[1].color.a != 1.0f || q[2].color.a != 1.0f || q[3].color.a != 1.0f) {
+                    continue;
+                }
+                glm::ivec4 outer;
+                glm::ivec4 inner;
+                if (!QuadPixels(q, pass.projection, viewport, outer, inner) || inner.z - inner.x < minSide ||
+                    inner.w - inner.y < minSide ||
+                    (data != nullptr && !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv)))) {
+                    continue;
+                }
+                found(b, i, inner);
+            }
+        }
+    }
+
+    // The data last listed for a texture the GPU holds; null for none.
+    const TextureData* TextureDataOf(const RenderFrame& frame, std::uint64_t id) const {
+        if (id == 0 || textures.find(id) == textures.end()) {
+            return nullptr;
+        }
+        const auto it = std::find_if(frame.textures.begin(), frame.textures.end(),
+                                     [&](const FrameTexture& t) { return t.id == id; });
+        return it == frame.textures.end() ? nullptr : it->data.get();
+    }
+
+    // True when nothing of the pass over its kept layer lies at the nearest depth, which only the kept covers then
+    // hold: the layer's own depth, and every item drawn over it beyond the near plane by a margin.
+    bool BeyondNearPlane(const CameraPass& pass, const KeptScene& layer) const {
+        if (!(layer.nearest > 0.0f) || layer.in.groups.empty()) {
+            return false;
+        }
+        constexpr float kNear = 1e-3f;
+        const auto beyond = [&](const DrawItem& item) {
+            const auto mesh = meshes.find(item.mesh);
+            if (mesh == meshes.end()) {
+                return true;  // not drawn
+            }
+            const glm::mat4 toClip = meshPass.viewProjection * item.model;
+            const glm::vec3 low = mesh->second.low;
+            const glm::vec3 high = mesh->second.high;
+            for (int corner = 0; corner < 8; ++corner) {
+                const glm::vec3 p((corner & 1) != 0 ? high.x : low.x, (corner & 2) != 0 ? high.y : low.y,
+                                  (corner & 4) != 0 ? high.z : low.z);
+                const glm::vec4 clip = toClip * glm::vec4(p, 1.0f);
+                if (!(clip.w > 0.0f) || !(clip.z > (kNear - 1.0f) * clip.w)) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        const DrawGroup& last = layer.in.groups.back().group;
+        const auto from = std::min<std::size_t>(last.first + last.count, pass.opaque.size());
+        return std::all_of(pass.opaque.begin() + static_cast<std::ptrdiff_t>(from), pass.opaque.end(), beyond) &&
+               std::all_of(pass.transparent.begin(), pass.transparent.end(), beyond);
+    }
+
+    // Of the covers, the parts inside the changed boxes worth keeping, into keptCovers: the largest few, as each
+    // costs the copy of the layer more pieces.
+    void KeepCovers() {
+        keptCovers.clear();
+        constexpr int kMinSide = 8;
+        constexpr std::size_t kMost = 12;
+        for (const glm::ivec4& c : overlayCovers) {
+            for (const glm::ivec4& box : changed) {
+                const int x0 = std::max(c.x, box.x);
+                const int y0 = std::max(c.y, box.y);
+                const int x1 = std::min(c.z, box.x + box.z);
+                const int y1 = std::min(c.w, box.y + box.w);
+                if (x1 - x0 >= kMinSide && y1 - y0 >= kMinSide) {
+                    keptCovers.push_back({x0, y0, x1 - x0, y1 - y0});
+                }
+            }
+        }
+        if (keptCovers.size() > kMost) {
+            std::partial_sort(keptCovers.begin(), keptCovers.begin() + kMost, keptCovers.end(),
+                              [](const glm::ivec4& a, const glm::ivec4& b) {
+                                  return static_cast<std::int64_t>(a.z) * a.w > static_cast<std::int64_t>(b.z) * b.w;
+                              });
+            keptCovers.resize(kMost);
+        }
+    }
+
+    // True when a box (x, y, width, height) lies wholly inside one kept cover: what is drawn there changes nothing.
+    bool WithinKeptCover(const glm::ivec4& box) const {
+        return std::any_of(keptCovers.begin(), keptCovers.end(), [&](const glm::ivec4& c) {
+            return box.x >= c.x && box.y >= c.y && box.x + box.z <= c.x + c.z && box.y + box.w <= c.y + c.w;
+        });
+    }
+
+    // Sets the depth of the kept covers nearest, colour untouched: nothing of the first pass is shaded there, and the
+    // later passes' quads drawn in parts, tested against it, leave them.
+    void MarkCovers(const glm::ivec4& viewport) {
+        maskRects.clear();
+        for (const glm::ivec4& r : keptCovers) {
+            maskRects.push_back({r.x, r.y, r.x + r.z, r.y + r.w});
+        }
+        NearestIn(maskRects, viewport);
     }
 
     // The offscreen picture holds the later passes as this frame drew them over it, or none.
@@ -1595,9 +1836,14 @@ struct GlRenderer::State {
     // Fills the depth of what the pass's occluders and the later ones cover as nearest, colour untouched, so the
     // pass's geometry there fails the depth test before it is shaded.
     void MaskOccluded(std::size_t pass, const glm::ivec4& viewport) {
-        vertices.clear();
         MaskRects(pass, viewport, maskRects);
-        for (const glm::ivec4& r : maskRects) {
+        NearestIn(maskRects, viewport);
+    }
+
+    // Sets the depth of the rects (x0 y0 inclusive, x1 y1 exclusive) of the viewport nearest, colour untouched.
+    void NearestIn(const std::vector<glm::ivec4>& rects, const glm::ivec4& viewport) {
+        vertices.clear();
+        for (const glm::ivec4& r : rects) {
             const auto ndc = [&](int px, int py) {
                 return glm::vec3(2.0f * static_cast<float>(px - viewport.x) / static_cast<float>(viewport.z) - 1.0f,
                                  2.0f * static_cast<float>(py - viewport.y) / static_cast<float>(viewport.w) - 1.0f,
@@ -2034,6 +2280,7 @@ struct GlRenderer::State {
         if (glGetError() != GL_NO_ERROR) {
             return;
         }
+        k.nearest = depth.empty() ? 0.0f : *std::min_element(depth.begin(), depth.end());
         k.tilesAcross = (r.z + kTile - 1) / kTile;
         const int down = (r.w + kTile - 1) / kTile;
         k.tileFar.assign(static_cast<std::size_t>(k.tilesAcross) * static_cast<std::size_t>(down), 0.0f);
@@ -2078,7 +2325,6 @@ struct GlRenderer::State {
             item.submesh >= mesh.changing->submeshes.size()) {
             return widen(ScreenBox(toClip, mesh.low, mesh.high, rect));
         }
-        constexpr float kMargin = 4e-6f;
         const std::vector<glm::vec3>& positions = mesh.changing->positions;
         const std::vector<std::uint32_t>& indices = mesh.changing->submeshes[item.submesh].indices;
         const int down = static_cast<int>(layer.tileFar.size()) / layer.tilesAcross;
@@ -2122,6 +2368,7 @@ struct GlRenderer::State {
             // In a tile whose farthest depth lies before it, no fragment of it passes the depth test: it can change
             // pixels only in the other tiles it touches, and none when there are none.
             const float nearest = low.z * 0.5f + 0.5f - kMargin;
+            const DepthPlane plane = PlaneOf(corners, rect);
             const int tx0 = std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, rect.z - 1) / kTile;
             const int tx1 = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, rect.z - 1) / kTile;
             const int ty0 = std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, rect.w - 1) / kTile;
@@ -2130,7 +2377,8 @@ struct GlRenderer::State {
             glm::ivec2 seenHigh(-1);
             for (int ty = ty0; ty <= ty1; ++ty) {
                 for (int tx = tx0; tx <= tx1; ++tx) {
-                    if (ty >= down || layer.tileFar[static_cast<std::size_t>(ty * layer.tilesAcross + tx)] > nearest) {
+                    if (ty >= down || layer.tileFar[static_cast<std::size_t>(ty * layer.tilesAcross + tx)] >
+                                          std::max(nearest, plane.Least(tx, ty, x0, y0, x1, y1))) {
                         seenLow = glm::min(seenLow, glm::ivec2(tx, ty));
                         seenHigh = glm::max(seenHigh, glm::ivec2(tx, ty));
                     }
@@ -2300,16 +2548,27 @@ struct GlRenderer::State {
         }
     }
 
-    // Copies the kept layer back, colour and depth, in the given parts of its rect (window pixels) only.
+    // Copies the kept layer back, colour and depth, in the given parts of its rect (window pixels) only; its colour
+    // not inside the kept covers.
     void RestoreParts(const KeptScene& k, const std::vector<glm::ivec4>& parts) {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, k.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        for (const glm::ivec4& part : parts) {
-            // Both upside down, at the same place.
+        // Both upside down, at the same place.
+        const auto copy = [&](const glm::ivec4& part, GLbitfield bits) {
             const int y = k.in.rect.w - part.y - part.w;
-            glBlitFramebuffer(part.x, y, part.x + part.z, y + part.w, part.x, y, part.x + part.z, y + part.w,
-                              GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(part.x, y, part.x + part.z, y + part.w, part.x, y, part.x + part.z, y + part.w, bits,
+                              GL_NEAREST);
+        };
+        for (const glm::ivec4& part : parts) {
+            if (keptCovers.empty()) {
+                copy(part, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                continue;
+            }
+            copy(part, GL_DEPTH_BUFFER_BIT);
+            for (const glm::ivec4& piece : Outside(part, keptCovers)) {
+                copy(piece, GL_COLOR_BUFFER_BIT);
+            }
         }
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glEnable(GL_SCISSOR_TEST);
@@ -2575,6 +2834,7 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height) {
     s.PaintCoverAhead(frame, scale, width, height);
     s.offscreenDrawn = false;
     s.overlaysOffscreen = false;
+    s.keptCovers.clear();
     for (const CameraPass& pass : frame.cameras) {
         s.DrawPass(frame, pass, scale, width, height);
     }
@@ -2651,7 +2911,14 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
             glViewport(rect.x, rect.y, rect.z, rect.w);
             Scissor(rect);
             glDepthMask(GL_TRUE);
+            // The later passes drawn over it in these parts leave the covers of the picture as they are.
+            if (overlaysFit && shown.overlaid && occluders.empty() && BeyondNearPlane(pass, *scene.restore)) {
+                KeepCovers();
+            }
             RestoreParts(*scene.restore, changed);
+            if (!keptCovers.empty()) {
+                MarkCovers(rect);
+            }
             strips = changed;
             UploadModels(pass);
             reachKnown = true;
@@ -2892,6 +3159,15 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     if (ahead && (!coverPass || restoring || target != 0 || !PaintCover(rect))) {
         return;
     }
+    // In parts over the picture, its kept covers are left as they are: there the depth is nearest, and every quad
+    // is tested at the nearest depth (the first pass, all beyond it, left depth farther everywhere else).
+    const bool keptOut = partsOnly && !keptCovers.empty();
+    if (keptOut) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_FALSE);
+        glDepthRange(0.0, 0.0);
+    }
     for (std::size_t b = ahead ? cover->batch : 0; b < pass.batches2D.size(); ++b) {
         const Batch2D& batch = pass.batches2D[b];
         BindTexture(batch.texture);
@@ -2988,6 +3264,9 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                     if (partsOnly && !Overlap(quadReach[(i - from) / 4], overlayParts[round])) {
                         continue;
                     }
+                    if (keptOut && WithinKeptCover(quadReach[(i - from) / 4])) {
+                        continue;
+                    }
                     bool clipped = false;
                     if (batch.clipped) {
                         const ClipSide side = SideOfClip(q, batch);
@@ -3033,6 +3312,10 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     }
     if (partsOnly) {
         strips.clear();
+    }
+    if (keptOut) {
+        glDepthRange(0.0, 1.0);
+        glDisable(GL_DEPTH_TEST);
     }
     if (coverSame && !restoring) {
         // Drawn the same twice running: its picture is kept from now on (kept at once, it would cost the frame a
