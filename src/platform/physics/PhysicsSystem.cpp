@@ -213,7 +213,20 @@ void PhysicsSystem::SetOn(BoxCollider& collider, bool on) {
 
 void PhysicsSystem::SetOn(Rigidbody& body, bool on) {
     body.m_on = on;
+    m_bodyStates[body.m_state].on = on;
     Stir(body);
+}
+
+void PhysicsSystem::NoteDetect(const Rigidbody& body) {
+    m_bodyStates[body.m_state].detect = body.DetectCollisions();
+}
+
+void PhysicsSystem::Forget(const Rigidbody& body) {
+    BodyState& state = m_bodyStates[body.m_state];
+    if (!state.gone) {
+        state.gone = true;
+        m_freeBodyStates.push_back(body.m_state);
+    }
 }
 
 void PhysicsSystem::SpendLater(Rigidbody& body) {
@@ -229,6 +242,15 @@ void PhysicsSystem::Stir(Rigidbody& body) {
 
 void PhysicsSystem::Track(Rigidbody& body) {
     TrackInOrder(m_bodies, m_bodyPruneAt, body);
+    if (m_freeBodyStates.empty()) {
+        body.m_state = static_cast<std::uint32_t>(m_bodyStates.size());
+        m_bodyStates.push_back({false, body.DetectCollisions(), false, 0});
+    } else {
+        body.m_state = m_freeBodyStates.back();
+        m_freeBodyStates.pop_back();
+        BodyState& state = m_bodyStates[body.m_state];
+        state = {false, body.DetectCollisions(), false, state.generation + 1};
+    }
     // The newest body comes last in creation order, so it is its object's first only when the object has none.
     if (m_bodyOfTracked == m_bodiesTracked) {
         m_bodyOf.emplace(&body.GetGameObject(), Ref<Rigidbody>(body));
@@ -329,10 +351,8 @@ void PhysicsSystem::Gather() {
     const std::size_t candidates = m_candidates.size();
     for (std::size_t c = 0; c < candidates; ++c) {
         if (c + kAhead / 2 < candidates) {
-            // The body last found, its life block, and the transform's first line, with its layout count.
+            // The transform's first line, with its layout count.
             const Slot& ahead = m_slots[m_candidates[c + kAhead / 2].slot];
-            __builtin_prefetch(ahead.bodyLife);
-            __builtin_prefetch(ahead.body);
             __builtin_prefetch(&ahead.object->GetTransform());
         }
         const Candidate& candidate = m_candidates[c];
@@ -343,19 +363,22 @@ void PhysicsSystem::Gather() {
         Slot& slot = m_slots[s];
         BoxCollider* collider = slot.collider;
         const int layer = candidate.layer;
-        Rigidbody* body = slot.hasBody ? m_slotBodies[s].Get() : nullptr;
-        if (slot.bodyStamp != m_bodyStamp || (slot.hasBody && body == nullptr)) {
-            body = FindBody(*collider);
-            m_slotBodies[s] = Ref<Rigidbody>(body);
-            slot.body = body;
-            slot.bodyLife = body != nullptr ? body->Life().get() : nullptr;
-            slot.hasBody = body != nullptr;
+        // The body's own memory is not read: its state is kept here as it changes.
+        const BodyState* state = slot.hasBody ? &m_bodyStates[slot.bodyState] : nullptr;
+        if (slot.bodyStamp != m_bodyStamp ||
+            (state != nullptr && (state->gone || state->generation != slot.bodyGeneration))) {
+            Rigidbody* found = FindBody(*collider);
+            m_slotBodies[s] = Ref<Rigidbody>(found);
+            slot.body = found;
+            slot.hasBody = found != nullptr;
+            state = found != nullptr ? &m_bodyStates[found->m_state] : nullptr;
+            slot.bodyState = found != nullptr ? found->m_state : 0;
+            slot.bodyGeneration = state != nullptr ? state->generation : 0;
             slot.bodyStamp = m_bodyStamp;
         }
-        if (body != nullptr && !body->Enabled()) {
-            body = nullptr;
-        }
-        if (body != nullptr && !body->DetectCollisions()) {
+        // A disabled body counts as none.
+        const Rigidbody* body = state != nullptr && state->on ? slot.body : nullptr;
+        if (body != nullptr && !state->detect) {
             continue;
         }
         BoxBounds bounds;
@@ -675,6 +698,7 @@ bool PhysicsSystem::StillMeets(const Entry& entry) const {
     if (!m_slots[entry.slot].on) {
         return false;
     }
+    // A body that went since counts as none.
     const Rigidbody* body = entry.hasBody ? m_slotBodies[entry.slot].Get() : nullptr;
     return body == nullptr || body->DetectCollisions();
 }
