@@ -687,7 +687,28 @@ void PhysicsSystem::FindPairs() {
             }
         }
     }
-    std::sort(m_pairs.begin(), m_pairs.end());
+    // In order of the sensor, then the target. A sensor meets few targets: each sensor's pairs are placed by a
+    // count of the pairs of the sensors before it, then only each sensor's few are put in order.
+    m_sensorStarts.assign(n + 1, 0);
+    for (const std::uint64_t pair : m_pairs) {
+        ++m_sensorStarts[static_cast<std::size_t>(pair >> 32) + 1];
+    }
+    for (std::size_t i = 1; i <= n; ++i) {
+        m_sensorStarts[i] += m_sensorStarts[i - 1];
+    }
+    m_pairsBySensor.resize(m_pairs.size());
+    for (const std::uint64_t pair : m_pairs) {
+        m_pairsBySensor[m_sensorStarts[static_cast<std::size_t>(pair >> 32)]++] = pair;
+    }
+    for (std::size_t i = 1; i < m_pairsBySensor.size(); ++i) {
+        const std::uint64_t pair = m_pairsBySensor[i];
+        std::size_t at = i;
+        for (; at > 0 && m_pairsBySensor[at - 1] > pair; --at) {
+            m_pairsBySensor[at] = m_pairsBySensor[at - 1];
+        }
+        m_pairsBySensor[at] = pair;
+    }
+    m_pairs.swap(m_pairsBySensor);
     for (std::size_t i = 0; i < n; ++i) {
         m_near[i] = m_shapes[i].near ? 1 : 0;
     }

@@ -296,6 +296,9 @@ class PhysicsSystem : public EngineModule {
     std::array<Spans, kLayerCount> m_layerOrder;
     // Sensor index above, target index below: sorted, the order the pairs are delivered in.
     std::vector<std::uint64_t> m_pairs;
+    // Kept between passes for putting the pairs in order.
+    std::vector<std::uint32_t> m_sensorStarts;
+    std::vector<std::uint64_t> m_pairsBySensor;
     std::size_t m_boxTests = 0;
 };
 
