@@ -197,8 +197,9 @@ FEN_BENCH_GOALS(BM_WindowLobbyFrameAgainstEmptyFrame, "ratio at most 3");
 // The first opening of the hero information popup in the window: the king's information button pressed through the
 // real hit test (the script's press, some frames after the lobby settled), each frame timed. The popup opens in the
 // frame of the release and is drawn whole two frames on: "worst_over_lobby" is the longest of those three frames over
-// the median of the 30 lobby frames before the press (goal at most 2); "opening_ms" the three together. One opening
-// per run, as only the first is slow: repeat the run for a median.
+// the median of the 30 lobby frames before the press (goal at most 2); "opening_ms" the three together. Beside it
+// "worst_cpu_over_lobby", the same over the CPU time of the whole process (the software GL's threads with it), which
+// swings less with the host's load. One opening per run, as only the first is slow: repeat the run for a median.
 void BM_WindowHeroInfoOpening(benchmark::State& state) {
     fen::ProcessState::ResetAll();
     fen::bench::BenchFolder data;
@@ -213,11 +214,24 @@ void BM_WindowHeroInfoOpening(benchmark::State& state) {
     }
     constexpr std::size_t kLobbyFrames = 30;
     constexpr std::size_t kOpeningFrames = 3;
+    // The process's CPU time of each frame beside its wall-clock time.
+    const auto timed = [&session](std::vector<double>& wall, std::vector<double>& cpu) {
+        const double before = ProcessCpuSeconds();
+        wall.push_back(SecondsOf(session, 1));
+        cpu.push_back(ProcessCpuSeconds() - before);
+    };
+    // The median of the lobby frames before the opening ones, the largest of these.
+    const auto medianAndWorst = [&](std::vector<double>& values) {
+        std::vector<double> lobby(values.end() - kOpeningFrames - kLobbyFrames, values.end() - kOpeningFrames);
+        std::nth_element(lobby.begin(), lobby.begin() + kLobbyFrames / 2, lobby.end());
+        return std::pair(lobby[kLobbyFrames / 2], *std::max_element(values.end() - kOpeningFrames, values.end()));
+    };
     for (auto _ : state) {
         std::vector<double> frames;
+        std::vector<double> cpu;
         std::size_t opened = 0;
         while (opened == 0 && frames.size() < 3000 && !session.Failed()) {
-            frames.push_back(SecondsOf(session, 1));
+            timed(frames, cpu);
             if (::UIManager::Instance().IsShow(UI_POPUP::UI_HERO_MILITARY_INFO)) {
                 opened = frames.size();
             }
@@ -227,12 +241,10 @@ void BM_WindowHeroInfoOpening(benchmark::State& state) {
             return;
         }
         for (std::size_t i = 1; i < kOpeningFrames; ++i) {
-            frames.push_back(SecondsOf(session, 1));
+            timed(frames, cpu);
         }
-        std::vector<double> lobby(frames.end() - kOpeningFrames - kLobbyFrames, frames.end() - kOpeningFrames);
-        std::nth_element(lobby.begin(), lobby.begin() + kLobbyFrames / 2, lobby.end());
-        const double median = lobby[kLobbyFrames / 2];
-        const double worst = *std::max_element(frames.end() - kOpeningFrames, frames.end());
+        const auto [median, worst] = medianAndWorst(frames);
+        const auto [medianCpu, worstCpu] = medianAndWorst(cpu);
         double opening = 0.0;
         for (auto it = frames.end() - kOpeningFrames; it != frames.end(); ++it) {
             opening += *it;
@@ -241,6 +253,7 @@ void BM_WindowHeroInfoOpening(benchmark::State& state) {
         state.counters["worst_frame_ms"] = 1e3 * worst;
         state.counters["opening_ms"] = 1e3 * opening;
         state.counters["worst_over_lobby"] = median > 0.0 ? worst / median : 0.0;
+        state.counters["worst_cpu_over_lobby"] = medianCpu > 0.0 ? worstCpu / medianCpu : 0.0;
     }
 }
 BENCHMARK(BM_WindowHeroInfoOpening)->Unit(benchmark::kMillisecond)->Iterations(1);

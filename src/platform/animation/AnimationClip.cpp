@@ -1,5 +1,7 @@
 #include "platform/animation/AnimationClip.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -8,6 +10,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/resources/BoundedRead.h"
@@ -157,17 +160,24 @@ std::vector<float> ClipCurve::Evaluate(double seconds) const {
     return out;
 }
 
-void ClipCurve::Evaluate(double seconds, std::vector<float>& out) const {
+namespace {
+
+// The value of a curve at a time, written by out(count) (which gives room for count numbers); every caller gets
+// the same numbers by the same arithmetic.
+template <class Out>
+void EvaluateCurve(const ClipCurve& curve, double seconds, Out&& out) {
+    const std::vector<ClipKey>& keys = curve.keys;
     if (keys.empty()) {
-        out.clear();
+        out(std::size_t{0});
         return;
     }
+    auto copy = [&out](const std::vector<float>& value) { std::copy(value.begin(), value.end(), out(value.size())); };
     if (!(seconds > keys.front().time)) {
-        out.assign(keys.front().value.begin(), keys.front().value.end());
+        copy(keys.front().value);
         return;
     }
     if (seconds >= keys.back().time) {
-        out.assign(keys.back().value.begin(), keys.back().value.end());
+        copy(keys.back().value);
         return;
     }
     // The last key at or before the time.
@@ -184,14 +194,14 @@ void ClipCurve::Evaluate(double seconds, std::vector<float>& out) const {
     }
     const ClipKey& a = keys[i];
     const ClipKey& b = keys[i + 1];
-    if (property && property->kind == ClipValueKind::Toggle) {
-        out.assign(a.value.begin(), a.value.end());
+    if (curve.property && curve.property->kind == ClipValueKind::Toggle) {
+        copy(a.value);
         return;
     }
     const double span = b.time - a.time;
     const double u = (seconds - a.time) / span;
-    out.resize(a.value.size());
-    for (std::size_t c = 0; c < out.size(); ++c) {
+    float* values = out(a.value.size());
+    for (std::size_t c = 0; c < a.value.size(); ++c) {
         const double from = a.value[c];
         const double to = b.value[c];
         double v = 0.0;
@@ -204,8 +214,48 @@ void ClipCurve::Evaluate(double seconds, std::vector<float>& out) const {
         } else {
             v = from + (to - from) * u;
         }
-        out[c] = static_cast<float>(v);
+        values[c] = static_cast<float>(v);
     }
+}
+
+}  // namespace
+
+void ClipCurve::Evaluate(double seconds, std::vector<float>& out) const {
+    EvaluateCurve(*this, seconds, [&out](std::size_t count) {
+        out.resize(count);
+        return out.data();
+    });
+}
+
+const ClipSample* ClipCurve::SampleAfresh(double seconds) const {
+    if (keys.empty() || keys.front().value.size() > ClipSample{}.value.size()) {
+        return nullptr;
+    }
+    if (!m_samples.m_slots) {
+        m_samples.m_one = constant;
+        m_samples.m_slots = std::make_unique<ClipSample[]>(constant ? 1 : std::size_t{1} << kSampleSlotBits);
+    }
+    ClipSample& sample = m_samples.m_slots[SampleSlot(std::bit_cast<std::uint64_t>(seconds))];
+    // Keys of more numbers than a sample holds are evaluated aside and not kept.
+    std::vector<float> aside;
+    EvaluateCurve(*this, seconds, [&sample, &aside](std::size_t count) {
+        if (count > sample.value.size()) {
+            aside.resize(count);
+            return aside.data();
+        }
+        sample.count = static_cast<std::uint8_t>(count);
+        return sample.value.data();
+    });
+    if (!aside.empty()) {
+        sample.filled = false;
+        return nullptr;
+    }
+    if (property && property->channel == ClipTransformChannel::Rotation && sample.count == 3) {
+        sample.rotation = Math::Euler(glm::vec3(sample.value[0], sample.value[1], sample.value[2]));
+    }
+    sample.seconds = seconds;
+    sample.filled = true;
+    return &sample;
 }
 
 namespace {

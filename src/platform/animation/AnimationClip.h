@@ -13,6 +13,8 @@
 // next. Every number is finite and within +-1e6. An unknown field or property, unsorted keys or a bad value refuse
 // the whole file.
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +22,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/animation/ClipProperties.h"
 #include "platform/resources/Asset.h"
@@ -41,6 +45,34 @@ struct ClipKey {
     std::vector<float> outSlope;  // per channel
 };
 
+// A curve's value at one time, as Evaluate gives it, and for a rotation its turn (Math::Euler of the value).
+struct ClipSample {
+    double seconds = 0.0;
+    std::array<float, 4> value{};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint8_t count = 0;
+    bool filled = false;
+};
+
+// The samples a curve keeps. A copy starts empty: what is kept belongs to the keys it came from.
+class ClipSampleCache {
+  public:
+    ClipSampleCache() = default;
+    ClipSampleCache(const ClipSampleCache&) {}
+    ClipSampleCache& operator=(const ClipSampleCache&) {
+        m_slots.reset();
+        return *this;
+    }
+    ClipSampleCache(ClipSampleCache&&) noexcept = default;
+    ClipSampleCache& operator=(ClipSampleCache&&) noexcept = default;
+    ~ClipSampleCache() = default;
+
+  private:
+    friend struct ClipCurve;
+    std::unique_ptr<ClipSample[]> m_slots;
+    bool m_one = false;  // one slot, for a curve that holds one value
+};
+
 struct ClipCurve {
     std::string path;
     std::shared_ptr<const ClipProperty> property;
@@ -52,6 +84,29 @@ struct ClipCurve {
     std::vector<float> Evaluate(double seconds) const;
     // The same into out, whose storage is reused (a sampler calls this for every curve of every frame).
     void Evaluate(double seconds, std::vector<float>& out) const;
+    // The same as a sample the curve keeps for the next ask at the very same time: the units of a kind pass the
+    // same few times of their loops again and again. Null when a value has more than four numbers. Kept samples
+    // stay good only while the keys stay as they were (a clip's curves never change).
+    const ClipSample* Sampled(double seconds) const {
+        if (m_samples.m_slots) {
+            const std::uint64_t bits = std::bit_cast<std::uint64_t>(seconds);
+            const ClipSample& sample = m_samples.m_slots[SampleSlot(bits)];
+            if (sample.filled && (m_samples.m_one || std::bit_cast<std::uint64_t>(sample.seconds) == bits)) {
+                return &sample;
+            }
+        }
+        return SampleAfresh(seconds);
+    }
+
+  private:
+    static constexpr int kSampleSlotBits = 6;
+    // A constant curve gives its first key's value at every time: one slot whatever the time.
+    std::size_t SampleSlot(std::uint64_t bits) const {
+        return m_samples.m_one ? 0 : static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSampleSlotBits));
+    }
+    const ClipSample* SampleAfresh(double seconds) const;
+
+    mutable ClipSampleCache m_samples;
 };
 
 class AnimationClip {

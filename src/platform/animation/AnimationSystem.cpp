@@ -45,6 +45,7 @@ void AnimationSystem::Track(Animator& animator) {
     m_animators.emplace_back(&animator);
     m_addresses.push_back(&animator);
     m_resting.push_back(0);
+    m_hot.emplace_back();
 }
 
 void AnimationSystem::Unrest(const Animator& animator) {
@@ -60,6 +61,7 @@ void AnimationSystem::AdvanceAnimators(std::int64_t ticks) {
     // Only those awake when the pass began: one that wakes while others pose waits for the next frame.
     const std::size_t count = m_animators.size();
     constexpr std::size_t kAhead = 4;
+    constexpr std::size_t kNear = 2;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count && m_resting[i + kAhead] == 0) {
             // The animators lie all over memory: the fields an advance reads are asked for a few turns ahead (a
@@ -69,17 +71,29 @@ void AnimationSystem::AdvanceAnimators(std::int64_t ticks) {
                 __builtin_prefetch(next + line);
             }
         }
+        if (i + kNear < count && m_resting[i + kNear] == 0) {
+            // And what lies beyond each, where its last advance left it: its object, its binding, its bones.
+            const HotLines& hot = m_hot[i + kNear];
+            for (std::size_t line = 0; line < hot.count; ++line) {
+                __builtin_prefetch(hot.at[line]);
+            }
+        }
         if (m_resting[i] != 0) {
             continue;
         }
         Animator* animator = m_animators[i].Get();
         if (animator != nullptr && animator->IsActiveAndEnabled()) {
-            animator->Advance(ticks, &m_memo);
+            animator->Advance(ticks);
+            // Asked again: a property's setter may have removed it.
+            if (const Animator* advanced = m_animators[i].Get()) {
+                m_hot[i].count = advanced->HotLines(m_hot[i].at);
+            } else {
+                m_hot[i].count = 0;
+            }
         } else {
             m_resting[i] = 1;
         }
     }
-    m_memo.Clear();
     // Gone entries leave only when something was removed since they last did.
     if (m_removedSeen != Object::RemovedCount()) {
         m_removedSeen = Object::RemovedCount();
@@ -92,12 +106,14 @@ void AnimationSystem::AdvanceAnimators(std::int64_t ticks) {
                 m_animators[kept] = std::move(m_animators[i]);
                 m_addresses[kept] = m_addresses[i];
                 m_resting[kept] = m_resting[i];
+                m_hot[kept] = m_hot[i];
             }
             ++kept;
         }
         m_animators.resize(kept);
         m_addresses.resize(kept);
         m_resting.resize(kept);
+        m_hot.resize(kept);
     }
 }
 

@@ -5,6 +5,8 @@
 // the animators' pass of the animation phase (in the order they woke), then the players that play in the
 // legacy-clip pass.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -50,9 +52,14 @@ class AnimationSystem : public EngineModule {
     // their memory.
     std::vector<const Animator*> m_addresses;
     std::vector<std::uint8_t> m_resting;
+    // By entry: where its last advance said the next will read, asked for a little ahead of it.
+    struct HotLines {
+        std::array<const void*, Animator::kHotLines> at{};
+        std::size_t count = 0;
+    };
+    std::vector<HotLines> m_hot;
     // Objects removed in the process when the list last let its gone entries go.
     std::uint64_t m_removedSeen = 0;
-    ClipSampleMemo m_memo;  // the animators' pass's sampled curves
     std::vector<Ref<ClipPlayer>> m_playing;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 
@@ -17,12 +18,6 @@
 
 namespace fen {
 namespace {
-
-constexpr float kMaxValue = 1e6f;
-
-float Bounded(float value) {
-    return std::isfinite(value) ? std::clamp(value, -kMaxValue, kMaxValue) : 0.0f;
-}
 
 const char* KindName(AnimatorParameterType type) {
     return type == AnimatorParameterType::Bool ? "bool" : "float";
@@ -59,21 +54,17 @@ int ReadBack(const ClipProperty& property, const Transform& target, std::array<f
 }
 
 void ApplyValue(const ClipProperty& property, Transform& target, std::span<const float> value,
-                ClipSampleMemo::Curve* memo) {
+                const ClipSample* sample) {
     switch (property.channel) {
         case ClipTransformChannel::Position:
             target.SetLocalPosition({value[0], value[1], value[2]});
             return;
         case ClipTransformChannel::Rotation:
-            if (memo == nullptr) {
+            if (sample == nullptr) {
                 target.SetLocalEulerAngles({value[0], value[1], value[2]});
-                return;
+            } else {
+                target.SetLocalRotationFromEuler(sample->rotation);
             }
-            if (!memo->turned) {
-                memo->rotation = Math::Euler({value[0], value[1], value[2]});
-                memo->turned = true;
-            }
-            target.SetLocalRotationFromEuler(memo->rotation);
             return;
         case ClipTransformChannel::Scale:
             target.SetLocalScale({value[0], value[1], value[2]});
@@ -97,45 +88,25 @@ bool Settled(const ClipCurve& curve, const Target& kept) {
            kept.valueCount == value.size() && SameNumbers(kept.value.data(), value.data(), value.size());
 }
 
-bool SameTime(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
 // A state's length in ticks; never 0, so a clip shorter than a tick still divides.
 double LengthTicks(const AnimationClip& clip) {
     return static_cast<double>(std::max<std::int64_t>(clip.LengthTicks(), 1));
 }
 
+// std::fmod(ticks, length) for ticks at or above 0, the same number found more cheaply where it can be: fmod is
+// exact, and so are these. Whole numbers of ticks (a state run at a whole speed) wrap by integer division.
+double Wrapped(double ticks, double length) {
+    if (ticks < length) {
+        return ticks;
+    }
+    constexpr double kWhole = 9007199254740992.0;  // 2^53: every whole number below it is a double
+    if (ticks < kWhole && ticks == std::floor(ticks) && length == std::floor(length)) {
+        return static_cast<double>(static_cast<std::int64_t>(ticks) % static_cast<std::int64_t>(length));
+    }
+    return std::fmod(ticks, length);
+}
+
 }  // namespace
-
-std::span<ClipSampleMemo::Curve> ClipSampleMemo::At(const std::shared_ptr<const AnimationClip>& clip, double seconds) {
-    for (std::size_t i = 0; i < m_used; ++i) {
-        Slot& slot = m_slots[i];
-        if (slot.clip == clip) {
-            if (!SameTime(slot.seconds, seconds)) {
-                slot.seconds = seconds;
-                slot.curves.assign(clip->Curves().size(), Curve{});
-            }
-            return slot.curves;
-        }
-    }
-    if (m_used == m_slots.size()) {
-        m_slots.emplace_back();
-    }
-    Slot& slot = m_slots[m_used++];
-    slot.clip = clip;
-    slot.seconds = seconds;
-    slot.curves.assign(clip->Curves().size(), Curve{});
-    return slot.curves;
-}
-
-void ClipSampleMemo::Clear() {
-    // The clips are let go: a memo must not keep one alive, nor outlive one whose address a new clip may take.
-    for (std::size_t i = 0; i < m_used; ++i) {
-        m_slots[i].clip.reset();
-    }
-    m_used = 0;
-}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     if (m_advancing && !m_retired) {
@@ -143,6 +114,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     }
     m_controller = std::move(controller);
     m_values.clear();
+    m_types.clear();
     m_bindings.clear();
     m_heldState = -1;
     m_pending = -1;
@@ -152,6 +124,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     }
     for (const AnimatorParameter& parameter : m_controller->Parameters()) {
         m_values.push_back(parameter.defaultValue);
+        m_types.push_back(parameter.type);
     }
     m_bindings.resize(m_controller->States().size());
     Enter(m_controller->DefaultState());
@@ -203,29 +176,12 @@ int Animator::QuietIndex(std::string_view name, AnimatorParameterType type) cons
     return IsIndexOf(index, type) ? index : -1;
 }
 
-bool Animator::IsIndexOf(int parameter, AnimatorParameterType type) const {
-    return m_controller && parameter >= 0 && static_cast<std::size_t>(parameter) < m_values.size() &&
-           m_controller->Parameters()[static_cast<std::size_t>(parameter)].type == type;
-}
-
 int Animator::FloatIndex(std::string_view name) const {
     return QuietIndex(name, AnimatorParameterType::Float);
 }
 
-void Animator::SetFloatAt(int parameter, float value) {
-    if (IsIndexOf(parameter, AnimatorParameterType::Float)) {
-        m_values[static_cast<std::size_t>(parameter)] = Bounded(value);
-    }
-}
-
 int Animator::BoolIndex(std::string_view name) const {
     return QuietIndex(name, AnimatorParameterType::Bool);
-}
-
-void Animator::SetBoolAt(int parameter, bool value) {
-    if (IsIndexOf(parameter, AnimatorParameterType::Bool)) {
-        m_values[static_cast<std::size_t>(parameter)] = value ? 1.0f : 0.0f;
-    }
 }
 
 void Animator::Play(std::string_view state) {
@@ -296,7 +252,7 @@ bool Animator::Holds(const AnimatorTransition& transition) const {
                        });
 }
 
-void Animator::Advance(std::int64_t ticks, ClipSampleMemo* memo) {
+void Animator::Advance(std::int64_t ticks) {
     if (!m_controller || m_state < 0) {
         return;
     }
@@ -333,11 +289,43 @@ void Animator::Advance(std::int64_t ticks, ClipSampleMemo* memo) {
         m_ticks = std::max(0.0, m_ticks + static_cast<double>(ticks) * static_cast<double>(StateSpeed()));
         m_normalized = m_ticks / LengthTicks(*state.clip);
     }
-    Sample(*controller, memo);
+    Sample(*controller);
+}
+
+std::size_t Animator::HotLines(std::span<const void*, kHotLines> lines) const {
+    std::size_t count = 0;
+    lines[count++] = &GetGameObject();
+    if (!m_values.empty()) {
+        lines[count++] = m_values.data();
+    }
+    if (m_state < 0 || static_cast<std::size_t>(m_state) >= m_bindings.size()) {
+        return count;
+    }
+    const Binding& binding = m_bindings[static_cast<std::size_t>(m_state)];
+    const char* at = reinterpret_cast<const char*>(&binding);
+    lines[count++] = at;
+    lines[count++] = at + offsetof(Binding, transformsOnly);
+    if (binding.moving.empty()) {
+        return count;
+    }
+    lines[count++] = binding.moving.data();
+    // A bone is asked for only while every found target is known to live: a gone one's address is not touched.
+    const bool alive = binding.removed == Object::RemovedCount();
+    for (const std::uint32_t i : binding.moving) {
+        if (count + 2 > lines.size() || i >= binding.first.size()) {
+            break;
+        }
+        const Binding::Target& target = binding.first[i];
+        lines[count++] = &target;
+        if (alive && target.transform != nullptr) {
+            lines[count++] = target.transform->HotLine();
+        }
+    }
+    return count;
 }
 
 void Animator::Apply(const ClipCurve& curve, Transform& target, Binding::Target& kept, std::span<const float> value,
-                     bool held, ClipSampleMemo::Curve* memo) {
+                     bool held, const ClipSample* sample) {
     if (!curve.property || !curve.property->apply || value.empty()) {
         return;
     }
@@ -357,9 +345,9 @@ void Animator::Apply(const ClipCurve& curve, Transform& target, Binding::Target&
     }
     if (property.channel != ClipTransformChannel::None) {
         const Transform::OwnerWrites owner(this);
-        ApplyValue(property, target, value, memo);
+        ApplyValue(property, target, value, sample);
     } else {
-        ApplyValue(property, target, value, memo);
+        ApplyValue(property, target, value, sample);
     }
     kept.stateCount = 0;
     if (reads && count <= kept.value.size()) {
@@ -407,6 +395,10 @@ void Animator::Bind(Binding& binding, const AnimatorState& state) {
     }
     binding.bound = true;
     binding.moving.clear();
+    const std::vector<ClipCurve>& curves = state.clip->Curves();
+    binding.transformsOnly = std::all_of(curves.begin(), curves.end(), [](const ClipCurve& curve) {
+        return curve.property && curve.property->channel != ClipTransformChannel::None;
+    });
     m_heldState = -1;
     // Only a binding whose every found target lives may skip the handles; the count never goes back.
     auto alive = [](const std::vector<Binding::Target>& targets) {
@@ -425,7 +417,51 @@ Transform* Animator::TargetOf(const Binding& binding, const Binding::Target& tar
     return target.object ? target.transform : nullptr;
 }
 
-void Animator::Sample(const AnimatorController& controller, ClipSampleMemo* memo) {
+void Animator::PoseHeld(const std::vector<ClipCurve>& curves, Binding& binding, double seconds) {
+    // What Apply does for a held transform curve, without the property's calls: a transform's value reads back as
+    // the very numbers set (a root's position as none).
+    const Transform::OwnerWrites owner(this);
+    for (const std::uint32_t i : binding.moving) {
+        const ClipCurve& curve = curves[i];
+        Binding::Target& kept = binding.first[i];
+        Transform& target = *kept.transform;
+        const ClipSample* sample = curve.Sampled(seconds);
+        if (sample == nullptr || sample->count < 3) {
+            curve.Evaluate(seconds, m_value);
+            Apply(curve, target, kept, m_value, true);
+            continue;
+        }
+        const std::size_t count = sample->count;
+        if (kept.stateCount > 0 && kept.valueCount == count &&
+            SameNumbers(kept.value.data(), sample->value.data(), count)) {
+            continue;
+        }
+        const glm::vec3 vector(sample->value[0], sample->value[1], sample->value[2]);
+        kept.value = sample->value;
+        kept.valueCount = static_cast<std::uint8_t>(count);
+        switch (curve.property->channel) {
+            case ClipTransformChannel::Position:
+                target.SetLocalPosition(vector);
+                kept.state = sample->value;
+                kept.stateCount = target.Parent() != nullptr ? 3 : 0;
+                break;
+            case ClipTransformChannel::Rotation:
+                target.SetLocalRotationFromEuler(sample->rotation);
+                std::memcpy(kept.state.data(), &sample->rotation, sizeof(sample->rotation));
+                kept.stateCount = 4;
+                break;
+            case ClipTransformChannel::Scale:
+                target.SetLocalScale(vector);
+                kept.state = sample->value;
+                kept.stateCount = 3;
+                break;
+            case ClipTransformChannel::None:
+                break;
+        }
+    }
+}
+
+void Animator::Sample(const AnimatorController& controller) {
     const AnimatorState& state = controller.States()[static_cast<std::size_t>(m_state)];
     Binding& binding = m_bindings[static_cast<std::size_t>(m_state)];
     auto gone = [](const std::vector<Binding::Target>& targets) {
@@ -448,7 +484,7 @@ void Animator::Sample(const AnimatorController& controller, ClipSampleMemo* memo
     // Where in the clip: wrapped while looping, held at the end otherwise; the blend's second clip at the same
     // share of its own length.
     const double length = LengthTicks(*state.clip);
-    const double at = state.loop ? std::fmod(m_ticks, length) : std::min(m_ticks, length);
+    const double at = state.loop ? Wrapped(m_ticks, length) : std::min(m_ticks, length);
     const double share = at / length;
     const double firstSeconds = at / static_cast<double>(kTicksPerSecond);
     float weight = 0.0f;
@@ -457,42 +493,32 @@ void Animator::Sample(const AnimatorController& controller, ClipSampleMemo* memo
     }
     const std::vector<ClipCurve>& first = state.clip->Curves();
     if (!state.blendClip || weight <= 0.0f) {
-        const std::span<ClipSampleMemo::Curve> shared =
-            memo != nullptr ? memo->At(state.clip, firstSeconds) : std::span<ClipSampleMemo::Curve>();
-        auto pose = [&](std::size_t i) {
-            Transform* target = TargetOf(binding, binding.first[i]);
-            if (target == nullptr) {
-                return;
-            }
-            // A curve that holds one value needs no evaluating: most of a pose's bones stay put.
-            if (first[i].constant) {
-                Apply(first[i], *target, binding.first[i], first[i].keys.front().value, held);
-                return;
-            }
-            ClipSampleMemo::Curve* kept = i < shared.size() ? &shared[i] : nullptr;
-            if (kept != nullptr && kept->filled) {
-                Apply(first[i], *target, binding.first[i], std::span<const float>(kept->value.data(), kept->count),
-                      held, kept);
-                return;
-            }
-            first[i].Evaluate(firstSeconds, m_value);
-            if (kept != nullptr && m_value.size() <= kept->value.size()) {
-                std::copy(m_value.begin(), m_value.end(), kept->value.begin());
-                kept->count = m_value.size();
-                kept->filled = true;
-            } else {
-                kept = nullptr;
-            }
-            Apply(first[i], *target, binding.first[i], m_value, held, kept);
-        };
-        if (held) {
-            // The constants left out still hold: their value is all they ever apply here, and nothing changed them.
-            for (const std::uint32_t i : binding.moving) {
-                pose(i);
-            }
+        if (held && binding.transformsOnly && binding.removed == Object::RemovedCount()) {
+            PoseHeld(first, binding, firstSeconds);
         } else {
-            for (std::size_t i = 0; i < first.size(); ++i) {
-                pose(i);
+            auto pose = [&](std::size_t i) {
+                Transform* target = TargetOf(binding, binding.first[i]);
+                if (target == nullptr) {
+                    return;
+                }
+                if (const ClipSample* sample = first[i].Sampled(firstSeconds)) {
+                    Apply(first[i], *target, binding.first[i],
+                          std::span<const float>(sample->value.data(), sample->count), held, sample);
+                    return;
+                }
+                first[i].Evaluate(firstSeconds, m_value);
+                Apply(first[i], *target, binding.first[i], m_value, held);
+            };
+            if (held) {
+                // The constants left out still hold: their value is all they ever apply here, and nothing changed
+                // them.
+                for (const std::uint32_t i : binding.moving) {
+                    pose(i);
+                }
+            } else {
+                for (std::size_t i = 0; i < first.size(); ++i) {
+                    pose(i);
+                }
             }
         }
         if (Transform::ForeignChangeCount() == foreign) {

@@ -16,7 +16,9 @@
 // Parameters of an unknown name or another type are logged once per name and left alone.
 // Template fields: "controller" (the controller's resource path), "speed" (the component's speed, 1 by default).
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -33,33 +35,6 @@
 namespace fen {
 
 class Transform;
-
-// The curves sampled in one animators' pass, kept for the next animator that plays the same clip at the same time
-// (the members of a squad step together): the same values and rotations, not worked out again.
-class ClipSampleMemo {
-  public:
-    struct Curve {
-        bool filled = false;
-        std::array<float, 4> value{};
-        std::size_t count = 0;
-        // Math::Euler of a rotation curve's value, once some animator needed it.
-        bool turned = false;
-        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    };
-    // The clip's curves at the time (seconds), none filled when the clip was last asked for at another time.
-    std::span<Curve> At(const std::shared_ptr<const AnimationClip>& clip, double seconds);
-    // Forgets every clip (the end of a pass).
-    void Clear();
-
-  private:
-    struct Slot {
-        std::shared_ptr<const AnimationClip> clip;
-        double seconds = 0.0;
-        std::vector<Curve> curves;
-    };
-    std::vector<Slot> m_slots;  // the first m_used hold the clips sampled in this pass
-    std::size_t m_used = 0;
-};
 
 class Animator : public Component {
   public:
@@ -82,10 +57,18 @@ class Animator : public Component {
     // when it has none. A caller that writes a parameter every frame finds it once.
     int FloatIndex(std::string_view name) const;
     // SetFloat by an index FloatIndex gave for the current controller; nothing for any other index.
-    void SetFloatAt(int parameter, float value);
+    void SetFloatAt(int parameter, float value) {
+        if (IsIndexOf(parameter, AnimatorParameterType::Float)) {
+            m_values[static_cast<std::size_t>(parameter)] = Bounded(value);
+        }
+    }
     // The same for a bool parameter: its index (-1, nothing logged, when it has none) and SetBool by it.
     int BoolIndex(std::string_view name) const;
-    void SetBoolAt(int parameter, bool value);
+    void SetBoolAt(int parameter, bool value) {
+        if (IsIndexOf(parameter, AnimatorParameterType::Bool)) {
+            m_values[static_cast<std::size_t>(parameter)] = value ? 1.0f : 0.0f;
+        }
+    }
 
     // Enters the state from its start at this frame's advance (logged and ignored for an unknown name).
     void Play(std::string_view state);
@@ -107,7 +90,13 @@ class Animator : public Component {
     bool StateLoops() const;
 
     // One advance by ticks (the animation module calls it once per frame).
-    void Advance(std::int64_t ticks) { Advance(ticks, nullptr); }
+    void Advance(std::int64_t ticks);
+
+    // Where the next advance will read beyond the animator itself, while nothing changes (its object, the state's
+    // binding, the bones the held curves pose), as addresses within those lines; how many were written. For a pass
+    // that asks for them ahead: an address only looked at, never followed, and only of what was alive when written.
+    static constexpr std::size_t kHotLines = 14;
+    std::size_t HotLines(std::span<const void*, kHotLines> lines) const;
 
     void ReadFields(const nlohmann::json& fields) override;
 
@@ -117,8 +106,11 @@ class Animator : public Component {
 
   private:
     friend class AnimationSystem;
-    // The same, sharing the pass's sampled curves when memo is given.
-    void Advance(std::int64_t ticks, ClipSampleMemo* memo);
+    // A speed or parameter value as kept: NaN and infinities give 0, the rest within +-1e6.
+    static float Bounded(float value) {
+        constexpr float kMaxValue = 1e6f;
+        return std::isfinite(value) ? std::clamp(value, -kMaxValue, kMaxValue) : 0.0f;
+    }
 
     // Which child each curve of a state's clips drives, found at the state's first sample and again when one went;
     // for a blend, the second clip's curve on the same child and property.
@@ -135,37 +127,46 @@ class Animator : public Component {
             std::array<float, 4> state{};
             Ref<GameObject> object;
         };
+        // What a held sample reads comes first.
         std::vector<Target> first;
-        std::vector<Target> second;
         // The first clip's curves a held sample visits: all but the constant ones whose target holds their value.
         std::vector<std::uint32_t> moving;
-        std::vector<int> pairs;    // by first clip curve: the second clip's curve, or -1
-        std::vector<bool> paired;  // by second clip curve
-        bool bound = false;
         // Objects removed in the process when every found target was last seen alive: while the count stays, the
         // transforms are still there without asking each target's handle.
         std::uint64_t removed = 0;
+        bool bound = false;
+        // Every curve of the first clip drives a transform's own value (nothing a setter could run).
+        bool transformsOnly = false;
+        std::vector<Target> second;
+        std::vector<int> pairs;    // by first clip curve: the second clip's curve, or -1
+        std::vector<bool> paired;  // by second clip curve
     };
 
     int ParameterIndex(std::string_view name, AnimatorParameterType type) const;
     // The index of the parameter of that name and type in the current controller, or -1; nothing logged.
     int QuietIndex(std::string_view name, AnimatorParameterType type) const;
     // The index names a parameter of that type in the current controller.
-    bool IsIndexOf(int parameter, AnimatorParameterType type) const;
+    bool IsIndexOf(int parameter, AnimatorParameterType type) const {
+        return parameter >= 0 && static_cast<std::size_t>(parameter) < m_types.size() &&
+               m_types[static_cast<std::size_t>(parameter)] == type;
+    }
     void Enter(int state);
-    void Sample(const AnimatorController& controller, ClipSampleMemo* memo);
+    void Sample(const AnimatorController& controller);
+    // A held sample of a binding whose curves drive transforms only: the curves that can change, posed in place.
+    void PoseHeld(const std::vector<ClipCurve>& curves, Binding& binding, double seconds);
     void Bind(Binding& binding, const AnimatorState& state);
     bool Holds(const AnimatorTransition& transition) const;
     // The target's transform, or null when it was not found or has gone.
     static Transform* TargetOf(const Binding& binding, const Binding::Target& target);
     // Applies a curve's value unless the target still holds what the same value left there last time. Held: no
     // transform this animator owns changed since its last sample of the same binding, so a transform's own values
-    // need no reading back. A memo's curve gives the rotation worked out for the same value.
+    // need no reading back. A kept sample gives the rotation worked out for the same value.
     void Apply(const ClipCurve& curve, Transform& target, Binding::Target& kept, std::span<const float> value,
-               bool held, ClipSampleMemo::Curve* memo = nullptr);
+               bool held, const ClipSample* sample = nullptr);
 
     std::shared_ptr<const AnimatorController> m_controller;
-    std::vector<float> m_values;  // by parameter
+    std::vector<float> m_values;                 // by parameter
+    std::vector<AnimatorParameterType> m_types;  // by parameter, while there is a controller
     float m_speed = 1.0f;
     int m_state = -1;
     int m_pending = -1;      // the state a Play waits to enter

@@ -189,6 +189,17 @@ const glm::mat4& Transform::WorldMatrix() const {
     return m_worldMatrix;
 }
 
+const glm::mat4& Transform::WorldInverse() const {
+    if ((m_stale & kStaleInverse) != 0 || !m_worldInverse) {
+        if (!m_worldInverse) {
+            m_worldInverse = std::make_unique<glm::mat4>();
+        }
+        *m_worldInverse = glm::inverse(WorldMatrix());
+        m_stale &= static_cast<std::uint8_t>(~kStaleInverse);
+    }
+    return *m_worldInverse;
+}
+
 glm::mat4 Transform::LocalToWorldMatrix() const {
     return WorldMatrix();
 }
@@ -201,9 +212,8 @@ glm::vec3 Transform::Position() const {
 }
 
 void Transform::SetPosition(glm::vec3 position) {
-    const glm::vec3 local = m_parent != nullptr
-                                ? glm::vec3(glm::inverse(m_parent->LocalToWorldMatrix()) * glm::vec4(position, 1.0f))
-                                : position;
+    const glm::vec3 local =
+        m_parent != nullptr ? glm::vec3(m_parent->WorldInverse() * glm::vec4(position, 1.0f)) : position;
     if (!SameBits(m_localPosition, local)) {
         m_localPosition = local;
         NoteLocalChange();

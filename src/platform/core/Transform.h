@@ -143,6 +143,8 @@ class Transform : public Object {
     glm::mat4 LocalMatrix() const;
     // The world matrix kept on this transform, worked out first when stale.
     const glm::mat4& WorldMatrix() const;
+    // Its inverse, kept the same way once asked for (children placed by world positions ask for it each time).
+    const glm::mat4& WorldInverse() const;
     void DetachFromParent();
     // The children in order.
     std::span<Transform* const> Children() const { return {m_childSlots.get(), m_childCount}; }
@@ -161,10 +163,16 @@ class Transform : public Object {
     static constexpr std::uint8_t kStaleRotation = 2;
     static constexpr std::uint8_t kStaleScale = 4;
     static constexpr std::uint8_t kStaleLayout = 8;
-    static constexpr std::uint8_t kStaleAll = kStaleMatrix | kStaleRotation | kStaleScale | kStaleLayout;
+    // Goes with the matrix bit wherever that is marked; cleared only by working out the inverse.
+    static constexpr std::uint8_t kStaleInverse = 16;
+    static constexpr std::uint8_t kStaleAll =
+        kStaleMatrix | kStaleRotation | kStaleScale | kStaleLayout | kStaleInverse;
     void MarkWorldStale(std::uint8_t stale) {
         // Counted before the stop below: a transform whose own matrix nobody read keeps its bit, yet changed.
         ++m_worldChanges;
+        if ((stale & kStaleMatrix) != 0) {
+            stale |= kStaleInverse;
+        }
         if ((stale & kStaleLayout) != 0) {
             ++m_layoutChanges;
         }
@@ -200,7 +208,8 @@ class Transform : public Object {
     // the second line of each transform they reach.
     GameObject* m_object;
     std::uint32_t m_layoutChanges = 0;
-    std::uint32_t m_childRoom = 0;  // at least m_childCount
+    std::uint32_t m_childRoom = 0;                      // at least m_childCount
+    mutable std::unique_ptr<glm::mat4> m_worldInverse;  // made when first asked for
 
     // The children as a bare array and count rather than a vector, for the room it leaves on this line.
     alignas(64) std::unique_ptr<Transform*[]> m_childSlots;

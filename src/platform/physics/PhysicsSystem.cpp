@@ -137,6 +137,7 @@ void PhysicsSystem::Track(BoxCollider& collider) {
     } else {
         slot = static_cast<std::uint32_t>(m_slots.size());
         m_slots.emplace_back();
+        m_slotTurns.emplace_back();
         m_slotFrames.emplace_back();
         m_slotBounds.emplace_back();
         m_slotOwners.emplace_back(&collider);
@@ -152,7 +153,9 @@ void PhysicsSystem::Track(BoxCollider& collider) {
     hot.generation = generation;
     collider.m_physics = this;
     collider.m_slot = slot;
-    collider.m_turnKept = false;
+    m_slotTurns[slot] = Turn{};
+    m_slotTurns[slot].center = collider.m_center;
+    m_slotTurns[slot].size = collider.m_size;
 }
 
 void PhysicsSystem::OnLayerChanged(GameObject& object) {
@@ -175,6 +178,10 @@ void PhysicsSystem::ForgetBox(const BoxCollider& collider) {
         Slot& slot = m_slots[collider.m_slot];
         slot.boxKept = false;
         slot.reachKept = false;
+        Turn& turn = m_slotTurns[collider.m_slot];
+        turn.kept = false;
+        turn.center = collider.m_center;
+        turn.size = collider.m_size;
     }
 }
 
@@ -213,7 +220,20 @@ void PhysicsSystem::SetOn(BoxCollider& collider, bool on) {
 
 void PhysicsSystem::SetOn(Rigidbody& body, bool on) {
     body.m_on = on;
+    m_bodyStates[body.m_state].on = on;
     Stir(body);
+}
+
+void PhysicsSystem::NoteDetect(const Rigidbody& body) {
+    m_bodyStates[body.m_state].detect = body.DetectCollisions();
+}
+
+void PhysicsSystem::Forget(const Rigidbody& body) {
+    BodyState& state = m_bodyStates[body.m_state];
+    if (!state.gone) {
+        state.gone = true;
+        m_freeBodyStates.push_back(body.m_state);
+    }
 }
 
 void PhysicsSystem::SpendLater(Rigidbody& body) {
@@ -229,6 +249,15 @@ void PhysicsSystem::Stir(Rigidbody& body) {
 
 void PhysicsSystem::Track(Rigidbody& body) {
     TrackInOrder(m_bodies, m_bodyPruneAt, body);
+    if (m_freeBodyStates.empty()) {
+        body.m_state = static_cast<std::uint32_t>(m_bodyStates.size());
+        m_bodyStates.push_back({false, body.DetectCollisions(), false, 0});
+    } else {
+        body.m_state = m_freeBodyStates.back();
+        m_freeBodyStates.pop_back();
+        BodyState& state = m_bodyStates[body.m_state];
+        state = {false, body.DetectCollisions(), false, state.generation + 1};
+    }
     // The newest body comes last in creation order, so it is its object's first only when the object has none.
     if (m_bodyOfTracked == m_bodiesTracked) {
         m_bodyOf.emplace(&body.GetGameObject(), Ref<Rigidbody>(body));
@@ -329,10 +358,8 @@ void PhysicsSystem::Gather() {
     const std::size_t candidates = m_candidates.size();
     for (std::size_t c = 0; c < candidates; ++c) {
         if (c + kAhead / 2 < candidates) {
-            // The body last found, its life block, and the transform's first line, with its layout count.
+            // The transform's first line, with its layout count.
             const Slot& ahead = m_slots[m_candidates[c + kAhead / 2].slot];
-            __builtin_prefetch(ahead.bodyLife);
-            __builtin_prefetch(ahead.body);
             __builtin_prefetch(&ahead.object->GetTransform());
         }
         const Candidate& candidate = m_candidates[c];
@@ -343,19 +370,22 @@ void PhysicsSystem::Gather() {
         Slot& slot = m_slots[s];
         BoxCollider* collider = slot.collider;
         const int layer = candidate.layer;
-        Rigidbody* body = slot.hasBody ? m_slotBodies[s].Get() : nullptr;
-        if (slot.bodyStamp != m_bodyStamp || (slot.hasBody && body == nullptr)) {
-            body = FindBody(*collider);
-            m_slotBodies[s] = Ref<Rigidbody>(body);
-            slot.body = body;
-            slot.bodyLife = body != nullptr ? body->Life().get() : nullptr;
-            slot.hasBody = body != nullptr;
+        // The body's own memory is not read: its state is kept here as it changes.
+        const BodyState* state = slot.hasBody ? &m_bodyStates[slot.bodyState] : nullptr;
+        if (slot.bodyStamp != m_bodyStamp ||
+            (state != nullptr && (state->gone || state->generation != slot.bodyGeneration))) {
+            Rigidbody* found = FindBody(*collider);
+            m_slotBodies[s] = Ref<Rigidbody>(found);
+            slot.body = found;
+            slot.hasBody = found != nullptr;
+            state = found != nullptr ? &m_bodyStates[found->m_state] : nullptr;
+            slot.bodyState = found != nullptr ? found->m_state : 0;
+            slot.bodyGeneration = state != nullptr ? state->generation : 0;
             slot.bodyStamp = m_bodyStamp;
         }
-        if (body != nullptr && !body->Enabled()) {
-            body = nullptr;
-        }
-        if (body != nullptr && !body->DetectCollisions()) {
+        // A disabled body counts as none.
+        const Rigidbody* body = state != nullptr && state->on ? slot.body : nullptr;
+        if (body != nullptr && !state->detect) {
             continue;
         }
         BoxBounds bounds;
@@ -392,29 +422,29 @@ const BoxFrame* PhysicsSystem::KeptFrame(std::uint32_t s, BoxBounds& bounds) {
     if (!slot.boxKept || slot.keptChanges != changes) {
         // WorldBox's numbers, from the same operations: centre = position + rotation * (scale * centre), the frame
         // and bounds as FrameOf and BoundsOf make them.
-        BoxCollider& c = *slot.collider;
+        Turn& kept = m_slotTurns[s];
         BoxFrame& frame = m_slotFrames[s];
         const glm::vec3 scale = t.LossyScale();
         const glm::quat rotation = t.Rotation();
-        if (!c.m_turnKept || std::memcmp(&rotation, &c.m_keptRotation, sizeof(rotation)) != 0 ||
-            std::memcmp(&scale, &c.m_keptScale, sizeof(scale)) != 0) {
-            c.m_keptRotation = rotation;
-            c.m_keptScale = scale;
-            c.m_keptOffset = rotation * (scale * c.m_center);
-            const OrientedBox turn{glm::vec3(0.0f), rotation, glm::abs(scale * c.m_size) * 0.5f};
-            c.m_keptTurnFinite = IsFinite(turn);
-            if (c.m_keptTurnFinite) {
+        if (!kept.kept || std::memcmp(&rotation, &kept.rotation, sizeof(rotation)) != 0 ||
+            std::memcmp(&scale, &kept.scale, sizeof(scale)) != 0) {
+            kept.rotation = rotation;
+            kept.scale = scale;
+            kept.offset = rotation * (scale * kept.center);
+            const OrientedBox turn{glm::vec3(0.0f), rotation, glm::abs(scale * kept.size) * 0.5f};
+            kept.finite = IsFinite(turn);
+            if (kept.finite) {
                 frame.axes = FrameOf(turn).axes;
                 frame.halfExtents = turn.halfExtents;
-                c.m_keptReach = ReachOf(frame);
+                kept.reach = ReachOf(frame);
             }
-            c.m_turnKept = true;
+            kept.kept = true;
         }
-        const glm::vec3 center = t.Position() + c.m_keptOffset;
-        slot.finite = c.m_keptTurnFinite && IsFinite(center);
+        const glm::vec3 center = t.Position() + kept.offset;
+        slot.finite = kept.finite && IsFinite(center);
         if (slot.finite) {
             frame.center = center;
-            m_slotBounds[s] = {center - c.m_keptReach, center + c.m_keptReach};
+            m_slotBounds[s] = {center - kept.reach, center + kept.reach};
         }
         slot.keptChanges = changes;
         slot.boxKept = true;
@@ -430,12 +460,12 @@ bool PhysicsSystem::OuterBounds(std::uint32_t s, BoxBounds& bounds) {
         return false;
     }
     if (!slot.reachKept || slot.reachLayout != t.LayoutChangeCount()) {
-        const BoxCollider& c = *slot.collider;
+        const Turn& c = m_slotTurns[s];
         const Transform::Reach reach = t.ReachFromRoot();
         // The box's centre lies within |scale * centre| of the origin and its bounds reach no further than the sum
         // of its half sizes from the centre (see ReachOf).
-        const glm::vec3 size = glm::abs(c.m_size);
-        slot.reach = reach.origin + reach.scale * (glm::length(c.m_center) + 0.5f * (size.x + size.y + size.z));
+        const glm::vec3 size = glm::abs(c.size);
+        slot.reach = reach.origin + reach.scale * (glm::length(c.center) + 0.5f * (size.x + size.y + size.z));
         slot.reachRoot = reach.root;
         slot.reachLayout = t.LayoutChangeCount();
         slot.reachKept = true;
@@ -675,6 +705,7 @@ bool PhysicsSystem::StillMeets(const Entry& entry) const {
     if (!m_slots[entry.slot].on) {
         return false;
     }
+    // A body that went since counts as none.
     const Rigidbody* body = entry.hasBody ? m_slotBodies[entry.slot].Get() : nullptr;
     return body == nullptr || body->DetectCollisions();
 }

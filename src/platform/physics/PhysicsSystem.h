@@ -106,9 +106,11 @@ class PhysicsSystem : public EngineModule {
         BoxCollider* collider;
         const GameObject* object;
         // The body the pass last found (none: null), good while the pass's stamp is the same, no body woke on the
-        // object or above and the body found is still there (its handle, beside); where its life block lies.
+        // object or above and the body found is still there (its handle, beside); its state and that state's
+        // generation when it was found.
         Rigidbody* body;
-        const ObjectLife* bodyLife;
+        std::uint32_t bodyState;
+        std::uint32_t bodyGeneration;
         std::uint64_t bodyStamp;
         // The kept world box (frame and bounds, beside) is good while the transform's change count is keptChanges.
         std::uint32_t keptChanges;
@@ -146,6 +148,9 @@ class PhysicsSystem : public EngineModule {
     void OnLayerChanged(GameObject& object) override;
     void Track(BoxCollider& collider);
     void Track(Rigidbody& body);
+    // A tracked body's collision detection changed, or it is going (OnDestroy).
+    void NoteDetect(const Rigidbody& body);
+    void Forget(const Rigidbody& body);
     // A tracked collider is enabled on an active object now (OnEnable), or no longer (OnDisable, OnDestroy).
     void SetOn(BoxCollider& collider, bool on);
     void SetOn(Rigidbody& body, bool on);
@@ -217,6 +222,21 @@ class PhysicsSystem : public EngineModule {
     };
     // Per slot: what the pass reads, the kept frames and bounds, the collider holding it and the body found.
     std::vector<Slot> m_slots;
+    // What of a slot's kept box follows from the world rotation and scale alone (its axes and half extents, beside
+    // in the frame, the centre's offset from the object and the bounds' reach), kept while those two are the same
+    // bit for bit: a box carried along by a move of its parents changes only its centre. With the collider's own
+    // centre and size, copied here as they change. Read only when the box moved.
+    struct Turn {
+        glm::quat rotation;
+        glm::vec3 scale;
+        glm::vec3 offset;
+        glm::vec3 reach;
+        glm::vec3 center;
+        glm::vec3 size;
+        bool finite;
+        bool kept;
+    };
+    std::vector<Turn> m_slotTurns;
     std::vector<BoxFrame> m_slotFrames;
     std::vector<BoxBounds> m_slotBounds;
     std::vector<Ref<BoxCollider>> m_slotOwners;
@@ -241,6 +261,18 @@ class PhysicsSystem : public EngineModule {
     // may hold another collider by the next pass, which changes nothing but how soon its box is worked out.
     std::vector<std::uint8_t> m_near;
     std::unordered_map<const GameObject*, Ref<Rigidbody>> m_bodyOf;
+    // What the trigger pass reads of each tracked body, kept by the body as it changes, in a place of its own (the
+    // body's m_state): on (between its OnEnable and OnDisable: a body above a collider that is on is on exactly
+    // when it is enabled), its collision detection, and whether it went. A place is given again once its body
+    // went, with the next generation, so a collider that named the body that went finds its body again.
+    struct BodyState {
+        bool on;
+        bool detect;
+        bool gone;
+        std::uint32_t generation;
+    };
+    std::vector<BodyState> m_bodyStates;
+    std::vector<std::uint32_t> m_freeBodyStates;
     // A collider's body depends on the tree and on the bodies there are. A move in the tree drops every collider's
     // answer (the stamp changes); a body that wakes drops those of the colliders on its object and below; one that
     // goes drops the answers that named it.

@@ -75,6 +75,13 @@ void Rigidbody::SetFreezePositionY(bool freeze) {
     }
 }
 
+void Rigidbody::SetDetectCollisions(bool detect) {
+    m_detectCollisions = detect;
+    if (PhysicsSystem* physics = m_tracked ? PhysicsSystem::Find(GetEngine()) : nullptr) {
+        physics->NoteDetect(*this);
+    }
+}
+
 void Rigidbody::SetVelocity(glm::vec3 velocity) {
     if (Finite(velocity)) {
         m_velocity = velocity;
@@ -159,6 +166,12 @@ void Rigidbody::OnDisable() {
         if (m_force != glm::vec3(0.0f)) {
             physics->SpendLater(*this);
         }
+    }
+}
+
+void Rigidbody::OnDestroy() {
+    if (PhysicsSystem* physics = m_tracked ? PhysicsSystem::Find(GetEngine()) : nullptr) {
+        physics->Forget(*this);
     }
 }
 

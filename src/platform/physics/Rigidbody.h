@@ -9,6 +9,8 @@
 // Template fields: "mass", "drag" (numbers), "isKinematic", "freezePositionY", "freezeRotation",
 // "detectCollisions" (true or false).
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
@@ -34,7 +36,7 @@ class Rigidbody : public Component {
     void SetFreezeRotation(bool freeze) { m_freezeRotation = freeze; }
     // Off: the body's colliders meet nothing in the trigger pass (ray casts still see them).
     bool DetectCollisions() const { return m_detectCollisions; }
-    void SetDetectCollisions(bool detect) { m_detectCollisions = detect; }
+    void SetDetectCollisions(bool detect);
 
     glm::vec3 Velocity() const { return m_velocity; }
     // Ignored for a non-finite velocity.
@@ -56,6 +58,7 @@ class Rigidbody : public Component {
     // On and off in the module's step.
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
   private:
     friend class PhysicsSystem;
@@ -74,9 +77,10 @@ class Rigidbody : public Component {
     // Tells the module of a speed or a force that may stir the body.
     void Stir();
 
-    bool m_tracked = false;  // joined the physics module
-    bool m_on = false;       // between its OnEnable and OnDisable
-    bool m_stirred = false;  // among the bodies the module's step walks
+    bool m_tracked = false;     // joined the physics module
+    std::uint32_t m_state = 0;  // its place in the module's body states
+    bool m_on = false;          // between its OnEnable and OnDisable
+    bool m_stirred = false;     // among the bodies the module's step walks
 };
 
 }  // namespace fen

@@ -2367,7 +2367,10 @@ struct GlRenderer::State {
             }
             // In a tile whose farthest depth lies before it, no fragment of it passes the depth test: it can change
             // pixels only in the other tiles it touches, and none when there are none.
+            // Beyond its farthest corner a tile surely lets it through; before its nearest, surely not; between, its
+            // depth plane over the tile tells.
             const float nearest = low.z * 0.5f + 0.5f - kMargin;
+            const float farthest = high.z * 0.5f + 0.5f;
             const DepthPlane plane = PlaneOf(corners, rect);
             const int tx0 = std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, rect.z - 1) / kTile;
             const int tx1 = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, rect.z - 1) / kTile;
@@ -2377,8 +2380,9 @@ struct GlRenderer::State {
             glm::ivec2 seenHigh(-1);
             for (int ty = ty0; ty <= ty1; ++ty) {
                 for (int tx = tx0; tx <= tx1; ++tx) {
-                    if (ty >= down || layer.tileFar[static_cast<std::size_t>(ty * layer.tilesAcross + tx)] >
-                                          std::max(nearest, plane.Least(tx, ty, x0, y0, x1, y1))) {
+                    const float far =
+                        ty >= down ? 2.0f : layer.tileFar[static_cast<std::size_t>(ty * layer.tilesAcross + tx)];
+                    if (far > farthest || (far > nearest && far > plane.Least(tx, ty, x0, y0, x1, y1))) {
                         seenLow = glm::min(seenLow, glm::ivec2(tx, ty));
                         seenHigh = glm::max(seenHigh, glm::ivec2(tx, ty));
                     }
@@ -2548,26 +2552,18 @@ struct GlRenderer::State {
         }
     }
 
-    // Copies the kept layer back, colour and depth, in the given parts of its rect (window pixels) only; its colour
-    // not inside the kept covers.
+    // Copies the kept layer back, colour and depth, in the given parts of its rect (window pixels) only, but for the
+    // kept covers (whose depth MarkCovers sets).
     void RestoreParts(const KeptScene& k, const std::vector<glm::ivec4>& parts) {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, k.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        // Both upside down, at the same place.
-        const auto copy = [&](const glm::ivec4& part, GLbitfield bits) {
-            const int y = k.in.rect.w - part.y - part.w;
-            glBlitFramebuffer(part.x, y, part.x + part.z, y + part.w, part.x, y, part.x + part.z, y + part.w, bits,
-                              GL_NEAREST);
-        };
         for (const glm::ivec4& part : parts) {
-            if (keptCovers.empty()) {
-                copy(part, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                continue;
-            }
-            copy(part, GL_DEPTH_BUFFER_BIT);
             for (const glm::ivec4& piece : Outside(part, keptCovers)) {
-                copy(piece, GL_COLOR_BUFFER_BIT);
+                // Both upside down, at the same place.
+                const int y = k.in.rect.w - piece.y - piece.w;
+                glBlitFramebuffer(piece.x, y, piece.x + piece.z, y + piece.w, piece.x, y, piece.x + piece.z,
+                                  y + piece.w, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
             }
         }
         glBindFramebuffer(GL_FRAMEBUFFER, target);

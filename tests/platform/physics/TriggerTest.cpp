@@ -232,6 +232,20 @@ TEST(TriggerPairTest, BodiesAndTreeChangesBetweenPassesAreSeenByTheNextPass) {
          },
          [](World& w) { DestroyImmediate(w.parent->GetComponent<Rigidbody>()); }, true, false},
         {"the sensor's body disabled", nullptr, [&](World& w) { body(w.sensor)->SetEnabled(false); }, true, false},
+        {"the sensor's disabled body enabled", [&](World& w) { body(w.sensor)->SetEnabled(false); },
+         [&](World& w) { body(w.sensor)->SetEnabled(true); }, false, true},
+        {"the sensor's collision detection switched off", nullptr,
+         [&](World& w) { body(w.sensor)->SetDetectCollisions(false); }, true, false},
+        {"the target's silent body speaks again",
+         [](World& w) { w.target->GetGameObject().AddComponent<Rigidbody>().SetDetectCollisions(false); },
+         [](World& w) { w.target->GetGameObject().GetComponent<Rigidbody>()->SetDetectCollisions(true); }, false, true},
+        // The new body takes the state the removed one left: the sensor must not take it for its own.
+        {"the sensor's body removed, a body made elsewhere", nullptr,
+         [&](World& w) {
+             DestroyImmediate(body(w.sensor));
+             GameObject::Create("Elsewhere").AddComponent<Rigidbody>();
+         },
+         true, false},
         {"the sensor's first body removed, its second takes over",
          [](World& w) { w.sensor->GetGameObject().AddComponent<Rigidbody>(); },
          [&](World& w) { DestroyImmediate(body(w.sensor)); }, true, true},
