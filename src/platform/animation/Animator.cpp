@@ -309,13 +309,15 @@ std::size_t Animator::HotLines(std::span<const void*, kHotLines> lines) const {
         return count;
     }
     lines[count++] = binding.moving.data();
+    // A bone is asked for only while every found target is known to live: a gone one's address is not touched.
+    const bool alive = binding.removed == Object::RemovedCount();
     for (const std::uint32_t i : binding.moving) {
         if (count + 2 > lines.size() || i >= binding.first.size()) {
             break;
         }
         const Binding::Target& target = binding.first[i];
         lines[count++] = &target;
-        if (target.transform != nullptr) {
+        if (alive && target.transform != nullptr) {
             lines[count++] = target.transform->HotLine();
         }
     }

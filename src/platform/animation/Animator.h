@@ -94,7 +94,7 @@ class Animator : public Component {
 
     // Where the next advance will read beyond the animator itself, while nothing changes (its object, the state's
     // binding, the bones the held curves pose), as addresses within those lines; how many were written. For a pass
-    // that asks for them ahead: an address only looked at, never followed.
+    // that asks for them ahead: an address only looked at, never followed, and only of what was alive when written.
     static constexpr std::size_t kHotLines = 14;
     std::size_t HotLines(std::span<const void*, kHotLines> lines) const;
 

@@ -48,7 +48,6 @@ void BoxCollider::SetIsTrigger(bool trigger) {
 }
 
 void BoxCollider::ForgetBox() {
-    m_turnKept = false;
     if (m_physics != nullptr) {
         m_physics->ForgetBox(*this);
     }

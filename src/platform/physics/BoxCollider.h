@@ -71,15 +71,6 @@ class BoxCollider : public Component {
     // this collider every step side by side with the others': the world box, the body found, what they depend on.
     PhysicsSystem* m_physics = nullptr;
     std::uint32_t m_slot = 0;
-    // What of the kept box follows from the world rotation and scale alone (its axes and half extents, the centre's
-    // offset from the object and the bounds' reach), kept while those two are the same bit for bit: a box carried
-    // along by a move of its parents changes only its centre. Read only when the box moved.
-    glm::quat m_keptRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 m_keptScale{1.0f};
-    glm::vec3 m_keptOffset{0.0f};
-    glm::vec3 m_keptReach{0.0f};
-    bool m_keptTurnFinite = false;
-    bool m_turnKept = false;
 };
 
 }  // namespace fen

@@ -137,6 +137,7 @@ void PhysicsSystem::Track(BoxCollider& collider) {
     } else {
         slot = static_cast<std::uint32_t>(m_slots.size());
         m_slots.emplace_back();
+        m_slotTurns.emplace_back();
         m_slotFrames.emplace_back();
         m_slotBounds.emplace_back();
         m_slotOwners.emplace_back(&collider);
@@ -152,7 +153,9 @@ void PhysicsSystem::Track(BoxCollider& collider) {
     hot.generation = generation;
     collider.m_physics = this;
     collider.m_slot = slot;
-    collider.m_turnKept = false;
+    m_slotTurns[slot] = Turn{};
+    m_slotTurns[slot].center = collider.m_center;
+    m_slotTurns[slot].size = collider.m_size;
 }
 
 void PhysicsSystem::OnLayerChanged(GameObject& object) {
@@ -175,6 +178,10 @@ void PhysicsSystem::ForgetBox(const BoxCollider& collider) {
         Slot& slot = m_slots[collider.m_slot];
         slot.boxKept = false;
         slot.reachKept = false;
+        Turn& turn = m_slotTurns[collider.m_slot];
+        turn.kept = false;
+        turn.center = collider.m_center;
+        turn.size = collider.m_size;
     }
 }
 
@@ -415,29 +422,29 @@ const BoxFrame* PhysicsSystem::KeptFrame(std::uint32_t s, BoxBounds& bounds) {
     if (!slot.boxKept || slot.keptChanges != changes) {
         // WorldBox's numbers, from the same operations: centre = position + rotation * (scale * centre), the frame
         // and bounds as FrameOf and BoundsOf make them.
-        BoxCollider& c = *slot.collider;
+        Turn& kept = m_slotTurns[s];
         BoxFrame& frame = m_slotFrames[s];
         const glm::vec3 scale = t.LossyScale();
         const glm::quat rotation = t.Rotation();
-        if (!c.m_turnKept || std::memcmp(&rotation, &c.m_keptRotation, sizeof(rotation)) != 0 ||
-            std::memcmp(&scale, &c.m_keptScale, sizeof(scale)) != 0) {
-            c.m_keptRotation = rotation;
-            c.m_keptScale = scale;
-            c.m_keptOffset = rotation * (scale * c.m_center);
-            const OrientedBox turn{glm::vec3(0.0f), rotation, glm::abs(scale * c.m_size) * 0.5f};
-            c.m_keptTurnFinite = IsFinite(turn);
-            if (c.m_keptTurnFinite) {
+        if (!kept.kept || std::memcmp(&rotation, &kept.rotation, sizeof(rotation)) != 0 ||
+            std::memcmp(&scale, &kept.scale, sizeof(scale)) != 0) {
+            kept.rotation = rotation;
+            kept.scale = scale;
+            kept.offset = rotation * (scale * kept.center);
+            const OrientedBox turn{glm::vec3(0.0f), rotation, glm::abs(scale * kept.size) * 0.5f};
+            kept.finite = IsFinite(turn);
+            if (kept.finite) {
                 frame.axes = FrameOf(turn).axes;
                 frame.halfExtents = turn.halfExtents;
-                c.m_keptReach = ReachOf(frame);
+                kept.reach = ReachOf(frame);
             }
-            c.m_turnKept = true;
+            kept.kept = true;
         }
-        const glm::vec3 center = t.Position() + c.m_keptOffset;
-        slot.finite = c.m_keptTurnFinite && IsFinite(center);
+        const glm::vec3 center = t.Position() + kept.offset;
+        slot.finite = kept.finite && IsFinite(center);
         if (slot.finite) {
             frame.center = center;
-            m_slotBounds[s] = {center - c.m_keptReach, center + c.m_keptReach};
+            m_slotBounds[s] = {center - kept.reach, center + kept.reach};
         }
         slot.keptChanges = changes;
         slot.boxKept = true;
@@ -453,12 +460,12 @@ bool PhysicsSystem::OuterBounds(std::uint32_t s, BoxBounds& bounds) {
         return false;
     }
     if (!slot.reachKept || slot.reachLayout != t.LayoutChangeCount()) {
-        const BoxCollider& c = *slot.collider;
+        const Turn& c = m_slotTurns[s];
         const Transform::Reach reach = t.ReachFromRoot();
         // The box's centre lies within |scale * centre| of the origin and its bounds reach no further than the sum
         // of its half sizes from the centre (see ReachOf).
-        const glm::vec3 size = glm::abs(c.m_size);
-        slot.reach = reach.origin + reach.scale * (glm::length(c.m_center) + 0.5f * (size.x + size.y + size.z));
+        const glm::vec3 size = glm::abs(c.size);
+        slot.reach = reach.origin + reach.scale * (glm::length(c.center) + 0.5f * (size.x + size.y + size.z));
         slot.reachRoot = reach.root;
         slot.reachLayout = t.LayoutChangeCount();
         slot.reachKept = true;

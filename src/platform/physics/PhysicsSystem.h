@@ -222,6 +222,21 @@ class PhysicsSystem : public EngineModule {
     };
     // Per slot: what the pass reads, the kept frames and bounds, the collider holding it and the body found.
     std::vector<Slot> m_slots;
+    // What of a slot's kept box follows from the world rotation and scale alone (its axes and half extents, beside
+    // in the frame, the centre's offset from the object and the bounds' reach), kept while those two are the same
+    // bit for bit: a box carried along by a move of its parents changes only its centre. With the collider's own
+    // centre and size, copied here as they change. Read only when the box moved.
+    struct Turn {
+        glm::quat rotation;
+        glm::vec3 scale;
+        glm::vec3 offset;
+        glm::vec3 reach;
+        glm::vec3 center;
+        glm::vec3 size;
+        bool finite;
+        bool kept;
+    };
+    std::vector<Turn> m_slotTurns;
     std::vector<BoxFrame> m_slotFrames;
     std::vector<BoxBounds> m_slotBounds;
     std::vector<Ref<BoxCollider>> m_slotOwners;
