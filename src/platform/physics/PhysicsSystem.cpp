@@ -163,6 +163,12 @@ void PhysicsSystem::OnLayerChanged(GameObject& object) {
         const auto* collider = dynamic_cast<const BoxCollider*>(component.get());
         if (collider != nullptr && collider->m_physics == this && m_slotOwners[collider->m_slot].Get() == collider) {
             m_slots[collider->m_slot].layer = object.Layer();
+            const std::int64_t id = collider->GetInstanceID();
+            const auto at = std::lower_bound(m_onHot.begin(), m_onHot.end(), id,
+                                             [](const OnCollider& c, std::int64_t value) { return c.id < value; });
+            if (at != m_onHot.end() && at->id == id) {
+                at->layer = object.Layer();
+            }
         }
     }
 }
@@ -211,7 +217,7 @@ void PhysicsSystem::SetOn(BoxCollider& collider, bool on) {
     }
     if (on && !listed) {
         m_on.emplace(place, &collider);
-        m_onHot.insert(at, {id, collider.m_slot});
+        m_onHot.insert(at, {id, collider.m_slot, m_slots[collider.m_slot].layer, &collider.GetTransform()});
     } else if (!on && listed) {
         m_on.erase(place);
         m_onHot.erase(at);
@@ -323,24 +329,16 @@ void PhysicsSystem::Gather() {
         m_reparents = Transform::ReparentCount();
         ++m_bodyStamp;
     }
-    // First which colliders take part and on which layers, from the collider's switch and its object alone. The
-    // colliders, their life blocks and objects lie all over memory: their addresses are kept in the slots, so each
-    // is asked for a few colliders ahead without waiting for another first.
+    // First which colliders take part and on which layers, from the list of those on alone.
     constexpr std::size_t kAhead = 8;
-    const std::size_t listed = m_onHot.size();
     std::uint32_t present = 0;
     m_candidates.clear();
-    for (std::size_t i = 0; i < listed; ++i) {
-        if (i + kAhead < listed) {
-            __builtin_prefetch(&m_slots[m_onHot[i + kAhead].slot]);
-        }
-        const OnCollider& on = m_onHot[i];
-        const int layer = m_slots[on.slot].layer;
-        if (m_matrix.Mask(layer) == 0) {
+    for (const OnCollider& on : m_onHot) {
+        if (m_matrix.Mask(on.layer) == 0) {
             continue;
         }
-        m_candidates.push_back({on.slot, layer});
-        present |= 1u << layer;
+        m_candidates.push_back({on.slot, on.layer, on.transform});
+        present |= 1u << on.layer;
     }
     // Then the boxes, only of the colliders on a layer that meets one present: before the foes land, or once the
     // last has fallen, a side's units and weapons have nothing they could meet.
@@ -358,9 +356,13 @@ void PhysicsSystem::Gather() {
     const std::size_t candidates = m_candidates.size();
     for (std::size_t c = 0; c < candidates; ++c) {
         if (c + kAhead / 2 < candidates) {
-            // The transform's first line, with its layout count.
-            const Slot& ahead = m_slots[m_candidates[c + kAhead / 2].slot];
-            __builtin_prefetch(&ahead.object->GetTransform());
+            // The slot, and the transform's first line, with its layout count, and the one with its change count.
+            const Candidate& ahead = m_candidates[c + kAhead / 2];
+            if (((wanted >> ahead.layer) & 1u) != 0) {
+                __builtin_prefetch(&m_slots[ahead.slot]);
+                __builtin_prefetch(ahead.transform);
+                __builtin_prefetch(ahead.transform->HotLine());
+            }
         }
         const Candidate& candidate = m_candidates[c];
         if (((wanted >> candidate.layer) & 1u) == 0) {

@@ -209,16 +209,20 @@ class PhysicsSystem : public EngineModule {
     // it is switched off, its object deactivated or removed (OnDisable), and one going leaves at the latest as it
     // goes (OnDestroy): the pass takes each listed one as enabled on an active object without asking.
     std::vector<Ref<BoxCollider>> m_on;
-    // Beside each: its id and its slot.
+    // Beside each: its id, its slot, its object's layer and its transform, so that the pass's first walk reads
+    // these alone, in order, and asks for the slot and the transform of a candidate ahead without waiting for either.
     struct OnCollider {
         std::int64_t id;
         std::uint32_t slot;
+        int layer;
+        const Transform* transform;
     };
     std::vector<OnCollider> m_onHot;
     // The colliders on in this pass that are enabled on an active object whose layer meets some layer.
     struct Candidate {
         std::uint32_t slot;
         int layer;
+        const Transform* transform;
     };
     // Per slot: what the pass reads, the kept frames and bounds, the collider holding it and the body found.
     std::vector<Slot> m_slots;
