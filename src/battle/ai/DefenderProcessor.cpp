@@ -169,31 +169,41 @@ void DefenderProcessor::OnMoveSoundProcess() {
 }
 
 SOUND_EFFECT_SORT DefenderProcessor::GetWalkSoundSort() const {
+    const RowFacts* facts = KeptRowFacts();
+    return facts != nullptr ? facts->walkSound : SOUND_EFFECT_SORT::NONE;
+}
+
+const DefenderProcessor::RowFacts* DefenderProcessor::KeptRowFacts() const {
     if (!m_DefenderInfo) {
-        return SOUND_EFFECT_SORT::NONE;
+        return nullptr;
     }
     const DEFENDER_TYPE type = m_DefenderInfo->DEFENDER_TYPE;
     const std::int64_t kind = m_DefenderInfo->i64KIND;
     const std::uint64_t tables = TableReads::Count();
     const std::uint64_t saved = BuffRevision::Count();
-    WalkSoundOf& kept = m_WalkSoundOf;
+    RowFactsOf& kept = m_RowFactsOf;
     if (kept.bKept && kept.type == type && kept.i64Kind == kind && kept.tables == tables && kept.saved == saved) {
-        return kept.sort;
+        return &kept.facts;
     }
-    // Only an answer from rows that were there is kept: a missing row is asked (and logged) again next time.
     kept.bKept = false;
-    const TableSoldierData* soldier = nullptr;
-    const TableHeroData* hero = nullptr;
+    RowFacts facts;
     if (type == DEFENDER_TYPE::SOLDIER) {
-        soldier = TableSoldierManager::Instance().GetSoldierData(kind);
-    } else if (const DBTableHeroInfo* info = LocalDBHeroManager::Instance().GetHeroInfo(kind)) {
-        hero = TableHeroManager::Instance().GetHeroData(info->HERO_KIND, info->HERO_LEVEL);
+        const TableSoldierData* soldier = TableSoldierManager::Instance().GetSoldierData(kind);
+        if (soldier == nullptr) {
+            return nullptr;
+        }
+        facts = {soldier->eSOUND_WALK, soldier->bSearchMove, soldier->bAttackMove};
+    } else {
+        const DBTableHeroInfo* info = LocalDBHeroManager::Instance().GetHeroInfo(kind);
+        const TableHeroData* hero =
+            info != nullptr ? TableHeroManager::Instance().GetHeroData(info->HERO_KIND, info->HERO_LEVEL) : nullptr;
+        if (hero == nullptr) {
+            return nullptr;
+        }
+        facts = {hero->eSOUND_WALK, hero->bSearchMove, hero->bAttackMove};
     }
-    if (soldier == nullptr && hero == nullptr) {
-        return SOUND_EFFECT_SORT::NONE;
-    }
-    kept = {true, type, kind, tables, saved, soldier != nullptr ? soldier->eSOUND_WALK : hero->eSOUND_WALK};
-    return kept.sort;
+    kept = {true, type, kind, tables, saved, facts};
+    return &kept.facts;
 }
 
 void DefenderProcessor::OnDestroy() {

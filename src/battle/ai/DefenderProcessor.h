@@ -137,8 +137,8 @@ class DefenderProcessor : public UnitBrain<DefenderSide> {
     SOUND_EFFECT_SORT GetAttackSoundSort() const;
     SOUND_EFFECT_SORT GetAttackedSound() const;
     SOUND_EFFECT_SORT GetAttackBlockSoundSort() const;
-    // The row's flags, read afresh: a soldier's row, a hero's at its saved level (the walk and chase flags) or at
-    // level 1 (the back step and the walk home).
+    // The row's flags: a soldier's row, a hero's at its saved level (the walk and chase flags, kept) or at level 1
+    // (the back step and the walk home, read afresh).
     bool IsSearchMove() const;
     bool IsAttackMove() const;
     bool IsSearchBackStep() const;
@@ -161,17 +161,25 @@ class DefenderProcessor : public UnitBrain<DefenderSide> {
     // Held in the brain itself: the states, weapons and searches read it every update.
     mutable std::optional<BATTLE_DEFENDER_INFO> m_DefenderInfo;
     fen::Ref<fen::AudioSource> m_WalkSound;
-    // The walking sound's sort with what it was read from: a walking unit asks every physics step, and the rows
-    // change only with a table read or a change to the saved heroes.
-    struct WalkSoundOf {
+    // What the unit's row (a soldier's, a hero's at its saved level) says that is asked every frame or physics
+    // step: the walking sound's sort and the walk and chase flags.
+    struct RowFacts {
+        SOUND_EFFECT_SORT walkSound = SOUND_EFFECT_SORT::NONE;
+        bool bSearchMove = true;
+        bool bAttackMove = true;
+    };
+    // The row's facts, or null without info or a row; read again only after a table read or a change to the saved
+    // heroes, or for another kind. A missing row is asked (and logged) again each time.
+    const RowFacts* KeptRowFacts() const;
+    struct RowFactsOf {
         bool bKept = false;
         DEFENDER_TYPE type = DEFENDER_TYPE::SOLDIER;
         std::int64_t i64Kind = 0;
         std::uint64_t tables = 0;
         std::uint64_t saved = 0;
-        SOUND_EFFECT_SORT sort = SOUND_EFFECT_SORT::NONE;
+        RowFacts facts;
     };
-    mutable WalkSoundOf m_WalkSoundOf;
+    mutable RowFactsOf m_RowFactsOf;
 };
 
 inline BATTLE_DEFENDER_INFO* DefenderSide::InfoOf(const DefenderProcessor& processor) {

@@ -11,8 +11,6 @@
 #include "battle/units/BattleMilitary_Defender.h"
 #include "battle/waves/BattleUtilManager.h"
 #include "gamedata/Define/DefineManager.h"
-#include "gamedata/savedb/DBTables.h"
-#include "gamedata/savedb/LocalDBHeroManager.h"
 #include "gamedata/tables/TableHeroManager.h"
 #include "gamedata/tables/TableSoldierManager.h"
 #include "platform/animation/Animator.h"
@@ -36,12 +34,6 @@ glm::vec3 UnitPos(DefenderProcessor* processor) {
 
 void IdleOrMove(DefenderProcessor* processor) {
     unitstate::IdleOrMove<DefenderSide>(processor);
-}
-
-// The hero's row at its saved level, or null.
-const TableHeroData* SavedHeroRow(std::int64_t i64Kind) {
-    const DBTableHeroInfo* hero = LocalDBHeroManager::Instance().GetHeroInfo(i64Kind);
-    return hero != nullptr ? TableHeroManager::Instance().GetHeroData(hero->HERO_KIND, hero->HERO_LEVEL) : nullptr;
 }
 
 bool IsTippingSort(DEFENDER_SORT sort) {
@@ -182,24 +174,16 @@ bool DefenderProcessor::IsSearchMove() const {
     if (!m_DefenderInfo) {
         return true;
     }
-    if (m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
-        const TableSoldierData* row = SoldierRow(DEFENDER_INFO());
-        return row == nullptr || row->bSearchMove;
-    }
-    const TableHeroData* row = SavedHeroRow(m_DefenderInfo->i64KIND);
-    return row == nullptr || row->bSearchMove;
+    const RowFacts* facts = KeptRowFacts();
+    return facts == nullptr || facts->bSearchMove;
 }
 
 bool DefenderProcessor::IsAttackMove() const {
     if (!m_DefenderInfo) {
         return true;
     }
-    if (m_DefenderInfo->DEFENDER_TYPE == DEFENDER_TYPE::SOLDIER) {
-        const TableSoldierData* row = SoldierRow(DEFENDER_INFO());
-        return row == nullptr || row->bAttackMove;
-    }
-    const TableHeroData* row = SavedHeroRow(m_DefenderInfo->i64KIND);
-    return row == nullptr || row->bAttackMove;
+    const RowFacts* facts = KeptRowFacts();
+    return facts == nullptr || facts->bAttackMove;
 }
 
 bool DefenderProcessor::IsSearchBackStep() const {

@@ -85,10 +85,18 @@ void AnimationSystem::AdvanceAnimators(std::int64_t ticks) {
         if (animator != nullptr && animator->IsActiveAndEnabled()) {
             animator->Advance(ticks);
             // Asked again: a property's setter may have removed it.
+            HotLines& hot = m_hot[i];
             if (const Animator* advanced = m_animators[i].Get()) {
-                m_hot[i].count = advanced->HotLines(m_hot[i].at);
+                // Written again only when they may have moved.
+                if (!hot.written || hot.layout != advanced->HotLayout() || hot.removed != Object::RemovedCount()) {
+                    hot.count = advanced->HotLines(hot.at);
+                    hot.layout = advanced->HotLayout();
+                    hot.removed = Object::RemovedCount();
+                    hot.written = true;
+                }
             } else {
-                m_hot[i].count = 0;
+                hot.count = 0;
+                hot.written = false;
             }
         } else {
             m_resting[i] = 1;

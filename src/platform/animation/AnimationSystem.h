@@ -56,6 +56,10 @@ class AnimationSystem : public EngineModule {
     struct HotLines {
         std::array<const void*, Animator::kHotLines> at{};
         std::size_t count = 0;
+        // What they were written after: the animator's layout and the objects removed in the process.
+        std::uint32_t layout = 0;
+        std::uint64_t removed = 0;
+        bool written = false;
     };
     std::vector<HotLines> m_hot;
     // Objects removed in the process when the list last let its gone entries go.

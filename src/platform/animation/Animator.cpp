@@ -116,6 +116,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     m_values.clear();
     m_types.clear();
     m_bindings.clear();
+    ++m_layout;
     m_heldState = -1;
     m_pending = -1;
     m_state = -1;
@@ -234,6 +235,7 @@ bool Animator::StateLoops() const {
 }
 
 void Animator::Enter(int state) {
+    ++m_layout;
     m_state = state;
     m_entered = true;
     m_ticks = 0.0;
@@ -395,6 +397,7 @@ void Animator::Bind(Binding& binding, const AnimatorState& state) {
     }
     binding.bound = true;
     binding.moving.clear();
+    ++m_layout;
     const std::vector<ClipCurve>& curves = state.clip->Curves();
     binding.transformsOnly = std::all_of(curves.begin(), curves.end(), [](const ClipCurve& curve) {
         return curve.property && curve.property->channel != ClipTransformChannel::None;
@@ -524,6 +527,7 @@ void Animator::Sample(const AnimatorController& controller) {
         if (Transform::ForeignChangeCount() == foreign) {
             if (!held) {
                 binding.moving.clear();
+                ++m_layout;
                 for (std::size_t i = 0; i < first.size(); ++i) {
                     if (!Settled(first[i], binding.first[i])) {
                         binding.moving.push_back(static_cast<std::uint32_t>(i));

@@ -97,6 +97,8 @@ class Animator : public Component {
     // that asks for them ahead: an address only looked at, never followed, and only of what was alive when written.
     static constexpr std::size_t kHotLines = 14;
     std::size_t HotLines(std::span<const void*, kHotLines> lines) const;
+    // Raised whenever what HotLines gives may have changed, other than by removing objects.
+    std::uint32_t HotLayout() const { return m_layout; }
 
     void ReadFields(const nlohmann::json& fields) override;
 
@@ -183,6 +185,7 @@ class Animator : public Component {
     // foreign changes then.
     int m_heldState = -1;
     std::uint64_t m_heldForeign = 0;
+    std::uint32_t m_layout = 0;                             // see HotLayout
     mutable std::set<std::string, std::less<>> m_reported;  // names already logged
     // A curve's value as sampled, kept to spare an allocation per curve and frame.
     std::vector<float> m_value;

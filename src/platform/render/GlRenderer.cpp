@@ -1410,8 +1410,31 @@ struct GlRenderer::State {
             glUseProgram(programs[kWidgetProgram]);
             DrawDynamic(GL_TRIANGLES);
         }
+        // Quads drawn in parts over the offscreen picture, tested against its depth where it keeps covers: blended,
+        // clipped or not, and large opaque ones unblended.
+        GLuint depth = 0;
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, sceneDepthFormat, 1, 1);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, DepthAttachment(), GL_RENDERBUFFER, depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LESS);
+            glDepthMask(GL_FALSE);
+            DrawDynamic(GL_TRIANGLES);
+            UseBlend(BlendMode::Opaque);
+            DrawDynamic(GL_TRIANGLES);
+            UseBlend(BlendMode::Alpha);
+            glUseProgram(programs[kDynamicProgram]);
+            DrawDynamic(GL_TRIANGLES);
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+        }
+        UseBlend(BlendMode::Opaque);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &depth);
         glDeleteTextures(1, &picture);
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);

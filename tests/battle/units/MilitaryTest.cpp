@@ -320,32 +320,52 @@ TEST(MilitaryTest, AnExploringHeroWalksItsSquadToTheCastleTileAndLeavesTheField)
     EXPECT_NE(MilitaryField::Military(1), nullptr);
 }
 
-TEST(MilitaryTest, AUnitsWalkingSoundIsItsRowsAndFollowsTheHerosLevel) {
+TEST(MilitaryTest, AUnitsWalkingSoundAndMoveFlagsAreItsRowsAndFollowTheHerosLevel) {
     MilitaryField field;
     ASSERT_TRUE(field.LoadMap());
     MilitaryField::SaveHeroes(1, 1);
-    auto row = std::make_unique<TableHeroData>();
-    row->i64Kind = 1;
-    row->i32Level = 2;
-    row->eSOUND_WALK = SOUND_EFFECT_SORT::WALK_CAVALRY;
-    TableHeroManager::Instance().SetData(std::move(row));
+    auto setRow = [](std::int32_t iLevel, SOUND_EFFECT_SORT walk, bool bSearchMove) {
+        auto row = std::make_unique<TableHeroData>();
+        row->i64Kind = 1;
+        row->i32Level = iLevel;
+        row->eSOUND_WALK = walk;
+        row->bSearchMove = bSearchMove;
+        row->bAttackMove = !bSearchMove;
+        TableHeroManager::Instance().SetData(std::move(row));
+    };
+    setRow(2, SOUND_EFFECT_SORT::WALK_CAVALRY, false);
     field.InitMilitary();
     BattleMilitary_Defender* military = MilitaryField::Military(1);
     const DefenderProcessor* king = military->GetCommanderBattleChar()->OBJECT()->GetComponent<DefenderProcessor>();
     const DefenderProcessor* soldier =
         military->GetMilitarySolListByIndex().at(0)->SOLDIER()->OBJECT()->GetComponent<DefenderProcessor>();
-    const SOUND_EFFECT_SORT levelOne = TableHeroManager::Instance().GetHeroData(1, 1)->eSOUND_WALK;
-    ASSERT_NE(levelOne, SOUND_EFFECT_SORT::WALK_CAVALRY);
-    EXPECT_EQ(king->GetWalkSoundSort(), levelOne);
-    EXPECT_EQ(soldier->GetWalkSoundSort(), TableSoldierManager::Instance().GetSoldierData(kSolKind)->eSOUND_WALK);
+    const TableHeroData* levelOne = TableHeroManager::Instance().GetHeroData(1, 1);
+    const TableSoldierData* soldierRow = TableSoldierManager::Instance().GetSoldierData(kSolKind);
+    ASSERT_NE(levelOne->eSOUND_WALK, SOUND_EFFECT_SORT::WALK_CAVALRY);
+    struct Facts {
+        SOUND_EFFECT_SORT walk;
+        bool bSearchMove;
+        bool bAttackMove;
+    };
+    auto expectFacts = [](const DefenderProcessor* unit, Facts facts, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(unit->GetWalkSoundSort(), facts.walk);
+        EXPECT_EQ(unit->IsSearchMove(), facts.bSearchMove);
+        EXPECT_EQ(unit->IsAttackMove(), facts.bAttackMove);
+    };
+    const Facts first{levelOne->eSOUND_WALK, levelOne->bSearchMove, levelOne->bAttackMove};
+    expectFacts(king, first, "level 1");
+    expectFacts(soldier, {soldierRow->eSOUND_WALK, soldierRow->bSearchMove, soldierRow->bAttackMove}, "soldier");
     // The level the save holds now, asked again.
     ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateLevel(1, 2));
-    EXPECT_EQ(king->GetWalkSoundSort(), SOUND_EFFECT_SORT::WALK_CAVALRY);
+    expectFacts(king, {SOUND_EFFECT_SORT::WALK_CAVALRY, false, true}, "level 2");
     ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateLevel(1, 1));
-    EXPECT_EQ(king->GetWalkSoundSort(), levelOne);
-    // A level without a row walks silently.
+    expectFacts(king, first, "back to level 1");
+    // A level without a row walks silently and moves for both, until the tables hold its row.
     ASSERT_TRUE(LocalDBHeroManager::Instance().UpdateLevel(1, 3));
-    EXPECT_EQ(king->GetWalkSoundSort(), SOUND_EFFECT_SORT::NONE);
+    expectFacts(king, {SOUND_EFFECT_SORT::NONE, true, true}, "level 3 without a row");
+    setRow(3, SOUND_EFFECT_SORT::WALK_CAVALRY, true);
+    expectFacts(king, {SOUND_EFFECT_SORT::WALK_CAVALRY, true, false}, "level 3's row set");
 }
 
 TEST(MilitaryTest, FormationSpotsTurnWithTheCommandersFacing) {
