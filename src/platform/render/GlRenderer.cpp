@@ -774,12 +774,12 @@ std::vector<glm::ivec4> Outside(const glm::ivec4& box, const std::vector<glm::iv
 // one drawn without blending spares the driver reading what lies under it. Smaller ones save less than their draws.
 constexpr int kLargeQuadSide = 48;
 
-// True when every vertex of the quad is opaque and the quad surely covers a square of kLargeQuadSide pixels.
+// True when every vertex of the quad is opaque and the quad surely covers a square of minSide pixels.
 bool LargeOpaqueQuad(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport, glm::ivec4& outer,
-                     glm::ivec4& inner) {
+                     glm::ivec4& inner, int minSide = kLargeQuadSide) {
     return q[0].color.a == 1.0f && q[1].color.a == 1.0f && q[2].color.a == 1.0f && q[3].color.a == 1.0f &&
-           QuadPixels(q, projection, viewport, outer, inner) && inner.z - inner.x >= kLargeQuadSide &&
-           inner.w - inner.y >= kLargeQuadSide;
+           QuadPixels(q, projection, viewport, outer, inner) && inner.z - inner.x >= minSide &&
+           inner.w - inner.y >= minSide;
 }
 
 // Where a quad of a clipped batch lies against the clip rectangle, in the space of its vertices: wholly outside
@@ -1490,14 +1490,9 @@ struct GlRenderer::State {
         if (batch.clipped && !clippedToo) {
             return;
         }
-        const TextureData* data = nullptr;
-        if (batch.texture != 0) {
-            const auto it = std::find_if(frame.textures.begin(), frame.textures.end(),
-                                         [&](const FrameTexture& t) { return t.id == batch.texture; });
-            if (it == frame.textures.end() || !it->data || textures.find(batch.texture) == textures.end()) {
-                return;
-            }
-            data = it->data.get();
+        const TextureData* data = TextureDataOf(frame, batch.texture);
+        if (batch.texture != 0 && data == nullptr) {
+            return;
         }
         for (std::size_t i = from; i + 3 < batch.vertices.size(); i += 4) {
             const Vertex2D* q = &batch.vertices[i];
@@ -1655,13 +1650,9 @@ struct GlRenderer::State {
             }
             for (std::size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
                 const Vertex2D* q = &batch.vertices[i];
-                if (q[0].color.a != 1.0f || q[1].color.a != 1.0f || q[2].color.a != 1.0f || q[3].color.a != 1.0f) {
-                    continue;
-                }
                 glm::ivec4 outer;
                 glm::ivec4 inner;
-                if (!QuadPixels(q, pass.projection, viewport, outer, inner) || inner.z - inner.x < minSide ||
-                    inner.w - inner.y < minSide ||
+                if (!LargeOpaqueQuad(q, pass.projection, viewport, outer, inner, minSide) ||
                     (data != nullptr && !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv)))) {
                     continue;
                 }
