@@ -1,8 +1,8 @@
 #pragma once
 // SdlMixerAudioBackend: sound through SDL2_mixer. It opens the device (44.1 kHz, 16-bit stereo), decodes each clip
-// once on first play (on a thread of its own while the frame that starts it draws) and mixes the playing sources itself at their game-clock positions and volumes. Where no
-// sound device works it runs on SDL's dummy driver, which consumes the sound in real time and outputs nothing.
-// One may be open at a time in a process.
+// once on first play (on a thread of its own while the frame that starts it draws) and mixes the playing sources itself
+// at their game-clock positions and volumes. Where no sound device works it runs on SDL's dummy driver, which consumes
+// the sound in real time and outputs nothing. One may be open at a time in a process.
 
 #include <future>
 #include <map>
