@@ -659,10 +659,11 @@ bool OpaqueUnder(const TextureData& data, glm::vec2 uvLow, glm::vec2 uvHigh) {
     return true;
 }
 
-// The window pixels a 2D quad of the pass may touch (outer, a pixel wider) and those it surely covers (inner: their
-// centres well inside), x0 y0 inclusive, x1 y1 exclusive; false when it is no axis-aligned rectangle.
+// The window pixels a 2D quad of the pass may touch (outer, a pixel wider; touched, those whose centres it may
+// reach) and those it surely covers (inner: their centres well inside), x0 y0 inclusive, x1 y1 exclusive; false when
+// it is no axis-aligned rectangle (touched then unset).
 bool QuadPixels(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport, glm::ivec4& outer,
-                glm::ivec4& inner) {
+                glm::ivec4& inner, glm::ivec4* touched = nullptr) {
     glm::vec2 at[4];
     for (int corner = 0; corner < 4; ++corner) {
         const glm::vec4 clip = projection * glm::vec4(q[corner].position, 0.0f, 1.0f);
@@ -686,6 +687,12 @@ bool QuadPixels(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewp
                          std::abs(at[0].x - at[3].x) < kSlack && std::abs(at[1].x - at[2].x) < kSlack;
     if (!aligned) {
         return false;
+    }
+    // A pixel whose centre lies more than a tenth of a pixel outside a side is not, whatever the rounding.
+    if (touched != nullptr) {
+        *touched = {static_cast<int>(std::ceil(low.x - 0.5f - 0.1f)), static_cast<int>(std::ceil(low.y - 0.5f - 0.1f)),
+                    static_cast<int>(std::floor(high.x - 0.5f + 0.1f)) + 1,
+                    static_cast<int>(std::floor(high.y - 0.5f + 0.1f)) + 1};
     }
     // A pixel whose centre is a tenth of a pixel inside each side is covered whatever the rounding.
     inner = {static_cast<int>(std::ceil(low.x - 0.5f + 0.1f)), static_cast<int>(std::ceil(low.y - 0.5f + 0.1f)),
@@ -821,6 +828,11 @@ glm::ivec4 ClipPixels(const Batch2D& batch, const glm::mat4& projection, glm::iv
 
 bool Inside(const glm::ivec4& a, const glm::ivec4& b) {
     return a.x >= b.x && a.y >= b.y && a.z <= b.z && a.w <= b.w;
+}
+
+// True when two boxes (x0, y0, x1, y1, the ends exclusive) share a pixel.
+bool Meets(const glm::ivec4& a, const glm::ivec4& b) {
+    return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w;
 }
 
 void UseBlend(BlendMode blend) {
@@ -2058,7 +2070,13 @@ struct GlRenderer::State {
         target = coverFramebuffer;
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-        Scissor(scissorBox);
+        // Only the cover's own pixels come back from the picture: nothing is drawn there around them.
+        const glm::ivec4& c = cover->rect;
+        const int x0 = std::max(c.x, scissorBox.x);
+        const int y0 = std::max(c.y, scissorBox.y);
+        const int x1 = std::min(c.z, scissorBox.x + scissorBox.z);
+        const int y1 = std::min(c.w, scissorBox.y + scissorBox.w);
+        Scissor({x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)});
         return true;
     }
 
@@ -3160,6 +3178,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     glUniform1i(widgetUniforms.texture, 0);
     bool clipping = false;
     bool unblended = false;
+    bool restoreAtEnd = false;
     std::size_t clipOf = pass.batches2D.size();  // the batch whose clip the dynamic program holds
     // Under a cover drawn the same as last time, its kept picture comes back; what follows it is drawn in the
     // strips around it alone, as what comes before.
@@ -3233,9 +3252,9 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             const std::size_t from = after ? split : 0;
             const std::size_t to = after ? batch.vertices.size() : split;
             if (after && coverHere && b == cover->batch && restoring) {
-                RestoreCover();
-                glEnable(GL_SCISSOR_TEST);
-                Scissor(scissorBox);
+                // What follows it is drawn around it alone, so its picture comes back once they are given: the
+                // copy waits for the driver to finish it.
+                restoreAtEnd = true;
             } else if (after && coverHere && b == cover->batch && !restoring) {
                 strips.clear();
             }
@@ -3267,8 +3286,11 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                     const Vertex2D* q = &batch.vertices[i];
                     glm::ivec4 outer;
                     glm::ivec4 inner;
-                    if (!occluders.empty() && QuadPixels(q, pass.projection, rect, outer, inner) &&
-                        (Hidden(passIndex, b, i, outer) || (restoring && after && Inside(outer, cover->rect)))) {
+                    glm::ivec4 touched;
+                    // Ahead, what lies wholly outside the cover is not drawn: only its pixels come back.
+                    if (!occluders.empty() && QuadPixels(q, pass.projection, rect, outer, inner, &touched) &&
+                        (Hidden(passIndex, b, i, touched) || (restoring && after && Inside(touched, cover->rect)) ||
+                         (ahead && !Meets(touched, cover->rect)))) {
                         continue;
                     }
                     if (partsOnly && !Overlap(quadReach[(i - from) / 4], overlayParts[round])) {
@@ -3313,10 +3335,16 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             }
         }
     }
+    if (restoreAtEnd) {
+        RestoreCover();
+        glEnable(GL_SCISSOR_TEST);
+        Scissor(scissorBox);
+    }
     if (ahead) {
         glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
         target = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Scissor(rect);
         coverPainted = true;
         return;
     }
