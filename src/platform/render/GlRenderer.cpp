@@ -895,6 +895,7 @@ struct GlRenderer::State {
     std::vector<Occluder> cutters;                  // of the cover, in drawing order
     std::optional<Occluder> cover;                  // the largest of them, when it hides most of its pass's viewport
     std::vector<glm::ivec4> strips;                 // where the draws go now, when not the whole scissor box
+    std::vector<glm::ivec4> clearParts;             // of the drawable, around the cover
     // Over a kept layer redrawn where it changed: the box of the pass's rect where the draw now issued can change a
     // pixel over the layer (empty: nowhere); strips it misses are skipped.
     std::optional<glm::ivec4> within;
@@ -1240,6 +1241,25 @@ struct GlRenderer::State {
         glScissor(x, flip != 0 ? flip - y - h : y, w, h);
     }
 
+    // Clears the scissor box, in each strip's part of it while strips are set: what is drawn now goes there alone.
+    void ClearInStrips(GLbitfield buffers) {
+        if (strips.empty()) {
+            glClear(buffers);
+            return;
+        }
+        for (const glm::ivec4& strip : strips) {
+            const int x0 = std::max(strip.x, scissorBox.x);
+            const int y0 = std::max(strip.y, scissorBox.y);
+            const int x1 = std::min(strip.x + strip.z, scissorBox.x + scissorBox.z);
+            const int y1 = std::min(strip.y + strip.w, scissorBox.y + scissorBox.w);
+            if (x1 > x0 && y1 > y0) {
+                SetScissor(x0, y0, x1 - x0, y1 - y0);
+                glClear(buffers);
+            }
+        }
+        SetScissor(scissorBox.x, scissorBox.y, scissorBox.z, scissorBox.w);
+    }
+
     // Sets the scissor box the draws keep to.
     void Scissor(glm::ivec4 box) {
         scissorBox = box;
@@ -1307,8 +1327,11 @@ struct GlRenderer::State {
 
     // What is drawn before the cover needs only the parts of the pass's viewport around it: those as strips
     // (x, y, width, height), none when the cover hides too little of the viewport to be worth the extra draws.
-    void StripsAround(const glm::ivec4& viewport) {
-        strips.clear();
+    void StripsAround(const glm::ivec4& viewport) { PartsAround(viewport, strips); }
+
+    // The parts of the viewport around the cover, as StripsAround gives them.
+    void PartsAround(const glm::ivec4& viewport, std::vector<glm::ivec4>& out) const {
+        out.clear();
         if (!cover) {
             return;
         }
@@ -1331,12 +1354,12 @@ struct GlRenderer::State {
                                      {cx1, cy0, x1 - cx1, cy1 - cy0}};
         for (const glm::ivec4& part : parts) {
             if (part.z > 0 && part.w > 0) {
-                strips.push_back(part);
+                out.push_back(part);
             }
         }
-        if (strips.empty()) {
+        if (out.empty()) {
             // Nothing around it: a strip of no pixels keeps every draw out.
-            strips.push_back({x0, y0, 0, 0});
+            out.push_back({x0, y0, 0, 0});
         }
     }
 
@@ -1387,6 +1410,15 @@ struct GlRenderer::State {
     // window, the occluders' depth under it) are met here once, by a point that draws nothing; GL's own defaults
     // are left after.
     void WarmUp() {
+        // Clears of a part of the window, as around a cover: of colour and depth, and of each alone.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        glDepthMask(GL_TRUE);
+        for (GLbitfield buffers :
+             {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT}) {
+            glClear(buffers);
+        }
+        glDisable(GL_SCISSOR_TEST);
         GLuint linear = 0;
         glGenTextures(1, &linear);
         glBindTexture(GL_TEXTURE_2D, linear);
@@ -2622,11 +2654,25 @@ struct GlRenderer::State {
             return;
         }
         drawableCleared = true;
-        glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, width, height);
         glDepthMask(GL_TRUE);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Every pixel of a cover is written over later in the frame: only those around it are cleared, when it
+        // hides enough of the drawable.
+        PartsAround({0, 0, width, height}, clearParts);
+        if (clearParts.empty() || target != 0) {
+            glDisable(GL_SCISSOR_TEST);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            return;
+        }
+        glEnable(GL_SCISSOR_TEST);
+        for (const glm::ivec4& part : clearParts) {
+            if (part.z > 0 && part.w > 0) {
+                glScissor(part.x, part.y, part.z, part.w);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
+        }
+        glDisable(GL_SCISSOR_TEST);
     }
 
     // Makes the offscreen framebuffer, or fits it to the drawable; false when it cannot be.
@@ -2931,6 +2977,10 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     const bool onlyChanged = overLayer && FindChanged(frame, pass, *scene.restore, rect);
     if (drawnOffscreen) {
         DrawOffscreen();
+    } else if (!strips.empty() && pass.clear == ClearMode::Color && scene.restore == nullptr &&
+               rect == glm::ivec4(0, 0, width, height)) {
+        // The pass clears its strips over the whole drawable, and the cover writes every pixel of the rest.
+        drawableCleared = true;
     } else {
         ClearDrawable(width, height);
     }
@@ -3017,9 +3067,9 @@ void GlRenderer::State::StartPass(const CameraPass& pass, std::size_t passIndex,
                      !restore->whole || !pass.transparent.empty() || !pass.lines.empty() || !pass.particles.empty());
     } else if (pass.clear == ClearMode::Color) {
         glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
-        glClear(usesDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
+        ClearInStrips(usesDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
     } else if (usesDepth) {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        ClearInStrips(GL_DEPTH_BUFFER_BIT);
     }
     if (restore == nullptr && usesDepth && !occluders.empty()) {
         MaskOccluded(passIndex, rect);
