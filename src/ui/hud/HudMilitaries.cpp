@@ -47,9 +47,14 @@ const BATTLE_DEFENDER_INFO* HudMilitaries::CommanderRecord(std::int64_t i64Milit
         if (const std::uint64_t removed = fen::Object::RemovedCount(); found.removed != removed) {
             found.removed = removed;
             found.kept = found.processor.Get();
+            found.record = nullptr;
+        }
+        if (found.record != nullptr) {
+            return found.record;
         }
         if (found.kept != nullptr) {
-            return found.kept->DEFENDER_INFO();
+            found.record = found.kept->DEFENDER_INFO();
+            return found.record;
         }
     }
     return FindRecord(found, revision);
@@ -75,7 +80,8 @@ const BATTLE_DEFENDER_INFO* HudMilitaries::FindRecord(FoundProcessor& found, std
     found.revision = revision;
     found.removed = fen::Object::RemovedCount();
     found.kept = found.processor.Get();
-    return found.kept != nullptr ? found.kept->DEFENDER_INFO() : nullptr;
+    found.record = found.kept != nullptr ? found.kept->DEFENDER_INFO() : nullptr;
+    return found.record;
 }
 
 fen::GameObject* HudMilitaries::CommanderObject(std::int64_t i64MilitaryID) const {

@@ -42,12 +42,15 @@ class HudMilitaries {
   private:
     // The unit processor last found on each military's commander object, so the cards do not walk the militaries
     // nor search the object's components every frame; found again once the militaries changed (their revision)
-    // or the processor is gone. `kept` is the processor as of the removal count `removed`. One cache line each.
+    // or the processor is gone. `kept` is the processor as of the removal count `removed`, and `record` its
+    // record: a processor's record, once made, stays at its place while the processor lives, so the processor
+    // itself is not read again. One cache line each.
     struct alignas(64) FoundProcessor {
         std::int64_t militaryID = 0;
         std::uint64_t revision = 0;
         std::uint64_t removed = 0;
         const DefenderProcessor* kept = nullptr;
+        const BATTLE_DEFENDER_INFO* record = nullptr;
         fen::Ref<DefenderProcessor> processor;
     };
     // The entry of the military, added when missing.
