@@ -960,7 +960,10 @@ struct GlRenderer::State {
     std::vector<glm::mat4> models;
     std::vector<DynamicVertex> vertices;
     std::vector<glm::ivec4> maskRects;
-    std::vector<glm::ivec4> quadReach;         // of a batch's quads drawn in parts
+    std::vector<glm::ivec4> quadReach;   // of a batch's quads drawn in parts
+    std::vector<std::size_t> quadOrder;  // of a batch's quads drawn with its opaque ones first
+    std::vector<glm::vec4> quadBoxes;
+    std::vector<char> quadSolid;
     mutable std::vector<glm::vec4> projected;  // a changed mesh's vertices on screen (ReachOf)
 
     ~State() {
@@ -1361,6 +1364,59 @@ struct GlRenderer::State {
             // Nothing around it: a strip of no pixels keeps every draw out.
             out.push_back({x0, y0, 0, 0});
         }
+    }
+
+    // Into quadOrder, the quads [from, to) of the batch with its large opaque ones (solid) first and the rest after
+    // them, each in their order: true when that changes no pixel and spares draws. Drawn without blending, those
+    // first go in one draw instead of one between every run of the others. No pixel changes when no other quad
+    // before one of them shares a pixel with it: their rectangles, exactly along the axes of a projection that
+    // keeps them there, overlap nowhere (the rasteriser gives a pixel on a shared side to one of the two alone).
+    template <typename Solid>
+    bool SolidFirst(const Batch2D& batch, std::size_t from, std::size_t to, const glm::mat4& projection, Solid solid) {
+        if (projection[1][0] != 0.0f || projection[0][1] != 0.0f || projection[0][3] != 0.0f ||
+            projection[1][3] != 0.0f) {
+            return false;
+        }
+        quadOrder.clear();
+        quadBoxes.clear();
+        quadSolid.clear();
+        std::size_t runs = 0;
+        bool last = false;
+        for (std::size_t i = from; i + 3 < to; i += 4) {
+            const Vertex2D* q = &batch.vertices[i];
+            const bool aligned = q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
+                                 q[0].position.x == q[3].position.x && q[1].position.x == q[2].position.x;
+            const glm::vec4 box(std::min(q[0].position.x, q[1].position.x), std::min(q[0].position.y, q[2].position.y),
+                                std::max(q[0].position.x, q[1].position.x), std::max(q[0].position.y, q[2].position.y));
+            if (!aligned || !std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.z) ||
+                !std::isfinite(box.w)) {
+                return false;
+            }
+            const bool first = solid(q);
+            quadSolid.push_back(first ? 1 : 0);
+            if (first) {
+                const auto meets = [&](const glm::vec4& o) {
+                    return box.x < o.z && o.x < box.z && box.y < o.w && o.y < box.w;
+                };
+                if (std::any_of(quadBoxes.begin(), quadBoxes.end(), meets)) {
+                    return false;
+                }
+                quadOrder.push_back(i);
+            } else {
+                quadBoxes.push_back(box);
+            }
+            runs += (i == from || first != last) ? 1 : 0;
+            last = first;
+        }
+        if (runs <= 2 || quadOrder.empty()) {
+            return false;
+        }
+        for (std::size_t i = from; i + 3 < to; i += 4) {
+            if (quadSolid[(i - from) / 4] == 0) {
+                quadOrder.push_back(i);
+            }
+        }
+        return true;
     }
 
     // The pass's values of the mesh programs, set in whichever is used first.
@@ -3311,6 +3367,12 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             if (from == to) {
                 continue;
             }
+            // Of a clipped batch, only quads wholly inside its clip are drawn unblended.
+            const auto drawnSolid = [&](const Vertex2D* q) {
+                return solid(q) && (!batch.clipped || SideOfClip(q, batch) == ClipSide::Inside);
+            };
+            const bool reordered =
+                !(coverHere && b == cover->batch) && SolidFirst(batch, from, to, pass.projection, drawnSolid);
             // Over the offscreen picture redrawn in parts, each part takes only the quads that reach it (the parts
             // do not overlap, so no pixel is drawn twice).
             const std::size_t rounds = partsOnly ? overlayParts.size() : 1;
@@ -3332,7 +3394,8 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 vertices.clear();
                 bool runClipped = false;
                 bool runOpaque = false;
-                for (std::size_t i = from; i + 3 < to; i += 4) {
+                for (std::size_t k = from; k + 3 < to; k += 4) {
+                    const std::size_t i = reordered ? quadOrder[(k - from) / 4] : k;
                     const Vertex2D* q = &batch.vertices[i];
                     glm::ivec4 outer;
                     glm::ivec4 inner;

@@ -177,21 +177,24 @@ void UIMilitaryHeroRoot::Update() {
     }
     // One pass for the cards instead of a call each. The rows and the commanders' records lie all over memory: all
     // are asked for before any is read, so that the waits for them overlap.
-    std::array<const BATTLE_DEFENDER_INFO*, kCardCount> records{};
-    HudMilitaries& militaries = HudMilitaries::Instance();
-    for (std::size_t i = 0; i < polled.size(); ++i) {
-        if (const PolledCard& p = polled[i]; p.polled && p.row != nullptr) {
+    std::array<PolledCard*, kCardCount> shown{};
+    std::array<std::int64_t, kCardCount> kinds{};
+    std::size_t count = 0;
+    for (PolledCard& p : polled) {
+        if (p.polled && p.row != nullptr) {
             __builtin_prefetch(p.row);
-            if ((records[i] = militaries.CommanderRecord(p.kind)) != nullptr) {
-                __builtin_prefetch(records[i]);
-            }
+            shown[count] = &p;
+            kinds[count++] = p.kind;
         }
     }
-    for (std::size_t i = 0; i < polled.size(); ++i) {
-        PolledCard& p = polled[i];
-        if (!p.polled || p.row == nullptr) {
-            continue;
-        }
+    std::array<const BATTLE_DEFENDER_INFO*, kCardCount> records{};
+    HudMilitaries& militaries = HudMilitaries::Instance();
+    militaries.CommanderRecords(std::span(kinds.data(), count), std::span(records.data(), count));
+    for (std::size_t i = 0; i < count; ++i) {
+        __builtin_prefetch(records[i]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        PolledCard& p = *shown[i];
         if (p.row->HERO_UI_POS_IDX != p.slot) {
             p.FindRow();
             if (p.row == nullptr) {
