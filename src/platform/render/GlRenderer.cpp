@@ -2385,7 +2385,8 @@ struct GlRenderer::State {
             // depth plane over the tile tells.
             const float nearest = low.z * 0.5f + 0.5f - kMargin;
             const float farthest = high.z * 0.5f + 0.5f;
-            const DepthPlane plane = PlaneOf(corners, rect);
+            // Worked out for the first tile that needs it: most tiles lie wholly before or beyond the triangle.
+            std::optional<DepthPlane> plane;
             const int tx0 = std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, rect.z - 1) / kTile;
             const int tx1 = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, rect.z - 1) / kTile;
             const int ty0 = std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, rect.w - 1) / kTile;
@@ -2396,7 +2397,10 @@ struct GlRenderer::State {
                 for (int tx = tx0; tx <= tx1; ++tx) {
                     const float far =
                         ty >= down ? 2.0f : layer.tileFar[static_cast<std::size_t>(ty * layer.tilesAcross + tx)];
-                    if (far > farthest || (far > nearest && far > plane.Least(tx, ty, x0, y0, x1, y1))) {
+                    if (far <= farthest && far > nearest && !plane) {
+                        plane = PlaneOf(corners, rect);
+                    }
+                    if (far > farthest || (far > nearest && far > plane->Least(tx, ty, x0, y0, x1, y1))) {
                         seenLow = glm::min(seenLow, glm::ivec2(tx, ty));
                         seenHigh = glm::max(seenHigh, glm::ivec2(tx, ty));
                     }
