@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "battle/waves/BattleOptimizeManager.h"
@@ -32,6 +33,9 @@
 #include "platform/core/ProcessState.h"
 #include "platform/core/Time.h"
 #include "platform/core/WallClock.h"
+#include "platform/render/Material.h"
+#include "platform/resources/Resources.h"
+#include "platform/resources/Template.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SqliteDatabase.h"
 #include "shell/Pool/ObjectPoolManager.h"
@@ -355,6 +359,46 @@ TEST_F(ProgressionTest, ThePreloadPoolsEverySoldierEntryAndCachesTheSounds) {
     BattleOptimizeManager::Instance().PreLoadSound();
     EXPECT_EQ(pool->GetTransform().ChildCount(), 13u);
     BattleOptimizeManager::Instance().PreLoadEffect();
+}
+
+TEST_F(ProgressionTest, ThePreloadReadsAheadWhatTheBattleLoadsLaterAndLogsNothing) {
+    // The shipped stage 150: its ships, the commanders and the arrows of those who shoot, then what every battle
+    // loads by name (the sail and popup sounds, the result popups).
+    constexpr int kStage = 150;
+    const TableStageSpawnManager::SpawnList* ships = TableStageSpawnManager::Instance().GetStageSpawnData(kStage);
+    ASSERT_NE(ships, nullptr);
+    std::vector<std::string> later;
+    bool shoots = false;
+    for (const StageSpawnData* ship : *ships) {
+        later.push_back(ship->strShipPrefabPath.str());
+        const EnemyMilitaryData* military =
+            TableEnemyMilitaryManager::Instance().GetMilitaryData(ship->i64SpawnEnemyMilitaryID);
+        ASSERT_NE(military, nullptr);
+        const auto* commander = TableSoldierEnemyManager::Instance().Rows().FindRow(military->i64CommanderID);
+        ASSERT_NE(commander, nullptr);
+        later.push_back("Character_Enemy/Soldier/" + commander->strPrefabPath.str());
+        for (std::int64_t kind : military->i64ArrSolID) {
+            const auto* soldier = TableSoldierEnemyManager::Instance().Rows().FindRow(kind);
+            if (soldier != nullptr && !soldier->strArrowPrefabPath.empty()) {
+                later.push_back("Character_Enemy/Arrow/" + soldier->strArrowPrefabPath.str());
+                shoots = true;
+            }
+        }
+    }
+    ASSERT_TRUE(shoots);
+    for (const char* path : {"Sound/UI/UIStageShipSpawn", "Sound/UI/UIOpen", "Sound/UI/UIClose",
+                             "UI/Prefab/UI_RESULT/UIResultVictory", "UI/Prefab/UI_RESULT/UIResultDefeat"}) {
+        later.emplace_back(path);
+    }
+    capture->Clear();
+    BattleOptimizeManager::Instance().PreLoadEnemy(kStage);
+    BattleOptimizeManager::Instance().ReadAheadBattle();
+    const fen::Resources& resources = *fen::Resources::Get();
+    for (const std::string& path : later) {
+        EXPECT_TRUE(resources.IsAhead<fen::Template>(path)) << path;
+    }
+    EXPECT_TRUE(resources.IsAhead<fen::MaterialAsset>("Map/Ship/ShipFadeMaterial"));
+    EXPECT_EQ(capture->Texts(), std::vector<std::string>{});
 }
 
 TEST_F(ProgressionTest, WithEffectSoundsOffThePreloadLoadsNoSource) {

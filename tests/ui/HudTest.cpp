@@ -568,11 +568,29 @@ TEST_F(HudTest, CardsArePolledWhileShownAndAMissingTableRowIsLoggedEveryFrame) {
     Step();
     const std::string hp = Card(0) + "/EXIST/HERO_INFO/HP/LBHp";
     EXPECT_EQ(LabelAt(hp), "120/300");
-    At(Card(0))->SetActive(false);
+    // Each way a card stops being updated: its object, the column's object, the card itself switched off.
+    ui::UIMainHeroInfo* card = At(Card(0))->GetComponent<ui::UIMainHeroInfo>();
+    ASSERT_NE(card, nullptr);
+    const struct {
+        const char* how;
+        std::function<void(bool)> show;
+    } hides[] = {
+        {"the card's object", [this](bool on) { At(Card(0))->SetActive(on); }},
+        {"the column's object", [this](bool on) { column->GetGameObject().SetActive(on); }},
+        {"the card", [card](bool on) { card->SetEnabled(on); }},
+    };
+    std::int64_t next = 120;
+    for (const auto& hide : hides) {
+        hide.show(false);
+        next -= 10;
+        militaries->squads[2].record->i64HP = next;
+        Step(2);
+        EXPECT_NE(LabelAt(hp), std::to_string(next) + "/300") << hide.how;
+        hide.show(true);
+        Step();
+        EXPECT_EQ(LabelAt(hp), std::to_string(next) + "/300") << hide.how;
+    }
     militaries->squads[2].record->i64HP = 60;
-    Step(2);
-    EXPECT_EQ(LabelAt(hp), "120/300");
-    At(Card(0))->SetActive(true);
     Step();
     EXPECT_EQ(LabelAt(hp), "60/300");
 

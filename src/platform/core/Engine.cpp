@@ -37,14 +37,15 @@ class Snapshot {
   public:
     explicit Snapshot(const GameObject& object) {
         const auto& components = object.Components();
-        Component** out = m_few.data();
-        if (components.size() > m_few.size()) {
-            m_many.resize(components.size());
-            out = m_many.data();
-        }
+        Component** out = Room(components.size());
         for (std::size_t i = 0; i < components.size(); ++i) {
             out[i] = components[i].get();
         }
+        m_items = std::span<Component*>(out, components.size());
+    }
+    explicit Snapshot(std::span<Component* const> components) {
+        Component** out = Room(components.size());
+        std::copy(components.begin(), components.end(), out);
         m_items = std::span<Component*>(out, components.size());
     }
     Snapshot(const Snapshot&) = delete;
@@ -54,7 +55,16 @@ class Snapshot {
     auto end() const { return m_items.end(); }
 
   private:
-    std::array<Component*, 16> m_few{};
+    Component** Room(std::size_t count) {
+        if (count > m_few.size()) {
+            m_many.resize(count);
+            return m_many.data();
+        }
+        return m_few.data();
+    }
+
+    // Only the first entries are written and read: left unset, not cleared on every call.
+    std::array<Component*, 16> m_few;
     std::vector<Component*> m_many;
     std::span<Component*> m_items;
 };
@@ -671,7 +681,19 @@ void Engine::SendTrigger(TriggerPhase phase, GameObject& target, Component& othe
     }
     const std::uint32_t added = target.m_componentsAdded;
     bool silent = phase == TriggerPhase::Stay;
-    for (Component* c : Snapshot(target)) {
+    if (phase == TriggerPhase::Stay && !target.m_stayListenersKnown) {
+        target.m_stayListeners.clear();
+        for (const std::unique_ptr<Component>& c : target.m_components) {
+            if (!c->m_staySilent) {
+                target.m_stayListeners.push_back(c.get());
+            }
+        }
+        target.m_stayListenersKnown = true;
+    }
+    // A component silent to lasting contacts was awake when it told so, and stays silent: passing it by changes
+    // nothing below.
+    for (Component* c : phase == TriggerPhase::Stay ? Snapshot(std::span<Component* const>(target.m_stayListeners))
+                                                    : Snapshot(target)) {
         if (!c->IsAlive() || c->m_removing) {
             continue;
         }

@@ -90,7 +90,10 @@ class GameObject : public Object {
         static constexpr char kId = 0;
     };
     // Called whenever a component is added, removed or dies: the first T may have changed.
-    void ForgetLookups() { m_lookups.clear(); }
+    void ForgetLookups() {
+        m_lookups.clear();
+        m_stayListenersKnown = false;
+    }
 
     struct Lookup {
         const void* key;
@@ -113,6 +116,10 @@ class GameObject : public Object {
     std::string m_name;
     std::vector<std::unique_ptr<Component>> m_components;
     mutable std::vector<Lookup> m_lookups;  // GetComponent answers while the components stay as they are
+    // The components that may listen to lasting contacts, in order, while the components stay as they are: one
+    // whose type has no OnTriggerStay never listens again, and the contacts pass by it without touching it.
+    std::vector<Component*> m_stayListeners;
+    bool m_stayListenersKnown = false;
     std::size_t m_engineIndex = 0;
 };
 

@@ -148,7 +148,15 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 void Transform::MarkSubtreeStale(std::uint8_t stale) {
     m_stale |= stale;
-    for (Transform* child : Children()) {
+    // Each child's line is asked for before the first is marked: siblings lie apart in memory, and each is
+    // touched once whatever its bits.
+    const std::span<Transform* const> children = Children();
+    if (children.size() > 1) {
+        for (const Transform* child : children) {
+            __builtin_prefetch(child->HotLine(), 1);
+        }
+    }
+    for (Transform* child : children) {
         child->MarkWorldStale(stale);
     }
 }

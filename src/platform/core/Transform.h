@@ -129,6 +129,12 @@ class Transform : public Object {
     std::uint32_t LayoutChangeCount() const { return m_layoutChanges; }
     // The cache line with the change count, the stale bits and the tree's links, for a pass that prefetches.
     const void* HotLine() const { return &m_childSlots; }
+    // Asks ahead for the lines that working out this transform's world values reads of it.
+    void PrefetchWorld() const {
+        __builtin_prefetch(&m_childSlots);
+        __builtin_prefetch(&m_localScale);
+        __builtin_prefetch(&m_worldMatrix);
+    }
 
     // Turns about its own axes by Euler degrees (local rotation times Euler(degrees)).
     void Rotate(glm::vec3 eulerDegrees);

@@ -138,6 +138,7 @@ void PhysicsSystem::Track(BoxCollider& collider) {
         slot = static_cast<std::uint32_t>(m_slots.size());
         m_slots.emplace_back();
         m_slotTurns.emplace_back();
+        m_slotChains.emplace_back();
         m_slotFrames.emplace_back();
         m_slotBounds.emplace_back();
         m_slotOwners.emplace_back(&collider);
@@ -154,6 +155,7 @@ void PhysicsSystem::Track(BoxCollider& collider) {
     collider.m_physics = this;
     collider.m_slot = slot;
     m_slotTurns[slot] = Turn{};
+    m_slotChains[slot] = Chain{};
     m_slotTurns[slot].center = collider.m_center;
     m_slotTurns[slot].size = collider.m_size;
 }
@@ -355,13 +357,27 @@ void PhysicsSystem::Gather() {
     m_entries.clear();
     const std::size_t candidates = m_candidates.size();
     for (std::size_t c = 0; c < candidates; ++c) {
-        if (c + kAhead / 2 < candidates) {
-            // The slot, and the transform's first line, with its layout count, and the one with its change count.
-            const Candidate& ahead = m_candidates[c + kAhead / 2];
+        if (c + kAhead < candidates) {
+            // The slot and its chain, read below when the candidate is kAhead / 2 ahead.
+            const Candidate& ahead = m_candidates[c + kAhead];
             if (((wanted >> ahead.layer) & 1u) != 0) {
                 __builtin_prefetch(&m_slots[ahead.slot]);
+                __builtin_prefetch(&m_slotChains[ahead.slot]);
+            }
+        }
+        if (c + kAhead / 2 < candidates) {
+            // The transform's first line, with its layout count, and the one with its change count; and the lines
+            // of the chain above a box that moved last time.
+            const Candidate& ahead = m_candidates[c + kAhead / 2];
+            if (((wanted >> ahead.layer) & 1u) != 0) {
                 __builtin_prefetch(ahead.transform);
                 __builtin_prefetch(ahead.transform->HotLine());
+                const Chain& chain = m_slotChains[ahead.slot];
+                if (chain.moved && chain.stamp == m_bodyStamp) {
+                    for (std::uint32_t k = 0; k < chain.length; ++k) {
+                        chain.transforms[k]->PrefetchWorld();
+                    }
+                }
             }
         }
         const Candidate& candidate = m_candidates[c];
@@ -450,6 +466,18 @@ const BoxFrame* PhysicsSystem::KeptFrame(std::uint32_t s, BoxBounds& bounds) {
         }
         slot.keptChanges = changes;
         slot.boxKept = true;
+        // The chain's lines are at hand now that its world values were read.
+        Chain& chain = m_slotChains[s];
+        chain.moved = true;
+        if (chain.stamp != m_bodyStamp) {
+            chain.stamp = m_bodyStamp;
+            chain.length = 0;
+            for (const Transform* at = &t; at != nullptr && chain.length < kChainLength; at = at->Parent()) {
+                chain.transforms[chain.length++] = at;
+            }
+        }
+    } else {
+        m_slotChains[s].moved = false;
     }
     bounds = m_slotBounds[s];
     return slot.finite ? &m_slotFrames[s] : nullptr;

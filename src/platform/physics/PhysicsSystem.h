@@ -241,6 +241,18 @@ class PhysicsSystem : public EngineModule {
         bool kept;
     };
     std::vector<Turn> m_slotTurns;
+    // Per slot, its object's transform and those above it, nearest first, as the tree stood at `stamp` (the body
+    // stamp, which changes with every move in the tree, so while it holds they all live), and whether its box was
+    // worked out anew when last asked for: such a box is most likely moving again, and the pass asks ahead for
+    // what working it out reads of the chain, which would otherwise come one level at a time.
+    static constexpr std::size_t kChainLength = 8;
+    struct Chain {
+        std::array<const Transform*, kChainLength> transforms;
+        std::uint32_t length;
+        bool moved;
+        std::uint64_t stamp;
+    };
+    std::vector<Chain> m_slotChains;
     std::vector<BoxFrame> m_slotFrames;
     std::vector<BoxBounds> m_slotBounds;
     std::vector<Ref<BoxCollider>> m_slotOwners;

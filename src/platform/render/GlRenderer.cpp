@@ -666,10 +666,11 @@ bool OpaqueUnder(const TextureData& data, glm::vec2 uvLow, glm::vec2 uvHigh) {
     return true;
 }
 
-// The window pixels a 2D quad of the pass may touch (outer, a pixel wider) and those it surely covers (inner: their
-// centres well inside), x0 y0 inclusive, x1 y1 exclusive; false when it is no axis-aligned rectangle.
+// The window pixels a 2D quad of the pass may touch (outer, a pixel wider; touched, those whose centres it may
+// reach) and those it surely covers (inner: their centres well inside), x0 y0 inclusive, x1 y1 exclusive; false when
+// it is no axis-aligned rectangle (touched then unset).
 bool QuadPixels(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport, glm::ivec4& outer,
-                glm::ivec4& inner) {
+                glm::ivec4& inner, glm::ivec4* touched = nullptr) {
     glm::vec2 at[4];
     for (int corner = 0; corner < 4; ++corner) {
         const glm::vec4 clip = projection * glm::vec4(q[corner].position, 0.0f, 1.0f);
@@ -693,6 +694,12 @@ bool QuadPixels(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewp
                          std::abs(at[0].x - at[3].x) < kSlack && std::abs(at[1].x - at[2].x) < kSlack;
     if (!aligned) {
         return false;
+    }
+    // A pixel whose centre lies more than a tenth of a pixel outside a side is not, whatever the rounding.
+    if (touched != nullptr) {
+        *touched = {static_cast<int>(std::ceil(low.x - 0.5f - 0.1f)), static_cast<int>(std::ceil(low.y - 0.5f - 0.1f)),
+                    static_cast<int>(std::floor(high.x - 0.5f + 0.1f)) + 1,
+                    static_cast<int>(std::floor(high.y - 0.5f + 0.1f)) + 1};
     }
     // A pixel whose centre is a tenth of a pixel inside each side is covered whatever the rounding.
     inner = {static_cast<int>(std::ceil(low.x - 0.5f + 0.1f)), static_cast<int>(std::ceil(low.y - 0.5f + 0.1f)),
@@ -830,6 +837,11 @@ bool Inside(const glm::ivec4& a, const glm::ivec4& b) {
     return a.x >= b.x && a.y >= b.y && a.z <= b.z && a.w <= b.w;
 }
 
+// True when two boxes (x0, y0, x1, y1, the ends exclusive) share a pixel.
+bool Meets(const glm::ivec4& a, const glm::ivec4& b) {
+    return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w;
+}
+
 void UseBlend(BlendMode blend) {
     if (blend == BlendMode::Opaque) {
         glDisable(GL_BLEND);
@@ -890,6 +902,7 @@ struct GlRenderer::State {
     std::vector<Occluder> cutters;                  // of the cover, in drawing order
     std::optional<Occluder> cover;                  // the largest of them, when it hides most of its pass's viewport
     std::vector<glm::ivec4> strips;                 // where the draws go now, when not the whole scissor box
+    std::vector<glm::ivec4> clearParts;             // of the drawable, around the cover
     // Over a kept layer redrawn where it changed: the box of the pass's rect where the draw now issued can change a
     // pixel over the layer (empty: nowhere); strips it misses are skipped.
     std::optional<glm::ivec4> within;
@@ -954,7 +967,10 @@ struct GlRenderer::State {
     std::vector<glm::mat4> models;
     std::vector<DynamicVertex> vertices;
     std::vector<glm::ivec4> maskRects;
-    std::vector<glm::ivec4> quadReach;         // of a batch's quads drawn in parts
+    std::vector<glm::ivec4> quadReach;   // of a batch's quads drawn in parts
+    std::vector<std::size_t> quadOrder;  // of a batch's quads drawn with its opaque ones first
+    std::vector<glm::vec4> quadBoxes;
+    std::vector<char> quadSolid;
     mutable std::vector<glm::vec4> projected;  // a changed mesh's vertices on screen (ReachOf)
 
     ~State() {
@@ -1246,6 +1262,25 @@ struct GlRenderer::State {
         glScissor(x, flip != 0 ? flip - y - h : y, w, h);
     }
 
+    // Clears the scissor box, in each strip's part of it while strips are set: what is drawn now goes there alone.
+    void ClearInStrips(GLbitfield buffers) {
+        if (strips.empty()) {
+            glClear(buffers);
+            return;
+        }
+        for (const glm::ivec4& strip : strips) {
+            const int x0 = std::max(strip.x, scissorBox.x);
+            const int y0 = std::max(strip.y, scissorBox.y);
+            const int x1 = std::min(strip.x + strip.z, scissorBox.x + scissorBox.z);
+            const int y1 = std::min(strip.y + strip.w, scissorBox.y + scissorBox.w);
+            if (x1 > x0 && y1 > y0) {
+                SetScissor(x0, y0, x1 - x0, y1 - y0);
+                glClear(buffers);
+            }
+        }
+        SetScissor(scissorBox.x, scissorBox.y, scissorBox.z, scissorBox.w);
+    }
+
     // Sets the scissor box the draws keep to.
     void Scissor(glm::ivec4 box) {
         scissorBox = box;
@@ -1313,8 +1348,11 @@ struct GlRenderer::State {
 
     // What is drawn before the cover needs only the parts of the pass's viewport around it: those as strips
     // (x, y, width, height), none when the cover hides too little of the viewport to be worth the extra draws.
-    void StripsAround(const glm::ivec4& viewport) {
-        strips.clear();
+    void StripsAround(const glm::ivec4& viewport) { PartsAround(viewport, strips); }
+
+    // The parts of the viewport around the cover, as StripsAround gives them.
+    void PartsAround(const glm::ivec4& viewport, std::vector<glm::ivec4>& out) const {
+        out.clear();
         if (!cover) {
             return;
         }
@@ -1337,13 +1375,66 @@ struct GlRenderer::State {
                                      {cx1, cy0, x1 - cx1, cy1 - cy0}};
         for (const glm::ivec4& part : parts) {
             if (part.z > 0 && part.w > 0) {
-                strips.push_back(part);
+                out.push_back(part);
             }
         }
-        if (strips.empty()) {
+        if (out.empty()) {
             // Nothing around it: a strip of no pixels keeps every draw out.
-            strips.push_back({x0, y0, 0, 0});
+            out.push_back({x0, y0, 0, 0});
         }
+    }
+
+    // Into quadOrder, the quads [from, to) of the batch with its large opaque ones (solid) first and the rest after
+    // them, each in their order: true when that changes no pixel and spares draws. Drawn without blending, those
+    // first go in one draw instead of one between every run of the others. No pixel changes when no other quad
+    // before one of them shares a pixel with it: their rectangles, exactly along the axes of a projection that
+    // keeps them there, overlap nowhere (the rasteriser gives a pixel on a shared side to one of the two alone).
+    template <typename Solid>
+    bool SolidFirst(const Batch2D& batch, std::size_t from, std::size_t to, const glm::mat4& projection, Solid solid) {
+        if (projection[1][0] != 0.0f || projection[0][1] != 0.0f || projection[0][3] != 0.0f ||
+            projection[1][3] != 0.0f) {
+            return false;
+        }
+        quadOrder.clear();
+        quadBoxes.clear();
+        quadSolid.clear();
+        std::size_t runs = 0;
+        bool last = false;
+        for (std::size_t i = from; i + 3 < to; i += 4) {
+            const Vertex2D* q = &batch.vertices[i];
+            const bool aligned = q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
+                                 q[0].position.x == q[3].position.x && q[1].position.x == q[2].position.x;
+            const glm::vec4 box(std::min(q[0].position.x, q[1].position.x), std::min(q[0].position.y, q[2].position.y),
+                                std::max(q[0].position.x, q[1].position.x), std::max(q[0].position.y, q[2].position.y));
+            if (!aligned || !std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.z) ||
+                !std::isfinite(box.w)) {
+                return false;
+            }
+            const bool first = solid(q);
+            quadSolid.push_back(first ? 1 : 0);
+            if (first) {
+                const auto meets = [&](const glm::vec4& o) {
+                    return box.x < o.z && o.x < box.z && box.y < o.w && o.y < box.w;
+                };
+                if (std::any_of(quadBoxes.begin(), quadBoxes.end(), meets)) {
+                    return false;
+                }
+                quadOrder.push_back(i);
+            } else {
+                quadBoxes.push_back(box);
+            }
+            runs += (i == from || first != last) ? 1 : 0;
+            last = first;
+        }
+        if (runs <= 2 || quadOrder.empty()) {
+            return false;
+        }
+        for (std::size_t i = from; i + 3 < to; i += 4) {
+            if (quadSolid[(i - from) / 4] == 0) {
+                quadOrder.push_back(i);
+            }
+        }
+        return true;
     }
 
     // The pass's values of the mesh programs, set in whichever is used first.
@@ -1393,6 +1484,15 @@ struct GlRenderer::State {
     // window, the occluders' depth under it) are met here once, by a point that draws nothing; GL's own defaults
     // are left after.
     void WarmUp() {
+        // Clears of a part of the window, as around a cover: of colour and depth, and of each alone.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        glDepthMask(GL_TRUE);
+        for (GLbitfield buffers :
+             {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT}) {
+            glClear(buffers);
+        }
+        glDisable(GL_SCISSOR_TEST);
         GLuint linear = 0;
         glGenTextures(1, &linear);
         glBindTexture(GL_TEXTURE_2D, linear);
@@ -2076,7 +2176,13 @@ struct GlRenderer::State {
         target = coverFramebuffer;
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-        Scissor(scissorBox);
+        // Only the cover's own pixels come back from the picture: nothing is drawn there around them.
+        const glm::ivec4& c = cover->rect;
+        const int x0 = std::max(c.x, scissorBox.x);
+        const int y0 = std::max(c.y, scissorBox.y);
+        const int x1 = std::min(c.z, scissorBox.x + scissorBox.z);
+        const int y1 = std::min(c.w, scissorBox.y + scissorBox.w);
+        Scissor({x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)});
         return true;
     }
 
@@ -2626,11 +2732,25 @@ struct GlRenderer::State {
             return;
         }
         drawableCleared = true;
-        glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, width, height);
         glDepthMask(GL_TRUE);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Every pixel of a cover is written over later in the frame: only those around it are cleared, when it
+        // hides enough of the drawable.
+        PartsAround({0, 0, width, height}, clearParts);
+        if (clearParts.empty() || target != 0) {
+            glDisable(GL_SCISSOR_TEST);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            return;
+        }
+        glEnable(GL_SCISSOR_TEST);
+        for (const glm::ivec4& part : clearParts) {
+            if (part.z > 0 && part.w > 0) {
+                glScissor(part.x, part.y, part.z, part.w);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
+        }
+        glDisable(GL_SCISSOR_TEST);
     }
 
     // Makes the offscreen framebuffer, or fits it to the drawable; false when it cannot be.
@@ -2935,6 +3055,10 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     const bool onlyChanged = overLayer && FindChanged(frame, pass, *scene.restore, rect);
     if (drawnOffscreen) {
         DrawOffscreen();
+    } else if (!strips.empty() && pass.clear == ClearMode::Color && scene.restore == nullptr &&
+               rect == glm::ivec4(0, 0, width, height)) {
+        // The pass clears its strips over the whole drawable, and the cover writes every pixel of the rest.
+        drawableCleared = true;
     } else {
         ClearDrawable(width, height);
     }
@@ -3021,9 +3145,9 @@ void GlRenderer::State::StartPass(const CameraPass& pass, std::size_t passIndex,
                      !restore->whole || !pass.transparent.empty() || !pass.lines.empty() || !pass.particles.empty());
     } else if (pass.clear == ClearMode::Color) {
         glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
-        glClear(usesDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
+        ClearInStrips(usesDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
     } else if (usesDepth) {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        ClearInStrips(GL_DEPTH_BUFFER_BIT);
     }
     if (restore == nullptr && usesDepth && !occluders.empty()) {
         MaskOccluded(passIndex, rect);
@@ -3182,6 +3306,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     glUniform1i(widgetUniforms.texture, 0);
     bool clipping = false;
     bool unblended = false;
+    bool restoreAtEnd = false;
     std::size_t clipOf = pass.batches2D.size();  // the batch whose clip the dynamic program holds
     // Under a cover drawn the same as last time, its kept picture comes back; what follows it is drawn in the
     // strips around it alone, as what comes before.
@@ -3255,15 +3380,21 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             const std::size_t from = after ? split : 0;
             const std::size_t to = after ? batch.vertices.size() : split;
             if (after && coverHere && b == cover->batch && restoring) {
-                RestoreCover();
-                glEnable(GL_SCISSOR_TEST);
-                Scissor(scissorBox);
+                // What follows it is drawn around it alone, so its picture comes back once they are given: the
+                // copy waits for the driver to finish it.
+                restoreAtEnd = true;
             } else if (after && coverHere && b == cover->batch && !restoring) {
                 strips.clear();
             }
             if (from == to) {
                 continue;
             }
+            // Of a clipped batch, only quads wholly inside its clip are drawn unblended.
+            const auto drawnSolid = [&](const Vertex2D* q) {
+                return solid(q) && (!batch.clipped || SideOfClip(q, batch) == ClipSide::Inside);
+            };
+            const bool reordered =
+                !(coverHere && b == cover->batch) && SolidFirst(batch, from, to, pass.projection, drawnSolid);
             // Over the offscreen picture redrawn in parts, each part takes only the quads that reach it (the parts
             // do not overlap, so no pixel is drawn twice).
             const std::size_t rounds = partsOnly ? overlayParts.size() : 1;
@@ -3285,12 +3416,16 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 vertices.clear();
                 bool runClipped = false;
                 bool runOpaque = false;
-                for (std::size_t i = from; i + 3 < to; i += 4) {
+                for (std::size_t k = from; k + 3 < to; k += 4) {
+                    const std::size_t i = reordered ? quadOrder[(k - from) / 4] : k;
                     const Vertex2D* q = &batch.vertices[i];
                     glm::ivec4 outer;
                     glm::ivec4 inner;
-                    if (!occluders.empty() && QuadPixels(q, pass.projection, rect, outer, inner) &&
-                        (Hidden(passIndex, b, i, outer) || (restoring && after && Inside(outer, cover->rect)))) {
+                    glm::ivec4 touched;
+                    // Ahead, what lies wholly outside the cover is not drawn: only its pixels come back.
+                    if (!occluders.empty() && QuadPixels(q, pass.projection, rect, outer, inner, &touched) &&
+                        (Hidden(passIndex, b, i, touched) || (restoring && after && Inside(touched, cover->rect)) ||
+                         (ahead && !Meets(touched, cover->rect)))) {
                         continue;
                     }
                     if (partsOnly && !Overlap(quadReach[(i - from) / 4], overlayParts[round])) {
@@ -3335,10 +3470,16 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             }
         }
     }
+    if (restoreAtEnd) {
+        RestoreCover();
+        glEnable(GL_SCISSOR_TEST);
+        Scissor(scissorBox);
+    }
     if (ahead) {
         glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
         target = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Scissor(rect);
         coverPainted = true;
         return;
     }

@@ -325,6 +325,12 @@ void Resources::Prefetch(std::type_index type, std::string_view path) {
     QueueRead(key, prepare, std::move(*file));
 }
 
+bool Resources::IsAhead(std::type_index type, std::string_view path) const {
+    Key key{AssetIndex::NormalisePath(path), type};
+    const std::lock_guard lock(m_mutex);
+    return m_cache.contains(key) || m_readAhead.Has(key);
+}
+
 bool Resources::QueueRead(const Key& key, const Preparer& prepare, std::filesystem::path file) {
     return m_readAhead.Add(key, [this, prepare, file = std::move(file)] {
         AssetNames names;

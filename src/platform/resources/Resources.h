@@ -127,6 +127,11 @@ class Resources : public EngineModule {
     std::optional<std::filesystem::path> FindFile(std::string_view path,
                                                   const std::vector<std::string>& extensions) const;
     const std::filesystem::path& Root() const { return m_root; }
+    // The asset is kept or its reading is queued ahead: loading it now reads no file on the loading thread.
+    template <class T>
+    bool IsAhead(std::string_view path) const {
+        return IsAhead(std::type_index(typeid(T)), path);
+    }
     // Assets loaded and kept.
     std::size_t CachedCount() const {
         const std::lock_guard lock(m_mutex);
@@ -182,6 +187,7 @@ class Resources : public EngineModule {
     std::shared_ptr<const Asset> LoadKindAs(std::type_index type, std::string_view path);
     void Prefetch(std::type_index type, std::string_view path);
     void PrefetchAsSpelled(std::type_index type, std::string_view path);
+    bool IsAhead(std::type_index type, std::string_view path) const;
     // Queues the kind's read of the file under the key; false when the key is queued already.
     bool QueueRead(const Key& key, const Preparer& prepare, std::filesystem::path file);
     // Before entries leave the cache.

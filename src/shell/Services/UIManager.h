@@ -41,6 +41,8 @@ class ScreenRegistry {
         (void)bAddPopUP;
         return nullptr;
     }
+    // Has the popup's layout read ahead, so that opening it later only builds it; nothing is opened or logged.
+    virtual void ReadAhead(UI_POPUP eUIPopUp) { (void)eUIPopUp; }
     // The registered popup of the kind; null when none (or when it no longer exists).
     virtual UIBase* Get(UI_POPUP popUPKind) {
         (void)popUPKind;

@@ -260,6 +260,7 @@ void SoundManager::ClearSoundPool() {
         list.clear();
     }
     m_SoundPoolDic.clear();
+    m_PoolBySort.clear();
 }
 
 fen::AudioSource* SoundManager::FindIdle(SOUND_EFFECT_SORT soundSort) const {
@@ -274,10 +275,20 @@ fen::AudioSource* SoundManager::FindIdle(SOUND_EFFECT_SORT soundSort) const {
 }
 
 const SoundManager::SourceList* SoundManager::PoolList(SOUND_EFFECT_SORT soundSort) const {
+    const auto slot = static_cast<std::size_t>(static_cast<std::int32_t>(soundSort));
+    if (slot < m_PoolBySort.size() && m_PoolBySort[slot] != nullptr) {
+        return m_PoolBySort[slot];
+    }
     std::string path = GetSoundPath(soundSort);
     if (path.empty()) {
         return nullptr;
     }
     auto it = m_SoundPoolDic.find(path);
-    return it != m_SoundPoolDic.end() ? &it->second : nullptr;
+    if (it == m_SoundPoolDic.end()) {
+        return nullptr;
+    }
+    // The map's entries stay where they are until it is cleared.
+    m_PoolBySort.resize(kSoundPaths.size(), nullptr);
+    m_PoolBySort[slot] = &it->second;
+    return &it->second;
 }

@@ -83,6 +83,9 @@ class SoundManager : public Singleton<SoundManager> {
     fen::Ref<fen::AudioSource> m_SubBGMSound;
     fen::Ref<fen::GameObject> m_SoundPoolRoot;
     std::map<std::string, SourceList> m_SoundPoolDic;
+    // Each sort's list in m_SoundPoolDic once found (null until then), so a sound played does not build its path
+    // and search the map by it again; emptied with the map.
+    mutable std::vector<const SourceList*> m_PoolBySort;
     std::map<SOUND_EFFECT_SORT, float> m_SoundOriginVolumeDic;
     bool m_bUseEffectSound = true;
 };

@@ -125,6 +125,14 @@ void UIManager::LoadMainUI(ORVO::Framework::Stage::Scene::Type eSceneType) {
     m_MainUI = made;
 }
 
+void UIManager::ReadAhead(UI_POPUP eUIPopUp) {
+    const std::optional<std::string_view> path = LayoutPath(eUIPopUp);
+    fen::Resources* resources = fen::Resources::Get();
+    if (path && resources != nullptr) {
+        resources->Prefetch<fen::Template>(*path);
+    }
+}
+
 UIBase* UIManager::Open(UI_POPUP eUIPopUp, bool bAddPopUP) {
     if (m_PopUpDic.contains(eUIPopUp)) {
         Close(eUIPopUp, true);

@@ -28,6 +28,7 @@ class UIManager : public ::ScreenRegistry {
     bool HasMainUICamera() const override;
     void LoadMainUI(ORVO::Framework::Stage::Scene::Type eSceneType) override;
     UIBase* Open(UI_POPUP eUIPopUp, bool bAddPopUP) override;
+    void ReadAhead(UI_POPUP eUIPopUp) override;
     UIBase* Get(UI_POPUP popUPKind) override;
     bool IsShow(UI_POPUP popUPKind) override;
     void Close(UI_POPUP popUPKind, bool bCloseSound) override;

@@ -13,7 +13,16 @@ namespace ui {
 
 namespace {
 
-using Slot = fen::ServiceSlot<HudMilitaries, HudMilitaries, "ui.HudMilitariesSlot">;
+// The game's form, which also answers a column's questions together.
+class FieldMilitaries final : public HudMilitaries {
+  public:
+    void CommanderRecords(std::span<const std::int64_t> ids,
+                          std::span<const BATTLE_DEFENDER_INFO*> records) const override {
+        FindRecords(ids, records);
+    }
+};
+
+using Slot = fen::ServiceSlot<HudMilitaries, FieldMilitaries, "ui.HudMilitariesSlot">;
 
 fen::GameObject* CommanderObjectOf(const BattleMilitary_Defender* military) {
     if (military == nullptr || military->COMMANDER() == nullptr || military->COMMANDER()->SOLDIER() == nullptr) {
@@ -47,12 +56,50 @@ const BATTLE_DEFENDER_INFO* HudMilitaries::CommanderRecord(std::int64_t i64Milit
         if (const std::uint64_t removed = fen::Object::RemovedCount(); found.removed != removed) {
             found.removed = removed;
             found.kept = found.processor.Get();
+            found.record = nullptr;
+        }
+        if (found.record != nullptr) {
+            return found.record;
         }
         if (found.kept != nullptr) {
-            return found.kept->DEFENDER_INFO();
+            found.record = found.kept->DEFENDER_INFO();
+            return found.record;
         }
     }
     return FindRecord(found, revision);
+}
+
+void HudMilitaries::CommanderRecords(std::span<const std::int64_t> ids,
+                                     std::span<const BATTLE_DEFENDER_INFO*> records) const {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        records[i] = CommanderRecord(ids[i]);
+    }
+}
+
+void HudMilitaries::FindRecords(std::span<const std::int64_t> ids,
+                                std::span<const BATTLE_DEFENDER_INFO*> records) const {
+    FoundRecords& found = m_foundRecords;
+    const std::uint64_t revision = PlayerMilitaryManager::Revision();
+    const std::uint64_t removed = fen::Object::RemovedCount();
+    if (found.revision == revision && found.removed == removed && found.count == ids.size() &&
+        std::equal(ids.begin(), ids.end(), found.ids)) {
+        std::copy_n(found.records, found.count, records.begin());
+        return;
+    }
+    found.count = 0;
+    bool all = ids.size() <= FoundRecords::kMost;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        records[i] = CommanderRecord(ids[i]);
+        all = all && records[i] != nullptr;
+    }
+    // A record not found may be found by the next question without a new revision: such answers are not kept.
+    if (all) {
+        found.revision = revision;
+        found.removed = removed;
+        found.count = ids.size();
+        std::copy(ids.begin(), ids.end(), found.ids);
+        std::copy(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(ids.size()), found.records);
+    }
 }
 
 HudMilitaries::FoundProcessor& HudMilitaries::Entry(std::int64_t i64MilitaryID) const {
@@ -75,7 +122,8 @@ const BATTLE_DEFENDER_INFO* HudMilitaries::FindRecord(FoundProcessor& found, std
     found.revision = revision;
     found.removed = fen::Object::RemovedCount();
     found.kept = found.processor.Get();
-    return found.kept != nullptr ? found.kept->DEFENDER_INFO() : nullptr;
+    found.record = found.kept != nullptr ? found.kept->DEFENDER_INFO() : nullptr;
+    return found.record;
 }
 
 fen::GameObject* HudMilitaries::CommanderObject(std::int64_t i64MilitaryID) const {

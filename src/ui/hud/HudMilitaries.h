@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -29,6 +30,9 @@ class HudMilitaries {
     // The combat record of the military's commander while its character's scene object lives and carries the
     // player unit processor; null otherwise.
     virtual const BATTLE_DEFENDER_INFO* CommanderRecord(std::int64_t i64MilitaryID) const;
+    // The record of each military of `ids` into `records` (as many), as CommanderRecord gives it.
+    virtual void CommanderRecords(std::span<const std::int64_t> ids,
+                                  std::span<const BATTLE_DEFENDER_INFO*> records) const;
     // The scene object of the commander of the military of that id, or of the military in that hero slot; null when
     // the military, its commander or the character's object is missing.
     virtual fen::GameObject* CommanderObject(std::int64_t i64MilitaryID) const;
@@ -42,12 +46,15 @@ class HudMilitaries {
   private:
     // The unit processor last found on each military's commander object, so the cards do not walk the militaries
     // nor search the object's components every frame; found again once the militaries changed (their revision)
-    // or the processor is gone. `kept` is the processor as of the removal count `removed`. One cache line each.
+    // or the processor is gone. `kept` is the processor as of the removal count `removed`, and `record` its
+    // record: a processor's record, once made, stays at its place while the processor lives, so the processor
+    // itself is not read again. One cache line each.
     struct alignas(64) FoundProcessor {
         std::int64_t militaryID = 0;
         std::uint64_t revision = 0;
         std::uint64_t removed = 0;
         const DefenderProcessor* kept = nullptr;
+        const BATTLE_DEFENDER_INFO* record = nullptr;
         fen::Ref<DefenderProcessor> processor;
     };
     // The entry of the military, added when missing.
@@ -58,6 +65,21 @@ class HudMilitaries {
     // A handful of militaries, asked for by every card every frame: searched in a row, from the one after the last.
     mutable std::vector<FoundProcessor> m_processors;
     mutable std::size_t m_nextProcessor = 0;
+
+  protected:
+    // The game's form: the records the column asks for together, as they were found at the militaries' revision
+    // and the engine's removal count. While those are unchanged and every one was found, the same question has the
+    // same answers, and none of the militaries' entries is read again.
+    struct FoundRecords {
+        static constexpr std::size_t kMost = 8;
+        std::uint64_t revision = 0;
+        std::uint64_t removed = 0;
+        std::size_t count = 0;
+        std::int64_t ids[kMost] = {};
+        const BATTLE_DEFENDER_INFO* records[kMost] = {};
+    };
+    void FindRecords(std::span<const std::int64_t> ids, std::span<const BATTLE_DEFENDER_INFO*> records) const;
+    mutable FoundRecords m_foundRecords;
 };
 
 }  // namespace ui

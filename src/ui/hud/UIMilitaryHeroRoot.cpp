@@ -130,50 +130,86 @@ void UIMilitaryHeroRoot::RefreshHeroBtn() {
     }
 }
 
-std::array<UIMainHeroInfo*, UIMilitaryHeroRoot::kCardCount> UIMilitaryHeroRoot::BoundCards() {
-    if (const std::uint64_t removed = fen::Object::RemovedCount(); m_cardsSeenAt != removed) {
-        m_cardsSeenAt = removed;
+void UIMilitaryHeroRoot::PolledCard::FindRow() {
+    row = LocalDBHeroManager::Instance().GetHeroInfoByUIPosIdx(slot);
+    kind = row != nullptr ? row->HERO_KIND : 0;
+}
+
+std::array<UIMilitaryHeroRoot::PolledCard, UIMilitaryHeroRoot::kCardCount>& UIMilitaryHeroRoot::PolledCards(
+    std::uint64_t saved) {
+    if (const ListedAt now{fen::Object::RemovedCount(), UIMainHeroInfo::s_uShownChanges}; m_listedAt != now) {
+        // The raw pointers are good while no object was removed since they were taken.
+        m_listedAt = now;
         for (std::size_t i = 0; i < m_cards.size(); ++i) {
-            m_cardsSeen[i] = m_cards[i].Get();
+            UIMainHeroInfo* card = m_cards[i].Get();
+            PolledCard& p = m_polled[i];
+            if (card != p.card) {
+                p = PolledCard{};
+                p.card = card;
+            }
+            p.polled = card != nullptr && card->Polled();
+            if (p.polled && p.slot != card->m_iUIPosIdx) {
+                p.slot = card->m_iUIPosIdx;
+                p.saved = ~saved;
+            }
         }
     }
-    return m_cardsSeen;
+    for (PolledCard& p : m_polled) {
+        if (p.polled && p.saved != saved) {
+            p.saved = saved;
+            p.FindRow();
+        }
+    }
+    return m_polled;
 }
 
 void UIMilitaryHeroRoot::Update() {
-    // One pass for the cards instead of a call each. The cards, their rows and their commanders' records lie all
-    // over memory: each kind asked for together, card after card, the waits for them overlap.
-    std::array<UIMainHeroInfo*, kCardCount> cards = BoundCards();
-    for (const UIMainHeroInfo* card : cards) {
-        if (card != nullptr) {
-            __builtin_prefetch(&card->m_polledFrom);
-            __builtin_prefetch(&card->m_heroRow);
-        }
-    }
-    for (UIMainHeroInfo*& card : cards) {
-        if (card != nullptr && !card->Polled()) {
-            card = nullptr;
-        } else if (card != nullptr && card->m_heroRow && card->m_heroRow->row != nullptr) {
-            __builtin_prefetch(card->m_heroRow->row);
-        }
-    }
     // What the buff sums and the explorations read is the same for every card: their writes to their widgets
     // change none of it.
     const DefineManager& define = DefineManager::Instance();
-    const UIMainHeroInfo::FrameInputs inputs{BuffRevision::Current(), define.RELIC_EXPLORE_TURN,
-                                             define.PROMOTION_EXPLORE_TURN};
-    std::array<const DBTableHeroInfo*, kCardCount> rows{};
-    std::array<const BATTLE_DEFENDER_INFO*, kCardCount> records{};
-    HudMilitaries& militaries = HudMilitaries::Instance();
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-        if (cards[i] != nullptr && (rows[i] = cards[i]->HeroRow(inputs.buffs.saved)) != nullptr &&
-            (records[i] = militaries.CommanderRecord(rows[i]->HERO_KIND)) != nullptr) {
-            __builtin_prefetch(records[i]);
+    const HeroCardInputs inputs{BuffRevision::Current(), define.RELIC_EXPLORE_TURN, define.PROMOTION_EXPLORE_TURN};
+    std::array<PolledCard, kCardCount>& polled = PolledCards(inputs.buffs.saved);
+    if (m_polledInputs != inputs) {
+        m_polledInputs = inputs;
+        for (PolledCard& p : polled) {
+            p.from.reset();
         }
     }
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-        if (rows[i] != nullptr) {
-            cards[i]->Poll(*rows[i], records[i], inputs);
+    // One pass for the cards instead of a call each. The rows and the commanders' records lie all over memory: all
+    // are asked for before any is read, so that the waits for them overlap.
+    std::array<PolledCard*, kCardCount> shown{};
+    std::array<std::int64_t, kCardCount> kinds{};
+    std::size_t count = 0;
+    for (PolledCard& p : polled) {
+        if (p.polled && p.row != nullptr) {
+            __builtin_prefetch(p.row);
+            shown[count] = &p;
+            kinds[count++] = p.kind;
+        }
+    }
+    std::array<const BATTLE_DEFENDER_INFO*, kCardCount> records{};
+    HudMilitaries& militaries = HudMilitaries::Instance();
+    militaries.CommanderRecords(std::span(kinds.data(), count), std::span(records.data(), count));
+    for (std::size_t i = 0; i < count; ++i) {
+        __builtin_prefetch(records[i]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        PolledCard& p = *shown[i];
+        if (p.row->HERO_UI_POS_IDX != p.slot) {
+            p.FindRow();
+            if (p.row == nullptr) {
+                continue;
+            }
+            records[i] = militaries.CommanderRecord(p.kind);
+        }
+        const HeroCardPolledFrom from = HeroCardPolledFrom::Of(*p.row, records[i]);
+        if (p.from == from) {
+            continue;
+        }
+        // A hero without its table row is logged at every poll: such a poll is not kept.
+        p.from.reset();
+        if (p.card->Poll(*p.row, records[i], inputs)) {
+            p.from = from;
         }
     }
 }
@@ -184,9 +220,12 @@ void UIMilitaryHeroRoot::LateUpdate() {
     if (arrow == nullptr) {
         return;
     }
-    for (UIMainHeroInfo* card : BoundCards()) {
-        if (card != nullptr && card->Polled()) {
-            card->PollArrow(*arrow);
+    for (PolledCard& p : PolledCards(BuffRevision::Count())) {
+        if (p.polled && p.row != nullptr && p.row->HERO_UI_POS_IDX != p.slot) {
+            p.FindRow();
+        }
+        if (p.polled && p.row != nullptr) {
+            p.card->PollArrow(*arrow, *p.row);
         }
     }
 }
@@ -254,12 +293,25 @@ void UIMainHeroInfo::RefreshHeroInfo(const DBTableHeroInfo* heroInfo) {
     }
 }
 
-const DBTableHeroInfo* UIMainHeroInfo::HeroRow(std::uint64_t saved) {
-    if (!m_heroRow || m_heroRow->saved != saved || m_heroRow->slot != m_iUIPosIdx ||
-        (m_heroRow->row != nullptr && m_heroRow->row->HERO_UI_POS_IDX != m_iUIPosIdx)) {
-        m_heroRow = KeptRow{saved, m_iUIPosIdx, LocalDBHeroManager::Instance().GetHeroInfoByUIPosIdx(m_iUIPosIdx)};
-    }
-    return m_heroRow->row;
+void UIMainHeroInfo::Start() {
+    m_bStarted = true;
+    ++s_uShownChanges;
+}
+
+void UIMainHeroInfo::SetShown(bool shown) {
+    m_bShown = shown;
+    ++s_uShownChanges;
+}
+
+HeroCardPolledFrom HeroCardPolledFrom::Of(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INFO* record) {
+    return HeroCardPolledFrom{hero.HERO_KIND,
+                              record != nullptr ? record->i64HP : 0,
+                              hero.HERO_LEVEL,
+                              hero.RELIC_EXPLORE_REMAIN_COUNT,
+                              hero.PROMOTION_EXPLORE_REMAIN_COUNT,
+                              record != nullptr,
+                              hero.IS_RELIC_EXPLORE,
+                              hero.IS_PROMOTION_EXPLORE};
 }
 
 const UIMainHeroInfo::ShownData& UIMainHeroInfo::HeroData(const DBTableHeroInfo& hero,
@@ -279,24 +331,12 @@ const UIMainHeroInfo::ShownData& UIMainHeroInfo::HeroData(const DBTableHeroInfo&
     return *m_shownData;
 }
 
-void UIMainHeroInfo::Poll(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INFO* record, const FrameInputs& inputs) {
-    const PolledFrom from{hero.HERO_KIND,
-                          hero.HERO_LEVEL,
-                          record != nullptr,
-                          record != nullptr ? record->i64HP : 0,
-                          hero.IS_RELIC_EXPLORE,
-                          hero.RELIC_EXPLORE_REMAIN_COUNT,
-                          hero.IS_PROMOTION_EXPLORE,
-                          hero.PROMOTION_EXPLORE_REMAIN_COUNT,
-                          inputs};
-    if (m_polledFrom == from) {
-        return;
-    }
-    // A hero without its table row is logged at every poll: such a poll is not kept.
-    m_polledFrom.reset();
+bool UIMainHeroInfo::Poll(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INFO* record,
+                          const HeroCardInputs& inputs) {
+    bool kept = false;
     // Hit points: the buffed maximum, and the commander's own record while its character stands on the field.
     if (const ShownData& shown = HeroData(hero, inputs.buffs); shown.data != nullptr) {
-        m_polledFrom = from;
+        kept = true;
         const std::int64_t max = shown.maxHP;
         const std::int64_t current = record != nullptr ? record->i64HP : max;
         // Only this card writes its hit point widgets: unchanged numbers leave them as they are.
@@ -317,7 +357,7 @@ void UIMainHeroInfo::Poll(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INF
                                inputs.relicTurn,          inputs.promotionTurn};
     // Nor does anything else write the explorations' widgets: they are set again only when what they show changes.
     if (m_shownExplore == explore) {
-        return;
+        return kept;
     }
     m_shownExplore = explore;
     const bool bRelic = explore.relic;
@@ -331,11 +371,11 @@ void UIMainHeroInfo::Poll(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INF
     SetFill(m_spPromotionExlore_Gage, bPromotion ? Ratio(explore.promotionRemain, explore.promotionTurn) : 0.0f);
     SetColor(m_spPromotionExlore_Back, bPromotionDone ? kPromotionDoneColor : kWhite);
     SetActive(m_gCOMPLETE_EFFECT_ROOT.Get(), bRelicDone || bPromotionDone);
+    return kept;
 }
 
-void UIMainHeroInfo::PollArrow(::TutorialArrowScreen& arrow) {
-    const DBTableHeroInfo* hero = HeroRow(BuffRevision::Count());
-    if (hero == nullptr || !hero->IS_RELIC_EXPLORE || hero->RELIC_EXPLORE_REMAIN_COUNT > 0) {
+void UIMainHeroInfo::PollArrow(::TutorialArrowScreen& arrow, const DBTableHeroInfo& hero) {
+    if (!hero.IS_RELIC_EXPLORE || hero.RELIC_EXPLORE_REMAIN_COUNT > 0) {
         return;
     }
     fen::GameObject* relicButton = m_btnRelicExploreEnd.Get();

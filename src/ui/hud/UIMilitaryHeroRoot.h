@@ -1,7 +1,7 @@
 #pragma once
 // The HUD's hero column: eight cards, one per hero slot, built from the save, with one empty-slot card at the first
 // free slot while the king may lead another hero; and the card itself, whose hero's level, hit points and
-// explorations the column polls every frame, from what the card kept while nothing they come from changed.
+// explorations the column polls every frame, from what it kept while nothing they come from changed.
 
 #include <array>
 #include <cstdint>
@@ -26,6 +26,29 @@ namespace ui {
 
 class UIMainHeroInfo;
 
+// What every card reads alike in a frame: the buff sums' inputs and the explorations' lengths.
+struct HeroCardInputs {
+    BuffRevision::Inputs buffs;
+    std::int32_t relicTurn = 0;
+    std::int32_t promotionTurn = 0;
+    bool operator==(const HeroCardInputs&) const = default;
+};
+
+// Everything a card's poll shows comes from these and the frame's inputs: while they are as they were at the last
+// poll that found the hero's table row, a poll has nothing to write.
+struct HeroCardPolledFrom {
+    std::int64_t kind = 0;
+    std::int64_t hp = 0;
+    std::int32_t level = 0;
+    std::int32_t relicRemain = 0;
+    std::int32_t promotionRemain = 0;
+    bool hasRecord = false;
+    bool relic = false;
+    bool promotion = false;
+    bool operator==(const HeroCardPolledFrom&) const = default;
+    static HeroCardPolledFrom Of(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INFO* record);
+};
+
 class UIMilitaryHeroRoot : public ::HudHeroColumn {
   public:
     static constexpr int kCardCount = 8;
@@ -48,24 +71,42 @@ class UIMilitaryHeroRoot : public ::HudHeroColumn {
     void LateUpdate() override;
 
   private:
+    // A slot's card, whether the engine would update it now, the first hero row of the slot and its hero's kind as
+    // of the save's hero row writes `saved` (hired, placed, levelled, reloaded: BuffRevision counts them) and what
+    // the card's last kept poll showed: a frame that changes nothing reads only these, the rows and the records.
+    struct PolledCard {
+        UIMainHeroInfo* card = nullptr;
+        bool polled = false;
+        std::int32_t slot = -1;
+        const DBTableHeroInfo* row = nullptr;
+        std::int64_t kind = 0;
+        std::uint64_t saved = ~std::uint64_t{0};
+        std::optional<HeroCardPolledFrom> from;
+        // Searches the slot's row again.
+        void FindRow();
+    };
+    // What the cards were listed at: the engine's removal count and the cards' count of starts and shows.
+    struct ListedAt {
+        std::uint64_t removed = 0;
+        std::uint64_t shown = 0;
+        bool operator==(const ListedAt&) const = default;
+    };
+
     bool PlaySlide(std::string_view clip);
-    // The bound cards; the raw pointers are good while no object was removed since they were taken.
-    std::array<UIMainHeroInfo*, kCardCount> BoundCards();
+    // The slots in order, their cards listed again once an object was removed or a card started, showed or hid,
+    // their rows searched again once the save's hero rows were written. A row may still leave its slot without a
+    // write the save counts: the caller reads the row and searches again then.
+    std::array<PolledCard, kCardCount>& PolledCards(std::uint64_t saved);
 
     std::array<fen::Ref<UIMainHeroInfo>, kCardCount> m_cards;
-    std::array<UIMainHeroInfo*, kCardCount> m_cardsSeen{};
-    std::uint64_t m_cardsSeenAt = ~std::uint64_t{0};
+    std::array<PolledCard, kCardCount> m_polled;
+    std::optional<ListedAt> m_listedAt;
+    // The inputs the kept polls were made with: they are kept while these are unchanged.
+    std::optional<HeroCardInputs> m_polledInputs;
 };
 
 class UIMainHeroInfo : public fen::Component {
   private:
-    // What the column's polls read every frame comes first, beside the component's own fields, so that a card asks
-    // for as few cache lines as it can.
-    struct KeptRow {
-        std::uint64_t saved = 0;
-        std::int32_t slot = -1;
-        const DBTableHeroInfo* row = nullptr;
-    };
     // The table row of the hero's kind and level and its buffed maximum hit points, worked out again only when the
     // kind or the level or the buff sums' inputs change.
     struct ShownData {
@@ -86,32 +127,6 @@ class UIMainHeroInfo : public fen::Component {
         bool operator==(const ShownExplore&) const = default;
     };
 
-  public:
-    // What every card reads alike in a frame: the buff sums' inputs and the explorations' lengths.
-    struct FrameInputs {
-        BuffRevision::Inputs buffs;
-        std::int32_t relicTurn = 0;
-        std::int32_t promotionTurn = 0;
-        bool operator==(const FrameInputs&) const = default;
-    };
-
-  private:
-    // Everything a poll shows comes from these: while they are as they were at the last poll that found the hero's
-    // table row, a poll has nothing to write.
-    struct PolledFrom {
-        std::int64_t kind = 0;
-        std::int32_t level = 0;
-        bool hasRecord = false;
-        std::int64_t hp = 0;
-        bool relic = false;
-        std::int32_t relicRemain = 0;
-        bool promotion = false;
-        std::int32_t promotionRemain = 0;
-        FrameInputs inputs;
-        bool operator==(const PolledFrom&) const = default;
-    };
-    std::optional<PolledFrom> m_polledFrom;
-    std::optional<KeptRow> m_heroRow;
     // The hit points the label shows, so unchanged numbers are not written out again every frame.
     std::int64_t m_i64ShownHP = -1;
     std::int64_t m_i64ShownMaxHP = -1;
@@ -119,6 +134,9 @@ class UIMainHeroInfo : public fen::Component {
     std::optional<ShownExplore> m_shownExplore;
     bool m_bBound = false;
     bool m_bStarted = false;
+    bool m_bShown = false;
+    // Counts every card's start, enable and disable, so the column knows when to list its cards again.
+    inline static std::uint64_t s_uShownChanges = 0;
 
   public:
     std::int32_t m_iUIPosIdx = -1;
@@ -156,20 +174,20 @@ class UIMainHeroInfo : public fen::Component {
 
   protected:
     void Awake() override { Bind(); }
-    void Start() override { m_bStarted = true; }
+    void OnEnable() override { SetShown(true); }
+    void Start() override;
+    void OnDisable() override { SetShown(false); }
 
   private:
     friend class UIMilitaryHeroRoot;
+    void SetShown(bool shown);
     // Whether the engine would run the card's updates now: started, enabled and active.
-    bool Polled() const { return m_bStarted && IsActiveAndEnabled(); }
-    // A frame's hit points and explorations of the hero row, with its commander's record (null while away).
-    void Poll(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INFO* record, const FrameInputs& inputs);
-    // After every update of the frame: the tutorial arrow beside a finished relic exploration.
-    void PollArrow(::TutorialArrowScreen& arrow);
-    // The first hero row of the card's slot, searched again only once the save's hero rows were written (hired,
-    // placed, levelled, reloaded: BuffRevision counts those writes, `saved` is its count now), the card's slot
-    // changed or the kept row left it.
-    const DBTableHeroInfo* HeroRow(std::uint64_t saved);
+    bool Polled() const { return m_bStarted && m_bShown; }
+    // A frame's hit points and explorations of the hero row, with its commander's record (null while away); false
+    // when the hero's table row is missing, so that the next frame polls again.
+    bool Poll(const DBTableHeroInfo& hero, const BATTLE_DEFENDER_INFO* record, const HeroCardInputs& inputs);
+    // After every update of the frame: the tutorial arrow beside the hero's finished relic exploration.
+    void PollArrow(::TutorialArrowScreen& arrow, const DBTableHeroInfo& hero);
     const ShownData& HeroData(const DBTableHeroInfo& hero, const BuffRevision::Inputs& inputs);
 };
 

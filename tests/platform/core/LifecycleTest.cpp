@@ -291,6 +291,34 @@ TEST_F(LifecycleTest, TriggerMessagesReachEveryAwakeComponentOfAnActiveObject) {
     (void)on;
 }
 
+TEST_F(LifecycleTest, StaysReachTheListenersAmongQuietComponentsAsComponentsComeAndGo) {
+    GameObject& target = Make("Target");
+    target.AddComponent<Marker>();
+    Recorder& first = target.AddComponent<Recorder>(log, "A");
+    target.AddComponent<Marker>();
+    target.AddComponent<Recorder>(log, "B");
+    Marker& other = Make("Arrow").AddComponent<Marker>();
+    auto heard = [&] {
+        log.Clear();
+        engine.SendTrigger(TriggerPhase::Stay, target, other);
+        std::vector<std::string> who;
+        for (const HookCall& call : log.All()) {
+            who.push_back(call.who);
+        }
+        return who;
+    };
+    EXPECT_THAT(heard(), ElementsAre("A", "B"));
+    EXPECT_THAT(heard(), ElementsAre("A", "B"));
+    // An added listener hears from then on in its place; a removed one no longer does.
+    Recorder& added = target.AddComponent<Recorder>(log, "C");
+    EXPECT_THAT(heard(), ElementsAre("A", "B", "C"));
+    DestroyImmediate(&first);
+    EXPECT_THAT(heard(), ElementsAre("B", "C"));
+    target.AddComponent<Marker>();
+    DestroyImmediate(&added);
+    EXPECT_THAT(heard(), ElementsAre("B"));
+}
+
 TEST_F(LifecycleTest, ApplicationMessagesAndShutdown) {
     GameObject& a = Make("A");
     a.AddComponent<Recorder>(log, "A");
