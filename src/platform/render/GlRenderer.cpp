@@ -209,8 +209,15 @@ struct GpuMesh {
     glm::vec3 low{0.0f};  // the box of the positions
     glm::vec3 high{0.0f};
     std::shared_ptr<const MeshData> changing;  // the positions of a mesh uploaded again, to tell where it shows
+    std::shared_ptr<const MeshData> uploaded;  // the data on the GPU now
     std::uint64_t lastUsed = 0;
 };
+
+// True when both hold the same triangle lists.
+bool SameIndices(const MeshData& a, const MeshData& b) {
+    return std::equal(a.submeshes.begin(), a.submeshes.end(), b.submeshes.begin(), b.submeshes.end(),
+                      [](const SubMeshData& x, const SubMeshData& y) { return x.indices == y.indices; });
+}
 
 struct GpuTexture {
     std::uint64_t revision = 0;  // of the pixels uploaded; 0 before the first
@@ -960,7 +967,10 @@ struct GlRenderer::State {
     std::vector<glm::mat4> models;
     std::vector<DynamicVertex> vertices;
     std::vector<glm::ivec4> maskRects;
-    std::vector<glm::ivec4> quadReach;         // of a batch's quads drawn in parts
+    std::vector<glm::ivec4> quadReach;   // of a batch's quads drawn in parts
+    std::vector<std::size_t> quadOrder;  // of a batch's quads drawn with its opaque ones first
+    std::vector<glm::vec4> quadBoxes;
+    std::vector<char> quadSolid;
     mutable std::vector<glm::vec4> projected;  // a changed mesh's vertices on screen (ReachOf)
 
     ~State() {
@@ -998,6 +1008,9 @@ struct GlRenderer::State {
 
     void Upload(const FrameMesh& source, GpuMesh& mesh) {
         const MeshData& data = *source.data;
+        // A mesh reshaped in place (the sea's waves) keeps its triangles: its indices and its vertex array's layout
+        // stay as they are, and its vertices alone go again.
+        const bool verticesOnly = mesh.vao != 0 && mesh.uploaded && SameIndices(*mesh.uploaded, data);
         if (mesh.vao == 0) {
             glGenVertexArrays(1, &mesh.vao);
             glGenBuffers(1, &mesh.vertices);
@@ -1013,6 +1026,21 @@ struct GlRenderer::State {
             const glm::vec2 uv = i < data.uvs.size() ? data.uvs[i] : glm::vec2(0.0f);
             const glm::vec4 c = i < data.colors.size() ? data.colors[i] : glm::vec4(1.0f);
             packed.insert(packed.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+        }
+        mesh.version = source.version;
+        mesh.uploaded = source.data;
+        mesh.low = count > 0 ? data.positions[0] : glm::vec3(0.0f);
+        mesh.high = mesh.low;
+        for (const glm::vec3& p : data.positions) {
+            mesh.low = glm::min(mesh.low, p);
+            mesh.high = glm::max(mesh.high, p);
+        }
+        if (verticesOnly) {
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(float)), packed.data(),
+                         GL_STATIC_DRAW);
+            glBindBuffer(GL_ARRAY_BUFFER, instances);
+            return;
         }
         std::vector<std::uint32_t> indices;
         mesh.submeshes.clear();
@@ -1043,13 +1071,6 @@ struct GlRenderer::State {
             glVertexAttribDivisor(4 + column, 1);
         }
         glBindVertexArray(0);
-        mesh.version = source.version;
-        mesh.low = count > 0 ? data.positions[0] : glm::vec3(0.0f);
-        mesh.high = mesh.low;
-        for (const glm::vec3& p : data.positions) {
-            mesh.low = glm::min(mesh.low, p);
-            mesh.high = glm::max(mesh.high, p);
-        }
     }
 
     // Brings the frame's meshes and textures onto the GPU where they are new or changed.
@@ -1361,6 +1382,59 @@ struct GlRenderer::State {
             // Nothing around it: a strip of no pixels keeps every draw out.
             out.push_back({x0, y0, 0, 0});
         }
+    }
+
+    // Into quadOrder, the quads [from, to) of the batch with its large opaque ones (solid) first and the rest after
+    // them, each in their order: true when that changes no pixel and spares draws. Drawn without blending, those
+    // first go in one draw instead of one between every run of the others. No pixel changes when no other quad
+    // before one of them shares a pixel with it: their rectangles, exactly along the axes of a projection that
+    // keeps them there, overlap nowhere (the rasteriser gives a pixel on a shared side to one of the two alone).
+    template <typename Solid>
+    bool SolidFirst(const Batch2D& batch, std::size_t from, std::size_t to, const glm::mat4& projection, Solid solid) {
+        if (projection[1][0] != 0.0f || projection[0][1] != 0.0f || projection[0][3] != 0.0f ||
+            projection[1][3] != 0.0f) {
+            return false;
+        }
+        quadOrder.clear();
+        quadBoxes.clear();
+        quadSolid.clear();
+        std::size_t runs = 0;
+        bool last = false;
+        for (std::size_t i = from; i + 3 < to; i += 4) {
+            const Vertex2D* q = &batch.vertices[i];
+            const bool aligned = q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
+                                 q[0].position.x == q[3].position.x && q[1].position.x == q[2].position.x;
+            const glm::vec4 box(std::min(q[0].position.x, q[1].position.x), std::min(q[0].position.y, q[2].position.y),
+                                std::max(q[0].position.x, q[1].position.x), std::max(q[0].position.y, q[2].position.y));
+            if (!aligned || !std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.z) ||
+                !std::isfinite(box.w)) {
+                return false;
+            }
+            const bool first = solid(q);
+            quadSolid.push_back(first ? 1 : 0);
+            if (first) {
+                const auto meets = [&](const glm::vec4& o) {
+                    return box.x < o.z && o.x < box.z && box.y < o.w && o.y < box.w;
+                };
+                if (std::any_of(quadBoxes.begin(), quadBoxes.end(), meets)) {
+                    return false;
+                }
+                quadOrder.push_back(i);
+            } else {
+                quadBoxes.push_back(box);
+            }
+            runs += (i == from || first != last) ? 1 : 0;
+            last = first;
+        }
+        if (runs <= 2 || quadOrder.empty()) {
+            return false;
+        }
+        for (std::size_t i = from; i + 3 < to; i += 4) {
+            if (quadSolid[(i - from) / 4] == 0) {
+                quadOrder.push_back(i);
+            }
+        }
+        return true;
     }
 
     // The pass's values of the mesh programs, set in whichever is used first.
@@ -2435,7 +2509,8 @@ struct GlRenderer::State {
             // depth plane over the tile tells.
             const float nearest = low.z * 0.5f + 0.5f - kMargin;
             const float farthest = high.z * 0.5f + 0.5f;
-            const DepthPlane plane = PlaneOf(corners, rect);
+            // Worked out for the first tile that needs it: most tiles lie wholly before or beyond the triangle.
+            std::optional<DepthPlane> plane;
             const int tx0 = std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, rect.z - 1) / kTile;
             const int tx1 = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, rect.z - 1) / kTile;
             const int ty0 = std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, rect.w - 1) / kTile;
@@ -2446,7 +2521,10 @@ struct GlRenderer::State {
                 for (int tx = tx0; tx <= tx1; ++tx) {
                     const float far =
                         ty >= down ? 2.0f : layer.tileFar[static_cast<std::size_t>(ty * layer.tilesAcross + tx)];
-                    if (far > farthest || (far > nearest && far > plane.Least(tx, ty, x0, y0, x1, y1))) {
+                    if (far <= farthest && far > nearest && !plane) {
+                        plane = PlaneOf(corners, rect);
+                    }
+                    if (far > farthest || (far > nearest && far > plane->Least(tx, ty, x0, y0, x1, y1))) {
                         seenLow = glm::min(seenLow, glm::ivec2(tx, ty));
                         seenHigh = glm::max(seenHigh, glm::ivec2(tx, ty));
                     }
@@ -3311,6 +3389,12 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             if (from == to) {
                 continue;
             }
+            // Of a clipped batch, only quads wholly inside its clip are drawn unblended.
+            const auto drawnSolid = [&](const Vertex2D* q) {
+                return solid(q) && (!batch.clipped || SideOfClip(q, batch) == ClipSide::Inside);
+            };
+            const bool reordered =
+                !(coverHere && b == cover->batch) && SolidFirst(batch, from, to, pass.projection, drawnSolid);
             // Over the offscreen picture redrawn in parts, each part takes only the quads that reach it (the parts
             // do not overlap, so no pixel is drawn twice).
             const std::size_t rounds = partsOnly ? overlayParts.size() : 1;
@@ -3332,7 +3416,8 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 vertices.clear();
                 bool runClipped = false;
                 bool runOpaque = false;
-                for (std::size_t i = from; i + 3 < to; i += 4) {
+                for (std::size_t k = from; k + 3 < to; k += 4) {
+                    const std::size_t i = reordered ? quadOrder[(k - from) / 4] : k;
                     const Vertex2D* q = &batch.vertices[i];
                     glm::ivec4 outer;
                     glm::ivec4 inner;
