@@ -44,11 +44,13 @@ void WaveGen::Update() {
     // and values: a headless run draws nothing and does not pay for the sea.
     mesh.DeferEdit([base = m_base, t = fen::Time::GameTime(), scale = scale, speed = speed,
                     noiseStrength = noiseStrength, noiseWalk = noiseWalk](fen::Mesh& edited) {
+        // The noise's drift is the same for every vertex: worked out once.
+        const float drift = std::sin(t * 0.1f);
         std::vector<glm::vec3> vertices(base->size());
         for (std::size_t i = 0; i < base->size(); ++i) {
             const glm::vec3 v = (*base)[i];
             const float wave = std::sin(t * speed + v.x + v.y + v.z) * scale;
-            const float noise = fen::PerlinNoise(v.x + noiseWalk, v.y + std::sin(t * 0.1f)) * noiseStrength;
+            const float noise = fen::PerlinNoise(v.x + noiseWalk, v.y + drift) * noiseStrength;
             vertices[i] = {v.x, v.y + wave + noise, v.z};
         }
         edited.SetVertices(std::move(vertices));

@@ -209,8 +209,15 @@ struct GpuMesh {
     glm::vec3 low{0.0f};  // the box of the positions
     glm::vec3 high{0.0f};
     std::shared_ptr<const MeshData> changing;  // the positions of a mesh uploaded again, to tell where it shows
+    std::shared_ptr<const MeshData> uploaded;  // the data on the GPU now
     std::uint64_t lastUsed = 0;
 };
+
+// True when both hold the same triangle lists.
+bool SameIndices(const MeshData& a, const MeshData& b) {
+    return std::equal(a.submeshes.begin(), a.submeshes.end(), b.submeshes.begin(), b.submeshes.end(),
+                      [](const SubMeshData& x, const SubMeshData& y) { return x.indices == y.indices; });
+}
 
 struct GpuTexture {
     std::uint64_t revision = 0;  // of the pixels uploaded; 0 before the first
@@ -1001,6 +1008,9 @@ struct GlRenderer::State {
 
     void Upload(const FrameMesh& source, GpuMesh& mesh) {
         const MeshData& data = *source.data;
+        // A mesh reshaped in place (the sea's waves) keeps its triangles: its indices and its vertex array's layout
+        // stay as they are, and its vertices alone go again.
+        const bool verticesOnly = mesh.vao != 0 && mesh.uploaded && SameIndices(*mesh.uploaded, data);
         if (mesh.vao == 0) {
             glGenVertexArrays(1, &mesh.vao);
             glGenBuffers(1, &mesh.vertices);
@@ -1016,6 +1026,21 @@ struct GlRenderer::State {
             const glm::vec2 uv = i < data.uvs.size() ? data.uvs[i] : glm::vec2(0.0f);
             const glm::vec4 c = i < data.colors.size() ? data.colors[i] : glm::vec4(1.0f);
             packed.insert(packed.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+        }
+        mesh.version = source.version;
+        mesh.uploaded = source.data;
+        mesh.low = count > 0 ? data.positions[0] : glm::vec3(0.0f);
+        mesh.high = mesh.low;
+        for (const glm::vec3& p : data.positions) {
+            mesh.low = glm::min(mesh.low, p);
+            mesh.high = glm::max(mesh.high, p);
+        }
+        if (verticesOnly) {
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(float)), packed.data(),
+                         GL_STATIC_DRAW);
+            glBindBuffer(GL_ARRAY_BUFFER, instances);
+            return;
         }
         std::vector<std::uint32_t> indices;
         mesh.submeshes.clear();
@@ -1046,13 +1071,6 @@ struct GlRenderer::State {
             glVertexAttribDivisor(4 + column, 1);
         }
         glBindVertexArray(0);
-        mesh.version = source.version;
-        mesh.low = count > 0 ? data.positions[0] : glm::vec3(0.0f);
-        mesh.high = mesh.low;
-        for (const glm::vec3& p : data.positions) {
-            mesh.low = glm::min(mesh.low, p);
-            mesh.high = glm::max(mesh.high, p);
-        }
     }
 
     // Brings the frame's meshes and textures onto the GPU where they are new or changed.
@@ -2491,7 +2509,8 @@ struct GlRenderer::State {
             // depth plane over the tile tells.
             const float nearest = low.z * 0.5f + 0.5f - kMargin;
             const float farthest = high.z * 0.5f + 0.5f;
-            const DepthPlane plane = PlaneOf(corners, rect);
+            // Worked out for the first tile that needs it: most tiles lie wholly before or beyond the triangle.
+            std::optional<DepthPlane> plane;
             const int tx0 = std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, rect.z - 1) / kTile;
             const int tx1 = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, rect.z - 1) / kTile;
             const int ty0 = std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, rect.w - 1) / kTile;
@@ -2502,7 +2521,10 @@ struct GlRenderer::State {
                 for (int tx = tx0; tx <= tx1; ++tx) {
                     const float far =
                         ty >= down ? 2.0f : layer.tileFar[static_cast<std::size_t>(ty * layer.tilesAcross + tx)];
-                    if (far > farthest || (far > nearest && far > plane.Least(tx, ty, x0, y0, x1, y1))) {
+                    if (far <= farthest && far > nearest && !plane) {
+                        plane = PlaneOf(corners, rect);
+                    }
+                    if (far > farthest || (far > nearest && far > plane->Least(tx, ty, x0, y0, x1, y1))) {
                         seenLow = glm::min(seenLow, glm::ivec2(tx, ty));
                         seenHigh = glm::max(seenHigh, glm::ivec2(tx, ty));
                     }

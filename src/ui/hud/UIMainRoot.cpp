@@ -64,6 +64,12 @@ fen::Label* LabelBelow(fen::GameObject* button, std::string_view path) {
     return button != nullptr ? BindComponent<fen::Label>(button->GetTransform(), path, kRoot) : nullptr;
 }
 
+// Asks for the first cache line of each object (null ones too: a prefetch does not fault).
+template <class... T>
+void Prefetch(const T*... objects) {
+    (__builtin_prefetch(objects), ...);
+}
+
 void CloseArrow() {
     ::UIManager::Instance().Close(UI_POPUP::UI_ARROW, true);
 }
@@ -163,6 +169,10 @@ void UIMainRoot::Awake() {
 }
 
 void UIMainRoot::Update() {
+    // The widgets read every frame lie apart in memory: all are asked for before the steps read any.
+    const FrameWidgets& widgets = Widgets();
+    Prefetch(widgets.stage, widgets.advertButton, widgets.advertWidget, widgets.advertRemainObject,
+             widgets.advertTween);
     const STAGE_STATE state = BattleUtilManager::Instance().STAGE_STATE();
     const bool bInBattle = state == STAGE_STATE::STAGE_ING;
     UpdateStageWidgets(bInBattle, state == STAGE_STATE::NONE);
@@ -188,11 +198,13 @@ void UIMainRoot::Update() {
 
 const UIMainRoot::FrameWidgets& UIMainRoot::Widgets() {
     if (const std::uint64_t removed = fen::Object::RemovedCount(); m_frameWidgets.removedAt != removed) {
+        fen::Label* remain = m_lbRemainAdvertise.Get();
         m_frameWidgets = FrameWidgets{removed,
                                       m_lbCurrentWave.Get(),
                                       m_btnAdvertise.Get(),
                                       m_advertiseWidget.Get(),
-                                      m_lbRemainAdvertise.Get(),
+                                      remain,
+                                      remain != nullptr ? &remain->GetGameObject() : nullptr,
                                       m_twScaleAdvertise.Get()};
     }
     return m_frameWidgets;
@@ -256,7 +268,7 @@ void UIMainRoot::UpdateAdvertise() {
     const double remainSeconds = UtilManager::Instance().GetRemainAdvertisePossibleTime();
     const bool bPossible = remainSeconds <= 0.0;
     if (fen::Label* remain = widgets.advertRemain) {
-        SetActive(&remain->GetGameObject(), !bPossible);
+        SetActive(widgets.advertRemainObject, !bPossible);
         if (!bPossible) {
             // The label shows whole seconds: it is formatted again only when they change.
             if (const auto whole = static_cast<std::int64_t>(std::trunc(remainSeconds));
@@ -266,7 +278,8 @@ void UIMainRoot::UpdateAdvertise() {
             }
         }
     }
-    if (fen::TweenScale* tween = widgets.advertTween) {
+    // Read on the tween itself: the engine is asked only for a change.
+    if (fen::TweenScale* tween = widgets.advertTween; tween != nullptr && tween->Enabled() != bPossible) {
         tween->SetEnabled(bPossible);
     }
     if (!bPossible) {

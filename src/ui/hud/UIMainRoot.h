@@ -118,6 +118,7 @@ class UIMainRoot : public ::HudRootBehaviour {
         fen::GameObject* advertButton = nullptr;
         const fen::Button* advertWidget = nullptr;
         fen::Label* advertRemain = nullptr;
+        fen::GameObject* advertRemainObject = nullptr;
         fen::TweenScale* advertTween = nullptr;
     };
     const FrameWidgets& Widgets();
