@@ -15,6 +15,12 @@ namespace fen {
 Transform::Transform(GameObject& object, std::shared_ptr<ObjectLife> life)
     : Object(std::move(life)), m_object(&object) {}
 
+Transform::~Transform() {
+    if (m_childSlots != m_fewChildren) {
+        delete[] m_childSlots;
+    }
+}
+
 void Transform::DetachFromParent() {
     if (m_parent != nullptr) {
         if (m_localOwner != nullptr) {
@@ -84,7 +90,7 @@ void Transform::AddChild(Transform* child) {
 }
 
 void Transform::RemoveChild(const Transform* child) {
-    Transform** first = m_childSlots.get();
+    Transform** first = m_childSlots;
     m_childCount = static_cast<std::uint32_t>(std::remove(first, first + m_childCount, child) - first);
 }
 
@@ -92,9 +98,12 @@ void Transform::ReserveChildren(std::size_t count) {
     if (count <= m_childRoom) {
         return;
     }
-    std::unique_ptr<Transform*[]> slots(new Transform*[count]);
-    std::copy_n(m_childSlots.get(), m_childCount, slots.get());
-    m_childSlots = std::move(slots);
+    auto* slots = new Transform*[count];
+    std::copy_n(m_childSlots, m_childCount, slots);
+    if (m_childSlots != m_fewChildren) {
+        delete[] m_childSlots;
+    }
+    m_childSlots = slots;
     m_childRoom = static_cast<std::uint32_t>(count);
 }
 
@@ -148,13 +157,12 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 void Transform::MarkSubtreeStale(std::uint8_t stale) {
     m_stale |= stale;
-    // Each child's line is asked for before the first is marked: siblings lie apart in memory, and each is
-    // touched once whatever its bits.
+    // Each child's lines are asked for before the first is marked: siblings lie apart in memory, each is touched
+    // once whatever its bits, and one still clean is walked down from its next line, where its few children lie.
     const std::span<Transform* const> children = Children();
-    if (children.size() > 1) {
-        for (const Transform* child : children) {
-            __builtin_prefetch(child->HotLine(), 1);
-        }
+    for (const Transform* child : children) {
+        __builtin_prefetch(child->HotLine(), 1);
+        __builtin_prefetch(&child->m_localScale, 1);
     }
     for (Transform* child : children) {
         child->MarkWorldStale(stale);

@@ -146,6 +146,7 @@ class Transform : public Object {
     friend class Engine;
 
     explicit Transform(GameObject& object, std::shared_ptr<ObjectLife> life);
+    ~Transform() override;
     glm::mat4 LocalMatrix() const;
     // The world matrix kept on this transform, worked out first when stale.
     const glm::mat4& WorldMatrix() const;
@@ -153,7 +154,7 @@ class Transform : public Object {
     const glm::mat4& WorldInverse() const;
     void DetachFromParent();
     // The children in order.
-    std::span<Transform* const> Children() const { return {m_childSlots.get(), m_childCount}; }
+    std::span<Transform* const> Children() const { return {m_childSlots, m_childCount}; }
     void AddChild(Transform* child);
     void RemoveChild(const Transform* child);
     // Room for count children in all.
@@ -214,11 +215,12 @@ class Transform : public Object {
     // the second line of each transform they reach.
     GameObject* m_object;
     std::uint32_t m_layoutChanges = 0;
-    std::uint32_t m_childRoom = 0;                      // at least m_childCount
+    std::uint32_t m_childRoom = kFewChildren;           // at least m_childCount
     mutable std::unique_ptr<glm::mat4> m_worldInverse;  // made when first asked for
 
-    // The children as a bare array and count rather than a vector, for the room it leaves on this line.
-    alignas(64) std::unique_ptr<Transform*[]> m_childSlots;
+    // The children as a bare array and count rather than a vector, for the room it leaves on this line: the few
+    // of most transforms on the next line (m_fewChildren), more in an array of their own.
+    alignas(64) Transform** m_childSlots = m_fewChildren;
     std::uint32_t m_childCount = 0;
     std::uint32_t m_worldChanges = 0;
     Transform* m_parent = nullptr;
@@ -231,6 +233,10 @@ class Transform : public Object {
     alignas(64) glm::vec3 m_localScale{1.0f};
     mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 m_worldScale{1.0f};
+    // Where the children lie while there are few: a walk down the tree reads each transform's two lines, which
+    // can be asked for at once, and not then an array elsewhere.
+    static constexpr std::uint32_t kFewChildren = 3;
+    Transform* m_fewChildren[kFewChildren];
     alignas(64) mutable glm::mat4 m_worldMatrix{1.0f};
 };
 

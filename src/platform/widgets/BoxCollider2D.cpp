@@ -16,28 +16,28 @@
 namespace fen {
 
 glm::vec2 BoxCollider2D::Offset() const {
-    if (m_size == glm::vec2(0.0f)) {
-        if (const Widget* widget = GetComponent<Widget>()) {
-            const auto corners = widget->LocalCorners();
-            return (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
-        }
-    }
-    return m_offset;
+    return Box().first;
 }
 
 glm::vec2 BoxCollider2D::Size() const {
+    return Box().second;
+}
+
+std::pair<glm::vec2, glm::vec2> BoxCollider2D::Box() const {
     if (m_size == glm::vec2(0.0f)) {
         if (const Widget* widget = GetComponent<Widget>()) {
-            return {static_cast<float>(widget->Width()), static_cast<float>(widget->Height())};
+            const auto corners = widget->LocalCorners();
+            return {(glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f,
+                    {static_cast<float>(widget->Width()), static_cast<float>(widget->Height())}};
         }
     }
-    return m_size;
+    return {m_offset, m_size};
 }
 
 void BoxCollider2D::WorldRect(glm::vec2& min, glm::vec2& max) const {
     const glm::mat4 world = GetTransform().LocalToWorldMatrix();
-    const glm::vec2 centre = Offset();
-    const glm::vec2 half = Size() * 0.5f;
+    const auto [centre, size] = Box();
+    const glm::vec2 half = size * 0.5f;
     for (int corner = 0; corner < 4; ++corner) {
         const glm::vec2 local(centre.x + ((corner & 1) != 0 ? half.x : -half.x),
                               centre.y + ((corner & 2) != 0 ? half.y : -half.y));

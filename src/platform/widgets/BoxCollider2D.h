@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -39,6 +40,9 @@ class BoxCollider2D : public Component {
 
   private:
     friend class UIDispatch;
+
+    // The offset and the size, the widget asked once for both.
+    std::pair<glm::vec2, glm::vec2> Box() const;
 
     glm::vec2 m_offset{0.0f};
     glm::vec2 m_size{0.0f};

@@ -64,16 +64,47 @@ void UIDispatch::SetOn(BoxCollider2D& collider, bool on) {
     }
 }
 
-std::optional<UIDispatch::Hit> UIDispatch::HitTest(glm::vec2 screen) const {
-    std::vector<UICamera*> cameras = m_system.UICameras();
-    std::erase_if(cameras, [](const UICamera* c) { return !c->IsActiveAndEnabled(); });
-    std::stable_sort(cameras.begin(), cameras.end(), [](const UICamera* a, const UICamera* b) {
+const std::vector<Ref<UICamera>>& UIDispatch::CamerasTopmostFirst() const {
+    std::size_t enabled = 0;
+    for (const Ref<UICamera>& ref : m_system.m_cameras) {
+        const UICamera* camera = ref.Get();
+        enabled += camera != nullptr && camera->IsActiveAndEnabled() ? 1 : 0;
+    }
+    // The same cameras (all the sorted ones still enabled, and as many) with the same keys sort as before.
+    bool same = enabled == m_sorted.size();
+    for (std::size_t i = 0; same && i < m_sorted.size(); ++i) {
+        const UICamera* camera = m_sorted[i].Get();
+        same = camera != nullptr && camera->IsActiveAndEnabled() &&
+               camera->GetCamera().Depth() == m_sortedBy[i].depth && camera->EnableOrder() == m_sortedBy[i].enableOrder;
+    }
+    if (same) {
+        return m_sorted;
+    }
+    m_sorting.clear();
+    for (const Ref<UICamera>& ref : m_system.m_cameras) {
+        UICamera* camera = ref.Get();
+        if (camera != nullptr && camera->IsActiveAndEnabled()) {
+            m_sorting.push_back(camera);
+        }
+    }
+    std::stable_sort(m_sorting.begin(), m_sorting.end(), [](const UICamera* a, const UICamera* b) {
         if (a->GetCamera().Depth() != b->GetCamera().Depth()) {
             return a->GetCamera().Depth() > b->GetCamera().Depth();
         }
         return a->EnableOrder() > b->EnableOrder();
     });
-    std::vector<BoxCollider2D*> colliders;
+    m_sorted.clear();
+    m_sortedBy.clear();
+    for (UICamera* camera : m_sorting) {
+        m_sorted.emplace_back(camera);
+        m_sortedBy.push_back({camera->GetCamera().Depth(), camera->EnableOrder()});
+    }
+    return m_sorted;
+}
+
+std::optional<UIDispatch::Hit> UIDispatch::HitTest(glm::vec2 screen) const {
+    std::vector<BoxCollider2D*>& colliders = m_testing;
+    colliders.clear();
     bool gone = false;
     for (const Ref<BoxCollider2D>& ref : m_on) {
         BoxCollider2D* collider = ref.Get();
@@ -99,27 +130,22 @@ std::optional<UIDispatch::Hit> UIDispatch::HitTest(glm::vec2 screen) const {
     if (colliders.empty()) {
         return std::nullopt;
     }
-    for (UICamera* camera : cameras) {
+    for (const Ref<UICamera>& ref : CamerasTopmostFirst()) {
+        UICamera* camera = ref.Get();
         if (!Inside(camera->GetCamera().PixelRect(), screen)) {
             continue;
         }
         const glm::vec3 world = camera->ScreenToWorldPoint(glm::vec3(screen, 0.0f));
-        std::vector<BoxCollider2D*> under;
-        for (BoxCollider2D* collider : colliders) {
-            // The point first: finding the collider's camera walks up its tree, and few colliders lie under it.
-            if (collider->OverlapPoint(glm::vec2(world)) && collider->GetComponentInParent<UICamera>() == camera) {
-                under.push_back(collider);
-            }
-        }
-        if (under.empty()) {
-            continue;
-        }
         // Panel order as drawn: a panel that does not draw takes nothing. Drawn panels are ordered by their key,
         // then by creation, so the panels of the colliders under the point are compared by those alone, without
         // walking the camera's tree for the whole drawing order: hover asks every frame.
         BoxCollider2D* best = nullptr;
         std::tuple<bool, int, std::uint64_t, int> bestKey{};
-        for (BoxCollider2D* collider : under) {
+        for (BoxCollider2D* collider : colliders) {
+            // The point first: finding the collider's camera walks up its tree, and few colliders lie under it.
+            if (!collider->OverlapPoint(glm::vec2(world)) || collider->GetComponentInParent<UICamera>() != camera) {
+                continue;
+            }
             const Panel* panel = collider->GetComponentInParent<Panel>();
             std::tuple<bool, int, std::uint64_t> panelOrder{false, 0, 0};
             if (panel != nullptr) {

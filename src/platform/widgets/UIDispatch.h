@@ -67,6 +67,8 @@ class UIDispatch : public TouchClaimant {
     // A collider woke (joins the waking order), or is on (between its OnEnable and OnDisable) or no longer.
     void Join(BoxCollider2D& collider);
     void SetOn(BoxCollider2D& collider, bool on);
+    // The enabled UI cameras, topmost first.
+    const std::vector<Ref<UICamera>>& CamerasTopmostFirst() const;
 
     WidgetSystem& m_system;
     std::vector<Ref<BoxCollider2D>> m_colliders;
@@ -76,6 +78,17 @@ class UIDispatch : public TouchClaimant {
     // active object is among them.
     mutable std::vector<Ref<BoxCollider2D>> m_on;
     mutable std::vector<std::uint64_t> m_onSerials;
+    // The cameras as last sorted with the depth and enabling order they were sorted by: hover asks every frame, and
+    // they are sorted again only once one is enabled, disabled or removed or its depth changes.
+    struct SortedCamera {
+        float depth;
+        std::uint64_t enableOrder;
+    };
+    mutable std::vector<Ref<UICamera>> m_sorted;
+    mutable std::vector<SortedCamera> m_sortedBy;
+    mutable std::vector<UICamera*> m_sorting;
+    // The hit test's colliders that are active now, kept to spare an allocation each frame.
+    mutable std::vector<BoxCollider2D*> m_testing;
     std::vector<Press> m_presses;
     Ref<GameObject> m_hovered;
     glm::vec2 m_pointer{0.0f};

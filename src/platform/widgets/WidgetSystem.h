@@ -81,6 +81,7 @@ class WidgetSystem : public EngineModule, public BatchSource {
     friend class Panel;
     friend class Widget;
     friend class Tweener;
+    friend class UIDispatch;
 
     explicit WidgetSystem(Engine& engine);
 

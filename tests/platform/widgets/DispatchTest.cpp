@@ -218,6 +218,61 @@ TEST(DispatchTest, TheTopmostUICameraIsAskedFirst) {
     }
 }
 
+// Hover asks every frame: a camera's depth, its enabling or its removal between frames still reorders the cameras.
+TEST(DispatchTest, TheCamerasOrderFollowsTheirChangesBetweenFrames) {
+    WidgetHarness h;
+    Engine& engine = h.StartWidgets();
+    UICamera& main = MakeUICamera(engine, "Main");
+    UICamera& overlay = MakeUICamera(engine, "Overlay", false);
+    overlay.GetTransform().SetPosition({5000, 0, 0});
+    MakeCollider(engine, MakePanel(engine, main.GetTransform(), "P", 40).GetTransform(), "MainButton", {0, 0},
+                 {100, 100}, 9);
+    MakeCollider(engine, MakePanel(engine, overlay.GetTransform(), "Q", 0).GetTransform(), "Blocker", {0, 0},
+                 {2000, 2000});
+    GameObject* extra = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* hit;
+    } steps[] = {
+        {"equal depths, the overlay enabled last", [] {}, "Blocker"},
+        {"the overlay below", [&] { overlay.GetCamera().SetDepth(-1.0f); }, "MainButton"},
+        {"the main camera below it", [&] { main.GetCamera().SetDepth(-2.0f); }, "Blocker"},
+        {"both at one depth again", [&] { main.GetCamera().SetDepth(-1.0f); }, "Blocker"},
+        {"the main camera enabled again, so last",
+         [&] {
+             main.SetEnabled(false);
+             main.SetEnabled(true);
+         },
+         "MainButton"},
+        {"the main camera off", [&] { main.SetEnabled(false); }, "Blocker"},
+        {"the main camera on, the overlay's object off",
+         [&] {
+             main.SetEnabled(true);
+             overlay.GetGameObject().SetActive(false);
+         },
+         "MainButton"},
+        {"the overlay's object on again", [&] { overlay.GetGameObject().SetActive(true); }, "Blocker"},
+        {"a third camera above both",
+         [&] {
+             UICamera& top = MakeUICamera(engine, "Top", false);
+             top.GetTransform().SetPosition({-5000, 0, 0});
+             top.GetCamera().SetDepth(5.0f);
+             MakeCollider(engine, MakePanel(engine, top.GetTransform(), "T", 0).GetTransform(), "TopButton", {0, 0},
+                          {100, 100});
+             extra = &top.GetGameObject();
+         },
+         "TopButton"},
+        {"the third camera removed", [&] { engine.DestroyImmediate(extra); }, "Blocker"},
+        {"the overlay removed", [&] { engine.DestroyImmediate(&overlay.GetGameObject()); }, "MainButton"},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        h.Step();
+        EXPECT_EQ(HitName(h.Widgets(), Screen(0, 0)), step.hit) << step.what;
+    }
+}
+
 struct Step {
     int frame;
     enum { Begin, Move, End, Cancel } kind;
