@@ -48,6 +48,14 @@ const AudioFrame& AudioSystem::BuildAudioFrame() {
 void AudioSystem::Track(AudioSource& source) {
     source.m_tracked = true;
     m_playing.emplace_back(&source);
+    // Told as it starts, a back end readies the sound while the rest of the frame runs, not while it draws.
+    AudioBackend& backend = m_engine.GetAudio();
+    if (source.Clip() && backend.WantsFrame()) {
+        AudioFrame starting;
+        starting.voices.push_back({source.GetInstanceID(), source.Clip(), source.PlayFrame(), source.JumpSerial(),
+                                   source.Volume(), source.Loop()});
+        backend.Expect(starting);
+    }
 }
 
 void AudioSystem::Advance(std::int64_t ticks) {

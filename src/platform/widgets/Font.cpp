@@ -494,6 +494,15 @@ class Font::Rasteriser {
         return std::nullopt;
     }
 
+    // Forgets the glyphs not begun.
+    void DropQueued() {
+        const std::lock_guard lock(m_mutex);
+        for (const Key& key : m_queue) {
+            m_asked.erase(key);
+        }
+        m_queue.clear();
+    }
+
   private:
     static constexpr Key kNone{0, 0};
 
@@ -805,6 +814,12 @@ void Font::Expect(std::string_view text, int size) {
         m_rasteriser = std::make_unique<Rasteriser>(*m_mapped);
     }
     m_rasteriser->Add(keys);
+}
+
+void Font::DropExpected() {
+    if (m_rasteriser) {
+        m_rasteriser->DropQueued();
+    }
 }
 
 }  // namespace fen

@@ -119,6 +119,8 @@ class Font {
     // Starts rasterising ahead the glyphs of text (with colour tags, as a label reads it) at a design size, for the
     // scale glyphs were last drawn at. Nothing before the first glyph is drawn, or when none are.
     void Expect(std::string_view text, int size);
+    // Forgets the glyphs expected and not begun: the frame's drawing is about to take the machine.
+    void DropExpected();
     GlyphAtlas& Atlas() { return m_atlas; }
     // Called once, at the first use, with the file and the reason when the font cannot be used (after its line is
     // logged): a window without text cannot be played. None by default.

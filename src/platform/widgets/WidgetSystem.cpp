@@ -355,6 +355,10 @@ void WidgetSystem::BuildChanged() {
         const UICamera* camera = widget->GetComponentInParent<UICamera>();
         widget->Geometry({this, camera != nullptr ? camera->PixelsPerUnit() : 1.0f});
     }
+    // What was expected and is not drawn yet belongs to widgets not shown: it waits until they are.
+    if (m_font) {
+        m_font->DropExpected();
+    }
 }
 
 void WidgetSystem::AdvanceTweens() {
