@@ -315,8 +315,8 @@ bool SameGlyph(const std::optional<GlyphImage>& a, const std::optional<GlyphImag
 }
 
 // Glyphs told ahead are rasterised on the font's own thread, drawn ones taken from it or drawn in place when it has
-// not begun them: the atlas gets the same pixels in the same places as from a font told nothing, tags, spaces and
-// breaks aside and characters the font lacks drawn as its replacement, through a restart of the atlas.
+// not begun them or they were forgotten: the atlas gets the same pixels in the same places as from a font told nothing,
+// tags, spaces and breaks aside and characters the font lacks drawn as its replacement, through a restart of the atlas.
 TEST(FontTest, GlyphsExpectedAheadFillTheAtlasAsGlyphsDrawnInPlace) {
     ASSERT_FALSE(FindDefaultFontFile().empty()) << "the game's font is not installed";
     std::vector<char32_t> codes = ShippedCharacters();
@@ -335,6 +335,10 @@ TEST(FontTest, GlyphsExpectedAheadFillTheAtlasAsGlyphsDrawnInPlace) {
     for (float scale : {1.0f, 1.5f}) {
         for (int size : sizes) {
             ahead.Expect(text, size);
+            if (size % 2 == 1) {
+                // Forgotten before most are begun: those are drawn in place.
+                ahead.DropExpected();
+            }
             const GlyphMetrics& metrics = inPlace.Metrics(size);
             for (char32_t code : codes) {
                 const char32_t resolved = metrics.Resolve(code);
