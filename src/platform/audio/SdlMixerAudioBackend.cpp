@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "platform/audio/AudioFrame.h"
@@ -178,6 +179,8 @@ SdlMixerAudioBackend::SdlMixerAudioBackend(std::string driver)
     : m_driver(std::move(driver)), m_mixer(kChannels, kMaxDriftFrames) {}
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
+    // Decodes still running end before the mixer closes.
+    m_pending.clear();
     // Unhooking waits for the device thread, so nothing mixes from here on.
     Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
@@ -208,6 +211,38 @@ void SdlMixerAudioBackend::Mix(const AudioFrame* frame) {
     }
     m_mixer.Sync(requests);
     std::erase_if(m_decoded, [](const auto& entry) { return entry.second.clip.expired(); });
+    // A clip expected and then let go unplayed: nothing else holds it.
+    std::erase_if(m_pending, [](const auto& entry) { return entry.second.clip.use_count() == 1; });
+}
+
+void SdlMixerAudioBackend::Expect(const AudioFrame& frame) {
+    for (const AudioVoice& voice : frame.voices) {
+        const std::shared_ptr<const AudioClip>& clip = voice.clip;
+        if (!clip || m_pending.contains(clip.get())) {
+            continue;
+        }
+        if (auto it = m_decoded.find(clip.get()); it != m_decoded.end() && !it->second.clip.expired()) {
+            continue;
+        }
+        try {
+            m_pending.emplace(clip.get(), Pending{clip, std::async(std::launch::async, [file = clip->File()] {
+                                                      Read read = ReadClip(file);
+                                                      // SDL keeps this thread's error text until told; it was copied.
+                                                      SDL_TLSCleanup();
+                                                      return read;
+                                                  })});
+        } catch (const std::system_error&) {
+            // No thread to spare: Mix decodes it.
+        }
+    }
+}
+
+SdlMixerAudioBackend::Read SdlMixerAudioBackend::ReadClip(const std::filesystem::path& file) {
+    Read read;
+    if (std::optional<std::string> bytes = ReadFileBounded(file, kMaxSoundFileBytes, read.error)) {
+        read.pcm = DecodeBytes(*bytes, read.error);
+    }
+    return read;
 }
 
 std::shared_ptr<const PcmSamples> SdlMixerAudioBackend::Decode(const std::shared_ptr<const AudioClip>& clip) {
@@ -215,16 +250,18 @@ std::shared_ptr<const PcmSamples> SdlMixerAudioBackend::Decode(const std::shared
     if (auto it = m_decoded.find(clip.get()); it != m_decoded.end() && !it->second.clip.expired()) {
         return it->second.pcm;
     }
-    std::string error;
-    std::shared_ptr<const PcmSamples> pcm;
-    if (std::optional<std::string> bytes = ReadFileBounded(clip->File(), kMaxSoundFileBytes, error)) {
-        pcm = DecodeBytes(*bytes, error);
+    Read read;
+    if (auto pending = m_pending.find(clip.get()); pending != m_pending.end()) {
+        read = pending->second.read.get();
+        m_pending.erase(pending);
+    } else {
+        read = ReadClip(clip->File());
     }
-    if (!pcm) {
-        Log::Platform(LogLevel::Warning, "Sound " + clip->Path() + " could not be decoded: " + error);
+    if (!read.pcm) {
+        Log::Platform(LogLevel::Warning, "Sound " + clip->Path() + " could not be decoded: " + read.error);
     }
-    m_decoded.insert_or_assign(clip.get(), Decoded{clip, pcm});
-    return pcm;
+    m_decoded.insert_or_assign(clip.get(), Decoded{clip, read.pcm});
+    return read.pcm;
 }
 
 }  // namespace fen

@@ -42,6 +42,9 @@ class AudioBackend {
     virtual bool WantsFrame() const { return true; }
     // frame is null when none was built (the back end wants none, or no audio module is installed): nothing plays.
     virtual void Mix(const AudioFrame* frame) = 0;
+    // The packet the frame is to mix, told before the frame is drawn, so that the sounds it starts can be readied
+    // meanwhile; Mix is still given the packet built after the drawing.
+    virtual void Expect(const AudioFrame& frame) { (void)frame; }
 };
 
 // Pushes this frame's window events into the input queue at the start of the input phase.

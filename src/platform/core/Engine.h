@@ -16,7 +16,8 @@
 //   9. navigation: agents advance by the frame time (HookPoint::Navigation)
 //  10. LateUpdate
 //  11. animation: animators, legacy clips, tweens, then particles (HookPoint::Animators, Clips, Tweens, Particles)
-//  12. render: the packet (when the back end wants one) and the back end, then the audio back end
+//  12. render: the audio back end told what it is to mix, the packet (when the back end wants one) and the back end,
+//      then the audio back end
 //  13. deferred destruction, repeated until nothing is pending
 //  14. scene loads that take effect this frame
 //  15. WaitForEndOfFrame routines

@@ -63,6 +63,9 @@ void Engine::Frame() {
 
     m_phase = FramePhase::Render;
     try {
+        if (m_audioSource != nullptr && m_audio->WantsFrame()) {
+            m_audio->Expect(m_audioSource->BuildAudioFrame());
+        }
         const RenderFrame* packet = nullptr;
         if (m_frameSource != nullptr && m_render->WantsFrame()) {
             packet = &m_frameSource->BuildFrame();

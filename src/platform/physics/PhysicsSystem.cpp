@@ -414,6 +414,9 @@ void PhysicsSystem::Gather() {
             if (frame == nullptr) {
                 continue;
             }
+        } else {
+            // Far from all it could meet, it is likely to stay so: its chain is not asked for ahead.
+            m_slotChains[s].moved = false;
         }
         m_entries.push_back({s, slot.generation, body != nullptr});
         ++count;

@@ -3307,6 +3307,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     bool clipping = false;
     bool unblended = false;
     bool restoreAtEnd = false;
+    glm::ivec4 runReach(0);                      // of the quads gathered now, while drawn in strips
     std::size_t clipOf = pass.batches2D.size();  // the batch whose clip the dynamic program holds
     // Under a cover drawn the same as last time, its kept picture comes back; what follows it is drawn in the
     // strips around it alone, as what comes before.
@@ -3340,7 +3341,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                    (batch.texture == 0 ||
                     (opacity && OpaqueUnder(*opacity, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))));
         };
-        const auto drawRun = [&](bool clipped, bool opaque) {
+        const auto drawRunOf = [&](bool clipped, bool opaque) {
             if (opaque != unblended) {
                 unblended = opaque;
                 UseBlend(opaque ? BlendMode::Opaque : BlendMode::Alpha);
@@ -3367,6 +3368,16 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             Scissor({x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)});
             DrawDynamic(GL_TRIANGLES);
             Scissor(whole);
+        };
+        // In strips, a run is drawn only in those its quads reach: each strip's draw costs the driver a change of
+        // state.
+        const auto drawRun = [&](bool clipped, bool opaque) {
+            if (!strips.empty()) {
+                within = runReach;
+            }
+            drawRunOf(clipped, opaque);
+            within.reset();
+            runReach = glm::ivec4(0);
         };
         // The quads before the cover in its strips, the cover and what follows it whole.
         const bool coverHere = cover && cover->pass == passIndex && !strips.empty();
@@ -3414,6 +3425,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                     strips.assign(1, part);
                 }
                 vertices.clear();
+                runReach = glm::ivec4(0);
                 bool runClipped = false;
                 bool runOpaque = false;
                 for (std::size_t k = from; k + 3 < to; k += 4) {
@@ -3456,6 +3468,9 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                     }
                     for (int corner : {0, 1, 2, 0, 2, 3}) {
                         vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
+                    }
+                    if (!strips.empty() || theCover) {
+                        runReach = Joined(runReach, QuadReach(q, pass.projection, rect));
                     }
                     if (theCover && StripsOfCover(outer)) {
                         // Drawn alone, where what comes after it does not hide it.

@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -344,6 +347,45 @@ void MeasureAscii(TTF_Font* face, std::vector<std::pair<int, int>>* sizes) {
     }
 }
 
+// The alpha of one glyph as drawing it gives it, by whichever face.
+struct DrawnGlyph {
+    bool drawn = false;  // false: the face gave no image
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> alpha;  // width x height, top row first
+};
+
+DrawnGlyph DrawGlyph(TTF_Font* face, char32_t code) {
+    DrawnGlyph out;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface = TTF_RenderGlyph32_Blended(face, code, white);
+    if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+    }
+    if (surface == nullptr) {
+        return out;
+    }
+    out.drawn = true;
+    out.width = std::max(surface->w, 0);
+    out.height = std::max(surface->h, 0);
+    out.alpha.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    // The alpha is the top byte of each 32-bit pixel.
+    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+    for (int row = 0; row < out.height; ++row) {
+        const std::uint8_t* line = pixels + static_cast<std::ptrdiff_t>(row) * surface->pitch;
+        std::uint8_t* to = out.alpha.data() + static_cast<std::ptrdiff_t>(row) * out.width;
+        for (int x = 0; x < out.width; ++x) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, line + static_cast<std::ptrdiff_t>(x) * 4, 4);
+            to[x] = static_cast<std::uint8_t>(pixel >> 24);
+        }
+    }
+    SDL_FreeSurface(surface);
+    return out;
+}
+
 }  // namespace
 
 Font::Opening::Opening() = default;
@@ -382,10 +424,149 @@ Font::Opening::~Opening() {
     }
 }
 
+// Glyphs drawn ahead on a thread of its own, with its own face on the font's mapped file, in the order asked for.
+class Font::Rasteriser {
+  public:
+    using Key = std::pair<char32_t, int>;  // the character drawn and the pixel size
+    // Glyphs asked for and not yet taken are kept up to this many; more are left to be drawn when shown.
+    static constexpr std::size_t kMaxKept = 4096;
+
+    explicit Rasteriser(const MappedFile& file) : m_file(file) {}
+    ~Rasteriser() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    Rasteriser(const Rasteriser&) = delete;
+    Rasteriser& operator=(const Rasteriser&) = delete;
+
+    // Queues the glyphs not asked for yet.
+    void Add(const std::vector<Key>& keys) {
+        bool queued = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_stopping || m_failed) {
+                return;
+            }
+            for (const Key& key : keys) {
+                if (m_asked.size() < kMaxKept && m_asked.insert(key).second) {
+                    m_queue.push_back(key);
+                    queued = true;
+                }
+            }
+            if (queued && !m_thread.joinable()) {
+                try {
+                    m_thread = std::thread([this] { Serve(); });
+                } catch (const std::system_error&) {
+                    // No thread to spare: every glyph is drawn where it is shown.
+                    m_failed = true;
+                    m_queue.clear();
+                    m_asked.clear();
+                    return;
+                }
+            }
+        }
+        if (queued) {
+            m_wake.notify_one();
+        }
+    }
+
+    // The glyph drawn here (waited for while it is being drawn); none when it was not asked for or not begun, and is
+    // then no longer asked for.
+    std::optional<DrawnGlyph> Take(const Key& key) {
+        std::unique_lock lock(m_mutex);
+        if (!m_asked.contains(key)) {
+            return std::nullopt;
+        }
+        m_drawnOne.wait(lock, [&] { return m_current != key; });
+        m_asked.erase(key);
+        if (auto done = m_done.find(key); done != m_done.end()) {
+            DrawnGlyph glyph = std::move(done->second);
+            m_done.erase(done);
+            return glyph;
+        }
+        std::erase(m_queue, key);
+        return std::nullopt;
+    }
+
+  private:
+    static constexpr Key kNone{0, 0};
+
+    void Serve() {
+        TTF_Font* face = nullptr;
+        {
+            const std::lock_guard lock(FaceMutex());
+            if (m_file.Size() <= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+                if (SDL_RWops* source = SDL_RWFromConstMem(m_file.Data(), static_cast<int>(m_file.Size()))) {
+                    face = TTF_OpenFontRW(source, 1, kOpenSize);
+                }
+            }
+        }
+        int faceSize = kOpenSize;
+        std::unique_lock lock(m_mutex);
+        while (face != nullptr) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping) {
+                break;
+            }
+            const Key key = m_queue.front();
+            m_queue.pop_front();
+            m_current = key;
+            lock.unlock();
+            std::optional<DrawnGlyph> glyph;
+            if (key.second == faceSize || TTF_SetFontSize(face, key.second) == 0) {
+                faceSize = key.second;
+                glyph = DrawGlyph(face, key.first);
+            } else {
+                faceSize = 0;
+            }
+            lock.lock();
+            if (glyph) {
+                m_done.emplace(key, std::move(*glyph));
+            } else {
+                m_asked.erase(key);  // drawn where it is shown
+            }
+            m_current = kNone;
+            m_drawnOne.notify_all();
+        }
+        if (face == nullptr) {
+            m_failed = true;
+            m_queue.clear();
+            m_asked.clear();
+        }
+        lock.unlock();
+        if (face != nullptr) {
+            const std::lock_guard faceLock(FaceMutex());
+            TTF_CloseFont(face);
+        }
+        // SDL keeps this thread's error text until told.
+        SDL_TLSCleanup();
+    }
+
+    static constexpr int kOpenSize = 16;
+    const MappedFile& m_file;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_drawnOne;
+    std::deque<Key> m_queue;
+    std::set<Key> m_asked;  // queued, being drawn or drawn, and not yet taken
+    std::map<Key, DrawnGlyph> m_done;
+    Key m_current = kNone;
+    bool m_stopping = false;
+    bool m_failed = false;
+    std::thread m_thread;
+};
+
 Font::Font(std::filesystem::path file, bool drawsGlyphs)
     : m_file(std::move(file)), m_drawsGlyphs(drawsGlyphs), m_atlas(drawsGlyphs) {}
 
 Font::~Font() {
+    m_rasteriser.reset();
     if (m_opener.joinable()) {
         m_opener.join();
     }
@@ -577,28 +758,15 @@ std::optional<GlyphImage> Font::Glyph(char32_t code, int size, float scale) {
             image = m_atlas.Place(width, height, scale, {0.0f, 0.0f}, nullptr);
         }
     } else if (face != nullptr) {
-        const SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* surface = TTF_RenderGlyph32_Blended(face, code, white);
-        if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(surface);
-            surface = converted;
-        }
-        if (surface != nullptr) {
-            // The alpha is the top byte of each 32-bit pixel, read in place.
-            const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
-            const int pitch = surface->pitch;
-            const int width = surface->w;
-            image = m_atlas.Place(width, surface->h, scale, {0.0f, 0.0f},
-                                  [pixels, pitch, width](int row, std::uint8_t* out) {
-                                      const std::uint8_t* line = pixels + static_cast<std::ptrdiff_t>(row) * pitch;
-                                      for (int x = 0; x < width; ++x) {
-                                          std::uint32_t pixel = 0;
-                                          std::memcpy(&pixel, line + static_cast<std::ptrdiff_t>(x) * 4, 4);
-                                          out[x] = static_cast<std::uint8_t>(pixel >> 24);
-                                      }
-                                  });
-            SDL_FreeSurface(surface);
+        m_drawnScale = scale;
+        std::optional<DrawnGlyph> ahead = m_rasteriser ? m_rasteriser->Take({code, pixelSize}) : std::nullopt;
+        const DrawnGlyph glyph = ahead ? std::move(*ahead) : DrawGlyph(face, code);
+        if (glyph.drawn) {
+            const std::uint8_t* alpha = glyph.alpha.data();
+            const int width = glyph.width;
+            image = m_atlas.Place(width, glyph.height, scale, {0.0f, 0.0f}, [alpha, width](int row, std::uint8_t* out) {
+                std::copy_n(alpha + static_cast<std::ptrdiff_t>(row) * width, width, out);
+            });
         }
     }
     if (m_atlas.Generation() != generation) {
@@ -607,6 +775,36 @@ std::optional<GlyphImage> Font::Glyph(char32_t code, int size, float scale) {
     }
     m_glyphs[{code, pixelSize, m_atlas.Generation()}] = image;
     return image;
+}
+
+void Font::Expect(std::string_view text, int size) {
+    if (!m_drawsGlyphs || !m_loaded || m_drawnScale <= 0.0f || !m_mapped || text.empty()) {
+        return;
+    }
+    size = std::clamp(size, FontSettings::kMinSize, FontSettings::kMaxSize);
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * m_drawnScale)));
+    const std::uint64_t generation = m_atlas.Generation();
+    std::vector<Rasteriser::Key> keys;
+    for (const MarkedChar& mc : ParseMarkup(text)) {
+        if (mc.code == ' ' || mc.code == '\n') {
+            continue;
+        }
+        // Drawn as the layout resolves it: the font's replacement for a character it lacks.
+        auto [it, fresh] = m_drawnAs.try_emplace(mc.code, mc.code);
+        if (fresh && TTF_GlyphIsProvided32(m_face, mc.code) == 0) {
+            it->second = kReplacementCharacter;
+        }
+        if (!m_glyphs.contains({it->second, pixelSize, generation})) {
+            keys.emplace_back(it->second, pixelSize);
+        }
+    }
+    if (keys.empty()) {
+        return;
+    }
+    if (!m_rasteriser) {
+        m_rasteriser = std::make_unique<Rasteriser>(*m_mapped);
+    }
+    m_rasteriser->Add(keys);
 }
 
 }  // namespace fen

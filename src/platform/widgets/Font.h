@@ -6,6 +6,8 @@
 // The file is opened once, as one face whose pixel size is switched to the size each call needs: opening the face
 // again for every size cost far more than a switch, and gives the same glyphs and metrics. The face may be opened
 // ahead on a thread of its own; it is then used only here, once the first use has waited for that thread.
+// Glyphs a label is about to show may be rasterised ahead on another thread, with a face of its own on the same
+// file: drawing them then only places their pixels in the atlas, in the order they are drawn, as ever.
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -113,6 +116,9 @@ class Font {
     // The glyph image of a resolved character at a design size drawn at scale; none for one without ink or without
     // a font. Its texture coordinates are valid while the atlas keeps its generation.
     std::optional<GlyphImage> Glyph(char32_t code, int size, float scale);
+    // Starts rasterising ahead the glyphs of text (with colour tags, as a label reads it) at a design size, for the
+    // scale glyphs were last drawn at. Nothing before the first glyph is drawn, or when none are.
+    void Expect(std::string_view text, int size);
     GlyphAtlas& Atlas() { return m_atlas; }
     // Called once, at the first use, with the file and the reason when the font cannot be used (after its line is
     // logged): a window without text cannot be played. None by default.
@@ -121,6 +127,7 @@ class Font {
   private:
     class SizeMetrics;
     class MappedFile;
+    class Rasteriser;
     // A face opened, or why it could not be; touches nothing of the font, so it may be made on any thread.
     struct Opening {
         bool initialised = false;
@@ -168,6 +175,12 @@ class Font {
     std::map<GlyphKey, std::optional<GlyphImage>> m_glyphs;
     GlyphAtlas m_atlas;
     std::function<void(const std::string&)> m_onFailure;
+    // The scale the last glyph was drawn at; 0 before the first.
+    float m_drawnScale = 0.0f;
+    // The character each code is drawn as, for what is expected.
+    std::unordered_map<char32_t, char32_t> m_drawnAs;
+    // Made at the first glyphs expected; ended before the face.
+    std::unique_ptr<Rasteriser> m_rasteriser;
 };
 
 }  // namespace fen

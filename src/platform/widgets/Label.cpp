@@ -37,6 +37,7 @@ void Label::SetText(std::string text) {
     m_text = std::move(text);
     m_layoutDirty = true;
     MarkAsChanged();
+    ExpectGlyphs();
 }
 
 void Label::SetFontSize(int size) {
@@ -45,6 +46,19 @@ void Label::SetFontSize(int size) {
         m_fontSize = size;
         m_layoutDirty = true;
         MarkAsChanged();
+        ExpectGlyphs();
+    }
+}
+
+void Label::ExpectGlyphs() {
+    if (m_readingFields || m_text.empty()) {
+        return;
+    }
+    // Their pixels are made on the font's own thread while the frame goes on to the drawing.
+    if (WidgetSystem* system = SystemOf(*this)) {
+        if (Font* font = system->MadeFont()) {
+            font->Expect(m_text, m_fontSize);
+        }
     }
 }
 
@@ -177,6 +191,7 @@ std::shared_ptr<const Texture> Label::DrawTexture(const WidgetBuild& build) cons
 void Label::ReadFields(const nlohmann::json& fields) {
     namespace wj = widgetjson;
     FieldReader reader(fields, *this);
+    m_readingFields = true;
     ReadBaseFields(reader);
     reader.Read("text", [this](const auto& v) { SetText(renderjson::String(v, "text")); });
     reader.Read("fontSize", [this](const auto& v) { SetFontSize(wj::Int(v, "fontSize")); });
@@ -186,6 +201,9 @@ void Label::ReadFields(const nlohmann::json& fields) {
     reader.Read("overflow", [this](const auto& v) {
         SetOverflow(static_cast<Overflow>(wj::Choice(v, "overflow", {"Fixed", "ResizeHeight"})));
     });
+    // Once the text and its size are both read.
+    m_readingFields = false;
+    ExpectGlyphs();
     reader.Finish();
 }
 

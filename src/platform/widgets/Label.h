@@ -54,12 +54,15 @@ class Label : public Widget {
   private:
     const TextLayout& Layout();
     void Relayout();
+    // Tells the font which glyphs the text will want.
+    void ExpectGlyphs();
 
     std::string m_text;
     int m_fontSize = kDefaultFontSize;
     TextAlignment m_alignment = TextAlignment::Left;
     Overflow m_overflow = Overflow::Fixed;
     int m_visible = -1;
+    bool m_readingFields = false;
     bool m_layoutDirty = true;
     TextLayout m_layout;
     int m_layoutWidth = -1;

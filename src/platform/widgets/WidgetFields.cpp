@@ -18,7 +18,30 @@ std::string ObjectPath(const Component& component) {
 }
 
 FieldReader::FieldReader(const nlohmann::json& fields, const Component& component)
-    : m_fields(fields), m_component(component) {}
+    : m_fields(fields), m_component(component) {
+    // A component reads a handful of fields from an entry of about as many: one walk and short comparisons cost less
+    // than a search of the entry's tree for each.
+    if (!fields.is_object() || fields.size() > kListed) {
+        m_searched = true;
+        return;
+    }
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        m_listed[m_listedCount++] = {std::string_view(it.key()), &*it};
+    }
+}
+
+const nlohmann::json* FieldReader::Find(std::string_view key) const {
+    if (m_searched) {
+        auto it = m_fields.find(key);
+        return it != m_fields.end() ? &*it : nullptr;
+    }
+    for (std::size_t i = 0; i < m_listedCount; ++i) {
+        if (m_listed[i].first == key) {
+            return m_listed[i].second;
+        }
+    }
+    return nullptr;
+}
 
 void FieldReader::Keep(std::string_view key, const std::exception& error) {
     m_errors.push_back(std::string("field \"") + std::string(key) + "\": " + error.what() + ", default kept");
@@ -50,13 +73,21 @@ int Int(const nlohmann::json& value, std::string_view key) {
     return static_cast<int>(number);
 }
 
-int Choice(const nlohmann::json& value, std::string_view key, const std::vector<std::string_view>& names) {
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (value.is_string() && value.get_ref<const std::string&>() == names[i]) {
-            return static_cast<int>(i);
+int Choice(const nlohmann::json& value, std::string_view key, std::initializer_list<std::string_view> names) {
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        int index = 0;
+        for (std::string_view name : names) {
+            if (text == name) {
+                return index;
+            }
+            ++index;
         }
-        list += (i == 0 ? "\"" : ", \"") + std::string(names[i]) + "\"";
+    }
+    // The list is spelled out only for the error.
+    std::string list;
+    for (std::string_view name : names) {
+        list += (list.empty() ? "\"" : ", \"") + std::string(name) + "\"";
     }
     throw std::runtime_error("\"" + std::string(key) + "\" is not one of " + list);
 }

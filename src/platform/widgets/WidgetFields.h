@@ -3,9 +3,13 @@
 // and the others are still read; the reader then throws one error naming the object's path and every bad field, which
 // the template reader logs with the layout's name.
 
+#include <array>
+#include <cstddef>
 #include <exception>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -22,12 +26,12 @@ class FieldReader {
     // Runs read on the field when present; what it throws is kept as that field's error.
     template <class ReadField>
     void Read(std::string_view key, const ReadField& read) {
-        auto it = m_fields.find(key);
-        if (it == m_fields.end()) {
+        const nlohmann::json* value = Find(key);
+        if (value == nullptr) {
             return;
         }
         try {
-            read(*it);
+            read(*value);
         } catch (const std::exception& error) {
             Keep(key, error);
         }
@@ -36,9 +40,17 @@ class FieldReader {
     void Finish() const;
 
   private:
+    // An entry of at most this many fields is walked once into a list that each look-up runs through; a larger one
+    // is searched.
+    static constexpr std::size_t kListed = 24;
+
+    const nlohmann::json* Find(std::string_view key) const;
     void Keep(std::string_view key, const std::exception& error);
 
     const nlohmann::json& m_fields;
+    std::array<std::pair<std::string_view, const nlohmann::json*>, kListed> m_listed;
+    std::size_t m_listedCount = 0;
+    bool m_searched = false;
     const Component& m_component;
     std::vector<std::string> m_errors;
 };
@@ -46,7 +58,7 @@ class FieldReader {
 namespace widgetjson {
 int Int(const nlohmann::json& value, std::string_view key);
 // The index of value's text in names; throws listing them otherwise.
-int Choice(const nlohmann::json& value, std::string_view key, const std::vector<std::string_view>& names);
+int Choice(const nlohmann::json& value, std::string_view key, std::initializer_list<std::string_view> names);
 }  // namespace widgetjson
 
 // The object's path from its top-level ancestor ("Root/ROOT/LBTitle").

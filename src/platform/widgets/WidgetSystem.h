@@ -40,6 +40,8 @@ class WidgetSystem : public EngineModule, public BatchSource {
 
     // The font, opened at its first use from the default file unless another was set.
     Font& GetFont();
+    // The font when it was made already, else null.
+    Font* MadeFont() const { return m_font.get(); }
     // Uses another font file from now on (tests: a missing one).
     void SetFontFile(std::filesystem::path file);
 

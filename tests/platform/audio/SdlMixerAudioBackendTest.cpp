@@ -164,6 +164,50 @@ TEST(SdlMixerAudioBackendTest, ShippedClipsDecodeAndBrokenOnesPlaySilently) {
     EXPECT_TRUE(sources[2]->IsPlaying());  // the game's clock goes on regardless
 }
 
+// A clip told ahead is decoded beside the drawing and plays once mixed; one told ahead and let go unplayed is let
+// go there too; one mixed without being told ahead is decoded as it is mixed, and a broken one is logged then.
+TEST(SdlMixerAudioBackendTest, ClipsToldAheadOrNotPlayTheSameAndOnesLetGoAreDropped) {
+    ScopedLogCapture capture;
+    std::unique_ptr<SdlMixerAudioBackend> device = SdlMixerAudioBackend::Open("dummy");
+    if (!device) {
+        GTEST_SKIP() << "SDL's dummy sound driver is not available";
+    }
+    TempDir dir;
+    WriteFile(dir / "Short.wav", MakeWavSeconds(0.3));
+    WavShape wide;
+    wide.formatTag = 3;
+    wide.bitsPerSample = 64;
+    wide.frames = 1000;
+    WriteFile(dir / "Odd.wav", MakeWav(wide));
+    const auto voice = [](std::int64_t id, std::shared_ptr<const AudioClip> clip) {
+        AudioVoice v;
+        v.id = id;
+        v.clip = std::move(clip);
+        return v;
+    };
+    std::shared_ptr<const AudioClip> told = AudioClip::LoadFile(dir / "Short.wav", "Sound/Told");
+    std::shared_ptr<const AudioClip> untold = AudioClip::LoadFile(dir / "Short.wav", "Sound/Untold");
+    std::shared_ptr<const AudioClip> dropped = AudioClip::LoadFile(dir / "Short.wav", "Sound/Dropped");
+    std::shared_ptr<const AudioClip> odd = AudioClip::LoadFile(dir / "Odd.wav", "Sound/Odd");
+    ASSERT_TRUE(told && untold && dropped && odd);
+    AudioFrame ahead;
+    ahead.voices = {voice(1, told), voice(3, dropped)};
+    device->Expect(ahead);
+    ahead.voices.clear();
+    dropped.reset();
+    AudioFrame mixed;
+    mixed.voices = {voice(1, told), voice(2, untold), voice(4, odd)};
+    device->Mix(&mixed);
+    EXPECT_GE(device->Mixer().FrameOf(1), 0);
+    EXPECT_GE(device->Mixer().FrameOf(2), 0);
+    EXPECT_EQ(device->Mixer().FrameOf(3), -1);
+    EXPECT_EQ(device->Mixer().FrameOf(4), -1);
+    EXPECT_TRUE(capture->Contains("PLATFORM, Sound Sound/Odd could not be decoded: "));
+    EXPECT_FALSE(capture->Contains("Sound/Told could not"));
+    device->Mix(nullptr);
+    EXPECT_EQ(device->Mixer().FrameOf(1), -1);
+}
+
 // A length in the header larger than the file, up to gigabytes, decodes what the file holds, as the clip reader
 // counts it, instead of taking memory for what the header claims.
 TEST(SdlMixerAudioBackendTest, LengthsPastTheEndOfAWavDecodeWhatTheFileHolds) {

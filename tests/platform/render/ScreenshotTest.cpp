@@ -473,6 +473,12 @@ TEST_F(ScreenshotTest, TheFirstRunsOfALayerAreKeptWhileLaterOnesMove) {
     const glm::ivec3 sea = kept->At(1200, 100);
     EXPECT_GT(sea.b, sea.g) << Describe(sea);
     EXPECT_EQ(kept->At(200, 600), ground);
+    // Remade with the same vertices and the left half's triangles alone, it shows nowhere: its new triangles drew,
+    // not the ones it had, and all of them came back after.
+    const auto halved = LoadPng(m_dir / "halved.png");
+    ASSERT_TRUE(halved);
+    EXPECT_EQ(halved->At(1200, 100), ground);
+    EXPECT_EQ(halved->At(680, 360), square);
 }
 
 // A clipped batch keeps, pixel for pixel, what the unclipped one draws of a quad well inside its clip; fades a quad

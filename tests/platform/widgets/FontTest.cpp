@@ -1,7 +1,8 @@
 // The font against SDL2_ttf used the plain way, a face opened at each size: every character of the shipped texts at
 // every size the layouts use gives the same metrics and the same glyph pixels, in any order of sizes; and a font that
-// draws nothing gives every glyph the quad and atlas place a drawing one gives it; and a font opened ahead on its own
-// thread measures, draws and fails as one opened at its first use.
+// draws nothing gives every glyph the quad and atlas place a drawing one gives it; glyphs rasterised ahead fill the
+// atlas as glyphs drawn in place; and a font opened ahead on its own thread measures, draws and fails as one opened
+// at its first use.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -311,6 +312,41 @@ bool SameGlyph(const std::optional<GlyphImage>& a, const std::optional<GlyphImag
         return false;
     }
     return !a || (a->offset == b->offset && a->size == b->size && a->uvMin == b->uvMin && a->uvMax == b->uvMax);
+}
+
+// Glyphs told ahead are rasterised on the font's own thread, drawn ones taken from it or drawn in place when it has
+// not begun them: the atlas gets the same pixels in the same places as from a font told nothing, tags, spaces and
+// breaks aside and characters the font lacks drawn as its replacement, through a restart of the atlas.
+TEST(FontTest, GlyphsExpectedAheadFillTheAtlasAsGlyphsDrawnInPlace) {
+    ASSERT_FALSE(FindDefaultFontFile().empty()) << "the game's font is not installed";
+    std::vector<char32_t> codes = ShippedCharacters();
+    codes.push_back(U'\U0001F600');  // not in the font
+    const std::vector<int> sizes = PixelSizesUsed();
+    std::string text = "[FF8800]";
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        text += Utf8(codes[i]) + (i % 10 == 9 ? "\n" : " ");
+    }
+    text += "[-]";
+    Font inPlace(FindDefaultFontFile());
+    Font ahead(FindDefaultFontFile());
+    // Before any glyph is drawn there is no scale to draw ahead at: nothing happens.
+    ahead.Expect(text, sizes.front());
+    const std::uint64_t generation = ahead.Atlas().Generation();
+    for (float scale : {1.0f, 1.5f}) {
+        for (int size : sizes) {
+            ahead.Expect(text, size);
+            const GlyphMetrics& metrics = inPlace.Metrics(size);
+            for (char32_t code : codes) {
+                const char32_t resolved = metrics.Resolve(code);
+                const std::optional<GlyphImage> expected = inPlace.Glyph(resolved, size, scale);
+                const std::optional<GlyphImage> image = ahead.Glyph(resolved, size, scale);
+                ASSERT_TRUE(SameGlyph(image, expected)) << static_cast<unsigned>(code) << " at " << size;
+            }
+            ASSERT_EQ(ahead.Atlas().GetTexture()->Data()->pixels, inPlace.Atlas().GetTexture()->Data()->pixels)
+                << size << " at scale " << scale;
+        }
+    }
+    EXPECT_NE(ahead.Atlas().Generation(), generation);
 }
 
 TEST(FontTest, AFontOpenedAheadMeasuresDrawsAndFailsAsOneOpenedAtItsFirstUse) {

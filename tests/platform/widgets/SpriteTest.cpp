@@ -209,6 +209,13 @@ TEST(SpriteTest, AFieldOfTheWrongTypeIsLoggedWithLayoutPathAndFieldAndKeepsItsDe
           {"name": "TEX", "components": [{"type": "TextureQuad", "texture": "UI/TestAtlas", "uvRect": [0, 0, 0.5, 1]},
             {"type": "Anchor", "side": "TopLeft", "offset": [10, -10]}]},
           {"name": "COLL", "components": [{"type": "Widget", "width": 30, "height": 20, "pivot": [0, 1]}]}]}]})");
+    std::string notes;
+    for (int i = 0; i < 40; ++i) {
+        notes += ", \"note" + std::to_string(i) + "\": " + std::to_string(i);
+    }
+    h.WriteAsset("UI/Prefab/UIWide.json", R"({"name": "UIWide", "components": [{"type": "Widget", "width": 40,
+        "height": "tall", "pivot": "Center")" +
+                                              notes + "}]}");
     Engine& engine = h.StartWidgets();
     auto sink = std::make_shared<CaptureSink>();
     Log::AddSink(sink);
@@ -258,6 +265,15 @@ TEST(SpriteTest, AFieldOfTheWrongTypeIsLoggedWithLayoutPathAndFieldAndKeepsItsDe
     ASSERT_EQ(pass.batches2D.size(), 2u);
     EXPECT_EQ(pass.batches2D[1].vertices.size(), 9u * 4 + 4);
     EXPECT_LT(glm::length(tex.GetTransform().Position() - glm::vec3(-630, 350, 0)), 1e-2f);
+
+    // An entry with far more fields than a component reads gives the same outcome.
+    Log::AddSink(sink);
+    GameObject* wide = Instantiate(Resources::Load<Template>("UI/Prefab/UIWide"));
+    Log::RemoveSink(sink);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->GetComponent<Widget>()->Width(), 40);
+    EXPECT_EQ(wide->GetComponent<Widget>()->Pivot(), glm::vec2(0.5f, 0.5f));
+    EXPECT_TRUE(sink->Contains("at UIWide: field \"height\": \"height\" is not a number, default kept"));
 }
 
 }  // namespace

@@ -529,8 +529,9 @@ int DrawLayers(const std::string& outDir) {
     return 0;
 }
 
-// A sheet across the screen in 16 columns, its left edge at depth -9 and its right one at rightZ.
-std::shared_ptr<MeshData> Sheet(float rightZ) {
+// A sheet across the screen in 16 columns, its left edge at depth -9 and its right one at rightZ; the triangles of
+// its first `drawn` columns alone.
+std::shared_ptr<MeshData> Sheet(float rightZ, int drawn = 16) {
     auto data = std::make_shared<MeshData>();
     constexpr int kColumns = 16;
     data->submeshes.emplace_back();
@@ -539,7 +540,7 @@ std::shared_ptr<MeshData> Sheet(float rightZ) {
         const float x = -640.0f + 1280.0f * t;
         const float z = -9.0f + (rightZ + 9.0f) * t;
         data->positions.insert(data->positions.end(), {{x, -360.0f, z}, {x, 360.0f, z}});
-        if (i < kColumns) {
+        if (i < drawn) {
             const auto bottom = static_cast<std::uint32_t>(2 * i);
             data->submeshes[0].indices.insert(data->submeshes[0].indices.end(),
                                               {bottom, bottom + 1, bottom + 3, bottom, bottom + 3, bottom + 2});
@@ -550,12 +551,13 @@ std::shared_ptr<MeshData> Sheet(float rightZ) {
 }
 
 // A lit ground over the whole screen, far off, and nearer the square of LayerFrame at squareAt, each a run of its
-// own; then the sheet, through the ground right of where it crosses it, remade as this frame's version.
-RenderFrame RunsFrame(glm::vec2 squareAt, float sheetRightZ, std::uint64_t sheetVersion) {
+// own; then the sheet, through the ground right of where it crosses it, remade as this frame's version (with the
+// triangles of its first sheetColumns columns).
+RenderFrame RunsFrame(glm::vec2 squareAt, float sheetRightZ, std::uint64_t sheetVersion, int sheetColumns = 16) {
     RenderFrame frame = LayerFrame(squareAt, {1.0f, 0.6f, 0.1f, 1.0f});
     frame.materials.push_back({"Ground", ShaderKind::Lit, BlendMode::Opaque, {0.3f, 0.7f, 0.2f, 1.0f}, 0, {}});
     frame.materials.push_back({"Sea", ShaderKind::Lit, BlendMode::Opaque, {0.1f, 0.3f, 0.9f, 1.0f}, 0, {}});
-    frame.meshes.push_back({2003, sheetVersion, Sheet(sheetRightZ)});
+    frame.meshes.push_back({2003, sheetVersion, Sheet(sheetRightZ, sheetColumns)});
     CameraPass& pass = frame.cameras[0];
     pass.transparent.clear();
     DrawItem ground = pass.opaque[0];
@@ -579,11 +581,15 @@ int DrawRuns(const std::string& outDir) {
     RenderFrame first = RunsFrame({40.0f, 0.0f}, -7.5f, 1);
     first.screenshots.push_back(outDir + "/drawn.png");
     window->Draw(&first);
-    const RenderFrame moved[] = {RunsFrame({-200.0f, 0.0f}, -7.0f, 2), RunsFrame({-80.0f, 0.0f}, -8.5f, 3)};
+    // The sheet's vertices as in the first frame, its triangles of the left half alone; all of them after.
+    RenderFrame halved = RunsFrame({40.0f, 0.0f}, -7.5f, 2, 8);
+    halved.screenshots.push_back(outDir + "/halved.png");
+    window->Draw(&halved);
+    const RenderFrame moved[] = {RunsFrame({-200.0f, 0.0f}, -7.0f, 3), RunsFrame({-80.0f, 0.0f}, -8.5f, 4)};
     for (const RenderFrame& frame : moved) {
         window->Draw(&frame);
     }
-    RenderFrame last = RunsFrame({40.0f, 0.0f}, -7.5f, 4);
+    RenderFrame last = RunsFrame({40.0f, 0.0f}, -7.5f, 5);
     last.screenshots.push_back(outDir + "/kept.png");
     window->Draw(&last);
     return 0;
