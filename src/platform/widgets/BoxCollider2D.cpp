@@ -25,13 +25,24 @@ glm::vec2 BoxCollider2D::Size() const {
 
 std::pair<glm::vec2, glm::vec2> BoxCollider2D::Box() const {
     if (m_size == glm::vec2(0.0f)) {
-        if (const Widget* widget = GetComponent<Widget>()) {
+        if (const Widget* widget = OwnWidget()) {
             const auto corners = widget->LocalCorners();
             return {(glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f,
                     {static_cast<float>(widget->Width()), static_cast<float>(widget->Height())}};
         }
     }
     return {m_offset, m_size};
+}
+
+const Widget* BoxCollider2D::OwnWidget() const {
+    // Components are only added at the end of an object's list, so the first live widget stays the first while it
+    // lives: hover asks every frame.
+    if (const Widget* kept = m_widget.Get()) {
+        return kept;
+    }
+    Widget* found = GetComponent<Widget>();
+    m_widget = Ref<Widget>(found);
+    return found;
 }
 
 void BoxCollider2D::WorldRect(glm::vec2& min, glm::vec2& max) const {

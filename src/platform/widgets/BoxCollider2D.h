@@ -11,10 +11,12 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace fen {
 
 class Engine;
+class Widget;
 
 class BoxCollider2D : public Component {
   public:
@@ -43,9 +45,12 @@ class BoxCollider2D : public Component {
 
     // The offset and the size, the widget asked once for both.
     std::pair<glm::vec2, glm::vec2> Box() const;
+    // The widget on its object, as GetComponent finds it.
+    const Widget* OwnWidget() const;
 
     glm::vec2 m_offset{0.0f};
     glm::vec2 m_size{0.0f};
+    mutable Ref<Widget> m_widget;
     std::uint64_t m_wakeSerial = 0;  // its place in the dispatch's waking order; 0: not joined
 };
 

@@ -400,6 +400,18 @@ TEST(DispatchTest, PointAndRayQueries) {
         EXPECT_EQ(Raycast2D(engine, c.origin, c.direction, c.distance), c.hit)
             << c.origin.x << "," << c.origin.y << " along " << c.direction.x << "," << c.direction.y;
     }
+    // Without a size of its own a collider takes its widget's rectangle as it is now, also once the widget was
+    // replaced.
+    GameObject& object = near.GetGameObject();
+    const glm::vec2 at(130, 0);
+    EXPECT_FALSE(near.OverlapPoint(at));
+    object.GetComponent<Widget>()->SetDimensions(80, 20);
+    EXPECT_TRUE(near.OverlapPoint(at));
+    engine.DestroyImmediate(object.GetComponent<Widget>());
+    EXPECT_FALSE(near.OverlapPoint(at)) << "no widget: an empty box at the offset";
+    object.AddComponent<Widget>().SetDimensions(100, 10);
+    EXPECT_TRUE(near.OverlapPoint(at));
+    EXPECT_EQ(near.Size(), glm::vec2(100, 10));
 }
 
 }  // namespace
