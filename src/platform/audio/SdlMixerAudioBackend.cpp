@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -137,6 +138,9 @@ std::shared_ptr<const PcmSamples> SdlMixerAudioBackend::DecodeBytes(std::string_
         return nullptr;
     }
     const std::string bounded = WithLengthsInsideTheFile(bytes);
+    // One decode at a time, whichever thread asks: the mixer's loaders are not known to be safe side by side.
+    static std::mutex decoding;
+    const std::lock_guard lock(decoding);
     return DecodeFrom(SDL_RWFromConstMem(bounded.data(), static_cast<int>(bounded.size())), error);
 }
 

@@ -179,10 +179,12 @@ TEST(SdlMixerAudioBackendTest, ClipsToldAheadOrNotPlayTheSameAndOnesLetGoAreDrop
     wide.bitsPerSample = 64;
     wide.frames = 1000;
     WriteFile(dir / "Odd.wav", MakeWav(wide));
+    // Looping, so that a slow machine cannot see a voice end before it is looked at.
     const auto voice = [](std::int64_t id, std::shared_ptr<const AudioClip> clip) {
         AudioVoice v;
         v.id = id;
         v.clip = std::move(clip);
+        v.loop = true;
         return v;
     };
     std::shared_ptr<const AudioClip> told = AudioClip::LoadFile(dir / "Short.wav", "Sound/Told");
