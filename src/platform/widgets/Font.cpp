@@ -448,6 +448,7 @@ class Font::Rasteriser {
     // Queues the glyphs not asked for yet.
     void Add(const std::vector<Key>& keys) {
         bool queued = false;
+        bool idle = false;
         {
             const std::lock_guard lock(m_mutex);
             if (m_stopping || m_failed) {
@@ -459,6 +460,7 @@ class Font::Rasteriser {
                     queued = true;
                 }
             }
+            idle = m_idle;
             if (queued && !m_thread.joinable()) {
                 try {
                     m_thread = std::thread([this] { Serve(); });
@@ -471,7 +473,9 @@ class Font::Rasteriser {
                 }
             }
         }
-        if (queued) {
+        // A thread at work takes the new ones in turn: only an idle one is woken, so a label's few glyphs cost no
+        // system call.
+        if (queued && idle) {
             m_wake.notify_one();
         }
     }
@@ -519,7 +523,9 @@ class Font::Rasteriser {
         int faceSize = kOpenSize;
         std::unique_lock lock(m_mutex);
         while (face != nullptr) {
+            m_idle = true;
             m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            m_idle = false;
             if (m_stopping) {
                 break;
             }
@@ -568,6 +574,7 @@ class Font::Rasteriser {
     Key m_current = kNone;
     bool m_stopping = false;
     bool m_failed = false;
+    bool m_idle = false;  // the thread waits for work
     std::thread m_thread;
 };
 
