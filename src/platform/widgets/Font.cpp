@@ -120,14 +120,7 @@ class Font::SizeMetrics : public GlyphMetrics {
         if (m_font == nullptr) {
             return code;
         }
-        // Every character the font lacks is drawn as one: U+FFFD, or the font's own missing glyph when it lacks that
-        // too (SDL2_ttf draws that for any code it has no glyph for). Which glyphs there are is the same at any size,
-        // so the face keeps whatever size it has.
-        auto [it, fresh] = m_resolved.try_emplace(code, code);
-        if (fresh && TTF_GlyphIsProvided32(m_font->m_face, code) == 0) {
-            it->second = kReplacementCharacter;
-        }
-        return it->second;
+        return m_font->DrawnAs(code);
     }
     float Advance(char32_t code) const override {
         if (m_font == nullptr) {
@@ -162,7 +155,6 @@ class Font::SizeMetrics : public GlyphMetrics {
     Font* m_font;  // null for the fallback
     int m_size;
     float m_lineHeight = 0.0f;
-    mutable std::unordered_map<char32_t, char32_t> m_resolved;
     mutable std::unordered_map<char32_t, float> m_advances;
     mutable std::unordered_map<std::uint64_t, float> m_kerning;
 };
@@ -793,6 +785,17 @@ std::optional<GlyphImage> Font::Glyph(char32_t code, int size, float scale) {
     return image;
 }
 
+char32_t Font::DrawnAs(char32_t code) {
+    // Every character the font lacks is drawn as one: U+FFFD, or the font's own missing glyph when it lacks that too
+    // (SDL2_ttf draws that for any code it has no glyph for). Which glyphs there are is the same at any size, so the
+    // face keeps whatever size it has.
+    auto [it, fresh] = m_drawnAs.try_emplace(code, code);
+    if (fresh && TTF_GlyphIsProvided32(m_face, code) == 0) {
+        it->second = kReplacementCharacter;
+    }
+    return it->second;
+}
+
 void Font::Expect(std::string_view text, int size) {
     if (!m_drawsGlyphs || !m_loaded || m_drawnScale <= 0.0f || !m_mapped || text.empty()) {
         return;
@@ -806,12 +809,9 @@ void Font::Expect(std::string_view text, int size) {
             continue;
         }
         // Drawn as the layout resolves it: the font's replacement for a character it lacks.
-        auto [it, fresh] = m_drawnAs.try_emplace(mc.code, mc.code);
-        if (fresh && TTF_GlyphIsProvided32(m_face, mc.code) == 0) {
-            it->second = kReplacementCharacter;
-        }
-        if (!m_glyphs.contains({it->second, pixelSize, generation})) {
-            keys.emplace_back(it->second, pixelSize);
+        const char32_t drawn = DrawnAs(mc.code);
+        if (!m_glyphs.contains({drawn, pixelSize, generation})) {
+            keys.emplace_back(drawn, pixelSize);
         }
     }
     if (keys.empty()) {

@@ -130,6 +130,8 @@ class Font {
     class SizeMetrics;
     class MappedFile;
     class Rasteriser;
+    // The character code is drawn as: itself, or the replacement for one the face lacks. The face must be open.
+    char32_t DrawnAs(char32_t code);
     // A face opened, or why it could not be; touches nothing of the font, so it may be made on any thread.
     struct Opening {
         bool initialised = false;
@@ -179,7 +181,7 @@ class Font {
     std::function<void(const std::string&)> m_onFailure;
     // The scale the last glyph was drawn at; 0 before the first.
     float m_drawnScale = 0.0f;
-    // The character each code is drawn as, for what is expected.
+    // The character each code is drawn as, at every size (the face must be open).
     std::unordered_map<char32_t, char32_t> m_drawnAs;
     // Made at the first glyphs expected; ended before the face.
     std::unique_ptr<Rasteriser> m_rasteriser;
