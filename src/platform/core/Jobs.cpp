@@ -175,12 +175,15 @@ void Jobs::Work() {
     for (;;) {
         WaitFor(m_generation, kWorkerLooks,
                 [seen](std::uint32_t generation) { return generation != seen && generation % 2 == 0; });
-        if (m_stopping.load(std::memory_order_acquire)) {
-            return;
-        }
         // Counted in before the loop is looked at: the caller writes the next loop only with nobody counted in.
         m_busy.fetch_add(1, std::memory_order_seq_cst);
         const std::uint32_t generation = m_generation.load(std::memory_order_seq_cst);
+        // Looked at after the generation: the pool's end raises it too, and a worker that took that raise for a loop
+        // would sleep through the end.
+        if (m_stopping.load(std::memory_order_seq_cst)) {
+            m_busy.fetch_sub(1, std::memory_order_relaxed);
+            return;
+        }
         if (generation % 2 == 0 && generation != seen) {
             seen = generation;
             Share();
