@@ -1,6 +1,7 @@
 #include "platform/core/Jobs.h"
 
 #include <linux/futex.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <climits>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace fen {
@@ -16,8 +18,11 @@ namespace {
 // Set on the workers for good and on a caller while its loop runs: a loop asked from there runs serially.
 thread_local bool t_inLoop = false;
 
-// Turns a waiting thread spins before it sleeps: a frame's loops come one soon after another.
-constexpr int kSpins = 2048;
+// How long a waiting thread keeps looking before it sleeps: a frame's loops come soon one after another, and a
+// worker woken from sleep comes too late to help with one. Past the first turns it lets others run between looks.
+constexpr std::chrono::microseconds kWorkerLooks{1000};
+constexpr std::chrono::microseconds kCallerLooks{200};
+constexpr int kBareSpins = 256;
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -36,12 +41,22 @@ void Sleep(const std::atomic<std::uint32_t>& word, std::uint32_t expected) {
 }  // namespace
 
 template <class Ready>
-void Jobs::WaitFor(const std::atomic<std::uint32_t>& word, Ready ready) {
-    for (int spin = 0; spin < kSpins; ++spin) {
+void Jobs::WaitFor(const std::atomic<std::uint32_t>& word, std::chrono::microseconds looks, Ready ready) {
+    for (int spin = 0; spin < kBareSpins; ++spin) {
         if (ready(word.load(std::memory_order_acquire))) {
             return;
         }
         Pause();
+    }
+    const auto until = std::chrono::steady_clock::now() + looks;
+    while (std::chrono::steady_clock::now() < until) {
+        for (int spin = 0; spin < 16; ++spin) {
+            if (ready(word.load(std::memory_order_acquire))) {
+                return;
+            }
+            Pause();
+        }
+        std::this_thread::yield();
     }
     for (;;) {
         // Counted as sleeping before the last look: whoever changes the word after it sees the count and wakes us.
@@ -107,7 +122,7 @@ void Jobs::Run(std::size_t count, std::size_t grain, Call call, void* context) {
     // last loop leave it first (they only find its ranges all handed out).
     const std::uint32_t generation = m_generation.load(std::memory_order_relaxed);
     m_generation.store(generation + 1, std::memory_order_seq_cst);
-    WaitFor(m_busy, [](std::uint32_t busy) { return busy == 0; });
+    WaitFor(m_busy, kCallerLooks, [](std::uint32_t busy) { return busy == 0; });
     m_call = call;
     m_context = context;
     m_count = count;
@@ -122,7 +137,7 @@ void Jobs::Run(std::size_t count, std::size_t grain, Call call, void* context) {
     t_inLoop = true;
     Share();
     t_inLoop = false;
-    WaitFor(m_finished, [finished](std::uint32_t now) { return now != finished; });
+    WaitFor(m_finished, kCallerLooks, [finished](std::uint32_t now) { return now != finished; });
     if (m_error) {
         std::rethrow_exception(std::exchange(m_error, nullptr));
     }
@@ -152,15 +167,23 @@ void Jobs::Share() {
 
 void Jobs::Work() {
     t_inLoop = true;
+    // A worker woken by the caller must not take the caller's core from it, which then waits for the worker
+    // to give it back: as a batch thread it runs on a free core or once the caller waits.
+    sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
     std::uint32_t seen = 0;
     for (;;) {
-        WaitFor(m_generation, [seen](std::uint32_t generation) { return generation != seen && generation % 2 == 0; });
-        if (m_stopping.load(std::memory_order_acquire)) {
-            return;
-        }
+        WaitFor(m_generation, kWorkerLooks,
+                [seen](std::uint32_t generation) { return generation != seen && generation % 2 == 0; });
         // Counted in before the loop is looked at: the caller writes the next loop only with nobody counted in.
         m_busy.fetch_add(1, std::memory_order_seq_cst);
         const std::uint32_t generation = m_generation.load(std::memory_order_seq_cst);
+        // Looked at after the generation: the pool's end raises it too, and a worker that took that raise for a loop
+        // would sleep through the end.
+        if (m_stopping.load(std::memory_order_seq_cst)) {
+            m_busy.fetch_sub(1, std::memory_order_relaxed);
+            return;
+        }
         if (generation % 2 == 0 && generation != seen) {
             seen = generation;
             Share();

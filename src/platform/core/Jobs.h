@@ -6,8 +6,11 @@
 // then the results equal a serial loop's. A For asked from inside a body, from another thread while one runs, or
 // on a pool without workers runs serially on the asking thread. Nothing is allocated per loop. An exception a body
 // throws reaches the caller: at once from a serial loop, from a shared one the first thrown once every range ran.
+// Workers look for the next loop for a millisecond after one (letting other threads run between looks), then sleep
+// until a loop wakes them.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -57,7 +60,7 @@ class Jobs {
     void Work();
     // Waits until ready(word) holds: spins a while, then sleeps; Wake wakes those asleep on a word after changing it.
     template <class Ready>
-    void WaitFor(const std::atomic<std::uint32_t>& word, Ready ready);
+    void WaitFor(const std::atomic<std::uint32_t>& word, std::chrono::microseconds looks, Ready ready);
     void Wake(std::atomic<std::uint32_t>& word);
 
     std::vector<std::thread> m_workers;

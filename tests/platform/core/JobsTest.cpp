@@ -136,6 +136,16 @@ TEST(JobsTest, TwoCallersAtOnceBothGetWholeLoops) {
     EXPECT_TRUE(otherWhole);
 }
 
+// A worker still waking for the last loop when the pool is let go must see the end, not take it for a loop.
+TEST(JobsTest, APoolLetGoRightAfterALoopStopsItsWorkers) {
+    for (int round = 0; round < 300; ++round) {
+        Jobs jobs(Jobs::kMaxThreads);
+        std::atomic<int> ran{0};
+        jobs.For(2, 1, [&ran](std::size_t begin, std::size_t end) { ran += static_cast<int>(end - begin); });
+        ASSERT_EQ(ran.load(), 2);
+    }
+}
+
 TEST(JobsTest, ABodysExceptionReachesTheCallerAfterTheOtherRanges) {
     for (std::size_t threads = 1; threads <= Jobs::kMaxThreads; threads += 3) {
         SCOPED_TRACE(threads);
