@@ -193,9 +193,23 @@ void LogUnknownType(const std::string& type, const GameObject& object, const std
                   "Unknown component type '" + type + "' on " + object.Name() + " in " + source + "; skipped");
 }
 
+using FieldList = std::vector<std::pair<std::string_view, const json*>>;
+
+// The entry being read on this thread and its listed fields; builds nest, so each read puts back the one before.
+struct Listing {
+    const json* entry = nullptr;
+    const FieldList* fields = nullptr;
+};
+thread_local Listing t_listing;
+
 void ReadComponent(Component& component, bool enabled, const json& entry, const std::string& type,
-                   const GameObject& object, const std::string& source) {
+                   const GameObject& object, const std::string& source, const FieldList* fields = nullptr) {
     component.SetEnabled(enabled);
+    struct Reading {
+        Listing outer = t_listing;
+        ~Reading() { t_listing = outer; }
+    } reading;
+    t_listing = {&entry, fields};
     try {
         component.ReadFields(entry);
     } catch (const std::exception& error) {
@@ -261,8 +275,8 @@ GameObject& BuildNodeAt(Engine& engine, const json& node, Transform* parent, con
 
 // The same steps in the same order as BuildNodeAt, from the compiled form.
 GameObject& BuildFormAt(Engine& engine, const TemplateForm& form,
-                        std::vector<const ComponentRegistry::Factory*>& factories, std::size_t index, Transform* parent,
-                        const std::string& source, int depth, bool inheritLayer) {
+                        std::vector<const ComponentRegistry::Factory*>& factories, const std::vector<FieldList>& fields,
+                        std::size_t index, Transform* parent, const std::string& source, int depth, bool inheritLayer) {
     const TemplateForm::Node& node = form.nodes[index];
     GameObject& object = engine.CreateObject(node.name);
     object.Reserve(node.componentCount, node.childCount);
@@ -294,14 +308,14 @@ GameObject& BuildFormAt(Engine& engine, const TemplateForm& form,
             LogUnknownType(entry.type, object, source);
             continue;
         }
-        ReadComponent((*factory)(object), entry.enabled, entry.entry, entry.type, object, source);
+        ReadComponent((*factory)(object), entry.enabled, entry.entry, entry.type, object, source, &fields[i]);
     }
     if (depth >= kMaxNodeDepth && node.childCount > 0) {
         LogTooDeep(object, source);
     } else {
         std::size_t child = index + 1;
         for (std::uint32_t c = 0; c < node.childCount; ++c) {
-            BuildFormAt(engine, form, factories, child, &t, source, depth + 1, inheritLayer);
+            BuildFormAt(engine, form, factories, fields, child, &t, source, depth + 1, inheritLayer);
             child += form.nodes[child].subtreeSize;
         }
     }
@@ -338,6 +352,10 @@ GameObject& BuildWithReferences(const std::string& source, const BuildRoot& buil
 
 }  // namespace
 
+const std::vector<std::pair<std::string_view, const json*>>* ListedFields(const json& entry) {
+    return t_listing.entry == &entry ? t_listing.fields : nullptr;
+}
+
 void RequestObjectReference(const std::string& path, std::function<void(GameObject*)> assign) {
     if (Builds().empty()) {
         assign(nullptr);
@@ -358,8 +376,20 @@ GameObject& Template::Build(Engine& engine, Transform* parent) const {
     if (m_factories.size() != m_form.components.size()) {
         m_factories.assign(m_form.components.size(), nullptr);
     }
+    if (m_fieldLists.size() != m_form.components.size()) {
+        m_fieldLists.clear();
+        m_fieldLists.reserve(m_form.components.size());
+        for (const TemplateForm::Component& component : m_form.components) {
+            FieldList& list = m_fieldLists.emplace_back();
+            if (component.entry.is_object()) {
+                for (auto it = component.entry.begin(); it != component.entry.end(); ++it) {
+                    list.emplace_back(std::string_view(it.key()), &*it);
+                }
+            }
+        }
+    }
     return BuildWithReferences(Path(), [&]() -> GameObject& {
-        return BuildFormAt(engine, m_form, m_factories, 0, parent, Path(), 1, parent != nullptr);
+        return BuildFormAt(engine, m_form, m_factories, m_fieldLists, 0, parent, Path(), 1, parent != nullptr);
     });
 }
 

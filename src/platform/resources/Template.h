@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -87,7 +89,13 @@ class Template : public Asset {
     // The component types' factories, found at the first build (the engine's thread only); a type not registered
     // then is looked for again at the next one.
     mutable std::vector<const ComponentRegistry::Factory*> m_factories;
+    // Each component entry's fields, listed at the first build (see ListedFields).
+    mutable std::vector<std::vector<std::pair<std::string_view, const nlohmann::json*>>> m_fieldLists;
 };
+
+// The fields of the component entry a template build is reading on this thread, listed once for the template so
+// that reading them walks no tree; null for any other entry.
+const std::vector<std::pair<std::string_view, const nlohmann::json*>>* ListedFields(const nlohmann::json& entry);
 
 // Builds a node tree in the engine (inside the caller's construction scope; nothing wakes here). Components whose
 // type is not registered are logged and skipped, and so are nodes below kMaxNodeDepth levels; source names the

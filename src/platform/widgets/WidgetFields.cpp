@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
+#include "platform/resources/Template.h"
 
 namespace fen {
 
@@ -20,7 +21,12 @@ std::string ObjectPath(const Component& component) {
 FieldReader::FieldReader(const nlohmann::json& fields, const Component& component)
     : m_fields(fields), m_component(component) {
     // A component reads a handful of fields from an entry of about as many: one walk and short comparisons cost less
-    // than a search of the entry's tree for each.
+    // than a search of the entry's tree for each. A template's entry comes listed already.
+    if (const auto* listed = ListedFields(fields); listed != nullptr && listed->size() <= kListed) {
+        m_list = listed->data();
+        m_listedCount = listed->size();
+        return;
+    }
     if (!fields.is_object() || fields.size() > kListed) {
         m_searched = true;
         return;
@@ -35,9 +41,12 @@ const nlohmann::json* FieldReader::Find(std::string_view key) const {
         auto it = m_fields.find(key);
         return it != m_fields.end() ? &*it : nullptr;
     }
+    const auto* list = m_list != nullptr ? m_list : m_listed.data();
     for (std::size_t i = 0; i < m_listedCount; ++i) {
-        if (m_listed[i].first == key) {
-            return m_listed[i].second;
+        // Most names differ in length or in their first letter: only the rest is compared.
+        const std::string_view name = list[i].first;
+        if (name.size() == key.size() && (key.empty() || name[0] == key[0]) && name == key) {
+            return list[i].second;
         }
     }
     return nullptr;

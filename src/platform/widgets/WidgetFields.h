@@ -49,6 +49,8 @@ class FieldReader {
 
     const nlohmann::json& m_fields;
     std::array<std::pair<std::string_view, const nlohmann::json*>, kListed> m_listed;
+    // The entry's fields as its template listed them; else m_listed, or a search when there are too many.
+    const std::pair<std::string_view, const nlohmann::json*>* m_list = nullptr;
     std::size_t m_listedCount = 0;
     bool m_searched = false;
     const Component& m_component;
