@@ -1,10 +1,33 @@
 #include "platform/core/GameObject.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 
 namespace fen {
+
+// The block is `align` longer; the object starts at the first aligned place past its start, at least a pointer in
+// (the heap aligns blocks to more than a pointer), and the pointer just before it gives the block back.
+void* GameObject::operator new(std::size_t size, std::align_val_t align) {
+    const auto alignment = std::max(static_cast<std::size_t>(align), alignof(std::max_align_t));
+    void* block = std::malloc(size + alignment);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    const std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(block) + alignment) & ~(alignment - 1);
+    static_cast<void**>(reinterpret_cast<void*>(at))[-1] = block;
+    return reinterpret_cast<void*>(at);
+}
+
+void GameObject::operator delete(void* object, std::align_val_t) noexcept {
+    if (object != nullptr) {
+        std::free(static_cast<void**>(object)[-1]);
+    }
+}
 
 GameObject::GameObject(Engine& engine, std::string name, int scene)
     : m_engine(&engine), m_scene(scene), m_transform(*this, Life()), m_name(std::move(name)) {}

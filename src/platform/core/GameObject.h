@@ -2,7 +2,9 @@
 // GameObject: a named node of a scene with an active flag, a layer, a Transform and components. Made only by the
 // engine (GameObject::Create, a template, a scene); removed by Destroy at the end of a frame or by DestroyImmediate.
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -20,6 +22,10 @@ class Engine;
 class GameObject : public Object {
   public:
     ~GameObject() override;
+    // Its transform's lines make it over-aligned: placed by hand in a plain block, as the heap's aligned path costs
+    // several times as much for each of the many objects a screen builds.
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* object, std::align_val_t align) noexcept;
 
     // A new active object at the top level of the active scene of the current engine.
     static GameObject& Create(std::string name);

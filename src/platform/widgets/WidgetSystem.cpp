@@ -340,7 +340,7 @@ bool WidgetSystem::Draws(const UICamera& camera, const Panel& panel) const {
 
 void WidgetSystem::BuildChanged() {
     // A widget changed while this runs waits for the next pass.
-    std::vector<Ref<Widget>> changed;
+    std::vector<Ref<Widget>> changed = std::move(m_built);
     changed.swap(m_changed);
     for (const Ref<Widget>& ref : changed) {
         Widget* widget = ref.Get();
@@ -359,6 +359,8 @@ void WidgetSystem::BuildChanged() {
     if (m_font) {
         m_font->DropExpected();
     }
+    changed.clear();
+    m_built = std::move(changed);
 }
 
 void WidgetSystem::AdvanceTweens() {

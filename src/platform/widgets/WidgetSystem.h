@@ -103,6 +103,9 @@ class WidgetSystem : public EngineModule, public BatchSource {
     RenderSystem& m_render;
     int m_hook = 0;
     std::vector<Ref<Widget>> m_changed;
+    // The list the last pass built from, kept empty with its room, so a frame that changes many widgets does not
+    // grow a new one from nothing.
+    std::vector<Ref<Widget>> m_built;
     std::filesystem::path m_fontFile;
     bool m_fontFileSet = false;
     std::unique_ptr<Font> m_font;
