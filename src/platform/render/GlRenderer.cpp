@@ -2026,7 +2026,24 @@ struct GlRenderer::State {
     // pass's geometry there fails the depth test before it is shaded.
     void MaskOccluded(std::size_t pass, const glm::ivec4& viewport) {
         MaskRects(pass, viewport, maskRects);
+        if (strips.empty()) {
+            NearestIn(maskRects, viewport);
+            return;
+        }
+        // In strips the pass draws nothing else: a rect is drawn only in the strips it meets, and one that meets
+        // none (a cover's own, which the strips go around) not at all.
+        std::erase_if(maskRects, [&](const glm::ivec4& r) {
+            return std::none_of(strips.begin(), strips.end(), [&](const glm::ivec4& s) {
+                return Meets(r, {s.x, s.y, s.x + s.z, s.y + s.w});
+            });
+        });
+        glm::ivec4 reach(0);
+        for (const glm::ivec4& r : maskRects) {
+            reach = Joined(reach, {r.x, r.y, r.z - r.x, r.w - r.y});
+        }
+        within = reach;
         NearestIn(maskRects, viewport);
+        within.reset();
     }
 
     // Sets the depth of the rects (x0 y0 inclusive, x1 y1 exclusive) of the viewport nearest, colour untouched.
