@@ -57,40 +57,52 @@ BattleMilitary_Defender* AsDefender(BattleMilitaryBase* military) {
     return military != nullptr ? military->AsDefender() : nullptr;
 }
 
-// The unit's military and side, as the list operations find them.
-Unit UnitOf(fen::GameObject* gUnit) {
+// The unit's military and side, as the list operations find them; held is what they were read from (the brain, or
+// the object without one).
+Unit UnitOf(fen::GameObject* gUnit, fen::Ref<fen::Object>* held = nullptr) {
     if (gUnit == nullptr) {
         return {};
     }
-    if (const AIProcessor* ai = gUnit->GetComponent<AIProcessor>()) {
+    if (AIProcessor* ai = gUnit->GetComponent<AIProcessor>()) {
+        if (held != nullptr) {
+            *held = ai;
+        }
         BattleCharUser* battleChar = ai->BATTLE_CHAR();
         return {battleChar != nullptr ? AsEnemy(battleChar->MILITARY()) : nullptr, true};
     }
-    if (const DefenderProcessor* defender = gUnit->GetComponent<DefenderProcessor>()) {
+    if (DefenderProcessor* defender = gUnit->GetComponent<DefenderProcessor>()) {
+        if (held != nullptr) {
+            *held = defender;
+        }
         BattleCharUser* battleChar = defender->BATTLE_CHAR();
         return {battleChar != nullptr ? AsDefender(battleChar->MILITARY()) : nullptr, false};
+    }
+    if (held != nullptr) {
+        *held = gUnit;
     }
     return {};
 }
 
-// Where a member's range is kept, or null when it sees nothing (no object, no processor or character, dead). The
-// record lasts as long as the cast does: a new one is a record filled.
-const float* MemberRange(BattleCharUser* member, bool bEnemy, bool bAttackRange) {
+// Where a member's range is kept, or null when it sees nothing (no object, no processor or character, dead); held
+// becomes the processor that keeps it. The record lasts as long as the cast does: a new one is a record filled.
+const float* MemberRange(BattleCharUser* member, bool bEnemy, bool bAttackRange, fen::Ref<fen::Object>& held) {
     fen::GameObject* obj = member->OBJECT();
     if (obj == nullptr || IsDead(member)) {
         return nullptr;
     }
     if (bEnemy) {
-        const AIProcessor* processor = obj->GetComponent<AIProcessor>();
+        AIProcessor* processor = obj->GetComponent<AIProcessor>();
         if (processor == nullptr || processor->BATTLE_CHAR() == nullptr || processor->ENEMY_INFO() == nullptr) {
             return nullptr;
         }
+        held = processor;
         return bAttackRange ? &processor->ENEMY_INFO()->ATTACK_RANGE : &processor->ENEMY_INFO()->SEARCH_RANGE;
     }
-    const DefenderProcessor* processor = obj->GetComponent<DefenderProcessor>();
+    DefenderProcessor* processor = obj->GetComponent<DefenderProcessor>();
     if (processor == nullptr || processor->BATTLE_CHAR() == nullptr || processor->DEFENDER_INFO() == nullptr) {
         return nullptr;
     }
+    held = processor;
     return bAttackRange ? &processor->DEFENDER_INFO()->ATTACK_RANGE : &processor->DEFENDER_INFO()->SEARCH_RANGE;
 }
 
@@ -122,7 +134,8 @@ void TargetSearchIndex::Validate() {
     if (m_bStampValid && now == m_Stamp) {
         return;
     }
-    const bool bSameCast = m_bStampValid && now.SameCast(m_Stamp);
+    // A removal of what the index does not hold (an arrow, an effect) leaves the cast as it is.
+    const bool bSameCast = m_bStampValid && now.SameCast(m_Stamp) && (now.removed == m_Stamp.removed || HeldAlive());
     m_Stamp = now;
     m_bStampValid = true;
     if (bSameCast) {
@@ -149,9 +162,28 @@ void TargetSearchIndex::Validate() {
     m_SightKeys.clear();
 }
 
+bool TargetSearchIndex::HeldAlive() const {
+    for (const Side* side : {&m_PlayerUnits, &m_EnemyUnits}) {
+        for (const Foe& foe : side->foes) {
+            if (!foe.held) {
+                return false;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < m_SightKeys.size(); ++i) {
+        for (const Member& member : m_SightStore[i].members) {
+            if (!member.held) {
+                return false;
+            }
+        }
+    }
+    return std::all_of(m_UnitSlots.begin(), m_UnitSlots.end(),
+                       [&](const UnitSlot& slot) { return slot.cast != m_uUnitCast || slot.held; });
+}
+
 TargetSearchIndex::UnitSlot& TargetSearchIndex::UnitSlotOf(fen::GameObject* gUnit) {
     if (!m_bEnabled || gUnit == nullptr) {
-        m_LooseSlot = {gUnit, 0, UnitOf(gUnit)};
+        m_LooseSlot = {gUnit, 0, UnitOf(gUnit), nullptr};
         return m_LooseSlot;
     }
     Validate();
@@ -168,7 +200,11 @@ TargetSearchIndex::UnitSlot& TargetSearchIndex::UnitSlotOf(fen::GameObject* gUni
     for (;; slot = (slot + 1) % kSlots) {
         UnitSlot& kept = m_UnitSlots[slot];
         if (kept.cast != m_uUnitCast) {
-            kept = {gUnit, m_uUnitCast, UnitOf(gUnit)};
+            kept.obj = gUnit;
+            kept.cast = m_uUnitCast;
+            kept.unit = UnitOf(gUnit, &kept.held);
+            kept.sights[0] = -1;
+            kept.sights[1] = -1;
             ++m_UnitCount;
             return kept;
         }
@@ -183,7 +219,7 @@ const TargetSearchIndex::Side* TargetSearchIndex::SideOf(bool bPlayerUnits) {
     if (!side.bBuilt) {
         side.bBuilt = true;
         side.bPlaced = false;
-        auto add = [&](fen::GameObject* obj) { side.foes.push_back({obj, glm::vec3(0.0f)}); };
+        auto add = [&](fen::GameObject* obj) { side.foes.push_back({obj, glm::vec3(0.0f), obj}); };
         if (bPlayerUnits) {
             if (const auto* militaries = PlayerMilitaryManager::Instance().Militaries()) {
                 EachLiving(*militaries, m_SideMembers, add);
@@ -275,7 +311,8 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
     if (!members.empty()) {
         sight.bNone = false;
         for (std::size_t m = 0; m < members.size(); ++m) {
-            const float* range = MemberRange(members[m], unit.bEnemy, bAttackRange);
+            fen::Ref<fen::Object> held;
+            const float* range = MemberRange(members[m], unit.bEnemy, bAttackRange, held);
             if (range == nullptr) {
                 continue;
             }
@@ -283,7 +320,7 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
             if (!IsTopLevel(obj)) {
                 return nullptr;
             }
-            sight.members.push_back({static_cast<int>(m), obj, range});
+            sight.members.push_back({static_cast<int>(m), obj, range, std::move(held)});
         }
     }
     Look(sight, *side);

@@ -2,9 +2,10 @@
 // TargetSearchIndex: the searches' three questions about squad sight (the nearest foe, whether a given foe is seen,
 // whether anything is seen) answered from a snapshot instead of one range query per squad member. Each squad's
 // sight (every foe a living member sees with its own range, with the latest member that sees it) is worked out
-// once and shared by its members. Who is on the field, with what range, is kept until an object is removed, a unit
-// dies or revives, a character is made or taken off, a record is filled or an object changes parent; a move of a
-// top-level object only has the kept units' positions read again and the sights worked out anew from them. The
+// once and shared by its members. Who is on the field, with what range, is kept until an object it holds is
+// removed, a unit dies or revives, a character is made or taken off, a record is filled or an object changes
+// parent; a move of a top-level object, or the removal of anything else (an arrow, an effect), only has the kept
+// units' positions read again and the sights worked out anew from them. The
 // answers are the nested loops' exactly: the same distance, `<=`, and the last entry of the concatenated list at the
 // minimum distance.
 
@@ -16,6 +17,7 @@
 #include <glm/vec3.hpp>
 
 #include "framework/Singleton.h"
+#include "platform/core/Ref.h"
 
 namespace fen {
 class GameObject;
@@ -59,10 +61,9 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
         std::uint64_t changes = 0;
         std::uint64_t reparents = 0;
         bool operator==(const Stamp&) const = default;
-        // The same units with the same ranges; only positions may differ.
-        bool SameCast(const Stamp& other) const {
-            return removed == other.removed && changes == other.changes && reparents == other.reparents;
-        }
+        // The same units with the same ranges, unless something the index holds was removed; only positions may
+        // differ.
+        bool SameCast(const Stamp& other) const { return changes == other.changes && reparents == other.reparents; }
     };
     struct Seen {
         fen::GameObject* obj = nullptr;
@@ -71,11 +72,13 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
         int lastMember = -1;
         int regIdx = -1;
     };
-    // A member that sees: its place in the member list (the tie order), its object and its record's range.
+    // A member that sees: its place in the member list (the tie order), its object and its record's range, and
+    // the brain that holds the record (removed with the object, or alone).
     struct Member {
         int index = -1;
         fen::GameObject* obj = nullptr;
         const float* range = nullptr;
+        fen::Ref<fen::Object> held;
     };
     struct SquadSight {
         // The military has no member list, or an empty one: the list operation gives none.
@@ -93,6 +96,7 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     struct Foe {
         fen::GameObject* obj = nullptr;
         glm::vec3 pos{0.0f};
+        fen::Ref<fen::Object> held;
     };
     struct Side {
         bool bBuilt = false;
@@ -122,6 +126,8 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     // Drops everything when the cast changed since the snapshot; after moves alone, marks the positions to be read
     // again.
     void Validate();
+    // Every object, brain and record the snapshot and the units' slots hold is still there.
+    bool HeldAlive() const;
     // The sight of the squad of the unit (its military and side given), or null when the index cannot answer (no
     // military, or objects below a parent).
     const SquadSight* SightOf(fen::GameObject* gUnit, const Unit& unit, bool bAttackRange, int* place = nullptr);
@@ -155,6 +161,8 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
         fen::GameObject* obj = nullptr;
         std::uint64_t cast = 0;
         Unit unit;
+        // What the answer was read from: the unit's brain, or its object when it has none.
+        fen::Ref<fen::Object> held;
         // Its squad's sights' places in the store (search ranges, attack ranges); -1 until found in this cast.
         int sights[2] = {-1, -1};
     };

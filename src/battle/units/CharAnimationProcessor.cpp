@@ -70,8 +70,8 @@ void CharAnimationProcessor::PlayAttack_Punch() {
 }
 
 void CharAnimationProcessor::SetBaseAniState(CHAR_BASE_ANI eBaseAni) {
-    if (eBaseAni != m_CurrentBaseAni) {
-        // Deaths and revivals change who sees and who is seen.
+    // Deaths and revivals change who sees and who is seen; a walk or a halt does not.
+    if (eBaseAni != m_CurrentBaseAni && (eBaseAni == CHAR_BASE_ANI::DIE || m_CurrentBaseAni == CHAR_BASE_ANI::DIE)) {
         TargetSearchIndex::OnWorldChanged();
     }
     m_CurrentBaseAni = eBaseAni;

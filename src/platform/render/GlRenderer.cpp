@@ -609,9 +609,20 @@ DepthPlane PlaneOf(const glm::vec3 corners[3], glm::ivec4 rect) {
     const double bx = px[2] - px[0];
     const double by = py[2] - py[0];
     const double twiceArea = ax * by - bx * ay;
+    // The longest side, measured only where its square does not rule it out: a side whose square lies well short of
+    // the largest cannot be the longest whatever the rounding.
+    double squares[3];
+    for (int c = 0; c < 3; ++c) {
+        const double ex = px[(c + 1) % 3] - px[c];
+        const double ey = py[(c + 1) % 3] - py[c];
+        squares[c] = ex * ex + ey * ey;
+    }
+    const double largest = std::max({squares[0], squares[1], squares[2]});
     double longest = 0.0;
     for (int c = 0; c < 3; ++c) {
-        longest = std::max(longest, std::hypot(px[(c + 1) % 3] - px[c], py[(c + 1) % 3] - py[c]));
+        if (!(squares[c] < largest * (1.0 - 1e-6))) {
+            longest = std::max(longest, std::hypot(px[(c + 1) % 3] - px[c], py[(c + 1) % 3] - py[c]));
+        }
     }
     // A sliver's slopes hang on tiny differences: below two pixels across it, its nearest corner alone is used.
     if (!(longest > 0.0) || !(std::abs(twiceArea) / longest >= 2.0)) {
@@ -2589,19 +2600,56 @@ struct GlRenderer::State {
             const int tx1 = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, rect.z - 1) / kTile;
             const int ty0 = std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, rect.w - 1) / kTile;
             const int ty1 = std::clamp(static_cast<int>(std::ceil(y1)) + 1, 0, rect.w - 1) / kTile;
+            const auto seen = [&](int tx, int ty) {
+                const float far =
+                    ty >= down ? 2.0f : layer.tileFar[static_cast<std::size_t>(ty * layer.tilesAcross + tx)];
+                if (far <= farthest && far > nearest && !plane) {
+                    plane = PlaneOf(corners, rect);
+                }
+                return far > farthest || (far > nearest && far > plane->Least(tx, ty, x0, y0, x1, y1));
+            };
+            // Only the box of the tiles it shows in counts: the lowest and highest rows with one, and in the rows
+            // between them, tiles beyond the columns already found. Most triangles show in their corner tiles, so
+            // few tiles are looked at.
             glm::ivec2 seenLow(std::numeric_limits<int>::max());
             glm::ivec2 seenHigh(-1);
+            // Row ty widens the box: whole, it tells whether the row shows at all (its first tile shown from the
+            // left) and then looks from the right only beyond the box; else only beyond the box either side.
+            const auto widenRow = [&](int ty, bool whole) {
+                for (int tx = tx0; tx <= tx1 && (whole || tx < seenLow.x); ++tx) {
+                    if (seen(tx, ty)) {
+                        seenLow.x = std::min(seenLow.x, tx);
+                        seenHigh.x = std::max(seenHigh.x, tx);
+                        break;
+                    }
+                    if (whole && tx == tx1) {
+                        return false;
+                    }
+                }
+                for (int tx = tx1; tx > seenHigh.x; --tx) {
+                    if (seen(tx, ty)) {
+                        seenHigh.x = tx;
+                        break;
+                    }
+                }
+                return true;
+            };
             for (int ty = ty0; ty <= ty1; ++ty) {
-                for (int tx = tx0; tx <= tx1; ++tx) {
-                    const float far =
-                        ty >= down ? 2.0f : layer.tileFar[static_cast<std::size_t>(ty * layer.tilesAcross + tx)];
-                    if (far <= farthest && far > nearest && !plane) {
-                        plane = PlaneOf(corners, rect);
+                if (widenRow(ty, true)) {
+                    seenLow.y = ty;
+                    seenHigh.y = ty;
+                    break;
+                }
+            }
+            if (seenHigh.x >= 0) {
+                for (int ty = ty1; ty > seenLow.y; --ty) {
+                    if (widenRow(ty, true)) {
+                        seenHigh.y = ty;
+                        break;
                     }
-                    if (far > farthest || (far > nearest && far > plane->Least(tx, ty, x0, y0, x1, y1))) {
-                        seenLow = glm::min(seenLow, glm::ivec2(tx, ty));
-                        seenHigh = glm::max(seenHigh, glm::ivec2(tx, ty));
-                    }
+                }
+                for (int ty = seenLow.y + 1; ty < seenHigh.y; ++ty) {
+                    widenRow(ty, false);
                 }
             }
             if (seenHigh.x >= 0) {

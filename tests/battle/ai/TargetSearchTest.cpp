@@ -1,5 +1,6 @@
 // Squad sight: the list operations, the nearest pick and its tie rule, the records' sight, and the index against
-// the nested loops on seeded layouts with planted ties, duplicates, dead members and destroyed objects.
+// the nested loops on seeded layouts with planted ties, duplicates, dead members and destroyed objects, the index's
+// own and others.
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,12 @@ TEST_F(SquadSight, TheIndexGivesTheNestedLoopsAnswersOnSeededLayouts) {
         const std::int64_t builds = index.BuildCount();
         for (BattleCharUser* unit : players) {
             ask(unit, false);
+        }
+        // Between the sides' questions an object the index does not hold goes (an arrow), and on one seed the
+        // object of a unit whose character stays: the answers stay the nested loops'.
+        fen::DestroyImmediate(&m_field->GetEngine().CreateObject("Arrow"));
+        if (fen::GameObject* obj = enemies[5]->OBJECT(); seed == 10 && obj != nullptr) {
+            fen::DestroyImmediate(obj);
         }
         for (BattleCharUser* unit : enemies) {
             ask(unit, true);

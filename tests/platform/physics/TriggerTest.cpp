@@ -1,6 +1,7 @@
 // The trigger pass: which pairs meet, the callback order seeded battles rely on, and callbacks that change the
 // colliders while the pass runs.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -780,6 +781,83 @@ TEST(TriggerPairTest, WeaponsOnTurningBoneChainsMeetWhatPairByPairTestsFind) {
         f.physics->RunTriggerPass();
         EXPECT_GT(expected.size(), 3u);
         EXPECT_EQ(PairsMet(*f.calls), expected);
+    }
+}
+
+TEST(TriggerPairTest, TwoLinesOfUnitsMovingAndSwingingTogetherMeetInCreationOrder) {
+    // Two facing lines of units, each a body box on its root and a weapon at the end of a bone chain, all moving,
+    // turning and swinging between passes, as many at once as a battle moves; at one pose a unit's root goes
+    // where no number is finite, and comes back. Each pass must deliver exactly the pairs every pair's box test
+    // finds, weapon first, in the order of the weapons' creation, then the targets'.
+    Field f;
+    SetBattleLayerMatrix(*f.physics);
+    std::vector<BoxCollider*> boxes;
+    std::vector<Transform*> roots;
+    std::vector<Transform*> arms;
+    for (int i = 0; i < 64; ++i) {
+        const bool defender = i % 2 == 0;
+        BoxCollider& unit = f.Box("B" + std::to_string(boxes.size()), 0, defender ? "DEFENDER" : "ENEMY", false, true);
+        unit.SetCenter({0, 1, 0});
+        unit.SetSize({0.8f, 2, 0.8f});
+        boxes.push_back(&unit);
+        Transform& root = unit.GetTransform();
+        roots.push_back(&root);
+        auto bone = [](Transform& parent, glm::vec3 at) -> Transform& {
+            Transform& t = GameObject::Create("Bone").GetTransform();
+            t.SetParent(&parent, false);
+            t.SetLocalPosition(at);
+            return t;
+        };
+        Transform& arm = bone(bone(root, {0, 0.9f, 0}), {0.35f, 0.4f, 0});
+        BoxCollider& weapon =
+            f.Box("B" + std::to_string(boxes.size()), 0, defender ? "WEAPON_DEFENDER" : "WEAPON_ENEMY", true, true);
+        weapon.GetTransform().SetParent(&bone(arm, {0, 0.5f, 0}), false);
+        weapon.SetCenter({0, 0.9f, 0});
+        weapon.SetSize({0.15f, 1.9f, 0.15f});
+        boxes.push_back(&weapon);
+        arms.push_back(&arm);
+    }
+    const std::size_t lost = 17;
+    for (int pose = 0; pose < 6; ++pose) {
+        SCOPED_TRACE("pose " + std::to_string(pose));
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            const float side = i % 2 == 0 ? -1.0f : 1.0f;
+            const float step = 0.13f * static_cast<float>(pose) * static_cast<float>(i % 5);
+            // Each side faces the other across a narrow gap.
+            roots[i]->SetPosition({side * (0.3f - 0.02f * step), 0, 0.55f * static_cast<float>(i / 2) + step});
+            roots[i]->SetEulerAngles({0, -side * 90.0f + 7.0f * static_cast<float>(pose + static_cast<int>(i)), 0});
+            arms[i]->SetLocalEulerAngles({53.0f * static_cast<float>(pose) + 31.0f * static_cast<float>(i), 0, 10});
+        }
+        if (pose == 2) {
+            roots[lost]->SetPosition({std::nanf(""), 0, 0});
+        }
+        std::vector<std::pair<int, int>> expected;
+        for (const auto& [a, b] : PairsByBoxTests(*f.physics, boxes)) {
+            const int na = std::stoi(a.substr(1));
+            const int nb = std::stoi(b.substr(1));
+            // The weapon, a trigger, senses; of two weapons the one on the higher layer.
+            const bool aSenses = boxes[na]->IsTrigger() != boxes[nb]->IsTrigger()
+                                     ? boxes[na]->IsTrigger()
+                                     : boxes[na]->GetGameObject().Layer() > boxes[nb]->GetGameObject().Layer();
+            expected.push_back(aSenses ? std::pair{na, nb} : std::pair{nb, na});
+        }
+        std::sort(expected.begin(), expected.end());
+        Calls order;
+        for (const auto& [sensor, target] : expected) {
+            order.push_back("B" + std::to_string(sensor) + ":B" + std::to_string(target));
+            order.push_back("B" + std::to_string(target) + ":B" + std::to_string(sensor));
+        }
+        f.calls->clear();
+        f.physics->RunTriggerPass();
+        EXPECT_GT(expected.size(), 40u);
+        EXPECT_EQ(*f.calls, order);
+        if (pose == 2) {
+            // The lost unit's body and weapon meet nothing.
+            const int body = static_cast<int>(2 * lost);
+            EXPECT_TRUE(std::none_of(expected.begin(), expected.end(), [&](const std::pair<int, int>& pair) {
+                return pair.first / 2 == body / 2 || pair.second / 2 == body / 2;
+            }));
+        }
     }
 }
 
