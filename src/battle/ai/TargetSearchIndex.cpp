@@ -149,6 +149,8 @@ void TargetSearchIndex::Validate() {
     }
     ++m_uUnitCast;
     m_UnitCount = 0;
+    m_HeldBySnapshot.clear();
+    m_HeldBySlots.clear();
     // Emptied, keeping their room for the next snapshot.
     for (Side* side : {&m_PlayerUnits, &m_EnemyUnits}) {
         side->bBuilt = false;
@@ -163,27 +165,14 @@ void TargetSearchIndex::Validate() {
 }
 
 bool TargetSearchIndex::HeldAlive() const {
-    for (const Side* side : {&m_PlayerUnits, &m_EnemyUnits}) {
-        for (const Foe& foe : side->foes) {
-            if (!foe.held) {
-                return false;
-            }
-        }
-    }
-    for (std::size_t i = 0; i < m_SightKeys.size(); ++i) {
-        for (const Member& member : m_SightStore[i].members) {
-            if (!member.held) {
-                return false;
-            }
-        }
-    }
-    return std::all_of(m_UnitSlots.begin(), m_UnitSlots.end(),
-                       [&](const UnitSlot& slot) { return slot.cast != m_uUnitCast || slot.held; });
+    auto alive = [](const fen::Ref<fen::Object>& held) { return static_cast<bool>(held); };
+    return std::all_of(m_HeldBySnapshot.begin(), m_HeldBySnapshot.end(), alive) &&
+           std::all_of(m_HeldBySlots.begin(), m_HeldBySlots.end(), alive);
 }
 
 TargetSearchIndex::UnitSlot& TargetSearchIndex::UnitSlotOf(fen::GameObject* gUnit) {
     if (!m_bEnabled || gUnit == nullptr) {
-        m_LooseSlot = {gUnit, 0, UnitOf(gUnit), nullptr};
+        m_LooseSlot = {gUnit, 0, UnitOf(gUnit)};
         return m_LooseSlot;
     }
     Validate();
@@ -195,6 +184,7 @@ TargetSearchIndex::UnitSlot& TargetSearchIndex::UnitSlotOf(fen::GameObject* gUni
     if (m_UnitCount * 2 >= kSlots) {
         ++m_uUnitCast;
         m_UnitCount = 0;
+        m_HeldBySlots.clear();
     }
     std::size_t slot = (reinterpret_cast<std::uintptr_t>(gUnit) >> 4) * 0x9E3779B97F4A7C15ull >> 54;
     for (;; slot = (slot + 1) % kSlots) {
@@ -202,7 +192,7 @@ TargetSearchIndex::UnitSlot& TargetSearchIndex::UnitSlotOf(fen::GameObject* gUni
         if (kept.cast != m_uUnitCast) {
             kept.obj = gUnit;
             kept.cast = m_uUnitCast;
-            kept.unit = UnitOf(gUnit, &kept.held);
+            kept.unit = UnitOf(gUnit, &m_HeldBySlots.emplace_back());
             kept.sights[0] = -1;
             kept.sights[1] = -1;
             ++m_UnitCount;
@@ -219,7 +209,10 @@ const TargetSearchIndex::Side* TargetSearchIndex::SideOf(bool bPlayerUnits) {
     if (!side.bBuilt) {
         side.bBuilt = true;
         side.bPlaced = false;
-        auto add = [&](fen::GameObject* obj) { side.foes.push_back({obj, glm::vec3(0.0f), obj}); };
+        auto add = [&](fen::GameObject* obj) {
+            side.foes.push_back({obj, glm::vec3(0.0f)});
+            m_HeldBySnapshot.emplace_back(obj);
+        };
         if (bPlayerUnits) {
             if (const auto* militaries = PlayerMilitaryManager::Instance().Militaries()) {
                 EachLiving(*militaries, m_SideMembers, add);
@@ -316,11 +309,12 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
             if (range == nullptr) {
                 continue;
             }
+            m_HeldBySnapshot.push_back(std::move(held));
             fen::GameObject* obj = members[m]->OBJECT();
             if (!IsTopLevel(obj)) {
                 return nullptr;
             }
-            sight.members.push_back({static_cast<int>(m), obj, range, std::move(held)});
+            sight.members.push_back({static_cast<int>(m), obj, range});
         }
     }
     Look(sight, *side);

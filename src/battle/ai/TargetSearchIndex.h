@@ -72,13 +72,11 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
         int lastMember = -1;
         int regIdx = -1;
     };
-    // A member that sees: its place in the member list (the tie order), its object and its record's range, and
-    // the brain that holds the record (removed with the object, or alone).
+    // A member that sees: its place in the member list (the tie order), its object and its record's range.
     struct Member {
         int index = -1;
         fen::GameObject* obj = nullptr;
         const float* range = nullptr;
-        fen::Ref<fen::Object> held;
     };
     struct SquadSight {
         // The military has no member list, or an empty one: the list operation gives none.
@@ -96,7 +94,6 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     struct Foe {
         fen::GameObject* obj = nullptr;
         glm::vec3 pos{0.0f};
-        fen::Ref<fen::Object> held;
     };
     struct Side {
         bool bBuilt = false;
@@ -126,7 +123,7 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
     // Drops everything when the cast changed since the snapshot; after moves alone, marks the positions to be read
     // again.
     void Validate();
-    // Every object, brain and record the snapshot and the units' slots hold is still there.
+    // Everything the snapshot and the units' slots were read from is still there.
     bool HeldAlive() const;
     // The sight of the squad of the unit (its military and side given), or null when the index cannot answer (no
     // military, or objects below a parent).
@@ -161,12 +158,15 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
         fen::GameObject* obj = nullptr;
         std::uint64_t cast = 0;
         Unit unit;
-        // What the answer was read from: the unit's brain, or its object when it has none.
-        fen::Ref<fen::Object> held;
         // Its squad's sights' places in the store (search ranges, attack ranges); -1 until found in this cast.
         int sights[2] = {-1, -1};
     };
     std::vector<UnitSlot> m_UnitSlots;
+    // What the snapshot was read from (each foe's object, each seeing member's brain, which keeps its record) and
+    // what the slots were (each unit's brain, or its object without one), side by side so that a removal is
+    // checked against them in one short walk: the removal of anything else keeps the cast.
+    std::vector<fen::Ref<fen::Object>> m_HeldBySnapshot;
+    std::vector<fen::Ref<fen::Object>> m_HeldBySlots;
     UnitSlot m_LooseSlot;  // the answers for a unit the index does not keep
     std::uint64_t m_uUnitCast = 1;
     std::size_t m_UnitCount = 0;

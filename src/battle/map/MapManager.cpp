@@ -314,21 +314,35 @@ void MapManager::EnableTile(bool bEnable) {
 }
 
 TileBase* MapManager::GetRecentTile(glm::vec3 v3Pos) const {
-    // The nearest tile object is found first and its tile part looked up once.
-    const fen::GameObject* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::max();
+    return GetRecentTiles(v3Pos, v3Pos).first;
+}
+
+std::pair<TileBase*, TileBase*> MapManager::GetRecentTiles(glm::vec3 v3First, glm::vec3 v3Second) const {
+    // The nearest tile objects are found first and their tile parts looked up once.
+    const fen::GameObject* bestFirst = nullptr;
+    const fen::GameObject* bestSecond = nullptr;
+    float firstDistance = std::numeric_limits<float>::max();
+    float secondDistance = std::numeric_limits<float>::max();
     for (const auto& ref : m_gTileList) {
         const fen::GameObject* tile = ref.Get();
         if (tile == nullptr) {
             continue;
         }
-        const float distance = glm::distance(tile->GetTransform().Position(), v3Pos);
-        if (distance <= bestDistance) {
-            bestDistance = distance;
-            best = tile;
+        const glm::vec3 at = tile->GetTransform().Position();
+        if (const float distance = glm::distance(at, v3First); distance <= firstDistance) {
+            firstDistance = distance;
+            bestFirst = tile;
+        }
+        if (const float distance = glm::distance(at, v3Second); distance <= secondDistance) {
+            secondDistance = distance;
+            bestSecond = tile;
         }
     }
-    return best != nullptr ? best->GetComponent<TileBase>() : nullptr;
+    TileBase* first = bestFirst != nullptr ? bestFirst->GetComponent<TileBase>() : nullptr;
+    if (bestSecond == bestFirst) {
+        return {first, first};
+    }
+    return {first, bestSecond != nullptr ? bestSecond->GetComponent<TileBase>() : nullptr};
 }
 
 TileBase* MapManager::GetRecentTileByXZ(glm::vec3 v3Pos) const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -63,6 +64,8 @@ class MapManager : public Singleton<MapManager> {
     void EnableTile(bool bEnable);
     // The tile nearest the point by 3D distance, ties to the later tile; null without tiles.
     TileBase* GetRecentTile(glm::vec3 v3Pos) const;
+    // The tiles nearest each of two points, as GetRecentTile finds them, in one walk over the tiles.
+    std::pair<TileBase*, TileBase*> GetRecentTiles(glm::vec3 v3First, glm::vec3 v3Second) const;
     // The same by horizontal distance.
     TileBase* GetRecentTileByXZ(glm::vec3 v3Pos) const;
     // The first alive building within fRange (3D) of the point, or null.

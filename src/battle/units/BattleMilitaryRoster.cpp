@@ -21,9 +21,7 @@ bool RefuseWhenFull(std::size_t soldierCount, BattleCharUser* battleChar) {
 }
 
 glm::vec3 FollowSpot(glm::vec3 v3CommanderPos, glm::vec3 spot) {
-    const MapManager& map = MapManager::Instance();
-    const TileBase* commanderTile = map.GetRecentTile(v3CommanderPos);
-    const TileBase* spotTile = map.GetRecentTile(spot);
+    const auto [commanderTile, spotTile] = MapManager::Instance().GetRecentTiles(v3CommanderPos, spot);
     if (commanderTile == nullptr || spotTile == nullptr ||
         std::abs(commanderTile->GetTransform().Position().y - spotTile->GetTransform().Position().y) < 0.01f) {
         return spot;

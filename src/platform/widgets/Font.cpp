@@ -102,6 +102,17 @@ std::string FontGlyphProblem(TTF_Font* face) {
     return provided > 0 && inked == 0 ? "its glyphs have no outlines" : std::string();
 }
 
+// A character's advance and a pair's kerning as the layout takes them, by whichever face, set to the design size.
+float GlyphAdvance(TTF_Font* face, char32_t code) {
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    return TTF_GlyphMetrics32(face, code, &minX, &maxX, &minY, &maxY, &advance) == 0 ? static_cast<float>(advance)
+                                                                                     : 0.0f;
+}
+
+float PairKerning(TTF_Font* face, char32_t left, char32_t right) {
+    return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(face, left, right));
+}
+
 }  // namespace
 
 // Metrics at one design size; without a font, the fixed fallback. The font's face is set to this size only when a
@@ -128,10 +139,10 @@ class Font::SizeMetrics : public GlyphMetrics {
         }
         auto [it, fresh] = m_advances.try_emplace(code, 0.0f);
         if (fresh) {
-            int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-            TTF_Font* face = m_font->Face(m_size);
-            if (face != nullptr && TTF_GlyphMetrics32(face, code, &minX, &maxX, &minY, &maxY, &advance) == 0) {
-                it->second = static_cast<float>(advance);
+            if (const std::optional<float> ahead = m_font->TakeMetric({m_size, code, 0, false})) {
+                it->second = *ahead;
+            } else if (TTF_Font* face = m_font->Face(m_size)) {
+                it->second = GlyphAdvance(face, code);
             }
         }
         return it->second;
@@ -144,8 +155,10 @@ class Font::SizeMetrics : public GlyphMetrics {
         const std::uint64_t key = (static_cast<std::uint64_t>(left) << 32) | right;
         auto [it, fresh] = m_kerning.try_emplace(key, 0.0f);
         if (fresh) {
-            if (TTF_Font* face = m_font->Face(m_size)) {
-                it->second = static_cast<float>(TTF_GetFontKerningSizeGlyphs32(face, left, right));
+            if (const std::optional<float> ahead = m_font->TakeMetric({m_size, left, right, true})) {
+                it->second = *ahead;
+            } else if (TTF_Font* face = m_font->Face(m_size)) {
+                it->second = PairKerning(face, left, right);
             }
         }
         return it->second;
@@ -416,11 +429,13 @@ Font::Opening::~Opening() {
     }
 }
 
-// Glyphs drawn ahead on a thread of its own, with its own face on the font's mapped file, in the order asked for.
+// Glyphs drawn ahead on a thread of its own, with its own face on the font's mapped file, in the order asked for;
+// before them, the advances and kernings the texts' layout will want.
 class Font::Rasteriser {
   public:
     using Key = std::pair<char32_t, int>;  // the character drawn and the pixel size
-    // Glyphs asked for and not yet taken are kept up to this many; more are left to be drawn when shown.
+    // Glyphs asked for and not yet taken are kept up to this many, and as many layout values; more are left to be
+    // worked out where they are wanted.
     static constexpr std::size_t kMaxKept = 4096;
 
     explicit Rasteriser(const MappedFile& file) : m_file(file) {}
@@ -437,14 +452,18 @@ class Font::Rasteriser {
     Rasteriser(const Rasteriser&) = delete;
     Rasteriser& operator=(const Rasteriser&) = delete;
 
-    // Queues the glyphs not asked for yet.
-    void Add(const std::vector<Key>& keys) {
+    // Queues the text's layout values at a design size and the glyphs not asked for yet.
+    void Add(std::string_view text, int size, const std::vector<Key>& keys) {
         bool queued = false;
         bool idle = false;
         {
             const std::lock_guard lock(m_mutex);
             if (m_stopping || m_failed) {
                 return;
+            }
+            if (m_texts.size() < kMaxKept) {
+                m_texts.emplace_back(std::string(text), size);
+                queued = true;
             }
             for (const Key& key : keys) {
                 if (m_asked.size() < kMaxKept && m_asked.insert(key).second) {
@@ -461,6 +480,7 @@ class Font::Rasteriser {
                     m_failed = true;
                     m_queue.clear();
                     m_asked.clear();
+                    m_texts.clear();
                     return;
                 }
             }
@@ -490,17 +510,56 @@ class Font::Rasteriser {
         return std::nullopt;
     }
 
-    // Forgets the glyphs not begun.
+    // A layout value worked out here; none when it is not done.
+    std::optional<float> TakeMetric(const MetricKey& key) {
+        const std::lock_guard lock(m_mutex);
+        auto done = m_metrics.find(key);
+        if (done == m_metrics.end()) {
+            return std::nullopt;
+        }
+        const float value = done->second;
+        m_metrics.erase(done);
+        return value;
+    }
+
+    // Forgets the glyphs and texts not begun.
     void DropQueued() {
         const std::lock_guard lock(m_mutex);
         for (const Key& key : m_queue) {
             m_asked.erase(key);
         }
         m_queue.clear();
+        m_texts.clear();
     }
 
   private:
     static constexpr Key kNone{0, 0};
+
+    // The values the layout of text asks for that were not worked out before: each character's advance, and the
+    // kerning of each pair on a line (a superset of the pairs it measures, as it breaks lines).
+    void Measure(TTF_Font* face, const std::string& text, int size, std::vector<std::pair<MetricKey, float>>& out) {
+        char32_t previous = 0;
+        bool onLine = false;  // previous is the character before on this line
+        for (const MarkedChar& mc : ParseMarkup(text)) {
+            if (mc.code == '\n') {
+                onLine = false;
+                continue;
+            }
+            // Resolved as the layout does: the face's replacement for a character it lacks.
+            const char32_t code =
+                mc.code == ' ' || TTF_GlyphIsProvided32(face, mc.code) != 0 ? mc.code : kReplacementCharacter;
+            if (const MetricKey advance{size, code, 0, false}; m_measured.insert(advance).second) {
+                out.emplace_back(advance, GlyphAdvance(face, code));
+            }
+            if (onLine) {
+                if (const MetricKey kerning{size, previous, code, true}; m_measured.insert(kerning).second) {
+                    out.emplace_back(kerning, PairKerning(face, previous, code));
+                }
+            }
+            previous = code;
+            onLine = true;
+        }
+    }
 
     void Serve() {
         TTF_Font* face = nullptr;
@@ -516,10 +575,30 @@ class Font::Rasteriser {
         std::unique_lock lock(m_mutex);
         while (face != nullptr) {
             m_idle = true;
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty() || !m_texts.empty(); });
             m_idle = false;
             if (m_stopping) {
                 break;
+            }
+            // The layout comes before the drawing: its values first.
+            if (!m_texts.empty()) {
+                auto [text, size] = std::move(m_texts.front());
+                m_texts.pop_front();
+                lock.unlock();
+                std::vector<std::pair<MetricKey, float>> values;
+                if (size == faceSize || TTF_SetFontSize(face, size) == 0) {
+                    faceSize = size;
+                    Measure(face, text, size, values);
+                } else {
+                    faceSize = 0;
+                }
+                lock.lock();
+                // Values the layout had worked out itself are never taken: the oldest go when there are too many.
+                if (m_metrics.size() + values.size() > kMaxKept) {
+                    m_metrics.clear();
+                }
+                m_metrics.insert(values.begin(), values.end());
+                continue;
             }
             const Key key = m_queue.front();
             m_queue.pop_front();
@@ -545,6 +624,7 @@ class Font::Rasteriser {
             m_failed = true;
             m_queue.clear();
             m_asked.clear();
+            m_texts.clear();
         }
         lock.unlock();
         if (face != nullptr) {
@@ -563,6 +643,9 @@ class Font::Rasteriser {
     std::deque<Key> m_queue;
     std::set<Key> m_asked;  // queued, being drawn or drawn, and not yet taken
     std::map<Key, DrawnGlyph> m_done;
+    std::deque<std::pair<std::string, int>> m_texts;  // to measure, at their design sizes
+    std::map<MetricKey, float> m_metrics;             // measured and not yet taken
+    std::set<MetricKey> m_measured;                   // ever measured; the thread's own
     Key m_current = kNone;
     bool m_stopping = false;
     bool m_failed = false;
@@ -814,13 +897,14 @@ void Font::Expect(std::string_view text, int size) {
             keys.emplace_back(drawn, pixelSize);
         }
     }
-    if (keys.empty()) {
-        return;
-    }
     if (!m_rasteriser) {
         m_rasteriser = std::make_unique<Rasteriser>(*m_mapped);
     }
-    m_rasteriser->Add(keys);
+    m_rasteriser->Add(text, size, keys);
+}
+
+std::optional<float> Font::TakeMetric(const MetricKey& key) {
+    return m_rasteriser ? m_rasteriser->TakeMetric(key) : std::nullopt;
 }
 
 void Font::DropExpected() {

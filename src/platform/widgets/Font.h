@@ -7,7 +7,8 @@
 // again for every size cost far more than a switch, and gives the same glyphs and metrics. The face may be opened
 // ahead on a thread of its own; it is then used only here, once the first use has waited for that thread.
 // Glyphs a label is about to show may be rasterised ahead on another thread, with a face of its own on the same
-// file: drawing them then only places their pixels in the atlas, in the order they are drawn, as ever.
+// file: drawing them then only places their pixels in the atlas, in the order they are drawn, as ever. The advances
+// and kernings its layout will ask for are measured there first, and the layout takes them as its own.
 
 #include <cstdint>
 #include <filesystem>
@@ -116,8 +117,9 @@ class Font {
     // The glyph image of a resolved character at a design size drawn at scale; none for one without ink or without
     // a font. Its texture coordinates are valid while the atlas keeps its generation.
     std::optional<GlyphImage> Glyph(char32_t code, int size, float scale);
-    // Starts rasterising ahead the glyphs of text (with colour tags, as a label reads it) at a design size, for the
-    // scale glyphs were last drawn at. Nothing before the first glyph is drawn, or when none are.
+    // Starts measuring ahead the layout of text (with colour tags, as a label reads it) at a design size and
+    // rasterising its glyphs, for the scale glyphs were last drawn at. Nothing before the first glyph is drawn, or
+    // when none are.
     void Expect(std::string_view text, int size);
     // Forgets the glyphs expected and not begun: the frame's drawing is about to take the machine.
     void DropExpected();
@@ -130,6 +132,16 @@ class Font {
     class SizeMetrics;
     class MappedFile;
     class Rasteriser;
+    // A layout value at a design size: the advance of `left`, or the kerning of the pair.
+    struct MetricKey {
+        int size = 0;
+        char32_t left = 0;
+        char32_t right = 0;
+        bool pair = false;
+        auto operator<=>(const MetricKey&) const = default;
+    };
+    // The value worked out ahead on the glyphs' thread; none when it is not there (yet).
+    std::optional<float> TakeMetric(const MetricKey& key);
     // The character code is drawn as: itself, or the replacement for one the face lacks. The face must be open.
     char32_t DrawnAs(char32_t code);
     // A face opened, or why it could not be; touches nothing of the font, so it may be made on any thread.

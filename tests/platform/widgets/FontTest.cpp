@@ -314,9 +314,18 @@ bool SameGlyph(const std::optional<GlyphImage>& a, const std::optional<GlyphImag
     return !a || (a->offset == b->offset && a->size == b->size && a->uvMin == b->uvMin && a->uvMax == b->uvMax);
 }
 
+bool SameLayout(const TextLayout& a, const TextLayout& b) {
+    const auto same = [](const LaidGlyph& x, const LaidGlyph& y) {
+        return x.code == y.code && x.origin == y.origin && x.advance == y.advance && x.index == y.index;
+    };
+    return a.lineCount == b.lineCount && a.shownCount == b.shownCount && a.printedSize == b.printedSize &&
+           std::equal(a.glyphs.begin(), a.glyphs.end(), b.glyphs.begin(), b.glyphs.end(), same);
+}
+
 // Glyphs told ahead are rasterised on the font's own thread, drawn ones taken from it or drawn in place when it has
 // not begun them or they were forgotten: the atlas gets the same pixels in the same places as from a font told nothing,
 // tags, spaces and breaks aside and characters the font lacks drawn as its replacement, through a restart of the atlas.
+// The advances and kernings measured there with them lay the texts out as a font told nothing does.
 TEST(FontTest, GlyphsExpectedAheadFillTheAtlasAsGlyphsDrawnInPlace) {
     ASSERT_FALSE(FindDefaultFontFile().empty()) << "the game's font is not installed";
     std::vector<char32_t> codes = ShippedCharacters();
@@ -327,6 +336,10 @@ TEST(FontTest, GlyphsExpectedAheadFillTheAtlasAsGlyphsDrawnInPlace) {
         text += Utf8(codes[i]) + (i % 10 == 9 ? "\n" : " ");
     }
     text += "[-]";
+    // Pairs the font kerns, wrapped at a width.
+    const std::string words = "AVA To. Wave LT Yo\nWAV 오스윈 왕의 군대 \U0001F600A";
+    TextLayoutOptions wrapped;
+    wrapped.maxWidth = 120.0f;
     Font inPlace(FindDefaultFontFile());
     Font ahead(FindDefaultFontFile());
     // Before any glyph is drawn there is no scale to draw ahead at: nothing happens.
@@ -334,6 +347,7 @@ TEST(FontTest, GlyphsExpectedAheadFillTheAtlasAsGlyphsDrawnInPlace) {
     const std::uint64_t generation = ahead.Atlas().Generation();
     for (float scale : {1.0f, 1.5f}) {
         for (int size : sizes) {
+            ahead.Expect(words, size);
             ahead.Expect(text, size);
             if (size % 2 == 1) {
                 // Forgotten before most are begun: those are drawn in place.
@@ -348,6 +362,11 @@ TEST(FontTest, GlyphsExpectedAheadFillTheAtlasAsGlyphsDrawnInPlace) {
             }
             ASSERT_EQ(ahead.Atlas().GetTexture()->Data()->pixels, inPlace.Atlas().GetTexture()->Data()->pixels)
                 << size << " at scale " << scale;
+            for (const std::string* laid : std::initializer_list<const std::string*>{&words, &text}) {
+                ASSERT_TRUE(SameLayout(LayOutText(ParseMarkup(*laid), ahead.Metrics(size), wrapped),
+                                       LayOutText(ParseMarkup(*laid), inPlace.Metrics(size), wrapped)))
+                    << *laid << " at " << size;
+            }
         }
     }
     EXPECT_NE(ahead.Atlas().Generation(), generation);
