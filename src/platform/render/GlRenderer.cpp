@@ -1747,9 +1747,75 @@ struct GlRenderer::State {
         for (std::size_t b = cover->batch; b < pass.batches2D.size(); ++b) {
             OpaqueQuadsOf(frame, cover->pass, b, b == cover->batch ? cover->quad + 4 : 0, viewport, true, cutters);
         }
+        for (Occluder& o : cutters) {
+            WidenCutter(frame, viewport, o);
+        }
         const auto area = [](const glm::ivec4& r) { return static_cast<std::int64_t>(r.z - r.x) * (r.w - r.y); };
         const std::int64_t coverArea = area(cover->rect);
         std::erase_if(cutters, [&](const Occluder& o) { return 64 * area(o.rect) < coverArea; });
+    }
+
+    // A cutter joined with the opaque quads of its batch after the cover that lie right beside it along one axis
+    // with the same span (a framed panel's side pieces), the larger way: every pixel whose centre lies inside the
+    // joined rectangle is written by one of them, hiding the cover there too.
+    void WidenCutter(const RenderFrame& frame, const glm::ivec4& viewport, Occluder& o) const {
+        const CameraPass& pass = frame.cameras[o.pass];
+        const Batch2D& batch = pass.batches2D[o.batch];
+        const TextureData* data = TextureDataOf(frame, batch.texture);
+        const auto box = [](const Vertex2D* q, glm::vec4& out) {
+            out = {std::min(q[0].position.x, q[1].position.x), std::min(q[0].position.y, q[2].position.y),
+                   std::max(q[0].position.x, q[1].position.x), std::max(q[0].position.y, q[2].position.y)};
+            return q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
+                   q[0].position.x == q[3].position.x && q[1].position.x == q[2].position.x;
+        };
+        glm::vec4 own;
+        if (!box(&batch.vertices[o.quad], own)) {
+            return;
+        }
+        const std::size_t first = o.batch == cover->batch ? cover->quad + 4 : 0;
+        const auto opaque = [&](const Vertex2D* q) {
+            return std::all_of(q, q + 4, [](const Vertex2D& v) { return v.color.a == 1.0f; }) &&
+                   (!batch.clipped || SideOfClip(q, batch) == ClipSide::Inside) &&
+                   (batch.texture == 0 ||
+                    (data != nullptr && OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))));
+        };
+        // Along x (axis 0) or y (axis 1): the joined box.
+        const auto widened = [&](int axis) {
+            const int other = 1 - axis;
+            glm::vec4 joined = own;
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (std::size_t i = first; i + 3 < batch.vertices.size(); i += 4) {
+                    glm::vec4 b;
+                    const Vertex2D* q = &batch.vertices[i];
+                    if (i == o.quad || !box(q, b) || b[other] != joined[other] || b[other + 2] != joined[other + 2] ||
+                        (b[axis] != joined[axis + 2] && b[axis + 2] != joined[axis]) || !opaque(q)) {
+                        continue;
+                    }
+                    joined[axis] = std::min(joined[axis], b[axis]);
+                    joined[axis + 2] = std::max(joined[axis + 2], b[axis + 2]);
+                    grew = true;
+                }
+            }
+            return joined;
+        };
+        const auto pixels = [&](const glm::vec4& b, glm::ivec4& inner) {
+            const glm::vec4 white(1.0f);
+            const Vertex2D q[4] = {{{b.x, b.y}, {0, 0}, white},
+                                   {{b.z, b.y}, {0, 0}, white},
+                                   {{b.z, b.w}, {0, 0}, white},
+                                   {{b.x, b.w}, {0, 0}, white}};
+            glm::ivec4 outer;
+            return QuadPixels(q, pass.projection, viewport, outer, inner) && inner.z > inner.x && inner.w > inner.y;
+        };
+        const auto area = [](const glm::ivec4& r) { return static_cast<std::int64_t>(r.z - r.x) * (r.w - r.y); };
+        const glm::ivec4 alone = o.rect;
+        for (int axis : {0, 1}) {
+            glm::ivec4 inner;
+            if (pixels(widened(axis), inner) && Inside(alone, inner) && area(inner) > area(o.rect)) {
+                o.rect = inner;
+            }
+        }
     }
 
     // Whether the passes after the first can be drawn over the offscreen picture, and where they differ from those

@@ -558,6 +558,14 @@ TEST_F(ScreenshotTest, ThePictureUnderACoverComesBackWhileItIsDrawnTheSame) {
         EXPECT_EQ(first->At(640 + at.x, 360 + at.y), white) << at.x << ", " << at.y;
         EXPECT_EQ(kept->At(640 + at.x, 360 + at.y), white) << at.x << ", " << at.y;
     }
+    // Framed as a panel, the square hides the cover with its opaque side piece, not with its translucent one.
+    auto framed = LoadPng(m_dir / "framed.png");
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(framed->At(640 - 240, 360 + 150), glm::ivec3(0, 0, 255));
+    const glm::ivec3 overWhite = framed->At(640 - 460, 360 + 150);
+    EXPECT_EQ(overWhite.y, 255);
+    EXPECT_NEAR(overWhite.x, 128, 2) << "green over the white cover";
+    EXPECT_EQ(framed->At(640 - 350, 360 + 150), glm::ivec3(255, 0, 0));
 }
 
 // A projector's disc that changes only past the corners of its footprint changes no pixel; one that comes back

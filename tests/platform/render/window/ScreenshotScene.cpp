@@ -27,6 +27,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -460,6 +461,19 @@ int DrawCover(const std::string& outDir) {
         }
         window->Draw(&frame);
     }
+    // The red square framed as a panel is: beside it with its rows, an opaque blue piece on its right and a
+    // translucent green one on its left.
+    RenderFrame framed = CoverFrame(checker, 400);
+    Batch2D& red = framed.cameras.back().batches2D.back();
+    for (const auto& [x0, x1, color] : {std::tuple(-250.0f, -230.0f, glm::vec4(0, 0, 1, 1)),
+                                        std::tuple(-470.0f, -450.0f, glm::vec4(0, 1, 0, 0.5f))}) {
+        red.vertices.insert(red.vertices.end(), {{{x0, 50}, {0, 0}, color},
+                                                 {{x1, 50}, {1, 0}, color},
+                                                 {{x1, 240}, {1, 1}, color},
+                                                 {{x0, 240}, {0, 1}, color}});
+    }
+    framed.screenshots.push_back(outDir + "/framed.png");
+    window->Draw(&framed);
     return 0;
 }
 
