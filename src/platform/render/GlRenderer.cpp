@@ -167,12 +167,22 @@ void main() {
 }
 )";
 
+// Large unclipped 2D quads whose texels are all of one colour: that colour in the vertices, nothing sampled.
+const char* const kFlatFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 enum ProgramIndex : std::size_t {
     kMeshProgram,
     kDecalProgram,
     kDynamicProgram,
     kWidgetProgram,
     kPlainMeshProgram,
+    kFlatProgram,
     kProgramCount
 };
 
@@ -648,6 +658,36 @@ struct Occluder {
     glm::ivec4 rect{0};
 };
 
+// The texels a quad over that uv rectangle samples, its neighbours too as filtering reads them: x0, y0, x1, y1, the
+// ends inclusive.
+glm::ivec4 SampledTexels(const TextureData& data, glm::vec2 uvLow, glm::vec2 uvHigh) {
+    const auto texel = [](float uv, int size, float side) {
+        return std::clamp(static_cast<int>(std::floor(uv * static_cast<float>(size) + side)), 0, size - 1);
+    };
+    return {texel(uvLow.x, data.width, -1.5f), texel(uvLow.y, data.height, -1.5f), texel(uvHigh.x, data.width, 1.5f),
+            texel(uvHigh.y, data.height, 1.5f)};
+}
+
+// True when every texel a quad over that uv rectangle samples is of one colour, then in rgba: filtering gives that
+// colour exactly at each of its pixels.
+bool OneColourUnder(const TextureData& data, glm::vec2 uvLow, glm::vec2 uvHigh, std::uint32_t& rgba) {
+    if (data.height <= 0 || data.rowRuns.size() != static_cast<std::size_t>(data.height) + 1) {
+        return false;
+    }
+    const glm::ivec4 t = SampledTexels(data, uvLow, uvHigh);
+    for (int y = t.y; y <= t.w; ++y) {
+        const auto first = data.runs.begin() + data.rowRuns[static_cast<std::size_t>(y)];
+        const auto last = data.runs.begin() + data.rowRuns[static_cast<std::size_t>(y) + 1];
+        // The run that starts last at or left of x0 must reach past x1, in the colour of the rows below.
+        auto run = std::upper_bound(first, last, t.x, [](int x, const TextureData::Run& r) { return x < r.x; });
+        if (run == first || (run - 1)->end <= t.z || (y > t.y && (run - 1)->rgba != rgba)) {
+            return false;
+        }
+        rgba = (run - 1)->rgba;
+    }
+    return true;
+}
+
 // True when every texel a quad over that uv rectangle samples (its neighbours too, as filtering reads them) is
 // opaque in the map.
 bool OpaqueUnder(const TextureData& data, glm::vec2 uvLow, glm::vec2 uvHigh) {
@@ -655,13 +695,11 @@ bool OpaqueUnder(const TextureData& data, glm::vec2 uvLow, glm::vec2 uvHigh) {
     if (data.opaque.size() != words * static_cast<std::size_t>(data.height)) {
         return false;
     }
-    const auto texel = [](float uv, int size, float side) {
-        return std::clamp(static_cast<int>(std::floor(uv * static_cast<float>(size) + side)), 0, size - 1);
-    };
-    const int x0 = texel(uvLow.x, data.width, -1.5f);
-    const int x1 = texel(uvHigh.x, data.width, 1.5f);
-    const int y0 = texel(uvLow.y, data.height, -1.5f);
-    const int y1 = texel(uvHigh.y, data.height, 1.5f);
+    const glm::ivec4 t = SampledTexels(data, uvLow, uvHigh);
+    const int x0 = t.x;
+    const int x1 = t.z;
+    const int y0 = t.y;
+    const int y1 = t.w;
     // A word of 64 texels at a time: the bits of x0 .. x1 that fall in it must all be set.
     for (int y = y0; y <= y1; ++y) {
         const std::uint64_t* row = data.opaque.data() + static_cast<std::size_t>(y) * words;
@@ -798,6 +836,9 @@ std::vector<glm::ivec4> Outside(const glm::ivec4& box, const std::vector<glm::iv
 // The smallest side, in pixels, of a quad worth drawing on its own: an opaque one hides what is drawn before it, and
 // one drawn without blending spares the driver reading what lies under it. Smaller ones save less than their draws.
 constexpr int kLargeQuadSide = 48;
+// The fewest pixels a quad of one colour must surely cover to be drawn without sampling: the change of program it
+// may cost the driver is worth the texture reads it spares there.
+constexpr int kOneColourArea = 128 * 128;
 
 // True when every vertex of the quad is opaque and the quad surely covers a square of minSide pixels.
 bool LargeOpaqueQuad(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport, glm::ivec4& outer,
@@ -876,6 +917,7 @@ struct GlRenderer::State {
     DecalUniforms decalUniforms;
     DynamicUniforms dynamicUniforms;
     WidgetUniforms widgetUniforms;
+    WidgetUniforms flatUniforms;  // of the flat program, which samples no texture
     GLuint whiteTexture = 0;
     GLuint instances = 0;
     GLuint dynamicVao = 0;
@@ -1520,6 +1562,12 @@ struct GlRenderer::State {
         glDepthMask(GL_FALSE);
         UseBlend(BlendMode::Alpha);
         DrawDynamic(GL_TRIANGLES);
+        // Quads of one colour, blended and not.
+        glUseProgram(programs[kFlatProgram]);
+        DrawDynamic(GL_TRIANGLES);
+        UseBlend(BlendMode::Opaque);
+        DrawDynamic(GL_TRIANGLES);
+        glUseProgram(programs[kDynamicProgram]);
         // The occluders' depth.
         DrawDepthAlways();
         glDisable(GL_DEPTH_TEST);
@@ -1538,6 +1586,12 @@ struct GlRenderer::State {
             DrawDynamic(GL_TRIANGLES);
             glUseProgram(programs[kWidgetProgram]);
             DrawDynamic(GL_TRIANGLES);
+            glUseProgram(programs[kFlatProgram]);
+            DrawDynamic(GL_TRIANGLES);
+            UseBlend(BlendMode::Opaque);
+            DrawDynamic(GL_TRIANGLES);
+            glUseProgram(programs[kWidgetProgram]);
+            UseBlend(BlendMode::Alpha);
         }
         // Quads drawn in parts over the offscreen picture, tested against its depth where it keeps covers: blended,
         // clipped or not, and large opaque ones unblended.
@@ -1554,7 +1608,10 @@ struct GlRenderer::State {
             DrawDynamic(GL_TRIANGLES);
             UseBlend(BlendMode::Opaque);
             DrawDynamic(GL_TRIANGLES);
+            glUseProgram(programs[kFlatProgram]);
+            DrawDynamic(GL_TRIANGLES);
             UseBlend(BlendMode::Alpha);
+            DrawDynamic(GL_TRIANGLES);
             glUseProgram(programs[kDynamicProgram]);
             DrawDynamic(GL_TRIANGLES);
             glDisable(GL_DEPTH_TEST);
@@ -1690,9 +1747,75 @@ struct GlRenderer::State {
         for (std::size_t b = cover->batch; b < pass.batches2D.size(); ++b) {
             OpaqueQuadsOf(frame, cover->pass, b, b == cover->batch ? cover->quad + 4 : 0, viewport, true, cutters);
         }
+        for (Occluder& o : cutters) {
+            WidenCutter(frame, viewport, o);
+        }
         const auto area = [](const glm::ivec4& r) { return static_cast<std::int64_t>(r.z - r.x) * (r.w - r.y); };
         const std::int64_t coverArea = area(cover->rect);
         std::erase_if(cutters, [&](const Occluder& o) { return 64 * area(o.rect) < coverArea; });
+    }
+
+    // A cutter joined with the opaque quads of its batch after the cover that lie right beside it along one axis
+    // with the same span (a framed panel's side pieces), the larger way: every pixel whose centre lies inside the
+    // joined rectangle is written by one of them, hiding the cover there too.
+    void WidenCutter(const RenderFrame& frame, const glm::ivec4& viewport, Occluder& o) const {
+        const CameraPass& pass = frame.cameras[o.pass];
+        const Batch2D& batch = pass.batches2D[o.batch];
+        const TextureData* data = TextureDataOf(frame, batch.texture);
+        const auto box = [](const Vertex2D* q, glm::vec4& out) {
+            out = {std::min(q[0].position.x, q[1].position.x), std::min(q[0].position.y, q[2].position.y),
+                   std::max(q[0].position.x, q[1].position.x), std::max(q[0].position.y, q[2].position.y)};
+            return q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
+                   q[0].position.x == q[3].position.x && q[1].position.x == q[2].position.x;
+        };
+        glm::vec4 own;
+        if (!box(&batch.vertices[o.quad], own)) {
+            return;
+        }
+        const std::size_t first = o.batch == cover->batch ? cover->quad + 4 : 0;
+        const auto opaque = [&](const Vertex2D* q) {
+            return std::all_of(q, q + 4, [](const Vertex2D& v) { return v.color.a == 1.0f; }) &&
+                   (!batch.clipped || SideOfClip(q, batch) == ClipSide::Inside) &&
+                   (batch.texture == 0 ||
+                    (data != nullptr && OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))));
+        };
+        // Along x (axis 0) or y (axis 1): the joined box.
+        const auto widened = [&](int axis) {
+            const int other = 1 - axis;
+            glm::vec4 joined = own;
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (std::size_t i = first; i + 3 < batch.vertices.size(); i += 4) {
+                    glm::vec4 b;
+                    const Vertex2D* q = &batch.vertices[i];
+                    if (i == o.quad || !box(q, b) || b[other] != joined[other] || b[other + 2] != joined[other + 2] ||
+                        (b[axis] != joined[axis + 2] && b[axis + 2] != joined[axis]) || !opaque(q)) {
+                        continue;
+                    }
+                    joined[axis] = std::min(joined[axis], b[axis]);
+                    joined[axis + 2] = std::max(joined[axis + 2], b[axis + 2]);
+                    grew = true;
+                }
+            }
+            return joined;
+        };
+        const auto pixels = [&](const glm::vec4& b, glm::ivec4& inner) {
+            const glm::vec4 white(1.0f);
+            const Vertex2D q[4] = {{{b.x, b.y}, {0, 0}, white},
+                                   {{b.z, b.y}, {0, 0}, white},
+                                   {{b.z, b.w}, {0, 0}, white},
+                                   {{b.x, b.w}, {0, 0}, white}};
+            glm::ivec4 outer;
+            return QuadPixels(q, pass.projection, viewport, outer, inner) && inner.z > inner.x && inner.w > inner.y;
+        };
+        const auto area = [](const glm::ivec4& r) { return static_cast<std::int64_t>(r.z - r.x) * (r.w - r.y); };
+        const glm::ivec4 alone = o.rect;
+        for (int axis : {0, 1}) {
+            glm::ivec4 inner;
+            if (pixels(widened(axis), inner) && Inside(alone, inner) && area(inner) > area(o.rect)) {
+                o.rect = inner;
+            }
+        }
     }
 
     // Whether the passes after the first can be drawn over the offscreen picture, and where they differ from those
@@ -1980,7 +2103,24 @@ struct GlRenderer::State {
     // pass's geometry there fails the depth test before it is shaded.
     void MaskOccluded(std::size_t pass, const glm::ivec4& viewport) {
         MaskRects(pass, viewport, maskRects);
+        if (strips.empty()) {
+            NearestIn(maskRects, viewport);
+            return;
+        }
+        // In strips the pass draws nothing else: a rect is drawn only in the strips it meets, and one that meets
+        // none (a cover's own, which the strips go around) not at all.
+        std::erase_if(maskRects, [&](const glm::ivec4& r) {
+            return std::none_of(strips.begin(), strips.end(), [&](const glm::ivec4& s) {
+                return Meets(r, {s.x, s.y, s.x + s.z, s.y + s.w});
+            });
+        });
+        glm::ivec4 reach(0);
+        for (const glm::ivec4& r : maskRects) {
+            reach = Joined(reach, {r.x, r.y, r.z - r.x, r.w - r.y});
+        }
+        within = reach;
         NearestIn(maskRects, viewport);
+        within.reset();
     }
 
     // Sets the depth of the rects (x0 y0 inclusive, x1 y1 exclusive) of the viewport nearest, colour untouched.
@@ -2905,7 +3045,8 @@ std::vector<GlShaderSource> GlRenderer::BuiltInShaders() {
             {"decal", kMeshVertex, kDecalFragment},
             {"dynamic", kDynamicVertex, kDynamicFragment},
             {"widget", kDynamicVertex, kWidgetFragment},
-            {"plain mesh", kMeshVertex, plain}};
+            {"plain mesh", kMeshVertex, plain},
+            {"flat", kDynamicVertex, kFlatFragment}};
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<GlShaderSource>& shaders) {
@@ -2947,9 +3088,10 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<GlShaderSource>
                                               {&y.clipped, "uClipped"},
                                               {&y.clipRect, "uClipRect"},
                                               {&y.clipSoftness, "uClipSoftness"}});
-    WidgetUniforms& u = state->widgetUniforms;
-    Locate(state->programs[kWidgetProgram],
-           {{&u.viewProjection, "uViewProjection"}, {&u.flat, "uFlat"}, {&u.texture, "uTexture"}});
+    for (WidgetUniforms* w : {&state->widgetUniforms, &state->flatUniforms}) {
+        Locate(state->programs[w == &state->widgetUniforms ? kWidgetProgram : kFlatProgram],
+               {{&w->viewProjection, "uViewProjection"}, {&w->flat, "uFlat"}, {&w->texture, "uTexture"}});
+    }
 
     glGenTextures(1, &state->whiteTexture);
     glBindTexture(GL_TEXTURE_2D, state->whiteTexture);
@@ -3352,7 +3494,8 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     glUniformMatrix4fv(widgetUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.projection));
     glUniform1i(widgetUniforms.flat, 1);
     glUniform1i(widgetUniforms.texture, 0);
-    bool clipping = false;
+    std::size_t program = kWidgetProgram;
+    bool flatSet = false;  // the flat program's uniforms, set at its first use
     bool unblended = false;
     bool restoreAtEnd = false;
     glm::ivec4 runReach(0);                      // of the quads gathered now, while drawn in strips
@@ -3389,14 +3532,47 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                    (batch.texture == 0 ||
                     (opacity && OpaqueUnder(*opacity, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))));
         };
-        const auto drawRunOf = [&](bool clipped, bool opaque) {
+        // A large unclipped quad over texels of one colour is drawn without sampling: over white ones (or no
+        // texture) in its vertex colours alone (colour left negative), under white vertices in the texels' colour.
+        const auto oneColour = [&](const Vertex2D* q, glm::vec4& colour) {
+            glm::ivec4 outer;
+            glm::ivec4 inner;
+            if (!QuadPixels(q, pass.projection, rect, outer, inner) || inner.z <= inner.x || inner.w <= inner.y ||
+                (inner.z - inner.x) * (inner.w - inner.y) < kOneColourArea) {
+                return false;
+            }
+            if (batch.texture == 0) {
+                return true;
+            }
+            std::uint32_t rgba = 0;
+            if (!opacity || !OneColourUnder(*opacity, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv), rgba)) {
+                return false;
+            }
+            if (rgba == ~std::uint32_t{0}) {
+                return true;
+            }
+            if (std::any_of(q, q + 4, [](const Vertex2D& v) { return v.color != glm::vec4(1.0f); })) {
+                return false;
+            }
+            std::uint8_t bytes[4];
+            std::memcpy(bytes, &rgba, sizeof bytes);
+            colour = glm::vec4(bytes[0], bytes[1], bytes[2], bytes[3]) / 255.0f;
+            return true;
+        };
+        const auto drawRunOf = [&](bool clipped, bool opaque, bool flat) {
             if (opaque != unblended) {
                 unblended = opaque;
                 UseBlend(opaque ? BlendMode::Opaque : BlendMode::Alpha);
             }
-            if (clipped != clipping) {
-                clipping = clipped;
-                glUseProgram(programs[clipping ? kDynamicProgram : kWidgetProgram]);
+            const std::size_t wanted = clipped ? kDynamicProgram : flat ? kFlatProgram : kWidgetProgram;
+            if (wanted != program) {
+                program = wanted;
+                glUseProgram(programs[program]);
+                if (program == kFlatProgram && !flatSet) {
+                    flatSet = true;
+                    glUniformMatrix4fv(flatUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.projection));
+                    glUniform1i(flatUniforms.flat, 1);
+                }
             }
             if (!clipped) {
                 DrawDynamic(GL_TRIANGLES);
@@ -3419,11 +3595,11 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
         };
         // In strips, a run is drawn only in those its quads reach: each strip's draw costs the driver a change of
         // state.
-        const auto drawRun = [&](bool clipped, bool opaque) {
+        const auto drawRun = [&](bool clipped, bool opaque, bool flat) {
             if (!strips.empty()) {
                 within = runReach;
             }
-            drawRunOf(clipped, opaque);
+            drawRunOf(clipped, opaque, flat);
             within.reset();
             runReach = glm::ivec4(0);
         };
@@ -3476,6 +3652,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 runReach = glm::ivec4(0);
                 bool runClipped = false;
                 bool runOpaque = false;
+                bool runFlat = false;
                 for (std::size_t k = from; k + 3 < to; k += 4) {
                     const std::size_t i = reordered ? quadOrder[(k - from) / 4] : k;
                     const Vertex2D* q = &batch.vertices[i];
@@ -3503,32 +3680,36 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                         clipped = side == ClipSide::Edge;
                     }
                     const bool opaque = !clipped && solid(q);
-                    if ((clipped != runClipped || opaque != runOpaque) && !vertices.empty()) {
-                        drawRun(runClipped, runOpaque);
+                    glm::vec4 colour(-1.0f);
+                    const bool flat = !clipped && oneColour(q, colour);
+                    if ((clipped != runClipped || opaque != runOpaque || flat != runFlat) && !vertices.empty()) {
+                        drawRun(runClipped, runOpaque, runFlat);
                         vertices.clear();
                     }
                     runClipped = clipped;
                     runOpaque = opaque;
+                    runFlat = flat;
                     const bool theCover = after && !restoring && coverHere && b == cover->batch && i == cover->quad;
                     if (theCover && !vertices.empty()) {
-                        drawRun(runClipped, runOpaque);
+                        drawRun(runClipped, runOpaque, runFlat);
                         vertices.clear();
                     }
                     for (int corner : {0, 1, 2, 0, 2, 3}) {
-                        vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
+                        vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv,
+                                            colour.a >= 0.0f ? colour : q[corner].color});
                     }
                     if (!strips.empty() || theCover) {
                         runReach = Joined(runReach, QuadReach(q, pass.projection, rect));
                     }
                     if (theCover && StripsOfCover(outer)) {
                         // Drawn alone, where what comes after it does not hide it.
-                        drawRun(runClipped, runOpaque);
+                        drawRun(runClipped, runOpaque, runFlat);
                         vertices.clear();
                         strips.clear();
                     }
                 }
                 if (!vertices.empty()) {
-                    drawRun(runClipped, runOpaque);
+                    drawRun(runClipped, runOpaque, runFlat);
                 }
             }
         }

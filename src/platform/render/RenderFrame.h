@@ -66,6 +66,18 @@ struct TextureData {
     // A bit per texel, set where its alpha is 255: rows of (width + 63) / 64 words, bottom first, bit x % 64 of word
     // x / 64; empty when not known. Kept when the pixels are dropped.
     std::vector<std::uint64_t> opaque;
+    // Texels [x, end) of a row that share one colour (its 4 bytes as the pixels hold them, in the native order of a
+    // 32-bit word), runs of at least kShortestRun.
+    struct Run {
+        std::uint16_t x = 0;
+        std::uint16_t end = 0;
+        std::uint32_t rgba = 0;
+    };
+    static constexpr int kShortestRun = 3;
+    // The runs of row y are runs[rowRuns[y]] .. runs[rowRuns[y + 1]], from the left; both empty when not known. Kept
+    // when the pixels are dropped.
+    std::vector<Run> runs{};
+    std::vector<std::uint32_t> rowRuns{};
 };
 
 struct FrameMesh {

@@ -39,6 +39,31 @@ void Texture::MapOpaque(TextureData& data) {
     }
 }
 
+void Texture::MapRuns(TextureData& data) {
+    data.runs.clear();
+    data.rowRuns.assign(1, 0);
+    const auto texelAt = [&](int x, int y) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, data.pixels.data() + (static_cast<std::size_t>(y) * data.width + x) * 4, 4);
+        return value;
+    };
+    for (int y = 0; y < data.height; ++y) {
+        for (int x = 0; x < data.width;) {
+            const std::uint32_t value = texelAt(x, y);
+            int end = x + 1;
+            while (end < data.width && texelAt(end, y) == value) {
+                ++end;
+            }
+            if (end - x >= TextureData::kShortestRun) {
+                data.runs.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(end), value});
+            }
+            x = end;
+        }
+        data.rowRuns.push_back(static_cast<std::uint32_t>(data.runs.size()));
+    }
+    data.runs.shrink_to_fit();
+}
+
 Texture::Texture(std::string path, TextureData data, bool editable)
     : Asset(std::move(path)),
       m_data(std::make_shared<TextureData>(std::move(data))),
@@ -53,6 +78,8 @@ void Texture::ReleasePixels() const {
     size->width = m_data->width;
     size->height = m_data->height;
     size->opaque = m_data->opaque;
+    size->runs = m_data->runs;
+    size->rowRuns = m_data->rowRuns;
     m_data = std::move(size);
 }
 
@@ -353,6 +380,7 @@ void Texture::RegisterKind(Resources& resources, bool keepPixels) {
                 if (std::optional<TextureData> pixels = DecodePng(*bytes, damage)) {
                     data = std::move(pixels);
                     MapOpaque(*data);
+                    MapRuns(*data);
                 } else {
                     data->pixels.assign(
                         static_cast<std::size_t>(data->width) * static_cast<std::size_t>(data->height) * 4, 0);

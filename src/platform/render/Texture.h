@@ -58,6 +58,8 @@ class Texture : public Asset {
     static std::optional<TextureData> CheckPng(std::string_view bytes, std::string& error);
     // Fills the map of the texels whose alpha is 255 (TextureData::opaque) from the pixels.
     static void MapOpaque(TextureData& data);
+    // Fills the runs of texels of one colour along each row (TextureData::runs) from the pixels.
+    static void MapRuns(TextureData& data);
     // Writes pixels (bottom row first) as a PNG file; false, logged, when it cannot.
     static bool WritePng(const std::filesystem::path& file, const TextureData& data);
 

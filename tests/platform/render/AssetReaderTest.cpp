@@ -402,6 +402,39 @@ TEST(AssetReaderTest, AssetsLoadThroughResourcesAndBadOnesLogTheFile) {
 }
 
 // Where nothing is drawn a texture keeps only its size, and a damaged file is refused all the same.
+// A row's runs of one colour are found from three texels on, a shorter one left out, and outlive the pixels.
+TEST(AssetReaderTest, RunsOfOneColourAreMappedAndKeptWithoutThePixels) {
+    const std::uint8_t a[4] = {10, 20, 30, 255};
+    const std::uint8_t b[4] = {10, 20, 31, 255};
+    const std::uint8_t c[4] = {0, 0, 0, 0};
+    TextureData data;
+    data.width = 8;
+    data.height = 2;
+    for (const std::uint8_t* texel : {a, a, a, b, b, c, c, c, b, b, b, b, b, b, b, b}) {
+        data.pixels.insert(data.pixels.end(), texel, texel + 4);
+    }
+    Texture::MapRuns(data);
+    const auto word = [](const std::uint8_t* texel) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, texel, 4);
+        return value;
+    };
+    ASSERT_EQ(data.rowRuns, (std::vector<std::uint32_t>{0, 2, 3}));
+    ASSERT_EQ(data.runs.size(), 3u);
+    const std::pair<std::pair<int, int>, std::uint32_t> expected[] = {
+        {{0, 3}, word(a)}, {{5, 8}, word(c)}, {{0, 8}, word(b)}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(data.runs[i].x, expected[i].first.first) << i;
+        EXPECT_EQ(data.runs[i].end, expected[i].first.second) << i;
+        EXPECT_EQ(data.runs[i].rgba, expected[i].second) << i;
+    }
+    const Texture texture("Textures/Runs", data);
+    texture.ReleasePixels();
+    EXPECT_TRUE(texture.Data()->pixels.empty());
+    EXPECT_EQ(texture.Data()->rowRuns, data.rowRuns);
+    EXPECT_EQ(texture.Data()->runs.size(), data.runs.size());
+}
+
 TEST(AssetReaderTest, WithoutFramesTexturesKeepTheirSizeOnly) {
     EngineHarness h;
     h.WriteAsset("Textures/Icon.png", MakePng(64, 32));

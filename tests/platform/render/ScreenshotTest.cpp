@@ -509,6 +509,25 @@ TEST_F(ScreenshotTest, AClipKeepsTheQuadsInsideAsDrawnAndNothingOutside) {
     }
 }
 
+// Large quads over texels of one colour give, drawn in that colour without sampling, the very pixels the texture
+// gives: opaque and translucent, under white and tinted vertices, with and without a texture.
+TEST_F(ScreenshotTest, QuadsOverOneColourDrawTheTexturesOwnPixels) {
+    const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, "--one-colour", m_dir.Str()}, m_dir / "out.txt");
+    ASSERT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
+    auto runs = LoadPng(m_dir / "runs.png");
+    auto sampled = LoadPng(m_dir / "sampled.png");
+    ASSERT_TRUE(runs && sampled);
+    EXPECT_TRUE(runs->data.pixels == sampled->data.pixels);
+    EXPECT_EQ(runs->At(640 - 475, 360), glm::ivec3(200, 120, 40)) << "the opaque colour";
+    EXPECT_NE(runs->At(640 - 205, 360), runs->At(640 + 65, 360)) << "the tinted white and the translucent blue";
+    // Those of one colour are drawn apart from the quad across two.
+    std::istringstream draws(test::ReadFile(m_dir / "draws.txt"));
+    int withRuns = 0;
+    int without = 0;
+    draws >> withRuns >> without;
+    EXPECT_GT(withRuns, without);
+}
+
 // Under an opaque cover drawn the same as before, its kept picture comes back with what follows it: the same pixels
 // as drawn straight, and a square moved across the cover's edge shows where it moved, inside the cover and out. The
 // cover shows all round a large opaque square drawn over it.
@@ -539,6 +558,14 @@ TEST_F(ScreenshotTest, ThePictureUnderACoverComesBackWhileItIsDrawnTheSame) {
         EXPECT_EQ(first->At(640 + at.x, 360 + at.y), white) << at.x << ", " << at.y;
         EXPECT_EQ(kept->At(640 + at.x, 360 + at.y), white) << at.x << ", " << at.y;
     }
+    // Framed as a panel, the square hides the cover with its opaque side piece, not with its translucent one.
+    auto framed = LoadPng(m_dir / "framed.png");
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(framed->At(640 - 240, 360 + 150), glm::ivec3(0, 0, 255));
+    const glm::ivec3 overWhite = framed->At(640 - 460, 360 + 150);
+    EXPECT_EQ(overWhite.y, 255);
+    EXPECT_NEAR(overWhite.x, 128, 2) << "green over the white cover";
+    EXPECT_EQ(framed->At(640 - 350, 360 + 150), glm::ivec3(255, 0, 0));
 }
 
 // A projector's disc that changes only past the corners of its footprint changes no pixel; one that comes back

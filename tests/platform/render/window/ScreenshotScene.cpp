@@ -17,6 +17,9 @@
 //   fen_screenshot_scene --overlays OUT_DIR writes that scene under a pass of 2D quads, one moving, one of a
 //     texture changed in place and back, and an opaque panel over the sheet: drawn.png (drawn first) and kept.png
 //     (the same frame after three others)
+//   fen_screenshot_scene --one-colour OUT_DIR writes large quads over texels of one colour: runs.png (the texture's
+//     runs of one colour known) and sampled.png (the same pixels without them), and draws.txt (the draw calls of
+//     each)
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -457,6 +461,19 @@ int DrawCover(const std::string& outDir) {
         }
         window->Draw(&frame);
     }
+    // The red square framed as a panel is: beside it with its rows, an opaque blue piece on its right and a
+    // translucent green one on its left.
+    RenderFrame framed = CoverFrame(checker, 400);
+    Batch2D& red = framed.cameras.back().batches2D.back();
+    for (const auto& [x0, x1, color] : {std::tuple(-250.0f, -230.0f, glm::vec4(0, 0, 1, 1)),
+                                        std::tuple(-470.0f, -450.0f, glm::vec4(0, 1, 0, 0.5f))}) {
+        red.vertices.insert(red.vertices.end(), {{{x0, 50}, {0, 0}, color},
+                                                 {{x1, 50}, {1, 0}, color},
+                                                 {{x1, 240}, {1, 1}, color},
+                                                 {{x0, 240}, {0, 1}, color}});
+    }
+    framed.screenshots.push_back(outDir + "/framed.png");
+    window->Draw(&framed);
     return 0;
 }
 
@@ -695,6 +712,67 @@ int DrawOverlays(const std::string& outDir) {
     return 0;
 }
 
+// Large quads over texels of one colour, drawn with the texture's runs of one colour known (first) and the same
+// pixels under another id without them (second): over a checker, an opaque colour under white vertices, white
+// texels under tinted ones, a translucent colour blended, a quad with no texture half transparent, and one across
+// two colours.
+RenderFrame OneColourFrame(const FrameTexture& checker, const FrameTexture& texels) {
+    RenderFrame frame = QuadFrame(checker, glm::vec4(1.0f));
+    frame.textures.push_back(texels);
+    CameraPass& pass = frame.cameras.front();
+    const auto quad = [](glm::vec2 low, glm::vec2 high, float u0, float u1, glm::vec4 color) {
+        return std::vector<Vertex2D>{{low, {u0, 0.1f}, color},
+                                     {{high.x, low.y}, {u1, 0.1f}, color},
+                                     {high, {u1, 0.9f}, color},
+                                     {{low.x, high.y}, {u0, 0.9f}, color}};
+    };
+    Batch2D batch;
+    batch.texture = texels.id;
+    for (const std::vector<Vertex2D>& q : {quad({-600, -300}, {-350, 300}, 0.05f, 0.3f, glm::vec4(1.0f)),
+                                           quad({-330, -300}, {-80, 300}, 0.42f, 0.58f, {0.3f, 0.6f, 0.9f, 1.0f}),
+                                           quad({-60, -300}, {190, 300}, 0.7f, 0.95f, glm::vec4(1.0f)),
+                                           quad({210, -300}, {400, 300}, 0.2f, 0.5f, glm::vec4(1.0f))}) {
+        batch.vertices.insert(batch.vertices.end(), q.begin(), q.end());
+    }
+    pass.batches2D.push_back(std::move(batch));
+    Batch2D plain;
+    plain.vertices = quad({420, -300}, {620, 300}, 0.0f, 1.0f, {0.9f, 0.35f, 0.1f, 0.5f});
+    pass.batches2D.push_back(std::move(plain));
+    return frame;
+}
+
+int DrawOneColour(const std::string& outDir) {
+    auto window = SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    // Columns 0 to 23 an opaque orange, 24 to 39 white, 40 to 63 a translucent blue.
+    constexpr int kSide = 64;
+    TextureData texels;
+    texels.width = kSide;
+    texels.height = kSide;
+    const std::uint8_t colours[3][4] = {{200, 120, 40, 255}, {255, 255, 255, 255}, {90, 180, 220, 128}};
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const std::uint8_t* texel = colours[x < 24 ? 0 : x < 40 ? 1 : 2];
+            texels.pixels.insert(texels.pixels.end(), texel, texel + 4);
+        }
+    }
+    auto mapped = std::make_shared<TextureData>(texels);
+    Texture::MapRuns(*mapped);
+    const FrameTexture checker{1005, Checker(64), 1};
+    const std::pair<FrameTexture, const char*> shots[] = {
+        {{1006, mapped, 1}, "/runs.png"}, {{1007, std::make_shared<TextureData>(texels), 1}, "/sampled.png"}};
+    std::ofstream draws(outDir + "/draws.txt");
+    for (const auto& [texture, name] : shots) {
+        RenderFrame frame = OneColourFrame(checker, texture);
+        frame.screenshots.push_back(outDir + name);
+        window->Draw(&frame);
+        draws << window->DrawCalls() << "\n";
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -719,10 +797,14 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--overlays") {
         return DrawOverlays(argv[2]);
     }
+    if (argc == 3 && std::string(argv[1]) == "--one-colour") {
+        return DrawOneColour(argv[2]);
+    }
     if (argc != 2) {
         std::fprintf(stderr,
                      "usage: fen_screenshot_scene OUT_DIR | --broken-shader | --uploads OUT_DIR | --layers OUT_DIR | "
-                     "--runs OUT_DIR | --clips OUT_DIR | --cover OUT_DIR | --discs OUT_DIR | --overlays OUT_DIR\n");
+                     "--runs OUT_DIR | --clips OUT_DIR | --cover OUT_DIR | --discs OUT_DIR | --overlays OUT_DIR | "
+                     "--one-colour OUT_DIR\n");
         return 1;
     }
     const std::string arg = argv[1];
