@@ -303,6 +303,8 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
     MembersOf(unit.military, unit.bEnemy, members);
     if (!members.empty()) {
         sight.bNone = false;
+        // A sight given up holds nothing: what its members were read from goes with it.
+        const std::size_t heldBefore = m_HeldBySnapshot.size();
         for (std::size_t m = 0; m < members.size(); ++m) {
             fen::Ref<fen::Object> held;
             const float* range = MemberRange(members[m], unit.bEnemy, bAttackRange, held);
@@ -312,6 +314,7 @@ const TargetSearchIndex::SquadSight* TargetSearchIndex::SightOf(fen::GameObject*
             m_HeldBySnapshot.push_back(std::move(held));
             fen::GameObject* obj = members[m]->OBJECT();
             if (!IsTopLevel(obj)) {
+                m_HeldBySnapshot.resize(heldBefore);
                 return nullptr;
             }
             sight.members.push_back({static_cast<int>(m), obj, range});

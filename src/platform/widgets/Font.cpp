@@ -113,6 +113,12 @@ float PairKerning(TTF_Font* face, char32_t left, char32_t right) {
     return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(face, left, right));
 }
 
+// Every character a face lacks is drawn as one: U+FFFD, or the face's own missing glyph when it lacks that too
+// (SDL2_ttf draws that for any code it has no glyph for). Which glyphs there are is the same at any size.
+char32_t DrawnWith(TTF_Font* face, char32_t code) {
+    return TTF_GlyphIsProvided32(face, code) != 0 ? code : kReplacementCharacter;
+}
+
 }  // namespace
 
 // Metrics at one design size; without a font, the fixed fallback. The font's face is set to this size only when a
@@ -546,8 +552,7 @@ class Font::Rasteriser {
                 continue;
             }
             // Resolved as the layout does: the face's replacement for a character it lacks.
-            const char32_t code =
-                mc.code == ' ' || TTF_GlyphIsProvided32(face, mc.code) != 0 ? mc.code : kReplacementCharacter;
+            const char32_t code = DrawnWith(face, mc.code);
             if (const MetricKey advance{size, code, 0, false}; m_measured.insert(advance).second) {
                 out.emplace_back(advance, GlyphAdvance(face, code));
             }
@@ -869,12 +874,10 @@ std::optional<GlyphImage> Font::Glyph(char32_t code, int size, float scale) {
 }
 
 char32_t Font::DrawnAs(char32_t code) {
-    // Every character the font lacks is drawn as one: U+FFFD, or the font's own missing glyph when it lacks that too
-    // (SDL2_ttf draws that for any code it has no glyph for). Which glyphs there are is the same at any size, so the
-    // face keeps whatever size it has.
+    // The face keeps whatever size it has: which glyphs there are is the same at any.
     auto [it, fresh] = m_drawnAs.try_emplace(code, code);
-    if (fresh && TTF_GlyphIsProvided32(m_face, code) == 0) {
-        it->second = kReplacementCharacter;
+    if (fresh) {
+        it->second = DrawnWith(m_face, code);
     }
     return it->second;
 }

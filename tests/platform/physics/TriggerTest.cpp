@@ -726,6 +726,15 @@ TEST(TriggerPairTest, TheSweepFindsWhatPairByPairTestsFindHoweverTheBoxesLie) {
     }
 }
 
+// A bone of a unit's chain under parent.
+Transform& Bone(Transform& parent, glm::vec3 at, glm::vec3 scale = glm::vec3(1.0f)) {
+    Transform& t = GameObject::Create("Bone").GetTransform();
+    t.SetParent(&parent, false);
+    t.SetLocalPosition(at);
+    t.SetLocalScale(scale);
+    return t;
+}
+
 TEST(TriggerPairTest, WeaponsOnTurningBoneChainsMeetWhatPairByPairTestsFind) {
     // Weapons at the ends of bone chains (offsets, a stretched arm, a mirrored hand, a centre off the weapon's
     // object) among targets near and far, pose after pose, and after a hand reaches further or an arm grows
@@ -744,16 +753,9 @@ TEST(TriggerPairTest, WeaponsOnTurningBoneChainsMeetWhatPairByPairTestsFind) {
     for (int i = 0; i < 12; ++i) {
         Transform& root = GameObject::Create("Unit").GetTransform();
         root.SetPosition({0.7f * static_cast<float>(i), 0, 0.7f * static_cast<float>((i * 5) % 12)});
-        auto bone = [](Transform& parent, glm::vec3 at, glm::vec3 scale) -> Transform& {
-            Transform& t = GameObject::Create("Bone").GetTransform();
-            t.SetParent(&parent, false);
-            t.SetLocalPosition(at);
-            t.SetLocalScale(scale);
-            return t;
-        };
-        Transform& body = bone(root, {0, 0.8f, 0}, {1, 1, 1});
-        Transform& arm = bone(body, {0.4f, 0.5f, 0}, {1, 1.5f, 1});
-        Transform& hand = bone(arm, {0, 0.6f, 0}, {-1, 1, 1});
+        Transform& body = Bone(root, {0, 0.8f, 0});
+        Transform& arm = Bone(body, {0.4f, 0.5f, 0}, {1, 1.5f, 1});
+        Transform& hand = Bone(arm, {0, 0.6f, 0}, {-1, 1, 1});
         BoxCollider& weapon = f.Box("B" + std::to_string(40 + i), 0, "WEAPON_DEFENDER", true, true);
         weapon.GetTransform().SetParent(&hand, false);
         weapon.GetTransform().SetLocalPosition({0.1f, 0.2f, 0});
@@ -802,16 +804,10 @@ TEST(TriggerPairTest, TwoLinesOfUnitsMovingAndSwingingTogetherMeetInCreationOrde
         boxes.push_back(&unit);
         Transform& root = unit.GetTransform();
         roots.push_back(&root);
-        auto bone = [](Transform& parent, glm::vec3 at) -> Transform& {
-            Transform& t = GameObject::Create("Bone").GetTransform();
-            t.SetParent(&parent, false);
-            t.SetLocalPosition(at);
-            return t;
-        };
-        Transform& arm = bone(bone(root, {0, 0.9f, 0}), {0.35f, 0.4f, 0});
+        Transform& arm = Bone(Bone(root, {0, 0.9f, 0}), {0.35f, 0.4f, 0});
         BoxCollider& weapon =
             f.Box("B" + std::to_string(boxes.size()), 0, defender ? "WEAPON_DEFENDER" : "WEAPON_ENEMY", true, true);
-        weapon.GetTransform().SetParent(&bone(arm, {0, 0.5f, 0}), false);
+        weapon.GetTransform().SetParent(&Bone(arm, {0, 0.5f, 0}), false);
         weapon.SetCenter({0, 0.9f, 0});
         weapon.SetSize({0.15f, 1.9f, 0.15f});
         boxes.push_back(&weapon);
@@ -928,16 +924,10 @@ TEST(TriggerPairTest, AWeaponWhoseChainReachesFurtherMeetsWhatItReachesNow) {
         SetBattleLayerMatrix(*f.physics);
         Rig r{};
         r.root = &GameObject::Create("Unit").GetTransform();
-        auto bone = [](Transform& parent, glm::vec3 at) -> Transform* {
-            Transform& t = GameObject::Create("Bone").GetTransform();
-            t.SetParent(&parent, false);
-            t.SetLocalPosition(at);
-            return &t;
-        };
-        r.body = bone(*r.root, {0, 0.8f, 0});
-        r.arm = bone(*r.body, {0.4f, 0.5f, 0});
+        r.body = &Bone(*r.root, {0, 0.8f, 0});
+        r.arm = &Bone(*r.body, {0.4f, 0.5f, 0});
         r.arm->SetLocalEulerAngles({0, 0, -90});
-        r.hand = bone(*r.arm, {0, 0.6f, 0});
+        r.hand = &Bone(*r.arm, {0, 0.6f, 0});
         r.weapon = &f.Box("Weapon", 0, "WEAPON_DEFENDER", true, true);
         r.weapon->GetTransform().SetParent(r.hand, false);
         r.weapon->GetTransform().SetLocalPosition({0, 0.2f, 0});
