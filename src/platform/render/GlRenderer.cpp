@@ -1010,6 +1010,10 @@ struct GlRenderer::State {
     // frame: the layer is not copied back there and their depth is set nearest, so that nothing of the first pass
     // is shaded there and the later passes' quads, tested against that depth, leave them.
     std::vector<glm::ivec4> keptCovers;
+    // The kept covers last marked nearest, in which frame, over which layer.
+    std::vector<glm::ivec4> markedCovers;
+    std::uint64_t markedDraw = 0;
+    std::uint64_t markedLayer = 0;
     bool offscreenDrawn = false;  // this frame
     std::vector<glm::ivec4> reachNow;
     std::vector<glm::ivec4> changed;
@@ -1988,11 +1992,17 @@ struct GlRenderer::State {
     }
 
     // Sets the depth of the kept covers nearest, colour untouched: nothing of the first pass is shaded there, and the
-    // later passes' quads drawn in parts, tested against it, leave them.
-    void MarkCovers(const glm::ivec4& viewport) {
+    // later passes' quads drawn in parts, tested against it, leave them. Those marked by the frame that last drew
+    // the picture, over the same layer, are nearest still: nothing since wrote depth there (the items over the layer
+    // fail the test there, the rest write none, the copies of the layer go around them, and frames between drew
+    // nothing offscreen).
+    void MarkCovers(const glm::ivec4& viewport, const KeptScene& layer) {
+        const bool marked = markedDraw != 0 && shown.draw == markedDraw && markedLayer == layer.serial;
         maskRects.clear();
-        for (const glm::ivec4& r : keptCovers) {
-            maskRects.push_back({r.x, r.y, r.x + r.z, r.y + r.w});
+        for (const glm::ivec4& c : keptCovers) {
+            for (const glm::ivec4& r : marked ? Outside(c, markedCovers) : std::vector<glm::ivec4>{c}) {
+                maskRects.push_back({r.x, r.y, r.x + r.z, r.y + r.w});
+            }
         }
         NearestIn(maskRects, viewport);
     }
@@ -3263,7 +3273,10 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
             }
             RestoreParts(*scene.restore, changed);
             if (!keptCovers.empty()) {
-                MarkCovers(rect);
+                MarkCovers(rect, *scene.restore);
+                markedCovers = keptCovers;
+                markedDraw = draws;
+                markedLayer = scene.restore->serial;
             }
             strips = changed;
             UploadModels(pass);
