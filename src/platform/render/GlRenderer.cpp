@@ -959,6 +959,7 @@ struct GlRenderer::State {
     GLuint coverColor = 0;
     glm::ivec2 coverSize{0};
     bool coverPainted = false;  // coverKept's picture lies in coverColor rather than in its own image
+    bool paintedAhead = false;  // this frame
     std::vector<Batch2D> coverNow;
     std::vector<KeptScene> scenes;
     SceneInputs sceneNow;                 // this pass's inputs, gathered into kept vectors
@@ -3233,6 +3234,7 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height) {
         frame.screenHeight > 0 ? static_cast<float>(height) / static_cast<float>(frame.screenHeight) : 1.0f);
     s.FindOccluders(frame, scale, width, height);
     s.PlanOverlays(frame, scale, width, height);
+    s.paintedAhead = false;
     s.PaintCoverAhead(frame, scale, width, height);
     s.offscreenDrawn = false;
     s.overlaysOffscreen = false;
@@ -3290,7 +3292,8 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     // A layer of opaque things from a clear that stays the same is copied back as it was drawn, depth with it: the
     // whole of it, or its first runs with the rest drawn over them.
     SceneChoice scene;
-    // In strips, a first pass over the whole drawable takes its kept layer back in them alone, offscreen.
+    // In strips, a first pass over the whole drawable takes its kept layer back in them alone, offscreen; not while
+    // the cover's picture is painted this frame, since showing the strips waits for the driver to finish it.
     bool inStrips = false;
     if (keepScenes && strips.empty() && pass.clear == ClearMode::Color && !pass.opaque.empty()) {
         GatherScene(frame, pass, passIndex, rect);
@@ -3298,7 +3301,7 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
             ChooseScene(passIndex == 0 && rect == glm::ivec4(0, 0, width, height) && PrepareOffscreen(width, height));
     } else if (keepScenes && !strips.empty() && pass.clear == ClearMode::Color && !pass.opaque.empty() &&
                pass.batches2D.empty() && passIndex == 0 && rect == glm::ivec4(0, 0, width, height) &&
-               !offscreenRefused && offscreenSize == glm::ivec2(width, height)) {
+               !offscreenRefused && offscreenSize == glm::ivec2(width, height) && !paintedAhead) {
         GatherScene(frame, pass, passIndex, rect);
         scene.restore = KeptForStrips();
         if (scene.restore != nullptr) {
@@ -3809,6 +3812,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         Scissor(rect);
         coverPainted = true;
+        paintedAhead = true;
         return;
     }
     if (partsOnly) {
