@@ -1614,7 +1614,9 @@ struct GlRenderer::State {
             DrawDynamic(GL_TRIANGLES);
             UseBlend(BlendMode::Opaque);
             DrawDynamic(GL_TRIANGLES);
+            // A large opaque quad over sampled texels, as a cover's own panel is.
             glUseProgram(programs[kWidgetProgram]);
+            DrawDynamic(GL_TRIANGLES);
             UseBlend(BlendMode::Alpha);
         }
         // Quads drawn in parts over the offscreen picture, tested against its depth where it keeps covers: blended,
