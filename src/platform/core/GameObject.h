@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,9 @@ class GameObject : public Object {
     Component& Attach(std::unique_ptr<Component> component);
     template <class T>
     void CollectInChildren(std::vector<T*>& out) const;
+    // The component as a T, or null.
+    template <class T>
+    static T* As(Component* component);
     // One address per looked-up type, so a cached answer is found without casting every component.
     template <class T>
     struct LookupKey {
@@ -135,6 +139,33 @@ requires std::derived_from<T, Component> T& GameObject::AddComponent(Args&&... a
 }
 
 template <class T>
+T* GameObject::As(Component* component) {
+    if constexpr (!std::is_base_of_v<Component, T> || std::is_same_v<Component, T>) {
+        return dynamic_cast<T*>(component);
+    } else {
+        // Whether a component is a T depends only on its own type, and a screen's scans ask it of thousands of
+        // components of a dozen types: the answer is kept for the types last asked, and the cast made once each.
+        struct Answer {
+            const std::type_info* type;
+            bool isT;
+        };
+        constexpr std::size_t kKept = 16;
+        thread_local Answer answers[kKept] = {};
+        thread_local std::size_t next = 0;
+        const std::type_info* type = &typeid(*component);
+        for (const Answer& answer : answers) {
+            if (answer.type == type) {
+                return answer.isT ? static_cast<T*>(component) : nullptr;
+            }
+        }
+        T* found = dynamic_cast<T*>(component);
+        answers[next] = Answer{type, found != nullptr};
+        next = (next + 1) % kKept;
+        return found;
+    }
+}
+
+template <class T>
 T* GameObject::GetComponent() const {
     const void* key = &LookupKey<T>::kId;
     for (std::size_t i = 0; i < m_lookups.size(); ++i) {
@@ -150,7 +181,7 @@ T* GameObject::GetComponent() const {
     T* first = nullptr;
     for (const auto& component : m_components) {
         if (component->IsAlive()) {
-            if (T* found = dynamic_cast<T*>(component.get())) {
+            if (T* found = As<T>(component.get())) {
                 first = found;
                 break;
             }
@@ -165,7 +196,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& component : m_components) {
         if (component->IsAlive()) {
-            if (T* found = dynamic_cast<T*>(component.get())) {
+            if (T* found = As<T>(component.get())) {
                 out.push_back(found);
             }
         }
@@ -187,7 +218,7 @@ template <class T>
 void GameObject::CollectInChildren(std::vector<T*>& out) const {
     for (const auto& component : m_components) {
         if (component->IsAlive()) {
-            if (T* found = dynamic_cast<T*>(component.get())) {
+            if (T* found = As<T>(component.get())) {
                 out.push_back(found);
             }
         }

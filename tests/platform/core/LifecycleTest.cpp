@@ -1,5 +1,8 @@
 // Waking, enabling, activation, component lookups, handles, find, layers and application messages.
 
+#include <utility>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -158,6 +161,48 @@ TEST_F(LifecycleTest, ComponentLookupsSearchSelfParentsAndChildren) {
     EXPECT_EQ(leafA.GetComponentInChildren<Marker>(), nullptr);
     EXPECT_EQ(root.GetComponents<OtherMarker>(), std::vector<OtherMarker*>{});
     EXPECT_EQ(leafBMarker.GetComponentInParent<OtherMarker>(), &midMarker);
+}
+
+// A base ahead of the component's own puts its Component part away from the object's start.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+class TaggedMarker : public Tagged, public OtherMarker {};
+template <int N>
+class NumberedMarker : public Marker {};
+class Unmarked : public Component {};
+
+template <int... N>
+void AddNumbered(GameObject& object, std::vector<Marker*>& markers, std::integer_sequence<int, N...>) {
+    (markers.push_back(&object.AddComponent<NumberedMarker<N>>()), ...);
+}
+
+TEST_F(LifecycleTest, LookupsOverManyComponentTypesGiveEachAsTheTypeAsked) {
+    // More types than a scan keeps its answers for, asked again and again, and types cast across or at an offset.
+    GameObject& root = Make("Root");
+    GameObject& child = Make("Child", &root);
+    std::vector<Marker*> markers;
+    Unmarked& unmarked = root.AddComponent<Unmarked>();
+    AddNumbered(root, markers, std::make_integer_sequence<int, 12>());
+    TaggedMarker& tagged = child.AddComponent<TaggedMarker>();
+    markers.push_back(&tagged);
+    AddNumbered(child, markers, std::make_integer_sequence<int, 24>());
+    child.AddComponent<Unmarked>();
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_EQ(root.GetComponentsInChildren<Marker>(), markers);
+        EXPECT_EQ(root.GetComponentsInChildren<OtherMarker>(), std::vector<OtherMarker*>{&tagged});
+        EXPECT_EQ(root.GetComponentsInChildren<TaggedMarker>(), std::vector<TaggedMarker*>{&tagged});
+        const std::vector<Tagged*> across = root.GetComponentsInChildren<Tagged>();
+        ASSERT_EQ(across, std::vector<Tagged*>{&tagged});
+        EXPECT_EQ(across.front()->tag, 7);
+        EXPECT_EQ(root.GetComponent<Unmarked>(), &unmarked);
+        EXPECT_EQ(child.GetComponent<OtherMarker>(), &tagged);
+        EXPECT_EQ(child.GetComponent<NumberedMarker<23>>(), markers.back());
+        EXPECT_EQ(root.GetComponent<NumberedMarker<13>>(), nullptr);
+        EXPECT_EQ(child.GetComponentInParent<NumberedMarker<0>>(), markers[13]);
+        EXPECT_EQ(root.GetComponentInChildren<NumberedMarker<20>>(), markers[33]);
+    }
 }
 
 // The answer from above is remembered: every add, death and move in the tree above must still show in the next one.
