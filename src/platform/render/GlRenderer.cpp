@@ -3387,8 +3387,10 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
         overlaysOffscreen = overlaysFit && !inStrips;
         overlaysPartial = onlyChanged && shown.overlaid;
         overlayParts = changed;
-        if (!overlaysOffscreen) {
-            ShowOffscreen(inStrips ? strips : std::vector<glm::ivec4>{});
+        if (inStrips) {
+            ShowOffscreen(strips);
+        } else if (!overlaysOffscreen) {
+            ShowOffscreen();
         }
         drawableCleared = true;
         glEnable(GL_SCISSOR_TEST);
