@@ -334,10 +334,11 @@ void GameSession::PrefetchTheLobby(fen::Resources& resources, bool window) {
         resources.Prefetch<fen::AnimationClipAsset>(clip);
     }
     if (window) {
-        // Last, the hero information popup's layout and its rows': opening it then only builds them.
+        // Last, the hero information popup's layout, its rows', its lists' end markers and the sound it opens with:
+        // opening it then only builds them.
         for (const char* layout :
              {"UI/Prefab/UI_MILITARY_INFO/UIHeroMlitaryInfo", "UI/Prefab/UI_MILITARY_INFO/UIRelicItem",
-              "UI/Prefab/UI_MILITARY_INFO/KING_BUFF/UIKingBuffItem"}) {
+              "UI/Prefab/UI_MILITARY_INFO/KING_BUFF/UIKingBuffItem", "Empty", "Sound/UI/UIOpen"}) {
             resources.Prefetch<fen::Template>(layout);
         }
     }

@@ -129,6 +129,7 @@ void CompileNode(json& node, TemplateForm& form) {
                 component.enabled = enabled->get<bool>();
             }
             component.entry = std::move(entry);
+            component.ListFields();
         }
     }
     form.nodes[index].componentCount =
@@ -147,6 +148,33 @@ void CompileNode(json& node, TemplateForm& form) {
 }
 
 }  // namespace
+
+TemplateForm::Component::Component(const Component& other)
+    : type(other.type), enabled(other.enabled), entry(other.entry) {
+    ListFields();
+}
+
+TemplateForm::Component& TemplateForm::Component::operator=(const Component& other) {
+    if (this != &other) {
+        type = other.type;
+        enabled = other.enabled;
+        entry = other.entry;
+        ListFields();
+    }
+    return *this;
+}
+
+// Walked here, where the form is compiled (often a read-ahead thread), so that no build walks the entry's tree.
+void TemplateForm::Component::ListFields() {
+    fields.clear();
+    if (!entry.is_object()) {
+        return;
+    }
+    fields.reserve(entry.size());
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        fields.emplace_back(std::string_view(it.key()), &*it);
+    }
+}
 
 TemplateForm TemplateForm::Compile(json&& root) {
     TemplateForm form;
@@ -193,7 +221,7 @@ void LogUnknownType(const std::string& type, const GameObject& object, const std
                   "Unknown component type '" + type + "' on " + object.Name() + " in " + source + "; skipped");
 }
 
-using FieldList = std::vector<std::pair<std::string_view, const json*>>;
+using FieldList = TemplateForm::FieldList;
 
 // The entry being read on this thread and its listed fields; builds nest, so each read puts back the one before.
 struct Listing {
@@ -275,8 +303,8 @@ GameObject& BuildNodeAt(Engine& engine, const json& node, Transform* parent, con
 
 // The same steps in the same order as BuildNodeAt, from the compiled form.
 GameObject& BuildFormAt(Engine& engine, const TemplateForm& form,
-                        std::vector<const ComponentRegistry::Factory*>& factories, const std::vector<FieldList>& fields,
-                        std::size_t index, Transform* parent, const std::string& source, int depth, bool inheritLayer) {
+                        std::vector<const ComponentRegistry::Factory*>& factories, std::size_t index, Transform* parent,
+                        const std::string& source, int depth, bool inheritLayer) {
     const TemplateForm::Node& node = form.nodes[index];
     GameObject& object = engine.CreateObject(node.name);
     object.Reserve(node.componentCount, node.childCount);
@@ -308,14 +336,14 @@ GameObject& BuildFormAt(Engine& engine, const TemplateForm& form,
             LogUnknownType(entry.type, object, source);
             continue;
         }
-        ReadComponent((*factory)(object), entry.enabled, entry.entry, entry.type, object, source, &fields[i]);
+        ReadComponent((*factory)(object), entry.enabled, entry.entry, entry.type, object, source, &entry.fields);
     }
     if (depth >= kMaxNodeDepth && node.childCount > 0) {
         LogTooDeep(object, source);
     } else {
         std::size_t child = index + 1;
         for (std::uint32_t c = 0; c < node.childCount; ++c) {
-            BuildFormAt(engine, form, factories, fields, child, &t, source, depth + 1, inheritLayer);
+            BuildFormAt(engine, form, factories, child, &t, source, depth + 1, inheritLayer);
             child += form.nodes[child].subtreeSize;
         }
     }
@@ -376,20 +404,8 @@ GameObject& Template::Build(Engine& engine, Transform* parent) const {
     if (m_factories.size() != m_form.components.size()) {
         m_factories.assign(m_form.components.size(), nullptr);
     }
-    if (m_fieldLists.size() != m_form.components.size()) {
-        m_fieldLists.clear();
-        m_fieldLists.reserve(m_form.components.size());
-        for (const TemplateForm::Component& component : m_form.components) {
-            FieldList& list = m_fieldLists.emplace_back();
-            if (component.entry.is_object()) {
-                for (auto it = component.entry.begin(); it != component.entry.end(); ++it) {
-                    list.emplace_back(std::string_view(it.key()), &*it);
-                }
-            }
-        }
-    }
     return BuildWithReferences(Path(), [&]() -> GameObject& {
-        return BuildFormAt(engine, m_form, m_factories, m_fieldLists, 0, parent, Path(), 1, parent != nullptr);
+        return BuildFormAt(engine, m_form, m_factories, 0, parent, Path(), 1, parent != nullptr);
     });
 }
 

@@ -31,13 +31,25 @@ class Transform;
 
 // A node tree in the template form, laid out to be built: the nodes in the order they are made (each node followed
 // by its subtree), the values that the builder reads taken out of the JSON once, and each component's entry kept
-// whole for its ReadFields.
+// whole for its ReadFields, its fields listed where the form is compiled (see ListedFields).
 struct TemplateForm {
+    using FieldList = std::vector<std::pair<std::string_view, const nlohmann::json*>>;
     struct Component {
         std::string type;
         bool enabled = true;
         nlohmann::json entry;
-        bool operator==(const Component&) const = default;
+        FieldList fields;  // into entry, in its order
+
+        Component() = default;
+        // A copy lists its own entry's fields; a move keeps the list, whose values stay where they are.
+        Component(const Component& other);
+        Component& operator=(const Component& other);
+        Component(Component&&) noexcept = default;
+        Component& operator=(Component&&) noexcept = default;
+        bool operator==(const Component& other) const {
+            return type == other.type && enabled == other.enabled && entry == other.entry;
+        }
+        void ListFields();
     };
     struct Node {
         std::string name;
@@ -89,8 +101,6 @@ class Template : public Asset {
     // The component types' factories, found at the first build (the engine's thread only); a type not registered
     // then is looked for again at the next one.
     mutable std::vector<const ComponentRegistry::Factory*> m_factories;
-    // Each component entry's fields, listed at the first build (see ListedFields).
-    mutable std::vector<std::vector<std::pair<std::string_view, const nlohmann::json*>>> m_fieldLists;
 };
 
 // The fields of the component entry a template build is reading on this thread, listed once for the template so

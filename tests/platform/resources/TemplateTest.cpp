@@ -1,5 +1,7 @@
 // Templates: the node form, instantiation, registered component types.
 
+#include <memory>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -282,6 +284,30 @@ TEST_F(TemplateTest, ATemplateBuildsWhatItsTreeBuilds) {
         }
         EXPECT_EQ(fromTemplate, fromTree);
         EXPECT_EQ(templateLog, treeLog);
+    }
+}
+
+TEST(TemplateFormTest, EveryCopyOfAFormListsItsOwnEntriesFields) {
+    // A reader is handed the listed values of the entry it reads: a copied form's must be its own, not the original's.
+    auto original = std::make_unique<TemplateForm>(TemplateForm::Compile(nlohmann::json::parse(kBow)));
+    TemplateForm copied = *original;
+    TemplateForm assigned;
+    assigned = *original;
+    TemplateForm moved = std::move(*original);
+    original.reset();
+    const TemplateForm fresh = TemplateForm::Compile(nlohmann::json::parse(kBow));
+    for (const TemplateForm* form : {&copied, &assigned, &moved}) {
+        EXPECT_EQ(*form, fresh);
+        ASSERT_EQ(form->components.size(), 5u);
+        for (const TemplateForm::Component& component : form->components) {
+            ASSERT_EQ(component.fields.size(), component.entry.size());
+            auto value = component.entry.begin();
+            for (const auto& [name, listed] : component.fields) {
+                EXPECT_EQ(name, value.key());
+                EXPECT_EQ(listed, &*value);
+                ++value;
+            }
+        }
     }
 }
 
