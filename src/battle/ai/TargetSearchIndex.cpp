@@ -379,12 +379,23 @@ void TargetSearchIndex::MarkSeen(const Side& side, glm::vec3 at, float range, in
     const __m128 az = _mm_set1_ps(at.z);
     const __m128 r = _mm_set1_ps(range);
     const __m128i m = _mm_set1_epi32(member);
+    // A squared distance well inside or well outside the squared range tells the root's test without the root:
+    // the margins are far wider than the roundings of the square and the root, for ranges whose square is a
+    // normal number. Only a distance near the range (or not a number) has its root taken.
+    const bool bMargins = range >= 1e-15f && range <= 1e15f;
+    const float square = range * range;
+    const __m128 surelyIn = _mm_set1_ps(bMargins ? square * (1.0f - 1e-6f) : -1.0f);
+    const __m128 surelyOut = _mm_set1_ps(bMargins ? square * (1.0f + 1e-6f) : std::numeric_limits<float>::infinity());
     for (; f + 4 <= count; f += 4) {
         const __m128 dx = _mm_sub_ps(ax, _mm_loadu_ps(xs + f));
         const __m128 dy = _mm_sub_ps(ay, _mm_loadu_ps(ys + f));
         const __m128 dz = _mm_sub_ps(az, _mm_loadu_ps(zs + f));
         const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
-        const __m128i within = _mm_castps_si128(_mm_cmple_ps(_mm_sqrt_ps(squared), r));
+        const __m128 in = _mm_cmple_ps(squared, surelyIn);
+        const __m128 told = _mm_or_ps(in, _mm_cmpgt_ps(squared, surelyOut));
+        const __m128i within = _mm_castps_si128(
+            _mm_movemask_ps(told) == 0xF ? in
+                                         : _mm_or_ps(in, _mm_andnot_ps(told, _mm_cmple_ps(_mm_sqrt_ps(squared), r))));
         __m128i* out = reinterpret_cast<__m128i*>(seenBy + f);
         const __m128i before = _mm_loadu_si128(out);
         _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(within, m), _mm_andnot_si128(within, before)));

@@ -526,6 +526,7 @@ void Engine::RemoveObjectNow(GameObject& object) {
             c->MarkRemoved();
             if (c->m_engineIndex < m_components.size() && m_components[c->m_engineIndex] == c.get()) {
                 m_components[c->m_engineIndex] = nullptr;
+                m_firstGoneComponent = std::min(m_firstGoneComponent, c->m_engineIndex);
             }
         }
         o->ForgetLookups();
@@ -533,6 +534,7 @@ void Engine::RemoveObjectNow(GameObject& object) {
         o->MarkRemoved();
         if (o->m_engineIndex < m_objects.size() && m_objects[o->m_engineIndex].get() == o) {
             m_deadObjects.push_back(std::move(m_objects[o->m_engineIndex]));
+            m_firstGoneObject = std::min(m_firstGoneObject, o->m_engineIndex);
         }
     }
 }
@@ -562,6 +564,7 @@ void Engine::RemoveComponentNow(Component& c) {
     m_removedSinceCompact = true;
     if (c.m_engineIndex < m_components.size() && m_components[c.m_engineIndex] == &c) {
         m_components[c.m_engineIndex] = nullptr;
+        m_firstGoneComponent = std::min(m_firstGoneComponent, c.m_engineIndex);
     }
     auto& list = object.m_components;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
@@ -615,15 +618,17 @@ void Engine::Compact() {
         return;
     }
     m_removedSinceCompact = false;
-    // Only what comes after the first gap moves: the rest keeps its index untouched.
-    const auto firstGone = std::find(m_objects.begin(), m_objects.end(), nullptr);
-    const std::size_t firstObject = static_cast<std::size_t>(firstGone - m_objects.begin());
+    // Only what comes after the first gap moves: the rest keeps its index untouched. The first gaps are known from
+    // the removals, so the long lists of a battle's bones and parts are not walked to find them.
+    const std::size_t firstObject = std::min(m_firstGoneObject, m_objects.size());
+    const std::size_t firstComponent = std::min(m_firstGoneComponent, m_components.size());
+    m_firstGoneObject = kNoGap;
+    m_firstGoneComponent = kNoGap;
+    const auto firstGone = m_objects.begin() + static_cast<std::ptrdiff_t>(firstObject);
     m_objects.erase(std::remove(firstGone, m_objects.end(), nullptr), m_objects.end());
     for (std::size_t i = firstObject; i < m_objects.size(); ++i) {
         m_objects[i]->m_engineIndex = i;
     }
-    const std::size_t firstComponent =
-        static_cast<std::size_t>(std::find(m_components.begin(), m_components.end(), nullptr) - m_components.begin());
     std::size_t kept = firstComponent;
     constexpr std::size_t kGone = static_cast<std::size_t>(-1);
     m_moved.assign(m_components.size() - firstComponent, kGone);

@@ -351,6 +351,10 @@ class Engine {
     std::uint64_t m_startableChanges = 0;
     std::uint64_t m_startableSeen = ~std::uint64_t{0};
     bool m_removedSinceCompact = false;
+    // The lowest places of the objects and components removed since (none: kNoGap).
+    static constexpr std::size_t kNoGap = static_cast<std::size_t>(-1);
+    std::size_t m_firstGoneObject = kNoGap;
+    std::size_t m_firstGoneComponent = kNoGap;
     FramePhase m_phase = FramePhase::Idle;
     bool m_shutDown = false;
     Engine* m_previous = nullptr;

@@ -560,6 +560,36 @@ Rigidbody* PhysicsSystem::FindBody(const BoxCollider& collider) {
     return nullptr;
 }
 
+void PhysicsSystem::SortNearlySorted(std::vector<std::uint64_t>& keys, std::size_t ordered) {
+    // Insertion while it moves few; a field that changed much is sorted outright.
+    const std::size_t budget = 4 * ordered + 64;
+    std::size_t moves = 0;
+    for (std::size_t k = 1; k < ordered; ++k) {
+        const std::uint64_t key = keys[k];
+        std::size_t at = k;
+        for (; at > 0 && keys[at - 1] > key; --at) {
+            keys[at] = keys[at - 1];
+        }
+        keys[at] = key;
+        moves += k - at;
+        if (moves > budget) {
+            std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(ordered));
+            break;
+        }
+    }
+    if (ordered == keys.size()) {
+        return;
+    }
+    std::sort(keys.begin() + static_cast<std::ptrdiff_t>(ordered), keys.end());
+    if (ordered == 0) {
+        return;
+    }
+    m_mergedKeys.resize(keys.size());
+    std::merge(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(ordered),
+               keys.begin() + static_cast<std::ptrdiff_t>(ordered), keys.end(), m_mergedKeys.begin());
+    keys.swap(m_mergedKeys);
+}
+
 int PhysicsSystem::ChooseAxis() {
     const std::size_t n = m_shapes.size();
     const std::size_t samples = std::min<std::size_t>(n, 64);
@@ -607,19 +637,50 @@ void PhysicsSystem::FindPairs() {
     }
     const int axis1 = axis == 0 ? 1 : 0;
     const int axis2 = axis == 2 ? 1 : 2;
+    auto keyOf = [&](std::size_t i) {
+        return static_cast<std::uint64_t>(SortableBits(m_shapes[i].bounds.min[axis])) << 32 | i;
+    };
+    // The boxes barely move between steps: each layer's keys are put down in the last pass's order of their
+    // colliders, which is nearly sorted already, and the boxes that were not there then are sorted apart and
+    // merged in. The sort of nearly sorted keys moves few, and the keys are the same, so the order is the same.
+    ++m_orderPass;
+    const bool bReuse = axis == m_orderAxis;
+    m_orderAxis = axis;
+    if (m_entryOfSlot.size() < m_slots.size()) {
+        m_entryOfSlot.resize(m_slots.size(), 0);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        m_entryOfSlot[m_shapes[i].slot] = static_cast<std::uint64_t>(m_orderPass) << 32 | i;
+    }
+    m_keyed.assign(n, 0);
+    std::array<std::size_t, kLayerCount> ordered{};
+    for (int layer = 0; layer < kLayerCount && bReuse; ++layer) {
+        std::vector<std::uint64_t>& keys = m_layerKeys[static_cast<std::size_t>(layer)];
+        for (const std::uint32_t slot : m_layerSlots[static_cast<std::size_t>(layer)]) {
+            const std::uint64_t at = slot < m_entryOfSlot.size() ? m_entryOfSlot[slot] : 0;
+            const auto i = static_cast<std::size_t>(at & 0xFFFFFFFFu);
+            if ((at >> 32) == m_orderPass && i < n && m_shapes[i].layer == layer && m_keyed[i] == 0) {
+                m_keyed[i] = 1;
+                keys.push_back(keyOf(i));
+            }
+        }
+        ordered[static_cast<std::size_t>(layer)] = keys.size();
+    }
     std::uint32_t present = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Shape& shape = m_shapes[i];
-        m_layerKeys[static_cast<std::size_t>(shape.layer)].push_back(
-            static_cast<std::uint64_t>(SortableBits(shape.bounds.min[axis])) << 32 | i);
+        if (m_keyed[i] == 0) {
+            m_layerKeys[static_cast<std::size_t>(shape.layer)].push_back(keyOf(i));
+        }
         present |= 1u << shape.layer;
     }
     for (int layer = 0; layer < kLayerCount; ++layer) {
         if (((present >> layer) & 1u) == 0) {
+            m_layerSlots[static_cast<std::size_t>(layer)].clear();
             continue;
         }
         std::vector<std::uint64_t>& keys = m_layerKeys[static_cast<std::size_t>(layer)];
-        std::sort(keys.begin(), keys.end());
+        SortNearlySorted(keys, ordered[static_cast<std::size_t>(layer)]);
         Spans& spans = m_layerOrder[static_cast<std::size_t>(layer)];
         const std::size_t count = keys.size();
         spans.count = count;
@@ -638,6 +699,11 @@ void PhysicsSystem::FindPairs() {
             spans.min2[k] = b.min[axis2];
             spans.max2[k] = b.max[axis2];
             spans.entry[k] = entry;
+        }
+        std::vector<std::uint32_t>& slots = m_layerSlots[static_cast<std::size_t>(layer)];
+        slots.resize(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            slots[k] = m_shapes[spans.entry[k]].slot;
         }
         // Past the end: out of reach of every box, and meeting none.
         for (std::size_t k = count; k < count + kSpanPadding; ++k) {

@@ -172,6 +172,8 @@ class PhysicsSystem : public EngineModule {
     // The horizontal axis the shapes spread wider over (the middle half of an even sample of their centres), or
     // upwards when they spread over neither.
     int ChooseAxis();
+    // Sorts keys whose first `ordered` are nearly in order already.
+    void SortNearlySorted(std::vector<std::uint64_t>& keys, std::size_t ordered);
     // Calls meet(entry) for each span of `to` from `first` on, in order, that starts within `high` and overlaps the
     // two other ranges, up to the first that starts beyond `high` (the spans are in order of their start).
     template <class Meet>
@@ -306,6 +308,14 @@ class PhysicsSystem : public EngineModule {
     // Per layer, its entries' sweep keys (the low end, then the entry) as they are sorted, and their spans.
     std::array<std::vector<std::uint64_t>, kLayerCount> m_layerKeys;
     std::array<Spans, kLayerCount> m_layerOrder;
+    // Per layer, the slots of its boxes in the last pass's sweep order, and the axis of that order; per slot, the
+    // pass (above) and the entry (below) it had in the pass that set it; per entry, whether its key is down.
+    std::array<std::vector<std::uint32_t>, kLayerCount> m_layerSlots;
+    int m_orderAxis = -1;
+    std::uint32_t m_orderPass = 0;
+    std::vector<std::uint64_t> m_entryOfSlot;
+    std::vector<std::uint8_t> m_keyed;
+    std::vector<std::uint64_t> m_mergedKeys;
     // Sensor index above, target index below: sorted, the order the pairs are delivered in.
     std::vector<std::uint64_t> m_pairs;
     // Kept between passes for putting the pairs in order.

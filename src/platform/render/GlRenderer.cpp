@@ -386,6 +386,29 @@ bool SameHead(const SceneInputs& a, const SceneInputs& b) {
            a.masks == b.masks;
 }
 
+// The parts of the masks inside the strips, strip by strip (x0 y0 inclusive, x1 y1 exclusive).
+std::vector<glm::ivec4> MasksIn(const std::vector<glm::ivec4>& masks, const std::vector<glm::ivec4>& strips) {
+    std::vector<glm::ivec4> out;
+    for (const glm::ivec4& s : strips) {
+        for (const glm::ivec4& m : masks) {
+            const glm::ivec4 r{std::max(m.x, s.x), std::max(m.y, s.y), std::min(m.z, s.x + s.z),
+                               std::min(m.w, s.y + s.w)};
+            if (r.z > r.x && r.w > r.y) {
+                out.push_back(r);
+            }
+        }
+    }
+    return out;
+}
+
+// As SameHead, but for the masks, which need to be the same only inside the strips: a layer's pixel depends on the
+// masks over it alone.
+bool SameHeadIn(const SceneInputs& a, const SceneInputs& b, const std::vector<glm::ivec4>& strips) {
+    return a.rect == b.rect && a.clearColor == b.clearColor && a.viewProjection == b.viewProjection &&
+           a.lightDirection == b.lightDirection && a.lightColor == b.lightColor && a.ambient == b.ambient &&
+           MasksIn(a.masks, strips) == MasksIn(b.masks, strips);
+}
+
 // Run g of a and of b drawn the same (both have it).
 bool SameRun(const SceneInputs& a, const SceneInputs& b, std::size_t g) {
     const GroupInputs& x = a.groups[g];
@@ -936,6 +959,7 @@ struct GlRenderer::State {
     GLuint coverColor = 0;
     glm::ivec2 coverSize{0};
     bool coverPainted = false;  // coverKept's picture lies in coverColor rather than in its own image
+    bool paintedAhead = false;  // this frame
     std::vector<Batch2D> coverNow;
     std::vector<KeptScene> scenes;
     SceneInputs sceneNow;                 // this pass's inputs, gathered into kept vectors
@@ -1594,7 +1618,9 @@ struct GlRenderer::State {
             DrawDynamic(GL_TRIANGLES);
             UseBlend(BlendMode::Opaque);
             DrawDynamic(GL_TRIANGLES);
+            // A large opaque quad over sampled texels, as a cover's own panel is.
             glUseProgram(programs[kWidgetProgram]);
+            DrawDynamic(GL_TRIANGLES);
             UseBlend(BlendMode::Alpha);
         }
         // Quads drawn in parts over the offscreen picture, tested against its depth where it keeps covers: blended,
@@ -2523,6 +2549,29 @@ struct GlRenderer::State {
         return choice;
     }
 
+    // A kept offscreen layer of sceneNow's whole opaque layer or of its first runs, drawn from the same inputs as far
+    // as the strips show: there it comes back in place of drawing them. None is captured in strips.
+    KeptScene* KeptForStrips() {
+        const SceneInputs& n = sceneNow;
+        KeptScene* found = nullptr;
+        for (KeptScene& k : scenes) {
+            if (k.depth == 0 || !k.offscreen || !SameHeadIn(k.in, n, strips)) {
+                continue;
+            }
+            const std::size_t runs = k.in.groups.size();
+            const bool same = k.whole ? runs == n.groups.size() && k.in.opaque.size() == n.opaque.size() &&
+                                            SameRuns(k.in, n, runs) == runs && SameDecals(k.in, n)
+                                      : runs < n.groups.size() && SameRuns(k.in, n, runs) == runs;
+            if (same && (found == nullptr || k.whole)) {
+                found = &k;
+            }
+        }
+        if (found != nullptr) {
+            found->lastUsed = draws;
+        }
+        return found;
+    }
+
     // Copies the layer's colour and depth as just drawn.
     void CaptureScene(KeptScene& k) {
         const glm::ivec4 r = k.in.rect;
@@ -2766,19 +2815,8 @@ struct GlRenderer::State {
     // the offscreen picture is not the frame before's of the same inputs but for the runs after the layer, or when
     // so much changed that drawing it all costs no more. Works out reachNow in any case.
     bool FindChanged(const RenderFrame& frame, const CameraPass& pass, const KeptScene& layer, glm::ivec4 rect) {
-        reachNow.assign(pass.opaque.size(), glm::ivec4(0));
-        showsKnown.assign(pass.opaque.size(), 0);
-        if (showsNow.size() < pass.opaque.size()) {
-            showsNow.resize(pass.opaque.size());
-        }
+        ReachOverLayer(pass, layer, rect);
         const std::size_t runs = layer.in.groups.size();
-        const std::size_t from =
-            runs == 0 ? 0 : layer.in.groups.back().group.first + layer.in.groups.back().group.count;
-        for (std::size_t i = from; i < pass.opaque.size(); ++i) {
-            bool known = false;
-            reachNow[i] = ReachOf(pass.opaque[i], layer, rect, &showsNow[i], &known);
-            showsKnown[i] = known ? 1 : 0;
-        }
         const auto cur = std::find_if(scenesSeen.begin(), scenesSeen.end(),
                                       [&](const SceneInputs& last) { return last.rect == rect; });
         const SceneInputs& prev = sceneNow;  // ChooseScene left the frame before's inputs here
@@ -2843,6 +2881,23 @@ struct GlRenderer::State {
             area += static_cast<std::int64_t>(box.z) * box.w;
         }
         return 4 * area < 3 * static_cast<std::int64_t>(rect.z) * rect.w;
+    }
+
+    // Into reachNow (and showsNow where known), where each item after the layer can change a pixel over it.
+    void ReachOverLayer(const CameraPass& pass, const KeptScene& layer, glm::ivec4 rect) {
+        reachNow.assign(pass.opaque.size(), glm::ivec4(0));
+        showsKnown.assign(pass.opaque.size(), 0);
+        if (showsNow.size() < pass.opaque.size()) {
+            showsNow.resize(pass.opaque.size());
+        }
+        const std::size_t runs = layer.in.groups.size();
+        const std::size_t from =
+            runs == 0 ? 0 : layer.in.groups.back().group.first + layer.in.groups.back().group.count;
+        for (std::size_t i = from; i < pass.opaque.size(); ++i) {
+            bool known = false;
+            reachNow[i] = ReachOf(pass.opaque[i], layer, rect, &showsNow[i], &known);
+            showsKnown[i] = known ? 1 : 0;
+        }
     }
 
     // Boxes that overlap or nearly touch become their common box, and many become one.
@@ -2995,13 +3050,21 @@ struct GlRenderer::State {
     }
 
     // Copies the whole offscreen picture to the window, the right way up, and draws into the window again.
-    void ShowOffscreen() {
+    // With parts, only those (window pixels) are copied: the rest is written over later in the frame.
+    void ShowOffscreen(const std::vector<glm::ivec4>& parts = {}) {
         glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         const glm::ivec2 size = offscreenSize;
-        glBlitFramebuffer(0, 0, size.x, size.y, 0, size.y, size.x, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (parts.empty()) {
+            glBlitFramebuffer(0, 0, size.x, size.y, 0, size.y, size.x, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        for (const glm::ivec4& r : parts) {
+            const int y = size.y - r.y - r.w;
+            glBlitFramebuffer(r.x, y, r.x + r.z, y + r.w, r.x, r.y + r.w, r.x + r.z, r.y, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+        }
         target = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -3183,6 +3246,7 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height) {
         frame.screenHeight > 0 ? static_cast<float>(height) / static_cast<float>(frame.screenHeight) : 1.0f);
     s.FindOccluders(frame, scale, width, height);
     s.PlanOverlays(frame, scale, width, height);
+    s.paintedAhead = false;
     s.PaintCoverAhead(frame, scale, width, height);
     s.offscreenDrawn = false;
     s.overlaysOffscreen = false;
@@ -3240,16 +3304,29 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     // A layer of opaque things from a clear that stays the same is copied back as it was drawn, depth with it: the
     // whole of it, or its first runs with the rest drawn over them.
     SceneChoice scene;
+    // In strips, a first pass over the whole drawable takes its kept layer back in them alone, offscreen; not while
+    // the cover's picture is painted this frame, since showing the strips waits for the driver to finish it.
+    bool inStrips = false;
     if (keepScenes && strips.empty() && pass.clear == ClearMode::Color && !pass.opaque.empty()) {
         GatherScene(frame, pass, passIndex, rect);
         scene =
             ChooseScene(passIndex == 0 && rect == glm::ivec4(0, 0, width, height) && PrepareOffscreen(width, height));
+    } else if (keepScenes && !strips.empty() && pass.clear == ClearMode::Color && !pass.opaque.empty() &&
+               pass.batches2D.empty() && passIndex == 0 && rect == glm::ivec4(0, 0, width, height) &&
+               !offscreenRefused && offscreenSize == glm::ivec2(width, height) && !paintedAhead) {
+        GatherScene(frame, pass, passIndex, rect);
+        scene.restore = KeptForStrips();
+        if (scene.restore != nullptr) {
+            scene.runs = scene.restore->in.groups.size();
+            scene.offscreen = true;
+            inStrips = true;
+        }
     }
     // A first pass over the whole drawable with a kept layer is drawn offscreen, where the layer comes back and is
     // kept by plain copies, and shown in the window once.
     const bool drawnOffscreen = (scene.restore != nullptr || scene.capture != nullptr) && scene.offscreen;
     // Over a kept first layer, the offscreen picture of the frame before is redrawn only where something changed.
-    const bool overLayer = drawnOffscreen && scene.restore != nullptr && !scene.restore->whole &&
+    const bool overLayer = !inStrips && drawnOffscreen && scene.restore != nullptr && !scene.restore->whole &&
                            scene.capture == nullptr && pass.lines.empty() && pass.particles.empty() &&
                            pass.batches2D.empty();
     const bool onlyChanged = overLayer && FindChanged(frame, pass, *scene.restore, rect);
@@ -3262,7 +3339,19 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     } else {
         ClearDrawable(width, height);
     }
-    if (onlyChanged) {
+    if (inStrips) {
+        // The picture outside the strips is left as it was; the cover's pass writes every pixel there.
+        glViewport(rect.x, rect.y, rect.z, rect.w);
+        Scissor(rect);
+        glDepthMask(GL_TRUE);
+        RestoreParts(*scene.restore, strips);
+        UploadModels(pass);
+        ReachOverLayer(pass, *scene.restore, rect);
+        reachKnown = true;
+        DrawMeshes(frame, pass, rect, scene.restore, scene.runs, nullptr);
+        reachKnown = false;
+        DrawLinesAndParticles(frame, pass);
+    } else if (onlyChanged) {
         if (!changed.empty()) {
             glViewport(rect.x, rect.y, rect.z, rect.w);
             Scissor(rect);
@@ -3302,22 +3391,24 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
     if (!pass.batches2D.empty()) {
         DrawBatches2D(pass, passIndex, rect, inParts);
     }
-    strips.clear();
     glDepthMask(GL_TRUE);
     UseBlend(BlendMode::Opaque);
     if (drawnOffscreen) {
         offscreenDrawn = true;
-        // The later passes are drawn over it too when they can be, else it is shown now. It covers the drawable:
-        // the window needs no clear of its own.
-        overlaysOffscreen = overlaysFit;
+        // The later passes are drawn over it too when they can be, else it is shown now (in strips, only they:
+        // the cover's pass writes the rest). It covers the drawable: the window needs no clear of its own.
+        overlaysOffscreen = overlaysFit && !inStrips;
         overlaysPartial = onlyChanged && shown.overlaid;
         overlayParts = changed;
-        if (!overlaysOffscreen) {
+        if (inStrips) {
+            ShowOffscreen(strips);
+        } else if (!overlaysOffscreen) {
             ShowOffscreen();
         }
         drawableCleared = true;
         glEnable(GL_SCISSOR_TEST);
     }
+    strips.clear();
     if (keep != nullptr) {
         if (same) {
             KeepImage(*keep);
@@ -3738,6 +3829,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         Scissor(rect);
         coverPainted = true;
+        paintedAhead = true;
         return;
     }
     if (partsOnly) {

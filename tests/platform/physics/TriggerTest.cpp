@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -672,8 +673,9 @@ std::set<std::pair<std::string, std::string>> PairsMet(const Calls& calls) {
 
 TEST(TriggerPairTest, TheSweepFindsWhatPairByPairTestsFindHoweverTheBoxesLie) {
     // Turned boxes of the battle's layers strewn along x, along z, or stacked up one vertical line (where the sweep
-    // runs upwards), then moved past each other for a second pass: the pass must meet exactly the pairs that the
-    // box test of every pair whose layers meet finds, once each.
+    // runs upwards), then moved past each other, nudged with some switched off, and switched back on with some on
+    // other layers (the pass puts its boxes down in the last pass's order): each pass must meet exactly the pairs
+    // that the box test of every pair of boxes on whose layers meet finds, once each.
     struct Layout {
         const char* what;
         glm::vec3 spread;
@@ -704,16 +706,29 @@ TEST(TriggerPairTest, TheSweepFindsWhatPairByPairTestsFindHoweverTheBoxesLie) {
         const glm::vec3 far = layout.spread * 2.0f + glm::vec3(5.0f);
         f.Box("B60", 0, "WEAPON_DEFENDER", true, true).GetTransform().SetPosition(far);
         f.Box("B61", 0, "ENEMY", false, true).GetTransform().SetPosition(far + along);
-        for (int pass = 0; pass < 2; ++pass) {
-            SCOPED_TRACE(pass == 0 ? "first pass" : "after the move");
-            if (pass == 1) {
-                // Every other box slides the other way across the field.
-                for (std::size_t i = 0; i < boxes.size(); i += 2) {
-                    Transform& t = boxes[i]->GetTransform();
+        const std::vector<const char*> passes = {"first pass", "after the move", "nudged, some off",
+                                                 "back on, some on other layers"};
+        for (std::size_t pass = 0; pass < passes.size(); ++pass) {
+            SCOPED_TRACE(passes[pass]);
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                Transform& t = boxes[i]->GetTransform();
+                if (pass == 1 && i % 2 == 0) {
+                    // Every other box slides the other way across the field.
                     t.SetPosition(layout.spread - t.Position());
+                } else if (pass == 2) {
+                    t.SetPosition(t.Position() + glm::vec3(i % 3 == 0 ? 0.3f : -0.2f, 0.1f, i % 2 == 0 ? 0.25f : 0));
+                    boxes[i]->SetEnabled(i % 5 != 0);
+                } else if (pass == 3) {
+                    boxes[i]->SetEnabled(true);
+                    if (i % 7 == 0) {
+                        boxes[i]->GetGameObject().SetLayer(Layers::NameToLayer(layers[(i + 1) % layers.size()]));
+                    }
                 }
             }
-            std::set<std::pair<std::string, std::string>> expected = PairsByBoxTests(*f.physics, boxes);
+            std::vector<BoxCollider*> on;
+            std::copy_if(boxes.begin(), boxes.end(), std::back_inserter(on),
+                         [](const BoxCollider* box) { return box->Enabled(); });
+            std::set<std::pair<std::string, std::string>> expected = PairsByBoxTests(*f.physics, on);
             expected.insert({"B60", "B61"});
             f.calls->clear();
             f.physics->RunTriggerPass();

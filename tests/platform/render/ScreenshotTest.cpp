@@ -568,6 +568,28 @@ TEST_F(ScreenshotTest, ThePictureUnderACoverComesBackWhileItIsDrawnTheSame) {
     EXPECT_EQ(framed->At(640 - 350, 360 + 150), glm::ivec3(255, 0, 0));
 }
 
+// Round a cover, the first runs of a layer kept from frames without it come back in the strips it leaves, with the
+// changing sheet drawn over them there: the same pixels as the covered frame drawn straight, and the uncovered frame
+// after it as the one drawn straight.
+TEST_F(ScreenshotTest, AroundACoverTheKeptRunsComeBackInTheStrips) {
+    const auto kept = KeptAsDrawn("--covered");
+    ASSERT_TRUE(kept);
+    const auto plain = LoadPng(m_dir / "plain.png");
+    const auto back = LoadPng(m_dir / "back.png");
+    ASSERT_TRUE(plain && back);
+    EXPECT_TRUE(back->data.pixels == plain->data.pixels);
+    // The cover, the square in the corner strips, the ground above it and the sheet through it on the right.
+    EXPECT_EQ(kept->At(640, 360), glm::ivec3(255, 255, 255));
+    const glm::ivec3 square = kept->At(40, 30);
+    const glm::ivec3 ground = kept->At(40, 400);
+    EXPECT_GT(square.r, square.g) << Describe(square);
+    EXPECT_GT(ground.g, ground.r) << Describe(ground);
+    const glm::ivec3 sea = kept->At(1240, 100);
+    EXPECT_GT(sea.b, sea.g) << Describe(sea);
+    EXPECT_EQ(plain->At(40, 30), square);
+    EXPECT_NE(plain->At(640, 360), kept->At(640, 360));
+}
+
 // A projector's disc that changes only past the corners of its footprint changes no pixel; one that comes back
 // within them redraws them: the same pixels as the frame drawn straight.
 TEST_F(ScreenshotTest, AProjectorsDiscRedrawsWhereItsPixelsChange) {

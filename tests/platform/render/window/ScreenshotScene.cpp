@@ -712,6 +712,51 @@ int DrawOverlays(const std::string& outDir) {
     return 0;
 }
 
+// RunsFrame with the square at squareAt, under a pass of one opaque white quad over all but the 60 px (80 px at the
+// sides) round the screen's edge, when covered.
+RenderFrame CoveredFrame(glm::vec2 squareAt, float sheetRightZ, std::uint64_t sheetVersion, bool covered) {
+    RenderFrame frame = RunsFrame(squareAt, sheetRightZ, sheetVersion);
+    if (!covered) {
+        return frame;
+    }
+    CameraPass ui;
+    ui.orthographic = true;
+    ui.projection = glm::ortho(-640.0f, 640.0f, -360.0f, 360.0f, -1.0f, 1.0f);
+    ui.viewport = {0, 0, 1280, 720};
+    ui.clear = ClearMode::Depth;
+    const glm::vec4 white(1.0f);
+    Batch2D cover;
+    cover.vertices = {{{-560, -300}, {0, 0}, white},
+                      {{560, -300}, {1, 0}, white},
+                      {{560, 300}, {1, 1}, white},
+                      {{-560, 300}, {0, 1}, white}};
+    ui.batches2D.push_back(std::move(cover));
+    frame.cameras.push_back(std::move(ui));
+    return frame;
+}
+
+int DrawCovered(const std::string& outDir) {
+    auto window = SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    // Drawn straight, covered and not; then frames uncovered keep the ground and the square while the sheet changes,
+    // and the covered frame after takes them back in the strips round the cover, as does the uncovered one after it.
+    const glm::vec2 corner(-560.0f, -300.0f);
+    const std::tuple<float, bool, const char*> shots[] = {
+        {-7.5f, false, "plain"}, {-7.5f, true, "drawn"}, {-7.0f, false, ""}, {-8.5f, false, ""},
+        {-7.0f, false, ""},      {-7.5f, true, "kept"},  {-7.0f, true, ""},  {-7.5f, false, "back"}};
+    std::uint64_t version = 0;
+    for (const auto& [z, covered, name] : shots) {
+        RenderFrame frame = CoveredFrame(corner, z, ++version, covered);
+        if (*name != '\0') {
+            frame.screenshots.push_back(outDir + "/" + name + ".png");
+        }
+        window->Draw(&frame);
+    }
+    return 0;
+}
+
 // Large quads over texels of one colour, drawn with the texture's runs of one colour known (first) and the same
 // pixels under another id without them (second): over a checker, an opaque colour under white vertices, white
 // texels under tinted ones, a translucent colour blended, a quad with no texture half transparent, and one across
@@ -800,11 +845,14 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--one-colour") {
         return DrawOneColour(argv[2]);
     }
+    if (argc == 3 && std::string(argv[1]) == "--covered") {
+        return DrawCovered(argv[2]);
+    }
     if (argc != 2) {
         std::fprintf(stderr,
                      "usage: fen_screenshot_scene OUT_DIR | --broken-shader | --uploads OUT_DIR | --layers OUT_DIR | "
                      "--runs OUT_DIR | --clips OUT_DIR | --cover OUT_DIR | --discs OUT_DIR | --overlays OUT_DIR | "
-                     "--one-colour OUT_DIR\n");
+                     "--one-colour OUT_DIR | --covered OUT_DIR\n");
         return 1;
     }
     const std::string arg = argv[1];
