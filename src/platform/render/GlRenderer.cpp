@@ -380,10 +380,14 @@ bool SameList(const std::vector<T>& a, const std::vector<T>& b, Same same) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
 }
 
-bool SameHead(const SceneInputs& a, const SceneInputs& b) {
+// The same rect, clear, view and light: all of the head but its masks.
+bool SameView(const SceneInputs& a, const SceneInputs& b) {
     return a.rect == b.rect && a.clearColor == b.clearColor && a.viewProjection == b.viewProjection &&
-           a.lightDirection == b.lightDirection && a.lightColor == b.lightColor && a.ambient == b.ambient &&
-           a.masks == b.masks;
+           a.lightDirection == b.lightDirection && a.lightColor == b.lightColor && a.ambient == b.ambient;
+}
+
+bool SameHead(const SceneInputs& a, const SceneInputs& b) {
+    return SameView(a, b) && a.masks == b.masks;
 }
 
 // The parts of the masks inside the strips, strip by strip (x0 y0 inclusive, x1 y1 exclusive).
@@ -404,9 +408,7 @@ std::vector<glm::ivec4> MasksIn(const std::vector<glm::ivec4>& masks, const std:
 // As SameHead, but for the masks, which need to be the same only inside the strips: a layer's pixel depends on the
 // masks over it alone.
 bool SameHeadIn(const SceneInputs& a, const SceneInputs& b, const std::vector<glm::ivec4>& strips) {
-    return a.rect == b.rect && a.clearColor == b.clearColor && a.viewProjection == b.viewProjection &&
-           a.lightDirection == b.lightDirection && a.lightColor == b.lightColor && a.ambient == b.ambient &&
-           MasksIn(a.masks, strips) == MasksIn(b.masks, strips);
+    return SameView(a, b) && MasksIn(a.masks, strips) == MasksIn(b.masks, strips);
 }
 
 // Run g of a and of b drawn the same (both have it).
@@ -438,9 +440,14 @@ bool SameDecals(const SceneInputs& a, const SceneInputs& b) {
            });
 }
 
-bool SameWhole(const SceneInputs& a, const SceneInputs& b) {
-    return SameHead(a, b) && a.groups.size() == b.groups.size() && a.opaque.size() == b.opaque.size() &&
+// Every run, item and decal drawn the same: all but the head.
+bool SameBody(const SceneInputs& a, const SceneInputs& b) {
+    return a.groups.size() == b.groups.size() && a.opaque.size() == b.opaque.size() &&
            SameRuns(a, b, a.groups.size()) == a.groups.size() && SameDecals(a, b);
+}
+
+bool SameWhole(const SceneInputs& a, const SceneInputs& b) {
+    return SameHead(a, b) && SameBody(a, b);
 }
 
 struct DynamicVertex {
@@ -2559,9 +2566,7 @@ struct GlRenderer::State {
                 continue;
             }
             const std::size_t runs = k.in.groups.size();
-            const bool same = k.whole ? runs == n.groups.size() && k.in.opaque.size() == n.opaque.size() &&
-                                            SameRuns(k.in, n, runs) == runs && SameDecals(k.in, n)
-                                      : runs < n.groups.size() && SameRuns(k.in, n, runs) == runs;
+            const bool same = k.whole ? SameBody(k.in, n) : runs < n.groups.size() && SameRuns(k.in, n, runs) == runs;
             if (same && (found == nullptr || k.whole)) {
                 found = &k;
             }
