@@ -1059,8 +1059,9 @@ struct GlRenderer::State {
     std::vector<std::size_t> quadOrder;  // of a batch's quads drawn with its opaque ones first
     std::vector<glm::vec4> quadBoxes;
     std::vector<char> quadSolid;
-    mutable std::vector<glm::vec4> projected;  // a changed mesh's vertices on screen (ReachOf)
-    std::vector<float> packed;                 // a mesh's vertices interleaved for upload (Upload)
+    mutable std::vector<glm::vec4> projected;       // a changed mesh's vertices on screen (ReachOf)
+    mutable std::vector<std::uint8_t> sidesBeyond;  // the sides of the rect each lies beyond (ReachOf)
+    std::vector<float> packed;                      // a mesh's vertices interleaved for upload (Upload)
 
     ~State() {
         for (auto& [id, mesh] : meshes) {
@@ -2701,12 +2702,38 @@ struct GlRenderer::State {
         }
         // Each vertex once, however many triangles share it: its point in normalised coordinates, w 0 where it lies
         // behind the eye.
+        // With it, the sides of the rect (a pixel out) it lies beyond on screen: a triangle whose corners all lie
+        // beyond one side is off the rect, as its box would tell (the screen position grows with the coordinate).
+        constexpr std::uint8_t kLeft = 1, kRight = 2, kBelow = 4, kAbove = 8, kUnsure = 16;
         projected.resize(positions.size());
+        sidesBeyond.resize(positions.size());
         for (std::size_t i = 0; i < positions.size(); ++i) {
             const glm::vec4 clip = toClip * glm::vec4(positions[i], 1.0f);
             projected[i] = clip.w > 1e-6f ? glm::vec4(glm::vec3(clip) / clip.w, 1.0f) : glm::vec4(0.0f);
+            const float x = (projected[i].x * 0.5f + 0.5f) * static_cast<float>(rect.z);
+            const float y = (projected[i].y * 0.5f + 0.5f) * static_cast<float>(rect.w);
+            std::uint8_t sides = 0;
+            if (projected[i].w == 0.0f || !std::isfinite(x) || !std::isfinite(y)) {
+                sides = kUnsure;
+            } else {
+                sides = static_cast<std::uint8_t>(
+                    (x < -1.0f ? kLeft : 0) | (x > static_cast<float>(rect.z) + 1.0f ? kRight : 0) |
+                    (y < -1.0f ? kBelow : 0) | (y > static_cast<float>(rect.w) + 1.0f ? kAbove : 0));
+            }
+            sidesBeyond[i] = sides;
         }
         for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            const std::uint32_t i0 = indices[t];
+            const std::uint32_t i1 = indices[t + 1];
+            const std::uint32_t i2 = indices[t + 2];
+            if (i0 < positions.size() && i1 < positions.size() && i2 < positions.size()) {
+                const std::uint8_t a = sidesBeyond[i0];
+                const std::uint8_t b = sidesBeyond[i1];
+                const std::uint8_t c = sidesBeyond[i2];
+                if (((a | b | c) & kUnsure) == 0 && (a & b & c) != 0) {
+                    continue;
+                }
+            }
             glm::vec3 corners[3];
             for (int c = 0; c < 3; ++c) {
                 const std::uint32_t index = indices[t + static_cast<std::size_t>(c)];
