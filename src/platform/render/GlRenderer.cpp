@@ -1146,6 +1146,7 @@ struct GlRenderer::State {
     std::vector<glm::vec4> quadBoxes;
     std::vector<char> quadSolid;
     mutable std::vector<glm::vec4> projected;  // a changed mesh's vertices on screen (ReachOf)
+    std::vector<float> packed;                 // a mesh's vertices interleaved for upload (Upload)
 
     ~State() {
         for (auto& [id, mesh] : meshes) {
@@ -1192,14 +1193,26 @@ struct GlRenderer::State {
         }
         // Interleaved: position, normal, uv, colour; missing arrays read as +y, (0, 0) and white.
         const std::size_t count = data.positions.size();
-        std::vector<float> packed;
-        packed.reserve(count * 12);
+        // Kept between uploads: the sea's waves go again every frame.
+        packed.resize(count * 12);
         for (std::size_t i = 0; i < count; ++i) {
             const glm::vec3 p = data.positions[i];
             const glm::vec3 n = i < data.normals.size() ? data.normals[i] : glm::vec3(0.0f, 1.0f, 0.0f);
             const glm::vec2 uv = i < data.uvs.size() ? data.uvs[i] : glm::vec2(0.0f);
             const glm::vec4 c = i < data.colors.size() ? data.colors[i] : glm::vec4(1.0f);
-            packed.insert(packed.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+            float* out = &packed[i * 12];
+            out[0] = p.x;
+            out[1] = p.y;
+            out[2] = p.z;
+            out[3] = n.x;
+            out[4] = n.y;
+            out[5] = n.z;
+            out[6] = uv.x;
+            out[7] = uv.y;
+            out[8] = c.r;
+            out[9] = c.g;
+            out[10] = c.b;
+            out[11] = c.a;
         }
         mesh.version = source.version;
         mesh.uploaded = source.data;
