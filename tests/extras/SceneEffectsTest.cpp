@@ -98,6 +98,10 @@ TEST_F(SceneEffects, WaveMovesEachVertexHeightAboutItsFirstPosition) {
         wave.noiseStrength = c.noiseStrength;
         wave.noiseWalk = c.noiseWalk;
         for (int frame = 0; frame < 3; ++frame) {
+            // A walk changed on the way is read from then on.
+            if (frame == 2) {
+                wave.noiseWalk += 0.5f;
+            }
             Step(7);
             const float t = fen::Time::GameTime();
             const fen::Mesh& mesh = *object.GetComponent<fen::MeshRenderer>()->GetMesh();
@@ -105,7 +109,7 @@ TEST_F(SceneEffects, WaveMovesEachVertexHeightAboutItsFirstPosition) {
             for (std::size_t i = 0; i < base.size(); ++i) {
                 const glm::vec3 v = base[i];
                 const float y = v.y + std::sin(t * c.speed + v.x + v.y + v.z) * c.scale +
-                                fen::PerlinNoise(v.x + c.noiseWalk, v.y + std::sin(t * 0.1f)) * c.noiseStrength;
+                                fen::PerlinNoise(v.x + wave.noiseWalk, v.y + std::sin(t * 0.1f)) * c.noiseStrength;
                 EXPECT_FLOAT_EQ(mesh.Vertices()[i].y, y) << i;
                 EXPECT_EQ(mesh.Vertices()[i].x, v.x);
                 EXPECT_EQ(mesh.Vertices()[i].z, v.z);

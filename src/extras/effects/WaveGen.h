@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/runtime/Noise.h"
 
 // Moves the vertices of the object's mesh in a sine wave with noise on top, about where they were at the first
 // frame. A mesh loaded by path is copied first, so other objects using it stay still.
@@ -29,4 +30,6 @@ class WaveGen : public fen::Component {
     bool m_ownMesh = false;
     bool m_toldNoMesh = false;
     std::shared_ptr<const std::vector<glm::vec3>> m_base;
+    std::shared_ptr<const std::vector<fen::NoiseAxis>> m_across;  // each base vertex's noise axis across
+    float m_acrossWalk = 0.0f;                                    // the walk m_across was worked out for
 };

@@ -333,8 +333,7 @@ void Mesh::Replace(MeshData data) {
     ++m_version;
 }
 
-bool Mesh::SetVertices(std::vector<glm::vec3> positions) {
-    Settled();
+bool Mesh::TakesPositions(const std::vector<glm::vec3>& positions) const {
     if (positions.size() > kMaxVertices) {
         Log::Platform(LogLevel::Error, "Mesh " + m_name + ": more than a million vertices refused");
         return false;
@@ -345,22 +344,50 @@ bool Mesh::SetVertices(std::vector<glm::vec3> positions) {
             return false;
         }
     }
-    MeshData data = *m_data;
-    const bool sameCount = positions.size() == data.positions.size();
-    bool hasIndices = false;
-    for (const SubMeshData& sub : data.submeshes) {
-        hasIndices = hasIndices || !sub.indices.empty();
+    if (positions.size() != m_data->positions.size()) {
+        for (const SubMeshData& sub : m_data->submeshes) {
+            if (!sub.indices.empty()) {
+                Log::Platform(LogLevel::Error,
+                              "Mesh " + m_name + ": the vertex count cannot change while triangles use it");
+                return false;
+            }
+        }
     }
-    if (!sameCount && hasIndices) {
-        Log::Platform(LogLevel::Error, "Mesh " + m_name + ": the vertex count cannot change while triangles use it");
+    return true;
+}
+
+bool Mesh::SetVertices(std::vector<glm::vec3> positions) {
+    Settled();
+    if (!TakesPositions(positions)) {
         return false;
     }
+    MeshData data = *m_data;
+    const bool sameCount = positions.size() == data.positions.size();
     data.positions = std::move(positions);
     if (!sameCount) {
         data.normals.clear();
         data.uvs.clear();
         data.colors.clear();
     }
+    Replace(std::move(data));
+    return true;
+}
+
+bool Mesh::Reshape(std::vector<glm::vec3> positions) {
+    Settled();
+    if (!TakesPositions(positions)) {
+        RecalculateNormals();
+        return false;
+    }
+    // Built from the arrays that stay, without copying the positions and normals that go.
+    MeshData data;
+    if (positions.size() == m_data->positions.size()) {
+        data.uvs = m_data->uvs;
+        data.colors = m_data->colors;
+    }
+    data.submeshes = m_data->submeshes;
+    data.positions = std::move(positions);
+    data.normals = NormalsOf(data);
     Replace(std::move(data));
     return true;
 }
@@ -436,6 +463,11 @@ bool Mesh::SetTriangles(std::vector<std::uint32_t> indices, std::size_t submesh)
 void Mesh::RecalculateNormals() {
     Settled();
     MeshData data = *m_data;
+    data.normals = NormalsOf(data);
+    Replace(std::move(data));
+}
+
+std::vector<glm::vec3> Mesh::NormalsOf(const MeshData& data) {
     std::vector<glm::vec3> sums(data.positions.size(), glm::vec3(0.0f));
     for (const SubMeshData& sub : data.submeshes) {
         for (std::size_t i = 0; i + 2 < sub.indices.size(); i += 3) {
@@ -455,8 +487,7 @@ void Mesh::RecalculateNormals() {
         const float length = glm::length(n);
         n = (length > 1e-12f && std::isfinite(length)) ? n / length : glm::vec3(0.0f, 1.0f, 0.0f);
     }
-    data.normals = std::move(sums);
-    Replace(std::move(data));
+    return sums;
 }
 
 std::string Mesh::Check(const MeshData& data) {

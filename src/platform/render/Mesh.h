@@ -63,6 +63,9 @@ class Mesh {
     bool SetTriangles(std::vector<std::uint32_t> indices, std::size_t submesh = 0);
     // Area-weighted vertex normals from the triangles; a vertex in no triangle (or only degenerate ones) gets +y.
     void RecalculateNormals();
+    // SetVertices then RecalculateNormals as one change: a mesh reshaped every frame copies its arrays once. When
+    // the positions are refused, the normals are still worked out again, as that pair would.
+    bool Reshape(std::vector<glm::vec3> positions);
     // Work that brings the arrays up to date, run at the first read or edit after it; a later call replaces work
     // not run yet. A mesh a behaviour reshapes every frame then costs nothing in frames nobody reads it (headless,
     // nothing is drawn), and every read sees the arrays the eager edit would have made.
@@ -89,6 +92,9 @@ class Mesh {
 
   private:
     void Replace(MeshData data);
+    // False (logged) when SetVertices refuses these positions.
+    bool TakesPositions(const std::vector<glm::vec3>& positions) const;
+    static std::vector<glm::vec3> NormalsOf(const MeshData& data);
     // The current snapshot, after any deferred edit.
     const MeshData& Settled() const {
         if (m_deferred) {

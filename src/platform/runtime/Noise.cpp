@@ -55,19 +55,32 @@ float Gradient(int hash, float x, float y) {
 
 }  // namespace
 
+NoiseAxis::NoiseAxis(float at) {
+    finite = std::isfinite(at);
+    if (!finite) {
+        return;
+    }
+    const float whole = std::floor(at);
+    // Wrapping the cell index keeps huge inputs defined; the pattern repeats every 256 units.
+    cell = static_cast<int>(std::fmod(whole, 256.0f) + 256.0f) & 255;
+    offset = at - whole;
+    eased = Fade(offset);
+}
+
 float PerlinNoise(float x, float y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) {
+    return PerlinNoise(NoiseAxis(x), NoiseAxis(y));
+}
+
+float PerlinNoise(const NoiseAxis& x, const NoiseAxis& y) {
+    if (!x.finite || !y.finite) {
         return 0.5f;
     }
-    const float fx = std::floor(x);
-    const float fy = std::floor(y);
-    // Wrapping the cell index keeps huge inputs defined; the pattern repeats every 256 units.
-    const int ix = static_cast<int>(std::fmod(fx, 256.0f) + 256.0f) & 255;
-    const int iy = static_cast<int>(std::fmod(fy, 256.0f) + 256.0f) & 255;
-    const float dx = x - fx;
-    const float dy = y - fy;
-    const float u = Fade(dx);
-    const float v = Fade(dy);
+    const int ix = x.cell;
+    const int iy = y.cell;
+    const float dx = x.offset;
+    const float dy = y.offset;
+    const float u = x.eased;
+    const float v = y.eased;
     const float n00 = Gradient(Hash(ix, iy), dx, dy);
     const float n10 = Gradient(Hash(ix + 1, iy), dx - 1.0f, dy);
     const float n01 = Gradient(Hash(ix, iy + 1), dx, dy - 1.0f);

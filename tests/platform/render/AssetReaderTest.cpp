@@ -669,6 +669,50 @@ TEST(AssetReaderTest, MeshEditsMakeNewVersionsAndNormals) {
     EXPECT_EQ(mesh->Version(), kept);
 }
 
+// A reshape is SetVertices then RecalculateNormals in one change: the same arrays and box whether the positions are
+// taken, dropped with the other arrays (a new count and no triangles), or refused.
+TEST(AssetReaderTest, MeshReshapeLeavesWhatSettingThePositionsAndNormalsLeaves) {
+    MeshData quad;
+    quad.positions = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}};
+    quad.uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    quad.colors = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+    quad.submeshes = {{{0, 1, 2}}, {{0, 2, 3}}};
+    MeshData loose = quad;
+    loose.submeshes.clear();
+    struct Case {
+        const char* name;
+        const MeshData& start;
+        std::vector<glm::vec3> positions;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"moved", quad, {{0, 0.5f, 0}, {0, 0, 1}, {1, -0.25f, 1}, {1, 0, 0}}, true},
+        {"new count, no triangles", loose, {{0, 0, 0}, {2, 0, 0}}, true},
+        {"new count under triangles", quad, {{0, 0, 0}, {2, 0, 0}}, false},
+        {"not finite", quad, {{0, 0, 0}, {0, std::nanf(""), 1}, {1, 0, 1}, {1, 0, 0}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh pair(c.start);
+        Mesh reshaped(c.start);
+        EXPECT_EQ(pair.SetVertices(c.positions), c.taken);
+        pair.RecalculateNormals();
+        const std::uint64_t version = reshaped.Version();
+        EXPECT_EQ(reshaped.Reshape(c.positions), c.taken);
+        EXPECT_GT(reshaped.Version(), version);
+        EXPECT_EQ(reshaped.Vertices(), pair.Vertices());
+        EXPECT_EQ(reshaped.Normals(), pair.Normals());
+        EXPECT_EQ(reshaped.Uvs(), pair.Uvs());
+        EXPECT_EQ(reshaped.Colors(), pair.Colors());
+        ASSERT_EQ(reshaped.SubMeshCount(), pair.SubMeshCount());
+        for (std::size_t s = 0; s < pair.SubMeshCount(); ++s) {
+            EXPECT_TRUE(std::ranges::equal(reshaped.Triangles(s), pair.Triangles(s)));
+        }
+        EXPECT_EQ(reshaped.GetBounds().center, pair.GetBounds().center);
+        EXPECT_EQ(reshaped.GetBounds().extents, pair.GetBounds().extents);
+    }
+}
+
 }  // namespace
 }  // namespace fen::test
 
