@@ -718,6 +718,87 @@ bool OneColourUnder(const TextureData& data, glm::vec2 uvLow, glm::vec2 uvHigh, 
     return true;
 }
 
+// Rows of window pixels (y0 inclusive, y1 exclusive) of a quad where every texel filtering reads is of one colour.
+struct FlatBand {
+    int y0 = 0;
+    int y1 = 0;
+    std::uint32_t rgba = 0;
+};
+
+// The bands, at least minRows tall, of an axis-aligned quad whose texture varies only from row to row there (a
+// gradient stretched over a panel): in them filtering gives the colour of the texels exactly. Pixel rows are those
+// of viewport; none when the quad's uv do not run along its sides or the texture's runs are not known.
+std::vector<FlatBand> FlatBandsOf(const TextureData& data, const Vertex2D* q, const glm::mat4& projection,
+                                  glm::ivec4 viewport, int minRows) {
+    std::vector<FlatBand> bands;
+    if (data.height <= 0 || data.rowRuns.size() != static_cast<std::size_t>(data.height) + 1 ||
+        q[0].uv.y != q[1].uv.y || q[2].uv.y != q[3].uv.y || q[0].uv.x != q[3].uv.x || q[1].uv.x != q[2].uv.x ||
+        q[0].uv.y == q[3].uv.y) {
+        return bands;
+    }
+    // The window rows of the bottom and top sides, and the texel rows (in texels) along them.
+    const auto rowOf = [&](const Vertex2D& v) {
+        const glm::vec4 clip = projection * glm::vec4(v.position, 0.0f, 1.0f);
+        return static_cast<float>(viewport.y) + (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.w);
+    };
+    const float yBottom = rowOf(q[0]);
+    const float yTop = rowOf(q[3]);
+    if (!std::isfinite(yBottom) || !std::isfinite(yTop) || yTop <= yBottom) {
+        return bands;
+    }
+    const float h = static_cast<float>(data.height);
+    const float tBottom = q[0].uv.y * h;
+    const float tTop = q[3].uv.y * h;
+    // Filtering at texel position t reads rows floor(t - 0.5) and the next; half a texel more each way for rounding.
+    const auto column = [&](float u, float side) {
+        return std::clamp(static_cast<int>(std::floor(u * static_cast<float>(data.width) + side)), 0, data.width - 1);
+    };
+    const int x0 = column(std::min(q[0].uv.x, q[1].uv.x), -1.0f);
+    const int x1 = column(std::max(q[0].uv.x, q[1].uv.x), 1.0f);
+    const int r0 = std::clamp(static_cast<int>(std::floor(std::min(tBottom, tTop) - 1.0f)), 0, data.height - 1);
+    const int r1 = std::clamp(static_cast<int>(std::floor(std::max(tBottom, tTop) + 1.0f)), 0, data.height - 1);
+    // The colour of row y across x0 .. x1, false when it has more than one.
+    const auto rowColour = [&](int y, std::uint32_t& rgba) {
+        const auto first = data.runs.begin() + data.rowRuns[static_cast<std::size_t>(y)];
+        const auto last = data.runs.begin() + data.rowRuns[static_cast<std::size_t>(y) + 1];
+        auto run = std::upper_bound(first, last, x0, [](int x, const TextureData::Run& r) { return x < r.x; });
+        if (run == first || (run - 1)->end <= x1) {
+            return false;
+        }
+        rgba = (run - 1)->rgba;
+        return true;
+    };
+    const float perRow = (tTop - tBottom) / (yTop - yBottom);
+    for (int y = r0; y <= r1;) {
+        std::uint32_t rgba = 0;
+        if (!rowColour(y, rgba)) {
+            ++y;
+            continue;
+        }
+        int end = y + 1;
+        std::uint32_t next = 0;
+        while (end <= r1 && rowColour(end, next) && next == rgba) {
+            ++end;
+        }
+        // Texel positions whose reads, with the margin, stay in rows y .. end - 1; a pixel row wholly inside them
+        // (its edges, not only its centre) is flat.
+        const float tLow = static_cast<float>(y) + 1.0f;
+        const float tHigh = static_cast<float>(end - 1);
+        if (tHigh > tLow) {
+            const float a = yBottom + (tLow - tBottom) / perRow;
+            const float b = yBottom + (tHigh - tBottom) / perRow;
+            const int top = static_cast<int>(std::floor(std::min(std::max(a, b), yTop)));
+            const int bottom = static_cast<int>(std::ceil(std::max(std::min(a, b), yBottom)));
+            if (top - bottom >= minRows) {
+                bands.push_back({bottom, top, rgba});
+            }
+        }
+        y = end;
+    }
+    std::sort(bands.begin(), bands.end(), [](const FlatBand& a, const FlatBand& b) { return a.y0 < b.y0; });
+    return bands;
+}
+
 // True when every texel a quad over that uv rectangle samples (its neighbours too, as filtering reads them) is
 // opaque in the map.
 bool OpaqueUnder(const TextureData& data, glm::vec2 uvLow, glm::vec2 uvHigh) {
@@ -869,6 +950,9 @@ constexpr int kLargeQuadSide = 48;
 // The fewest pixels a quad of one colour must surely cover to be drawn without sampling: the change of program it
 // may cost the driver is worth the texture reads it spares there.
 constexpr int kOneColourArea = 128 * 128;
+// The fewest rows of a band of one colour drawn apart from the rest of its quad: each band costs a draw in every
+// strip it meets.
+constexpr int kFlatBandRows = 16;
 
 // True when every vertex of the quad is opaque and the quad surely covers a square of minSide pixels.
 bool LargeOpaqueQuad(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport, glm::ivec4& outer,
@@ -986,6 +1070,8 @@ struct GlRenderer::State {
     std::vector<Occluder> cutters;                  // of the cover, in drawing order
     std::optional<Occluder> cover;                  // the largest of them, when it hides most of its pass's viewport
     std::vector<glm::ivec4> strips;                 // where the draws go now, when not the whole scissor box
+    std::vector<FlatBand> bands;                    // of the quad drawn now in them
+    std::vector<glm::ivec4> bandAround;             // the strips its bands are drawn in
     std::vector<glm::ivec4> clearParts;             // of the drawable, around the cover
     // Over a kept layer redrawn where it changed: the box of the pass's rect where the draw now issued can change a
     // pixel over the layer (empty: nowhere); strips it misses are skipped.
@@ -3752,6 +3838,74 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             within.reset();
             runReach = glm::ivec4(0);
         };
+        // A large opaque quad under white vertices over a gradient of rows: the bands of it drawn flat, into bands.
+        const auto banded = [&](const Vertex2D* q) {
+            bands.clear();
+            glm::ivec4 outer;
+            glm::ivec4 inner;
+            if (!opacity || std::any_of(q, q + 4, [](const Vertex2D& v) { return v.color != glm::vec4(1.0f); }) ||
+                !QuadPixels(q, pass.projection, rect, outer, inner) ||
+                (inner.z - inner.x) * (inner.w - inner.y) < kOneColourArea) {
+                return false;
+            }
+            bands = FlatBandsOf(*opacity, q, pass.projection, rect, kFlatBandRows);
+            int rows = 0;
+            for (const FlatBand& band : bands) {
+                rows += band.y1 - band.y0;
+            }
+            return rows * (inner.z - inner.x) >= kOneColourArea;
+        };
+        // Such a quad alone: flat in its bands, sampled between them, each draw with the quad's own vertices (so over
+        // the very same pixels), in the strips and scissor box as set.
+        const auto drawBanded = [&](const Vertex2D* q) {
+            const glm::ivec4 reach = QuadReach(q, pass.projection, rect);
+            const bool hadStrips = !strips.empty();
+            bandAround = hadStrips ? strips : std::vector<glm::ivec4>{scissorBox};
+            const auto inRows = [&](int y0, int y1, std::vector<glm::ivec4>& out) {
+                for (const glm::ivec4& a : bandAround) {
+                    const int x0 = std::max(a.x, reach.x);
+                    const int x1 = std::min(a.x + a.z, reach.x + reach.z);
+                    const int lo = std::max({a.y, reach.y, y0});
+                    const int hi = std::min({a.y + a.w, reach.y + reach.w, y1});
+                    if (x1 > x0 && hi > lo) {
+                        out.push_back({x0, lo, x1 - x0, hi - lo});
+                    }
+                }
+            };
+            const auto drawIn = [&](bool flatDraw, glm::vec4 colour) {
+                if (strips.empty()) {
+                    return;
+                }
+                vertices.clear();
+                for (int corner : {0, 1, 2, 0, 2, 3}) {
+                    vertices.push_back(
+                        {glm::vec3(q[corner].position, 0.0f), q[corner].uv, flatDraw ? colour : q[corner].color});
+                }
+                drawRunOf(false, true, flatDraw);
+            };
+            within.reset();
+            strips.clear();
+            int from = std::numeric_limits<int>::min();
+            for (const FlatBand& band : bands) {
+                inRows(from, band.y0, strips);
+                from = band.y1;
+            }
+            inRows(from, std::numeric_limits<int>::max(), strips);
+            drawIn(false, glm::vec4(1.0f));
+            for (const FlatBand& band : bands) {
+                strips.clear();
+                inRows(band.y0, band.y1, strips);
+                std::uint8_t bytes[4];
+                std::memcpy(bytes, &band.rgba, sizeof bytes);
+                drawIn(true, glm::vec4(bytes[0], bytes[1], bytes[2], bytes[3]) / 255.0f);
+            }
+            vertices.clear();
+            if (hadStrips) {
+                strips = bandAround;
+            } else {
+                strips.clear();
+            }
+        };
         // The quads before the cover in its strips, the cover and what follows it whole.
         const bool coverHere = cover && cover->pass == passIndex && !strips.empty();
         const std::size_t split = !coverHere || b < cover->batch ? batch.vertices.size()
@@ -3831,6 +3985,20 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                     const bool opaque = !clipped && solid(q);
                     glm::vec4 colour(-1.0f);
                     const bool flat = !clipped && oneColour(q, colour);
+                    const bool theCover = after && !restoring && coverHere && b == cover->batch && i == cover->quad;
+                    if (opaque && !flat && banded(q)) {
+                        if (!vertices.empty()) {
+                            drawRun(runClipped, runOpaque, runFlat);
+                            vertices.clear();
+                        }
+                        // The cover drawn alone, where what comes after it does not hide it.
+                        const bool cut = theCover && StripsOfCover(outer);
+                        drawBanded(q);
+                        if (cut) {
+                            strips.clear();
+                        }
+                        continue;
+                    }
                     if ((clipped != runClipped || opaque != runOpaque || flat != runFlat) && !vertices.empty()) {
                         drawRun(runClipped, runOpaque, runFlat);
                         vertices.clear();
@@ -3838,7 +4006,6 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                     runClipped = clipped;
                     runOpaque = opaque;
                     runFlat = flat;
-                    const bool theCover = after && !restoring && coverHere && b == cover->batch && i == cover->quad;
                     if (theCover && !vertices.empty()) {
                         drawRun(runClipped, runOpaque, runFlat);
                         vertices.clear();

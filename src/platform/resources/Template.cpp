@@ -167,12 +167,14 @@ TemplateForm::Component& TemplateForm::Component::operator=(const Component& oth
 // Walked here, where the form is compiled (often a read-ahead thread), so that no build walks the entry's tree.
 void TemplateForm::Component::ListFields() {
     fields.clear();
+    fieldMask = 0;
     if (!entry.is_object()) {
         return;
     }
     fields.reserve(entry.size());
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         fields.emplace_back(std::string_view(it.key()), &*it);
+        fieldMask |= FieldNameBit(it.key());
     }
 }
 
@@ -227,17 +229,19 @@ using FieldList = TemplateForm::FieldList;
 struct Listing {
     const json* entry = nullptr;
     const FieldList* fields = nullptr;
+    std::uint64_t mask = 0;
 };
 thread_local Listing t_listing;
 
 void ReadComponent(Component& component, bool enabled, const json& entry, const std::string& type,
-                   const GameObject& object, const std::string& source, const FieldList* fields = nullptr) {
+                   const GameObject& object, const std::string& source, const FieldList* fields = nullptr,
+                   std::uint64_t mask = 0) {
     component.SetEnabled(enabled);
     struct Reading {
         Listing outer = t_listing;
         ~Reading() { t_listing = outer; }
     } reading;
-    t_listing = {&entry, fields};
+    t_listing = {&entry, fields, mask};
     try {
         component.ReadFields(entry);
     } catch (const std::exception& error) {
@@ -336,7 +340,8 @@ GameObject& BuildFormAt(Engine& engine, const TemplateForm& form,
             LogUnknownType(entry.type, object, source);
             continue;
         }
-        ReadComponent((*factory)(object), entry.enabled, entry.entry, entry.type, object, source, &entry.fields);
+        ReadComponent((*factory)(object), entry.enabled, entry.entry, entry.type, object, source, &entry.fields,
+                      entry.fieldMask);
     }
     if (depth >= kMaxNodeDepth && node.childCount > 0) {
         LogTooDeep(object, source);
@@ -380,8 +385,14 @@ GameObject& BuildWithReferences(const std::string& source, const BuildRoot& buil
 
 }  // namespace
 
-const std::vector<std::pair<std::string_view, const json*>>* ListedFields(const json& entry) {
-    return t_listing.entry == &entry ? t_listing.fields : nullptr;
+const std::vector<std::pair<std::string_view, const json*>>* ListedFields(const json& entry, std::uint64_t* mask) {
+    if (t_listing.entry != &entry) {
+        return nullptr;
+    }
+    if (mask != nullptr) {
+        *mask = t_listing.mask;
+    }
+    return t_listing.fields;
 }
 
 void RequestObjectReference(const std::string& path, std::function<void(GameObject*)> assign) {

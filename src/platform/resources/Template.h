@@ -32,13 +32,25 @@ class Transform;
 // A node tree in the template form, laid out to be built: the nodes in the order they are made (each node followed
 // by its subtree), the values that the builder reads taken out of the JSON once, and each component's entry kept
 // whole for its ReadFields, its fields listed where the form is compiled (see ListedFields).
+// A field name's bit in a 64-bit mask of an entry's names: a look-up of a name whose bit is clear in the mask need
+// not walk the entry (most fields a component reads are absent from its entry).
+constexpr std::uint64_t FieldNameBit(std::string_view name) {
+    if (name.empty()) {
+        return 1;
+    }
+    const auto first = static_cast<unsigned char>(name.front());
+    const auto last = static_cast<unsigned char>(name.back());
+    return std::uint64_t{1} << ((name.size() * 7 + first * 3 + last) & 63);
+}
+
 struct TemplateForm {
     using FieldList = std::vector<std::pair<std::string_view, const nlohmann::json*>>;
     struct Component {
         std::string type;
         bool enabled = true;
         nlohmann::json entry;
-        FieldList fields;  // into entry, in its order
+        FieldList fields;             // into entry, in its order
+        std::uint64_t fieldMask = 0;  // the FieldNameBit of each listed name
 
         Component() = default;
         // A copy lists its own entry's fields; a move keeps the list, whose values stay where they are.
@@ -104,8 +116,9 @@ class Template : public Asset {
 };
 
 // The fields of the component entry a template build is reading on this thread, listed once for the template so
-// that reading them walks no tree; null for any other entry.
-const std::vector<std::pair<std::string_view, const nlohmann::json*>>* ListedFields(const nlohmann::json& entry);
+// that reading them walks no tree; null for any other entry. mask, when given, takes their names' FieldNameBit.
+const std::vector<std::pair<std::string_view, const nlohmann::json*>>* ListedFields(const nlohmann::json& entry,
+                                                                                    std::uint64_t* mask = nullptr);
 
 // Builds a node tree in the engine (inside the caller's construction scope; nothing wakes here). Components whose
 // type is not registered are logged and skipped, and so are nodes below kMaxNodeDepth levels; source names the

@@ -22,21 +22,28 @@ FieldReader::FieldReader(const nlohmann::json& fields, const Component& componen
     : m_fields(fields), m_component(component) {
     // A component reads a handful of fields from an entry of about as many: one walk and short comparisons cost less
     // than a search of the entry's tree for each. A template's entry comes listed already.
-    if (const auto* listed = ListedFields(fields); listed != nullptr && listed->size() <= kListed) {
+    std::uint64_t mask = 0;
+    if (const auto* listed = ListedFields(fields, &mask); listed != nullptr && listed->size() <= kListed) {
         m_list = listed->data();
         m_listedCount = listed->size();
+        m_mask = mask;
         return;
     }
     if (!fields.is_object() || fields.size() > kListed) {
         m_searched = true;
         return;
     }
+    m_mask = 0;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         m_listed[m_listedCount++] = {std::string_view(it.key()), &*it};
+        m_mask |= FieldNameBit(it.key());
     }
 }
 
 const nlohmann::json* FieldReader::Find(std::string_view key) const {
+    if ((m_mask & FieldNameBit(key)) == 0) {
+        return nullptr;
+    }
     if (m_searched) {
         auto it = m_fields.find(key);
         return it != m_fields.end() ? &*it : nullptr;

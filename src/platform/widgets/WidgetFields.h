@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <initializer_list>
 #include <string>
@@ -52,6 +53,8 @@ class FieldReader {
     // The entry's fields as its template listed them; else m_listed, or a search when there are too many.
     const std::pair<std::string_view, const nlohmann::json*>* m_list = nullptr;
     std::size_t m_listedCount = 0;
+    // The FieldNameBit of every listed name; all set for a searched entry.
+    std::uint64_t m_mask = ~std::uint64_t{0};
     bool m_searched = false;
     const Component& m_component;
     std::vector<std::string> m_errors;

@@ -197,7 +197,7 @@ void WidgetSystem::Detach(GameObject& object, Panel* panel, UICamera* camera, Wi
     if (camera != nullptr) {
         node.camera = false;
     }
-    std::erase(node.widgets, widget);
+    node.widgets.erase(widget);
     if (node.panel == nullptr && !node.camera && node.widgets.empty()) {
         m_nodes.erase(it);
     }

@@ -88,10 +88,42 @@ class WidgetSystem : public EngineModule, public BatchSource {
     explicit WidgetSystem(Engine& engine);
 
     // What an object carries of ours, kept from waking to removal so the walk over a UI tree asks no object.
+    // An object's widgets in waking order. Nearly every object has one, kept in place: a screen's build attaches
+    // thousands, and a list of its own for each cost an allocation.
+    class WidgetList {
+      public:
+        Widget* const* begin() const { return m_many.empty() ? &m_one : m_many.data(); }
+        Widget* const* end() const { return m_many.empty() ? &m_one + m_count : m_many.data() + m_many.size(); }
+        bool empty() const { return m_count == 0 && m_many.empty(); }
+        void push_back(Widget* widget) {
+            if (empty()) {
+                m_one = widget;
+                m_count = 1;
+            } else if (m_many.empty()) {
+                m_many = {m_one, widget};
+                m_count = 0;
+            } else {
+                m_many.push_back(widget);
+            }
+        }
+        // Takes out every entry of widget.
+        void erase(Widget* widget) {
+            if (!m_many.empty()) {
+                std::erase(m_many, widget);
+            } else if (m_count == 1 && m_one == widget) {
+                m_count = 0;
+            }
+        }
+
+      private:
+        Widget* m_one = nullptr;
+        std::size_t m_count = 0;  // 0 or 1: how many m_one holds while m_many is empty
+        std::vector<Widget*> m_many;
+    };
     struct Node {
         Panel* panel = nullptr;
         bool camera = false;
-        std::vector<Widget*> widgets;  // in waking order
+        WidgetList widgets;
     };
     void Attach(GameObject& object, Panel* panel, UICamera* camera, Widget* widget);
     void Detach(GameObject& object, Panel* panel, UICamera* camera, Widget* widget);

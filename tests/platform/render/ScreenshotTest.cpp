@@ -526,6 +526,16 @@ TEST_F(ScreenshotTest, QuadsOverOneColourDrawTheTexturesOwnPixels) {
     int without = 0;
     draws >> withRuns >> without;
     EXPECT_GT(withRuns, without);
+    // Over a gradient of rows the bands of one colour are drawn flat, the rest sampled: the same pixels again.
+    auto bands = LoadPng(m_dir / "bands.png");
+    auto bandsSampled = LoadPng(m_dir / "bands_sampled.png");
+    ASSERT_TRUE(bands && bandsSampled);
+    EXPECT_TRUE(bands->data.pixels == bandsSampled->data.pixels);
+    EXPECT_NE(bands->At(640 - 400, 360 - 300), bands->At(640 - 400, 360 + 300)) << "the gradient shows";
+    int withBands = 0;
+    int sampledOnly = 0;
+    draws >> withBands >> sampledOnly;
+    EXPECT_GT(withBands, sampledOnly);
 }
 
 // Under an opaque cover drawn the same as before, its kept picture comes back with what follows it: the same pixels

@@ -302,11 +302,15 @@ TEST(TemplateFormTest, EveryCopyOfAFormListsItsOwnEntriesFields) {
         for (const TemplateForm::Component& component : form->components) {
             ASSERT_EQ(component.fields.size(), component.entry.size());
             auto value = component.entry.begin();
+            std::uint64_t mask = 0;
             for (const auto& [name, listed] : component.fields) {
                 EXPECT_EQ(name, value.key());
                 EXPECT_EQ(listed, &*value);
+                mask |= FieldNameBit(name);
                 ++value;
             }
+            // A name missing from the mask would never be read.
+            EXPECT_EQ(component.fieldMask, mask);
         }
     }
 }

@@ -72,6 +72,48 @@ TEST(PanelTest, PanelsDrawByOrderKeyThenWakingAndWidgetsByDepth) {
     }
 }
 
+TEST(PanelTest, WidgetsSharingAnObjectDrawInWakingOrderAsTheyComeAndGo) {
+    // An object's first widget is kept apart from its others: each way of taking some out keeps the rest in order,
+    // and one added afterwards comes last.
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> removed;  // of the widgets 0.1, 0.2, 0.3, in this order
+        std::vector<float> reds;
+    };
+    const Case cases[] = {
+        {"none gone", {}, {0.1f, 0.2f, 0.3f, 0.4f}},
+        {"the first gone", {0}, {0.2f, 0.3f, 0.4f}},
+        {"the middle gone", {1}, {0.1f, 0.3f, 0.4f}},
+        {"all gone", {2, 0, 1}, {0.4f}},
+    };
+    for (const Case& c : cases) {
+        WidgetHarness h;
+        h.WriteTestAtlas();
+        Engine& engine = h.StartWidgets();
+        UICamera& camera = MakeUICamera(engine, "UI Root");
+        Panel& panel = MakePanel(engine, camera.GetTransform(), "P", 0);
+        GameObject& object = MakeQuad(engine, panel.GetTransform(), "Q", Red(0.1f)).GetGameObject();
+        const auto add = [&object](float red) {
+            Sprite& sprite = object.AddComponent<Sprite>();
+            sprite.SetDimensions(10, 10);
+            sprite.SetAtlas(Resources::Load<SpriteAtlas>("UI/TestAtlas"));
+            sprite.SetSpriteName("Bar");
+            sprite.SetColor(Red(red));
+        };
+        add(0.2f);
+        add(0.3f);
+        h.Step();
+        const std::vector<Sprite*> sprites = object.GetComponents<Sprite>();
+        ASSERT_EQ(sprites.size(), 3u);
+        for (const std::size_t index : c.removed) {
+            DestroyImmediate(sprites[index]);
+        }
+        add(0.4f);
+        h.Step();
+        EXPECT_EQ(Reds(h.LastFrame().cameras.at(0)), c.reds) << c.what;
+    }
+}
+
 TEST(PanelTest, WidgetsOfOneDepthDrawTogetherByTextureAndDepthsKeepTheirOrder) {
     struct Quad {
         char atlas;  // 'A' or 'B', two textures

@@ -18,8 +18,8 @@
 //     texture changed in place and back, and an opaque panel over the sheet: drawn.png (drawn first) and kept.png
 //     (the same frame after three others)
 //   fen_screenshot_scene --one-colour OUT_DIR writes large quads over texels of one colour: runs.png (the texture's
-//     runs of one colour known) and sampled.png (the same pixels without them), and draws.txt (the draw calls of
-//     each)
+//     runs of one colour known) and sampled.png (the same pixels without them), then tall quads over a gradient of
+//     rows, bands.png and bands_sampled.png alike, and draws.txt (the draw calls of each)
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
 #include <algorithm>
@@ -786,6 +786,29 @@ RenderFrame OneColourFrame(const FrameTexture& checker, const FrameTexture& texe
     return frame;
 }
 
+// Tall opaque quads over a gradient of rows under white vertices, over a checker: one over the whole texture, one
+// over part of it upside down and off the texel edges, and one across the row of two colours alone.
+RenderFrame BandsFrame(const FrameTexture& checker, const FrameTexture& texels) {
+    RenderFrame frame = QuadFrame(checker, glm::vec4(1.0f));
+    frame.textures.push_back(texels);
+    CameraPass& pass = frame.cameras.front();
+    const auto quad = [](glm::vec2 low, glm::vec2 high, glm::vec2 uvLow, glm::vec2 uvHigh) {
+        return std::vector<Vertex2D>{{low, uvLow, glm::vec4(1.0f)},
+                                     {{high.x, low.y}, {uvHigh.x, uvLow.y}, glm::vec4(1.0f)},
+                                     {high, uvHigh, glm::vec4(1.0f)},
+                                     {{low.x, high.y}, {uvLow.x, uvHigh.y}, glm::vec4(1.0f)}};
+    };
+    Batch2D batch;
+    batch.texture = texels.id;
+    for (const std::vector<Vertex2D>& q : {quad({-600, -330}, {-200, 330}, {0.0f, 0.0f}, {1.0f, 1.0f}),
+                                           quad({-150.5f, -300.25f}, {250.5f, 310.75f}, {0.1f, 0.93f}, {0.8f, 0.07f}),
+                                           quad({300, -320}, {600, 320}, {0.2f, 0.3f}, {0.9f, 0.5f})}) {
+        batch.vertices.insert(batch.vertices.end(), q.begin(), q.end());
+    }
+    pass.batches2D.push_back(std::move(batch));
+    return frame;
+}
+
 int DrawOneColour(const std::string& outDir) {
     auto window = SdlWindow::Open("FenBulwark", 1280, 720);
     if (!window) {
@@ -811,6 +834,30 @@ int DrawOneColour(const std::string& outDir) {
     std::ofstream draws(outDir + "/draws.txt");
     for (const auto& [texture, name] : shots) {
         RenderFrame frame = OneColourFrame(checker, texture);
+        frame.screenshots.push_back(outDir + name);
+        window->Draw(&frame);
+        draws << window->DrawCalls() << "\n";
+    }
+    // A gradient of rows, most in runs of one colour, one row split in two colours, stretched over tall quads.
+    TextureData gradient;
+    gradient.width = 16;
+    gradient.height = 32;
+    for (int y = 0; y < gradient.height; ++y) {
+        const auto level = static_cast<std::uint8_t>(y < 7 ? 40 : y < 8 ? 90 : y < 16 ? 140 : y < 22 ? 150 + y : 230);
+        for (int x = 0; x < gradient.width; ++x) {
+            const std::uint8_t texel[4] = {level, static_cast<std::uint8_t>(y == 12 && x > 9 ? 0 : 255 - level), 60,
+                                           255};
+            gradient.pixels.insert(gradient.pixels.end(), texel, texel + 4);
+        }
+    }
+    // Both opaque in the map, so both drawn without blending: only the runs differ.
+    Texture::MapOpaque(gradient);
+    auto banded = std::make_shared<TextureData>(gradient);
+    Texture::MapRuns(*banded);
+    const std::pair<FrameTexture, const char*> bandShots[] = {
+        {{1008, banded, 1}, "/bands.png"}, {{1009, std::make_shared<TextureData>(gradient), 1}, "/bands_sampled.png"}};
+    for (const auto& [texture, name] : bandShots) {
+        RenderFrame frame = BandsFrame(checker, texture);
         frame.screenshots.push_back(outDir + name);
         window->Draw(&frame);
         draws << window->DrawCalls() << "\n";
