@@ -43,7 +43,7 @@ void WaveGen::Update() {
         m_base = std::make_shared<const std::vector<glm::vec3>>(baseHeight);
     }
     // Where each vertex reads the noise across: the same every frame while the walk stays.
-    if (!m_across || !(m_acrossWalk == noiseWalk)) {
+    if (!m_across || m_acrossWalk != noiseWalk) {
         auto across = std::make_shared<std::vector<fen::NoiseAxis>>();
         across->reserve(m_base->size());
         for (const glm::vec3& v : *m_base) {

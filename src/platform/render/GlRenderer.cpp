@@ -1202,18 +1202,10 @@ struct GlRenderer::State {
             const glm::vec2 uv = i < data.uvs.size() ? data.uvs[i] : glm::vec2(0.0f);
             const glm::vec4 c = i < data.colors.size() ? data.colors[i] : glm::vec4(1.0f);
             float* out = &packed[i * 12];
-            out[0] = p.x;
-            out[1] = p.y;
-            out[2] = p.z;
-            out[3] = n.x;
-            out[4] = n.y;
-            out[5] = n.z;
-            out[6] = uv.x;
-            out[7] = uv.y;
-            out[8] = c.r;
-            out[9] = c.g;
-            out[10] = c.b;
-            out[11] = c.a;
+            std::memcpy(out, &p, sizeof p);
+            std::memcpy(out + 3, &n, sizeof n);
+            std::memcpy(out + 6, &uv, sizeof uv);
+            std::memcpy(out + 8, &c, sizeof c);
         }
         mesh.version = source.version;
         mesh.uploaded = source.data;

@@ -235,7 +235,7 @@ thread_local Listing t_listing;
 
 void ReadComponent(Component& component, bool enabled, const json& entry, const std::string& type,
                    const GameObject& object, const std::string& source, const FieldList* fields = nullptr,
-                   std::uint64_t mask = 0) {
+                   std::uint64_t mask = ~std::uint64_t{0}) {
     component.SetEnabled(enabled);
     struct Reading {
         Listing outer = t_listing;
