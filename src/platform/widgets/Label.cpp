@@ -155,6 +155,7 @@ void Label::Fill(std::vector<Vertex2D>& out, const WidgetBuild& build) {
             m_foundScale = build.scale;
         }
         out.clear();
+        out.reserve(4 * layout.glyphs.size());
         for (std::size_t at = 0; at < layout.glyphs.size(); ++at) {
             const LaidGlyph& glyph = layout.glyphs[at];
             if (m_visible >= 0 && glyph.index >= m_visible) {

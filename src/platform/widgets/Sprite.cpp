@@ -139,6 +139,7 @@ void Sprite::Fill(std::vector<Vertex2D>& out, const WidgetBuild& build) {
                              uvMax.x - static_cast<float>(m_info->border.z) * texel.x, uvMax.x};
         const float vs[4] = {uvMin.y, uvMin.y + static_cast<float>(m_info->border.y) * texel.y,
                              uvMax.y - static_cast<float>(m_info->border.w) * texel.y, uvMax.y};
+        out.reserve(out.size() + 9 * 4);
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
                 if (xs[col + 1] - xs[col] <= 0.0f || ys[row + 1] - ys[row] <= 0.0f) {

@@ -153,6 +153,10 @@ void Widget::Fill(std::vector<Vertex2D>& out, const WidgetBuild& build) {
 
 void Widget::AddQuad(std::vector<Vertex2D>& out, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
                      glm::vec4 color) {
+    // Room for the whole quad at once: an empty vector grown a vertex at a time is reallocated three times.
+    if (out.capacity() - out.size() < 4) {
+        out.reserve(std::max<std::size_t>(2 * out.capacity(), out.size() + 4));
+    }
     out.push_back({{min.x, min.y}, {uvMin.x, uvMin.y}, color});
     out.push_back({{max.x, min.y}, {uvMax.x, uvMin.y}, color});
     out.push_back({{max.x, max.y}, {uvMax.x, uvMax.y}, color});
