@@ -898,6 +898,18 @@ glm::ivec4 QuadReach(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 
     return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
 }
 
+// The box (x, y, width, height) of the pixels whose centres a 2D quad of the pass may reach, for an axis-aligned one;
+// else its reach.
+glm::ivec4 QuadTouch(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 rect) {
+    glm::ivec4 outer;
+    glm::ivec4 inner;
+    glm::ivec4 touched;
+    if (!QuadPixels(q, projection, rect, outer, inner, &touched)) {
+        return QuadReach(q, projection, rect);
+    }
+    return {touched.x, touched.y, std::max(touched.z - touched.x, 0), std::max(touched.w - touched.y, 0)};
+}
+
 // The box (x, y, width, height) around both; an empty one adds nothing.
 glm::ivec4 Joined(const glm::ivec4& a, const glm::ivec4& b) {
     if (b.z <= 0 || b.w <= 0) {
@@ -1141,7 +1153,7 @@ struct GlRenderer::State {
     std::vector<glm::mat4> models;
     std::vector<DynamicVertex> vertices;
     std::vector<glm::ivec4> maskRects;
-    std::vector<glm::ivec4> quadReach;   // of a batch's quads drawn in parts
+    std::vector<glm::ivec4> quadTouch;   // of a batch's quads drawn in parts
     std::vector<std::size_t> quadOrder;  // of a batch's quads drawn with its opaque ones first
     std::vector<glm::vec4> quadBoxes;
     std::vector<char> quadSolid;
@@ -3929,15 +3941,16 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             // do not overlap, so no pixel is drawn twice).
             const std::size_t rounds = partsOnly ? overlayParts.size() : 1;
             if (partsOnly) {
-                quadReach.clear();
+                // The pixels each may change: one inside a kept cover changes none there, as its depth test fails.
+                quadTouch.clear();
                 for (std::size_t i = from; i + 3 < to; i += 4) {
-                    quadReach.push_back(QuadReach(&batch.vertices[i], pass.projection, rect));
+                    quadTouch.push_back(QuadTouch(&batch.vertices[i], pass.projection, rect));
                 }
             }
             for (std::size_t round = 0; round < rounds; ++round) {
                 if (partsOnly) {
                     const glm::ivec4& part = overlayParts[round];
-                    if (std::none_of(quadReach.begin(), quadReach.end(),
+                    if (std::none_of(quadTouch.begin(), quadTouch.end(),
                                      [&](const glm::ivec4& r) { return Overlap(r, part); })) {
                         continue;
                     }
@@ -3960,10 +3973,10 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                          (ahead && !Meets(touched, cover->rect)))) {
                         continue;
                     }
-                    if (partsOnly && !Overlap(quadReach[(i - from) / 4], overlayParts[round])) {
+                    if (partsOnly && !Overlap(quadTouch[(i - from) / 4], overlayParts[round])) {
                         continue;
                     }
-                    if (keptOut && WithinKeptCover(quadReach[(i - from) / 4])) {
+                    if (keptOut && WithinKeptCover(quadTouch[(i - from) / 4])) {
                         continue;
                     }
                     bool clipped = false;
