@@ -826,6 +826,94 @@ bool OpaqueUnder(const TextureData& data, glm::vec2 uvLow, glm::vec2 uvHigh) {
     return true;
 }
 
+// Of an axis-aligned quad whose uv run along its sides, over texels not all opaque, the largest of a few rectangles
+// inside its inner pixels (x0 y0 inclusive, x1 y1 exclusive) where every texel filtering reads is opaque: each side
+// moved in as little as it takes, those across x first, those across y first, or all alike (a panel's rounded
+// corners leave most of it so). False when none is found a third of the way in.
+bool OpaqueInside(const TextureData& data, const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport,
+                  glm::ivec4& inner) {
+    if (q[0].uv.y != q[1].uv.y || q[2].uv.y != q[3].uv.y || q[0].uv.x != q[3].uv.x || q[1].uv.x != q[2].uv.x) {
+        return false;
+    }
+    glm::vec2 at[4];
+    for (int corner = 0; corner < 4; ++corner) {
+        const glm::vec4 clip = projection * glm::vec4(q[corner].position, 0.0f, 1.0f);
+        at[corner] = {
+            static_cast<float>(viewport.x) + (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.z),
+            static_cast<float>(viewport.y) + (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.w)};
+    }
+    const float xa = at[0].x;
+    const float xb = at[1].x;
+    const float ya = at[0].y;
+    const float yb = at[3].y;
+    if (!(std::abs(xb - xa) >= 1.0f) || !(std::abs(yb - ya) >= 1.0f)) {
+        return false;
+    }
+    // The uv at a pixel centre, along each side.
+    const auto u = [&](float x) { return q[0].uv.x + (x - xa) / (xb - xa) * (q[1].uv.x - q[0].uv.x); };
+    const auto v = [&](float y) { return q[0].uv.y + (y - ya) / (yb - ya) * (q[3].uv.y - q[0].uv.y); };
+    const glm::ivec4 whole = inner;
+    // Moved in by left, right, bottom and top pixels.
+    const auto rectOf = [&](const int(&in)[4]) {
+        return glm::ivec4(whole.x + in[0], whole.y + in[2], whole.z - in[1], whole.w - in[3]);
+    };
+    const auto opaque = [&](const int(&in)[4]) {
+        const glm::ivec4 r = rectOf(in);
+        if (r.z <= r.x || r.w <= r.y) {
+            return false;
+        }
+        const float x0 = static_cast<float>(r.x) + 0.5f;
+        const float x1 = static_cast<float>(r.z) - 0.5f;
+        const float y0 = static_cast<float>(r.y) + 0.5f;
+        const float y1 = static_cast<float>(r.w) - 0.5f;
+        return OpaqueUnder(data, glm::vec2(std::min(u(x0), u(x1)), std::min(v(y0), v(y1))),
+                           glm::vec2(std::max(u(x0), u(x1)), std::max(v(y0), v(y1))));
+    };
+    const int most = std::min(whole.z - whole.x, whole.w - whole.y) / 3;
+    const int deepest[4] = {most, most, most, most};
+    if (most <= 0 || !opaque(deepest)) {
+        return false;
+    }
+    // The least a side (or all of them) can move in, the others as given: moving further in keeps it opaque.
+    const auto least = [&](int(&in)[4], int side) {
+        int low = 0;
+        int high = side < 4 ? in[side] : most;
+        while (low < high) {
+            const int mid = (low + high) / 2;
+            int tried[4] = {in[0], in[1], in[2], in[3]};
+            for (int k = 0; k < 4; ++k) {
+                if (side == 4 || k == side) {
+                    tried[k] = mid;
+                }
+            }
+            if (opaque(tried)) {
+                high = mid;
+            } else {
+                low = mid + 1;
+            }
+        }
+        for (int k = 0; k < 4; ++k) {
+            if (side == 4 || k == side) {
+                in[k] = low;
+            }
+        }
+    };
+    const auto area = [](const glm::ivec4& r) { return static_cast<std::int64_t>(r.z - r.x) * (r.w - r.y); };
+    bool found = false;
+    for (const std::initializer_list<int> order : {std::initializer_list<int>{0, 1, 2, 3}, {2, 3, 0, 1}, {4}}) {
+        int in[4] = {most, most, most, most};
+        for (int side : order) {
+            least(in, side);
+        }
+        const glm::ivec4 r = rectOf(in);
+        if (!found || area(r) > area(inner)) {
+            inner = r;
+            found = true;
+        }
+    }
+    return found;
+}
+
 // The window pixels a 2D quad of the pass may touch (outer, a pixel wider; touched, those whose centres it may
 // reach) and those it surely covers (inner: their centres well inside), x0 y0 inclusive, x1 y1 exclusive; false when
 // it is no axis-aligned rectangle (touched then unset).
@@ -2001,6 +2089,7 @@ struct GlRenderer::State {
     // panel side by side with the same span join.
     void FindCovers(const RenderFrame& frame) {
         overlayCovers.clear();
+        opaquePartsNow.clear();
         for (const auto& [p, overlay] : overlaysNow) {
             OpaqueQuads(frame, frame.cameras[p], overlay.rect, 1,
                         [&](std::size_t, std::size_t, const glm::ivec4& inner) {
@@ -2011,6 +2100,7 @@ struct GlRenderer::State {
                             }
                         });
         }
+        std::swap(opaqueParts, opaquePartsNow);
         for (bool joined = true; joined;) {
             joined = false;
             for (std::size_t i = 0; i < overlayCovers.size() && !joined; ++i) {
@@ -2029,14 +2119,61 @@ struct GlRenderer::State {
         }
     }
 
+    // The opaque part (OpaqueInside) of a quad over texels not all opaque, as found in a frame: the next one finds it
+    // here while the quad, the texture's pixels and the viewport stay.
+    struct OpaquePart {
+        std::shared_ptr<const TextureData> data;  // held, so that the same address is the same pixels
+        std::uint64_t revision = 0;
+        Vertex2D quad[4];
+        glm::mat4 projection{1.0f};
+        glm::ivec4 viewport{0};
+        bool found = false;
+        glm::ivec4 inner{0};
+    };
+    std::vector<OpaquePart> opaqueParts;
+    std::vector<OpaquePart> opaquePartsNow;
+
+    bool OpaquePartOf(const FrameTexture& texture, const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport,
+                      glm::ivec4& inner) {
+        const auto same = [&](const OpaquePart& p) {
+            return p.data == texture.data && p.revision == texture.revision && p.viewport == viewport &&
+                   p.projection == projection && std::memcmp(p.quad, q, sizeof p.quad) == 0;
+        };
+        // The quads come in the same order as in the frame before while they stay.
+        const std::size_t next = opaquePartsNow.size();
+        auto it = next < opaqueParts.size() && same(opaqueParts[next])
+                      ? opaqueParts.begin() + static_cast<std::ptrdiff_t>(next)
+                      : std::find_if(opaqueParts.begin(), opaqueParts.end(), same);
+        OpaquePart part;
+        if (it != opaqueParts.end()) {
+            part = *it;
+        } else {
+            part.data = texture.data;
+            part.revision = texture.revision;
+            std::memcpy(part.quad, q, sizeof part.quad);
+            part.projection = projection;
+            part.viewport = viewport;
+            part.inner = inner;
+            part.found = OpaqueInside(*texture.data, q, projection, viewport, part.inner);
+        }
+        inner = part.inner;
+        opaquePartsNow.push_back(std::move(part));
+        return opaquePartsNow.back().found;
+    }
+
+    // The smallest side, in pixels, of a quad whose opaque part is looked for: the part of a smaller one would be
+    // too small to keep.
+    static constexpr int kOpaquePartSide = 16;
+
     // Calls found(batch, first vertex, inner) for each quad of the pass's unclipped batches that writes every pixel
     // of inner (x0 y0 inclusive, x1 y1 exclusive, at least minSide each way) with nothing of what lay there: opaque
-    // in its vertex colours and in every texel it samples.
+    // in its vertex colours and in every texel it samples there (all of its inner pixels, or its opaque part).
     template <typename Found>
-    void OpaqueQuads(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 viewport, int minSide,
-                     Found found) const {
+    void OpaqueQuads(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 viewport, int minSide, Found found) {
         for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
             const Batch2D& batch = pass.batches2D[b];
+            const auto texture = std::find_if(frame.textures.begin(), frame.textures.end(),
+                                              [&](const FrameTexture& t) { return t.id == batch.texture; });
             const TextureData* data = TextureDataOf(frame, batch.texture);
             if (batch.clipped || (batch.texture != 0 && data == nullptr)) {
                 continue;
@@ -2045,8 +2182,12 @@ struct GlRenderer::State {
                 const Vertex2D* q = &batch.vertices[i];
                 glm::ivec4 outer;
                 glm::ivec4 inner;
-                if (!LargeOpaqueQuad(q, pass.projection, viewport, outer, inner, minSide) ||
-                    (data != nullptr && !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv)))) {
+                if (!LargeOpaqueQuad(q, pass.projection, viewport, outer, inner, minSide)) {
+                    continue;
+                }
+                if (data != nullptr && !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv)) &&
+                    (inner.z - inner.x < kOpaquePartSide || inner.w - inner.y < kOpaquePartSide ||
+                     !OpaquePartOf(*texture, q, pass.projection, viewport, inner))) {
                     continue;
                 }
                 found(b, i, inner);
