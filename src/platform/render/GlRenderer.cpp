@@ -3928,14 +3928,17 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             };
             // Into a cover's picture, the thin opaque quads of a batch (the sides of a framed card) are drawn
             // unblended with its large ones when all of them can go first: one run, and no blend over them.
+            // Ahead, the cover's own batch too, as long as the cover stays its first quad.
             bool reordered = false;
-            if (!(coverHere && b == cover->batch)) {
-                if (ahead) {
-                    solidSide = kThinQuadSide;
-                    reordered = SolidFirst(batch, from, to, pass.projection, drawnSolid);
-                    solidSide = reordered ? kThinQuadSide : kLargeQuadSide;
-                }
-                reordered = reordered || SolidFirst(batch, from, to, pass.projection, drawnSolid);
+            const bool coverBatch = coverHere && b == cover->batch;
+            if (ahead) {
+                solidSide = kThinQuadSide;
+                reordered = SolidFirst(batch, from, to, pass.projection, drawnSolid) &&
+                            (!coverBatch || quadOrder.front() == cover->quad);
+                solidSide = reordered ? kThinQuadSide : kLargeQuadSide;
+            }
+            if (!reordered && !coverBatch) {
+                reordered = SolidFirst(batch, from, to, pass.projection, drawnSolid);
             }
             // Over the offscreen picture redrawn in parts, each part takes only the quads that reach it (the parts
             // do not overlap, so no pixel is drawn twice).
