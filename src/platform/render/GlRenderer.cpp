@@ -1047,6 +1047,8 @@ std::vector<glm::ivec4> Outside(const glm::ivec4& box, const std::vector<glm::iv
 // The smallest side, in pixels, of a quad worth drawing on its own: an opaque one hides what is drawn before it, and
 // one drawn without blending spares the driver reading what lies under it. Smaller ones save less than their draws.
 constexpr int kLargeQuadSide = 48;
+// The same, in a batch whose opaque quads are all drawn first as one run, where a thin one costs no draw of its own.
+constexpr int kThinQuadSide = 8;
 // The fewest pixels a quad of one colour must surely cover to be drawn without sampling: the change of program it
 // may cost the driver is worth the texture reads it spares there.
 constexpr int kOneColourArea = 128 * 128;
@@ -3905,10 +3907,10 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
         const glm::ivec4 clipBox = batch.clipped ? ClipPixels(batch, pass.projection, rect) : rect;
         // A large quad that hides what lies under it is drawn without blending: the blend would give its own colour.
         const std::shared_ptr<const TextureData> opacity = batch.texture == 0 ? nullptr : HeldData(batch.texture);
-        const auto solid = [&](const Vertex2D* q) {
+        const auto solid = [&](const Vertex2D* q, int minSide) {
             glm::ivec4 outer;
             glm::ivec4 inner;
-            return LargeOpaqueQuad(q, pass.projection, rect, outer, inner) &&
+            return LargeOpaqueQuad(q, pass.projection, rect, outer, inner, minSide) &&
                    (batch.texture == 0 ||
                     (opacity && OpaqueUnder(*opacity, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))));
         };
@@ -4073,11 +4075,24 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 continue;
             }
             // Of a clipped batch, only quads wholly inside its clip are drawn unblended.
+            int solidSide = kLargeQuadSide;
             const auto drawnSolid = [&](const Vertex2D* q) {
-                return solid(q) && (!batch.clipped || SideOfClip(q, batch) == ClipSide::Inside);
+                return solid(q, solidSide) && (!batch.clipped || SideOfClip(q, batch) == ClipSide::Inside);
             };
-            const bool reordered =
-                !(coverHere && b == cover->batch) && SolidFirst(batch, from, to, pass.projection, drawnSolid);
+            // Into a cover's picture, the thin opaque quads of a batch (the sides of a framed card) are drawn
+            // unblended with its large ones when all of them can go first: one run, and no blend over them.
+            // Ahead, the cover's own batch too, as long as the cover stays its first quad.
+            bool reordered = false;
+            const bool coverBatch = coverHere && b == cover->batch;
+            if (ahead) {
+                solidSide = kThinQuadSide;
+                reordered = SolidFirst(batch, from, to, pass.projection, drawnSolid) &&
+                            (!coverBatch || quadOrder.front() == cover->quad);
+                solidSide = reordered ? kThinQuadSide : kLargeQuadSide;
+            }
+            if (!reordered && !coverBatch) {
+                reordered = SolidFirst(batch, from, to, pass.projection, drawnSolid);
+            }
             // Over the offscreen picture redrawn in parts, each part takes only the quads that reach it (the parts
             // do not overlap, so no pixel is drawn twice).
             const std::size_t rounds = partsOnly ? overlayParts.size() : 1;
@@ -4128,7 +4143,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                         }
                         clipped = side == ClipSide::Edge;
                     }
-                    const bool opaque = !clipped && solid(q);
+                    const bool opaque = !clipped && solid(q, solidSide);
                     glm::vec4 colour(-1.0f);
                     const bool flat = !clipped && oneColour(q, colour);
                     const bool theCover = after && !restoring && coverHere && b == cover->batch && i == cover->quad;
