@@ -826,6 +826,94 @@ bool OpaqueUnder(const TextureData& data, glm::vec2 uvLow, glm::vec2 uvHigh) {
     return true;
 }
 
+// Of an axis-aligned quad whose uv run along its sides, over texels not all opaque, the largest of a few rectangles
+// inside its inner pixels (x0 y0 inclusive, x1 y1 exclusive) where every texel filtering reads is opaque: each side
+// moved in as little as it takes, those across x first, those across y first, or all alike (a panel's rounded
+// corners leave most of it so). False when none is found a third of the way in.
+bool OpaqueInside(const TextureData& data, const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport,
+                  glm::ivec4& inner) {
+    if (q[0].uv.y != q[1].uv.y || q[2].uv.y != q[3].uv.y || q[0].uv.x != q[3].uv.x || q[1].uv.x != q[2].uv.x) {
+        return false;
+    }
+    glm::vec2 at[4];
+    for (int corner = 0; corner < 4; ++corner) {
+        const glm::vec4 clip = projection * glm::vec4(q[corner].position, 0.0f, 1.0f);
+        at[corner] = {
+            static_cast<float>(viewport.x) + (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.z),
+            static_cast<float>(viewport.y) + (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.w)};
+    }
+    const float xa = at[0].x;
+    const float xb = at[1].x;
+    const float ya = at[0].y;
+    const float yb = at[3].y;
+    if (!(std::abs(xb - xa) >= 1.0f) || !(std::abs(yb - ya) >= 1.0f)) {
+        return false;
+    }
+    // The uv at a pixel centre, along each side.
+    const auto u = [&](float x) { return q[0].uv.x + (x - xa) / (xb - xa) * (q[1].uv.x - q[0].uv.x); };
+    const auto v = [&](float y) { return q[0].uv.y + (y - ya) / (yb - ya) * (q[3].uv.y - q[0].uv.y); };
+    const glm::ivec4 whole = inner;
+    // Moved in by left, right, bottom and top pixels.
+    const auto rectOf = [&](const int(&in)[4]) {
+        return glm::ivec4(whole.x + in[0], whole.y + in[2], whole.z - in[1], whole.w - in[3]);
+    };
+    const auto opaque = [&](const int(&in)[4]) {
+        const glm::ivec4 r = rectOf(in);
+        if (r.z <= r.x || r.w <= r.y) {
+            return false;
+        }
+        const float x0 = static_cast<float>(r.x) + 0.5f;
+        const float x1 = static_cast<float>(r.z) - 0.5f;
+        const float y0 = static_cast<float>(r.y) + 0.5f;
+        const float y1 = static_cast<float>(r.w) - 0.5f;
+        return OpaqueUnder(data, glm::vec2(std::min(u(x0), u(x1)), std::min(v(y0), v(y1))),
+                           glm::vec2(std::max(u(x0), u(x1)), std::max(v(y0), v(y1))));
+    };
+    const int most = std::min(whole.z - whole.x, whole.w - whole.y) / 3;
+    const int deepest[4] = {most, most, most, most};
+    if (most <= 0 || !opaque(deepest)) {
+        return false;
+    }
+    // The least a side (or all of them) can move in, the others as given: moving further in keeps it opaque.
+    const auto least = [&](int(&in)[4], int side) {
+        int low = 0;
+        int high = side < 4 ? in[side] : most;
+        while (low < high) {
+            const int mid = (low + high) / 2;
+            int tried[4] = {in[0], in[1], in[2], in[3]};
+            for (int k = 0; k < 4; ++k) {
+                if (side == 4 || k == side) {
+                    tried[k] = mid;
+                }
+            }
+            if (opaque(tried)) {
+                high = mid;
+            } else {
+                low = mid + 1;
+            }
+        }
+        for (int k = 0; k < 4; ++k) {
+            if (side == 4 || k == side) {
+                in[k] = low;
+            }
+        }
+    };
+    const auto area = [](const glm::ivec4& r) { return static_cast<std::int64_t>(r.z - r.x) * (r.w - r.y); };
+    bool found = false;
+    for (const std::initializer_list<int> order : {std::initializer_list<int>{0, 1, 2, 3}, {2, 3, 0, 1}, {4}}) {
+        int in[4] = {most, most, most, most};
+        for (int side : order) {
+            least(in, side);
+        }
+        const glm::ivec4 r = rectOf(in);
+        if (!found || area(r) > area(inner)) {
+            inner = r;
+            found = true;
+        }
+    }
+    return found;
+}
+
 // The window pixels a 2D quad of the pass may touch (outer, a pixel wider; touched, those whose centres it may
 // reach) and those it surely covers (inner: their centres well inside), x0 y0 inclusive, x1 y1 exclusive; false when
 // it is no axis-aligned rectangle (touched then unset).
@@ -898,6 +986,18 @@ glm::ivec4 QuadReach(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 
     return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
 }
 
+// The box (x, y, width, height) of the pixels whose centres a 2D quad of the pass may reach, for an axis-aligned one;
+// else its reach.
+glm::ivec4 QuadTouch(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 rect) {
+    glm::ivec4 outer;
+    glm::ivec4 inner;
+    glm::ivec4 touched;
+    if (!QuadPixels(q, projection, rect, outer, inner, &touched)) {
+        return QuadReach(q, projection, rect);
+    }
+    return {touched.x, touched.y, std::max(touched.z - touched.x, 0), std::max(touched.w - touched.y, 0)};
+}
+
 // The box (x, y, width, height) around both; an empty one adds nothing.
 glm::ivec4 Joined(const glm::ivec4& a, const glm::ivec4& b) {
     if (b.z <= 0 || b.w <= 0) {
@@ -947,6 +1047,8 @@ std::vector<glm::ivec4> Outside(const glm::ivec4& box, const std::vector<glm::iv
 // The smallest side, in pixels, of a quad worth drawing on its own: an opaque one hides what is drawn before it, and
 // one drawn without blending spares the driver reading what lies under it. Smaller ones save less than their draws.
 constexpr int kLargeQuadSide = 48;
+// The same, in a batch whose opaque quads are all drawn first as one run, where a thin one costs no draw of its own.
+constexpr int kThinQuadSide = 8;
 // The fewest pixels a quad of one colour must surely cover to be drawn without sampling: the change of program it
 // may cost the driver is worth the texture reads it spares there.
 constexpr int kOneColourArea = 128 * 128;
@@ -1141,7 +1243,7 @@ struct GlRenderer::State {
     std::vector<glm::mat4> models;
     std::vector<DynamicVertex> vertices;
     std::vector<glm::ivec4> maskRects;
-    std::vector<glm::ivec4> quadReach;   // of a batch's quads drawn in parts
+    std::vector<glm::ivec4> quadTouch;   // of a batch's quads drawn in parts
     std::vector<std::size_t> quadOrder;  // of a batch's quads drawn with its opaque ones first
     std::vector<glm::vec4> quadBoxes;
     std::vector<char> quadSolid;
@@ -1989,6 +2091,7 @@ struct GlRenderer::State {
     // panel side by side with the same span join.
     void FindCovers(const RenderFrame& frame) {
         overlayCovers.clear();
+        opaquePartsNow.clear();
         for (const auto& [p, overlay] : overlaysNow) {
             OpaqueQuads(frame, frame.cameras[p], overlay.rect, 1,
                         [&](std::size_t, std::size_t, const glm::ivec4& inner) {
@@ -1999,32 +2102,98 @@ struct GlRenderer::State {
                             }
                         });
         }
-        for (bool joined = true; joined;) {
-            joined = false;
-            for (std::size_t i = 0; i < overlayCovers.size() && !joined; ++i) {
-                for (std::size_t j = i + 1; j < overlayCovers.size() && !joined; ++j) {
-                    glm::ivec4& a = overlayCovers[i];
-                    const glm::ivec4& b = overlayCovers[j];
-                    const bool column = a.x == b.x && a.z == b.z && (a.w == b.y || b.w == a.y);
-                    const bool row = a.y == b.y && a.w == b.w && (a.z == b.x || b.z == a.x);
-                    if (column || row) {
-                        a = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
-                        overlayCovers.erase(overlayCovers.begin() + static_cast<std::ptrdiff_t>(j));
-                        joined = true;
-                    }
+        std::swap(opaqueParts, opaquePartsNow);
+        // Always the first pair in order that joins, into the first of the two. Pairs of covers left as they were
+        // stay apart, so after a join only the pairs with the grown one are looked at again: those before it first.
+        const auto joins = [](const glm::ivec4& a, const glm::ivec4& b) {
+            const bool column = a.x == b.x && a.z == b.z && (a.w == b.y || b.w == a.y);
+            const bool row = a.y == b.y && a.w == b.w && (a.z == b.x || b.z == a.x);
+            return column || row;
+        };
+        // Joins cover j into cover i (i before j).
+        const auto join = [&](std::size_t i, std::size_t j) {
+            glm::ivec4& a = overlayCovers[i];
+            const glm::ivec4& b = overlayCovers[j];
+            a = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+            overlayCovers.erase(overlayCovers.begin() + static_cast<std::ptrdiff_t>(j));
+        };
+        for (std::size_t i = 0; i < overlayCovers.size();) {
+            std::size_t j = i + 1;
+            while (j < overlayCovers.size() && !joins(overlayCovers[i], overlayCovers[j])) {
+                ++j;
+            }
+            if (j == overlayCovers.size()) {
+                ++i;
+                continue;
+            }
+            join(i, j);
+            for (std::size_t before = 0; before < i;) {
+                if (joins(overlayCovers[before], overlayCovers[i])) {
+                    join(before, i);
+                    i = before;
+                    before = 0;
+                } else {
+                    ++before;
                 }
             }
         }
     }
 
+    // The opaque part (OpaqueInside) of a quad over texels not all opaque, as found in a frame: the next one finds it
+    // here while the quad, the texture's pixels and the viewport stay.
+    struct OpaquePart {
+        std::shared_ptr<const TextureData> data;  // held, so that the same address is the same pixels
+        std::uint64_t revision = 0;
+        Vertex2D quad[4];
+        glm::mat4 projection{1.0f};
+        glm::ivec4 viewport{0};
+        bool found = false;
+        glm::ivec4 inner{0};
+    };
+    std::vector<OpaquePart> opaqueParts;
+    std::vector<OpaquePart> opaquePartsNow;
+
+    bool OpaquePartOf(const FrameTexture& texture, const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport,
+                      glm::ivec4& inner) {
+        const auto same = [&](const OpaquePart& p) {
+            return p.data == texture.data && p.revision == texture.revision && p.viewport == viewport &&
+                   p.projection == projection && std::memcmp(p.quad, q, sizeof p.quad) == 0;
+        };
+        // The quads come in the same order as in the frame before while they stay.
+        const std::size_t next = opaquePartsNow.size();
+        auto it = next < opaqueParts.size() && same(opaqueParts[next])
+                      ? opaqueParts.begin() + static_cast<std::ptrdiff_t>(next)
+                      : std::find_if(opaqueParts.begin(), opaqueParts.end(), same);
+        OpaquePart part;
+        if (it != opaqueParts.end()) {
+            part = *it;
+        } else {
+            part.data = texture.data;
+            part.revision = texture.revision;
+            std::memcpy(part.quad, q, sizeof part.quad);
+            part.projection = projection;
+            part.viewport = viewport;
+            part.inner = inner;
+            part.found = OpaqueInside(*texture.data, q, projection, viewport, part.inner);
+        }
+        inner = part.inner;
+        opaquePartsNow.push_back(std::move(part));
+        return opaquePartsNow.back().found;
+    }
+
+    // The smallest side, in pixels, of a quad whose opaque part is looked for: the part of a smaller one would be
+    // too small to keep.
+    static constexpr int kOpaquePartSide = 16;
+
     // Calls found(batch, first vertex, inner) for each quad of the pass's unclipped batches that writes every pixel
     // of inner (x0 y0 inclusive, x1 y1 exclusive, at least minSide each way) with nothing of what lay there: opaque
-    // in its vertex colours and in every texel it samples.
+    // in its vertex colours and in every texel it samples there (all of its inner pixels, or its opaque part).
     template <typename Found>
-    void OpaqueQuads(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 viewport, int minSide,
-                     Found found) const {
+    void OpaqueQuads(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 viewport, int minSide, Found found) {
         for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
             const Batch2D& batch = pass.batches2D[b];
+            const auto texture = std::find_if(frame.textures.begin(), frame.textures.end(),
+                                              [&](const FrameTexture& t) { return t.id == batch.texture; });
             const TextureData* data = TextureDataOf(frame, batch.texture);
             if (batch.clipped || (batch.texture != 0 && data == nullptr)) {
                 continue;
@@ -2033,8 +2202,12 @@ struct GlRenderer::State {
                 const Vertex2D* q = &batch.vertices[i];
                 glm::ivec4 outer;
                 glm::ivec4 inner;
-                if (!LargeOpaqueQuad(q, pass.projection, viewport, outer, inner, minSide) ||
-                    (data != nullptr && !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv)))) {
+                if (!LargeOpaqueQuad(q, pass.projection, viewport, outer, inner, minSide)) {
+                    continue;
+                }
+                if (data != nullptr && !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv)) &&
+                    (inner.z - inner.x < kOpaquePartSide || inner.w - inner.y < kOpaquePartSide ||
+                     !OpaquePartOf(*texture, q, pass.projection, viewport, inner))) {
                     continue;
                 }
                 found(b, i, inner);
@@ -3752,10 +3925,10 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
         const glm::ivec4 clipBox = batch.clipped ? ClipPixels(batch, pass.projection, rect) : rect;
         // A large quad that hides what lies under it is drawn without blending: the blend would give its own colour.
         const std::shared_ptr<const TextureData> opacity = batch.texture == 0 ? nullptr : HeldData(batch.texture);
-        const auto solid = [&](const Vertex2D* q) {
+        const auto solid = [&](const Vertex2D* q, int minSide) {
             glm::ivec4 outer;
             glm::ivec4 inner;
-            return LargeOpaqueQuad(q, pass.projection, rect, outer, inner) &&
+            return LargeOpaqueQuad(q, pass.projection, rect, outer, inner, minSide) &&
                    (batch.texture == 0 ||
                     (opacity && OpaqueUnder(*opacity, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))));
         };
@@ -3920,24 +4093,38 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 continue;
             }
             // Of a clipped batch, only quads wholly inside its clip are drawn unblended.
+            int solidSide = kLargeQuadSide;
             const auto drawnSolid = [&](const Vertex2D* q) {
-                return solid(q) && (!batch.clipped || SideOfClip(q, batch) == ClipSide::Inside);
+                return solid(q, solidSide) && (!batch.clipped || SideOfClip(q, batch) == ClipSide::Inside);
             };
-            const bool reordered =
-                !(coverHere && b == cover->batch) && SolidFirst(batch, from, to, pass.projection, drawnSolid);
+            // Into a cover's picture, the thin opaque quads of a batch (the sides of a framed card) are drawn
+            // unblended with its large ones when all of them can go first: one run, and no blend over them.
+            // Ahead, the cover's own batch too, as long as the cover stays its first quad.
+            bool reordered = false;
+            const bool coverBatch = coverHere && b == cover->batch;
+            if (ahead) {
+                solidSide = kThinQuadSide;
+                reordered = SolidFirst(batch, from, to, pass.projection, drawnSolid) &&
+                            (!coverBatch || quadOrder.front() == cover->quad);
+                solidSide = reordered ? kThinQuadSide : kLargeQuadSide;
+            }
+            if (!reordered && !coverBatch) {
+                reordered = SolidFirst(batch, from, to, pass.projection, drawnSolid);
+            }
             // Over the offscreen picture redrawn in parts, each part takes only the quads that reach it (the parts
             // do not overlap, so no pixel is drawn twice).
             const std::size_t rounds = partsOnly ? overlayParts.size() : 1;
             if (partsOnly) {
-                quadReach.clear();
+                // The pixels each may change: one inside a kept cover changes none there, as its depth test fails.
+                quadTouch.clear();
                 for (std::size_t i = from; i + 3 < to; i += 4) {
-                    quadReach.push_back(QuadReach(&batch.vertices[i], pass.projection, rect));
+                    quadTouch.push_back(QuadTouch(&batch.vertices[i], pass.projection, rect));
                 }
             }
             for (std::size_t round = 0; round < rounds; ++round) {
                 if (partsOnly) {
                     const glm::ivec4& part = overlayParts[round];
-                    if (std::none_of(quadReach.begin(), quadReach.end(),
+                    if (std::none_of(quadTouch.begin(), quadTouch.end(),
                                      [&](const glm::ivec4& r) { return Overlap(r, part); })) {
                         continue;
                     }
@@ -3960,10 +4147,10 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                          (ahead && !Meets(touched, cover->rect)))) {
                         continue;
                     }
-                    if (partsOnly && !Overlap(quadReach[(i - from) / 4], overlayParts[round])) {
+                    if (partsOnly && !Overlap(quadTouch[(i - from) / 4], overlayParts[round])) {
                         continue;
                     }
-                    if (keptOut && WithinKeptCover(quadReach[(i - from) / 4])) {
+                    if (keptOut && WithinKeptCover(quadTouch[(i - from) / 4])) {
                         continue;
                     }
                     bool clipped = false;
@@ -3974,7 +4161,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                         }
                         clipped = side == ClipSide::Edge;
                     }
-                    const bool opaque = !clipped && solid(q);
+                    const bool opaque = !clipped && solid(q, solidSide);
                     glm::vec4 colour(-1.0f);
                     const bool flat = !clipped && oneColour(q, colour);
                     const bool theCover = after && !restoring && coverHere && b == cover->batch && i == cover->quad;

@@ -612,8 +612,8 @@ TEST_F(ScreenshotTest, AProjectorsDiscRedrawsWhereItsPixelsChange) {
 }
 
 // 2D quads over the scene drawn with it offscreen are drawn again only where the scene under them or they changed
-// (a quad moved, a texture's pixels changed and back), and not where an opaque panel hides a changing mesh: the
-// same pixels as the frame drawn straight.
+// (a quad moved, a texture's pixels changed and back), and not where an opaque panel hides a changing mesh, nor
+// in the clear corners of one opaque only inside them: the same pixels as the frame drawn straight.
 TEST_F(ScreenshotTest, QuadsOverTheSceneRedrawWhereTheyOrTheSceneChange) {
     const auto kept = KeptAsDrawn("--overlays");
     ASSERT_TRUE(kept);
@@ -629,6 +629,12 @@ TEST_F(ScreenshotTest, QuadsOverTheSceneRedrawWhereTheyOrTheSceneChange) {
     const glm::ivec3 mark = kept->At(640 + 400, 360);
     EXPECT_GT(mark.b, mark.r) << Describe(mark);
     EXPECT_GT(mark.r, 64) << Describe(mark);
+    // The panel with clear corners, over the square that was elsewhere the frame before: its opaque inside with the
+    // quad on it, and the square in its corners.
+    EXPECT_EQ(kept->At(640 + 120, 360 - 70), glm::ivec3(200, 120, 40));
+    const glm::ivec3 onPanel = kept->At(640 + 40, 360 - 70);
+    EXPECT_GT(onPanel.g, onPanel.b) << Describe(onPanel);
+    EXPECT_EQ(kept->At(640 - 50, 360 - 95), kept->At(640 - 57, 360 - 60));
 }
 
 }  // namespace

@@ -647,9 +647,10 @@ int DrawDiscs(const std::string& outDir) {
 }
 
 // DiscFrame's scene under a pass of 2D quads alone: a half-transparent quad at uiAt over the square's way, a quad
-// of a 4 x 4 texture at the top left, whose pixels are the grey level given at that revision, and an opaque panel
-// of two quads over the sheet at the right (each too low to hide what is drawn before it in the pass) with a
-// half-transparent one on it (the sheet remade as sheetVersion).
+// of a 4 x 4 texture at the top left, whose pixels are the grey level given at that revision, an opaque panel of two
+// quads over the sheet at the right (each too low to hide what is drawn before it in the pass) with a
+// half-transparent one on it (the sheet remade as sheetVersion), and over the square's way a panel of a texture with
+// clear corners, opaque inside them, with a half-transparent quad on it.
 RenderFrame OverlaidFrame(glm::vec2 squareAt, glm::vec2 uiAt, std::uint8_t level, std::uint64_t revision,
                           std::uint64_t sheetVersion) {
     RenderFrame frame = DiscFrame(squareAt, 0.8f);
@@ -686,6 +687,27 @@ RenderFrame OverlaidFrame(glm::vec2 squareAt, glm::vec2 uiAt, std::uint8_t level
     panel.vertices.insert(panel.vertices.end(), top.begin(), top.end());
     panel.vertices.insert(panel.vertices.end(), mark.begin(), mark.end());
     ui.batches2D.push_back(std::move(panel));
+    static const auto rounded = [] {
+        auto data = std::make_shared<TextureData>();
+        data->width = 64;
+        data->height = 64;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const bool corner = (x < 8 || x >= 56) && (y < 8 || y >= 56);
+                data->pixels.insert(data->pixels.end(), {200, 120, 40, static_cast<std::uint8_t>(corner ? 0 : 255)});
+            }
+        }
+        Texture::MapOpaque(*data);
+        return data;
+    }();
+    frame.textures.push_back({3002, rounded, 1});
+    Batch2D framed;
+    framed.texture = 3002;
+    framed.vertices = quad({-50.0f, -95.0f}, {130.0f, -45.0f}, glm::vec4(1.0f));
+    ui.batches2D.push_back(std::move(framed));
+    Batch2D onFramed;
+    onFramed.vertices = quad({0.0f, -85.0f}, {80.0f, -55.0f}, {0.1f, 0.8f, 0.3f, 0.5f});
+    ui.batches2D.push_back(std::move(onFramed));
     frame.cameras.push_back(std::move(ui));
     return frame;
 }
