@@ -2103,19 +2103,37 @@ struct GlRenderer::State {
                         });
         }
         std::swap(opaqueParts, opaquePartsNow);
-        for (bool joined = true; joined;) {
-            joined = false;
-            for (std::size_t i = 0; i < overlayCovers.size() && !joined; ++i) {
-                for (std::size_t j = i + 1; j < overlayCovers.size() && !joined; ++j) {
-                    glm::ivec4& a = overlayCovers[i];
-                    const glm::ivec4& b = overlayCovers[j];
-                    const bool column = a.x == b.x && a.z == b.z && (a.w == b.y || b.w == a.y);
-                    const bool row = a.y == b.y && a.w == b.w && (a.z == b.x || b.z == a.x);
-                    if (column || row) {
-                        a = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
-                        overlayCovers.erase(overlayCovers.begin() + static_cast<std::ptrdiff_t>(j));
-                        joined = true;
-                    }
+        // Always the first pair in order that joins, into the first of the two. Pairs of covers left as they were
+        // stay apart, so after a join only the pairs with the grown one are looked at again: those before it first.
+        const auto joins = [](const glm::ivec4& a, const glm::ivec4& b) {
+            const bool column = a.x == b.x && a.z == b.z && (a.w == b.y || b.w == a.y);
+            const bool row = a.y == b.y && a.w == b.w && (a.z == b.x || b.z == a.x);
+            return column || row;
+        };
+        // Joins cover j into cover i (i before j).
+        const auto join = [&](std::size_t i, std::size_t j) {
+            glm::ivec4& a = overlayCovers[i];
+            const glm::ivec4& b = overlayCovers[j];
+            a = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+            overlayCovers.erase(overlayCovers.begin() + static_cast<std::ptrdiff_t>(j));
+        };
+        for (std::size_t i = 0; i < overlayCovers.size();) {
+            std::size_t j = i + 1;
+            while (j < overlayCovers.size() && !joins(overlayCovers[i], overlayCovers[j])) {
+                ++j;
+            }
+            if (j == overlayCovers.size()) {
+                ++i;
+                continue;
+            }
+            join(i, j);
+            for (std::size_t before = 0; before < i;) {
+                if (joins(overlayCovers[before], overlayCovers[i])) {
+                    join(before, i);
+                    i = before;
+                    before = 0;
+                } else {
+                    ++before;
                 }
             }
         }
