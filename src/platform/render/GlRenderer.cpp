@@ -2205,8 +2205,13 @@ struct GlRenderer::State {
                 if (!LargeOpaqueQuad(q, pass.projection, viewport, outer, inner, minSide)) {
                     continue;
                 }
+                // Where a quad of the passes changed, nothing is kept: there the part is not looked for (each
+                // frame of a quad that moves would look for it again).
+                const glm::ivec4 box{inner.x, inner.y, inner.z - inner.x, inner.w - inner.y};
                 if (data != nullptr && !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv)) &&
                     (inner.z - inner.x < kOpaquePartSide || inner.w - inner.y < kOpaquePartSide ||
+                     std::any_of(overlaysChanged.begin(), overlaysChanged.end(),
+                                 [&](const glm::ivec4& c) { return Overlap(c, box); }) ||
                      !OpaquePartOf(*texture, q, pass.projection, viewport, inner))) {
                     continue;
                 }
