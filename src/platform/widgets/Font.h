@@ -188,7 +188,16 @@ class Font {
         std::uint64_t generation;
         auto operator<=>(const GlyphKey&) const = default;
     };
-    std::map<GlyphKey, std::optional<GlyphImage>> m_glyphs;
+    struct GlyphKeyHash {
+        std::size_t operator()(const GlyphKey& key) const noexcept {
+            const std::uint64_t packed = (static_cast<std::uint64_t>(key.code) << 32) ^
+                                         static_cast<std::uint32_t>(key.pixelSize) ^
+                                         (key.generation * 0x9E3779B97F4A7C15ull);
+            return std::hash<std::uint64_t>{}(packed);
+        }
+    };
+    // Looked up for every character a label sets and shows: hashed rather than ordered.
+    std::unordered_map<GlyphKey, std::optional<GlyphImage>, GlyphKeyHash> m_glyphs;
     GlyphAtlas m_atlas;
     std::function<void(const std::string&)> m_onFailure;
     // The scale the last glyph was drawn at; 0 before the first.
