@@ -553,6 +553,12 @@ glm::ivec4 ScreenBox(const glm::mat4& toClip, glm::vec3 low, glm::vec3 high, glm
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// A point in clip coordinates (w above 0) as window pixels of viewport (x, y, width, height).
+glm::vec2 WindowPoint(const glm::vec4& clip, glm::ivec4 viewport) {
+    return {static_cast<float>(viewport.x) + (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.z),
+            static_cast<float>(viewport.y) + (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.w)};
+}
+
 // The window rectangle (x, y, width, height) that holds every fragment inside the projector's volume as the camera
 // sees it, a pixel wider each side, within the viewport; the viewport itself when that cannot be told (part of the
 // volume behind a perspective eye), empty when the volume is off the view.
@@ -571,9 +577,7 @@ glm::ivec4 FootprintRect(const glm::mat4& viewProjection, const glm::mat4& proje
         if (!(clip.w > 1e-6f) || !std::isfinite(clip.x) || !std::isfinite(clip.y)) {
             return viewport;
         }
-        const glm::vec2 at(
-            static_cast<float>(viewport.x) + (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.z),
-            static_cast<float>(viewport.y) + (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.w));
+        const glm::vec2 at = WindowPoint(clip, viewport);
         low = corner == 0 ? at : glm::min(low, at);
         high = corner == 0 ? at : glm::max(high, at);
     }
@@ -739,7 +743,7 @@ std::vector<FlatBand> FlatBandsOf(const TextureData& data, const Vertex2D* q, co
     // The window rows of the bottom and top sides, and the texel rows (in texels) along them.
     const auto rowOf = [&](const Vertex2D& v) {
         const glm::vec4 clip = projection * glm::vec4(v.position, 0.0f, 1.0f);
-        return static_cast<float>(viewport.y) + (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.w);
+        return WindowPoint(clip, viewport).y;
     };
     const float yBottom = rowOf(q[0]);
     const float yTop = rowOf(q[3]);
@@ -838,9 +842,7 @@ bool OpaqueInside(const TextureData& data, const Vertex2D* q, const glm::mat4& p
     glm::vec2 at[4];
     for (int corner = 0; corner < 4; ++corner) {
         const glm::vec4 clip = projection * glm::vec4(q[corner].position, 0.0f, 1.0f);
-        at[corner] = {
-            static_cast<float>(viewport.x) + (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.z),
-            static_cast<float>(viewport.y) + (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.w)};
+        at[corner] = WindowPoint(clip, viewport);
     }
     const float xa = at[0].x;
     const float xb = at[1].x;
@@ -925,9 +927,7 @@ bool QuadPixels(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewp
         if (!(clip.w > 0.0f)) {
             return false;
         }
-        at[corner] = {
-            static_cast<float>(viewport.x) + (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.z),
-            static_cast<float>(viewport.y) + (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.w)};
+        at[corner] = WindowPoint(clip, viewport);
     }
     const glm::vec2 low = glm::min(glm::min(at[0], at[1]), glm::min(at[2], at[3]));
     const glm::vec2 high = glm::max(glm::max(at[0], at[1]), glm::max(at[2], at[3]));
@@ -968,8 +968,7 @@ glm::ivec4 QuadReach(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 
         if (!(clip.w > 0.0f)) {
             return rect;
         }
-        const glm::vec2 at(static_cast<float>(rect.x) + (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(rect.z),
-                           static_cast<float>(rect.y) + (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(rect.w));
+        const glm::vec2 at = WindowPoint(clip, rect);
         if (!std::isfinite(at.x) || !std::isfinite(at.y)) {
             return rect;
         }
@@ -2192,9 +2191,8 @@ struct GlRenderer::State {
     void OpaqueQuads(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 viewport, int minSide, Found found) {
         for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
             const Batch2D& batch = pass.batches2D[b];
-            const auto texture = std::find_if(frame.textures.begin(), frame.textures.end(),
-                                              [&](const FrameTexture& t) { return t.id == batch.texture; });
-            const TextureData* data = TextureDataOf(frame, batch.texture);
+            const FrameTexture* texture = FrameTextureOf(frame, batch.texture);
+            const TextureData* data = texture != nullptr ? texture->data.get() : nullptr;
             if (batch.clipped || (batch.texture != 0 && data == nullptr)) {
                 continue;
             }
@@ -2220,14 +2218,20 @@ struct GlRenderer::State {
         }
     }
 
-    // The data last listed for a texture the GPU holds; null for none.
-    const TextureData* TextureDataOf(const RenderFrame& frame, std::uint64_t id) const {
+    // The frame's listing of a texture the GPU holds; null for none.
+    const FrameTexture* FrameTextureOf(const RenderFrame& frame, std::uint64_t id) const {
         if (id == 0 || textures.find(id) == textures.end()) {
             return nullptr;
         }
         const auto it = std::find_if(frame.textures.begin(), frame.textures.end(),
                                      [&](const FrameTexture& t) { return t.id == id; });
-        return it == frame.textures.end() ? nullptr : it->data.get();
+        return it == frame.textures.end() ? nullptr : &*it;
+    }
+
+    // The data last listed for a texture the GPU holds; null for none.
+    const TextureData* TextureDataOf(const RenderFrame& frame, std::uint64_t id) const {
+        const FrameTexture* texture = FrameTextureOf(frame, id);
+        return texture != nullptr ? texture->data.get() : nullptr;
     }
 
     // True when nothing of the pass over its kept layer lies at the nearest depth, which only the kept covers then

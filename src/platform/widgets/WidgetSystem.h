@@ -87,7 +87,6 @@ class WidgetSystem : public EngineModule, public BatchSource {
 
     explicit WidgetSystem(Engine& engine);
 
-    // What an object carries of ours, kept from waking to removal so the walk over a UI tree asks no object.
     // An object's widgets in waking order. Nearly every object has one, kept in place: a screen's build attaches
     // thousands, and a list of its own for each cost an allocation.
     class WidgetList {
@@ -120,6 +119,7 @@ class WidgetSystem : public EngineModule, public BatchSource {
         std::size_t m_count = 0;  // 0 or 1: how many m_one holds while m_many is empty
         std::vector<Widget*> m_many;
     };
+    // What an object carries of ours, kept from waking to removal so the walk over a UI tree asks no object.
     struct Node {
         Panel* panel = nullptr;
         bool camera = false;
