@@ -1938,6 +1938,62 @@ struct GlRenderer::State {
         return it != rowColours.end() && it->batch == batch && it->quad == quad ? &*it : nullptr;
     }
 
+    // Into quadOrder, the batch's quads [from, to) in their order (quadOrder's when reordered) with those drawn row by
+    // row moved first wherever no quad they pass shares a pixel with them (see SolidFirst): drawn flat, they go in
+    // one draw instead of one between each of the others. False when none moves.
+    bool RowsFirst(const Batch2D& batch, std::size_t b, std::size_t from, std::size_t to, const glm::mat4& projection,
+                   bool reordered) {
+        if (projection[1][0] != 0.0f || projection[0][1] != 0.0f || projection[0][3] != 0.0f ||
+            projection[1][3] != 0.0f) {
+            return false;
+        }
+        for (std::size_t i = from; i + 3 < to; i += 4) {
+            const Vertex2D* q = &batch.vertices[i];
+            if (q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y ||
+                q[0].position.x != q[3].position.x || q[1].position.x != q[2].position.x ||
+                !std::isfinite(q[0].position.x) || !std::isfinite(q[0].position.y) || !std::isfinite(q[2].position.x) ||
+                !std::isfinite(q[2].position.y)) {
+                return false;
+            }
+        }
+        if (!reordered) {
+            quadOrder.clear();
+            for (std::size_t i = from; i + 3 < to; i += 4) {
+                quadOrder.push_back(i);
+            }
+        }
+        const auto boxOf = [&](std::size_t i) {
+            const Vertex2D* q = &batch.vertices[i];
+            return glm::vec4(std::min(q[0].position.x, q[1].position.x), std::min(q[0].position.y, q[2].position.y),
+                             std::max(q[0].position.x, q[1].position.x), std::max(q[0].position.y, q[2].position.y));
+        };
+        std::vector<std::size_t> moved;
+        std::vector<std::size_t> rest;
+        quadBoxes.clear();
+        bool passed = false;  // a quad left in place before one that moves
+        bool gain = false;
+        for (std::size_t i : quadOrder) {
+            const glm::vec4 box = boxOf(i);
+            const auto meets = [&](const glm::vec4& o) {
+                return box.x < o.z && o.x < box.z && box.y < o.w && o.y < box.w;
+            };
+            if (RowsOf(b, i) != nullptr && std::none_of(quadBoxes.begin(), quadBoxes.end(), meets)) {
+                gain = gain || passed;
+                moved.push_back(i);
+                continue;
+            }
+            passed = true;
+            quadBoxes.push_back(box);
+            rest.push_back(i);
+        }
+        if (!gain) {
+            return false;
+        }
+        quadOrder = std::move(moved);
+        quadOrder.insert(quadOrder.end(), rest.begin(), rest.end());
+        return true;
+    }
+
     // The quad's runs of rows of one colour as flat quads of that colour, into vertices: the same sides, cut between
     // pixel rows, so the same pixels are written.
     void PushRows(const Vertex2D* q, const RowColours& rows, const glm::mat4& projection, glm::ivec4 rect) {
@@ -4306,6 +4362,9 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             }
             if (!reordered && !coverBatch) {
                 reordered = SolidFirst(batch, from, to, pass.projection, drawnSolid);
+            }
+            if (ahead && !rowColours.empty()) {
+                reordered = RowsFirst(batch, b, from, to, pass.projection, reordered) || reordered;
             }
             // Over the offscreen picture redrawn in parts, each part takes only the quads that reach it (the parts
             // do not overlap, so no pixel is drawn twice).

@@ -540,7 +540,8 @@ TEST_F(ScreenshotTest, QuadsOverOneColourDrawTheTexturesOwnPixels) {
 
 // A new cover over a gradient of rows, and the quads on it over the gradient, painted into the cover's picture row
 // by row in the colours read back from it give the very pixels sampling gives: tinted, upside down, with sides
-// between pixels, beside a quad too small for it and a translucent one.
+// between pixels, beside a quad too small for it and a translucent one, and drawn ahead of that small quad only
+// where they share no pixel with it.
 TEST_F(ScreenshotTest, QuadsOverAGradientOfRowsInACoversPictureDrawTheTexturesOwnPixels) {
     const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, "--gradient-cover", m_dir.Str()}, m_dir / "out.txt");
     ASSERT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");

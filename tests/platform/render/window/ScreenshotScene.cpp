@@ -904,8 +904,9 @@ int DrawOneColour(const std::string& outDir) {
 }
 
 // The runs' scene under a cover of the gradient's texture over all but the 60 px (80 px at the sides) round the
-// screen's edge, and on it quads over parts of the gradient: one tinted with sides between pixels, one upside down,
-// one too small to be read row by row, and a translucent one.
+// screen's edge, and on it quads over parts of the gradient: one too small to be read row by row, one tinted with
+// sides between pixels that can be drawn before it, one upside down over part of it that cannot, and a translucent
+// one.
 RenderFrame GradientCoveredFrame(const FrameTexture& gradient) {
     RenderFrame frame = RunsFrame({-560.0f, -300.0f}, -7.5f, 1);
     frame.textures.push_back(gradient);
@@ -925,9 +926,9 @@ RenderFrame GradientCoveredFrame(const FrameTexture& gradient) {
     const glm::vec4 white(1.0f);
     for (const std::vector<Vertex2D>& q :
          {quad({-560, -300}, {560, 300}, {0.0f, 0.0f}, {1.0f, 1.0f}, white),
+          quad({280, -100}, {310, -70}, {0.0f, 0.3f}, {1.0f, 0.6f}, white),
           quad({-400.5f, -250.25f}, {-100.5f, 180.75f}, {0.2f, 0.1f}, {0.6f, 0.7f}, {0.3f, 0.9f, 0.6f, 1.0f}),
           quad({0, -200}, {300, 250}, {0.1f, 0.95f}, {0.9f, 0.05f}, white),
-          quad({350, -100}, {380, -70}, {0.0f, 0.3f}, {1.0f, 0.6f}, white),
           quad({400, -250}, {520, 250}, {0.3f, 0.2f}, {0.7f, 0.8f}, {1.0f, 1.0f, 1.0f, 0.5f})}) {
         batch.vertices.insert(batch.vertices.end(), q.begin(), q.end());
     }
