@@ -2298,6 +2298,47 @@ struct GlRenderer::State {
         });
     }
 
+    // Of the triangles of each item over the layer known to show, drops those wholly inside a kept cover (a pixel
+    // wider round for rounding): the cover's depth is nearest, so every fragment of them fails the depth test.
+    void DropUnderCovers(const CameraPass& pass, glm::ivec4 rect) {
+        const auto inCover = [&](const glm::vec2& low, const glm::vec2& high) {
+            return std::any_of(keptCovers.begin(), keptCovers.end(), [&](const glm::ivec4& c) {
+                return low.x - 1.0f >= static_cast<float>(c.x) && low.y - 1.0f >= static_cast<float>(c.y) &&
+                       high.x + 1.0f <= static_cast<float>(c.x + c.z) && high.y + 1.0f <= static_cast<float>(c.y + c.w);
+            });
+        };
+        for (std::size_t i = 0; i < showsKnown.size() && i < pass.opaque.size(); ++i) {
+            std::vector<std::uint32_t>& shows = showsNow[i];
+            const auto it = meshes.find(pass.opaque[i].mesh);
+            if (showsKnown[i] == 0 || shows.empty() || it == meshes.end() || !it->second.changing) {
+                continue;
+            }
+            const std::vector<glm::vec3>& positions = it->second.changing->positions;
+            const glm::mat4 toClip = meshPass.viewProjection * pass.opaque[i].model;
+            const glm::vec2 size(static_cast<float>(rect.z), static_cast<float>(rect.w));
+            std::size_t left = 0;
+            for (std::size_t t = 0; t + 2 < shows.size(); t += 3) {
+                glm::vec2 low(std::numeric_limits<float>::max());
+                glm::vec2 high(std::numeric_limits<float>::lowest());
+                bool sure = true;
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const glm::vec4 clip = toClip * glm::vec4(positions[shows[t + c]], 1.0f);
+                    const glm::vec2 p = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size;
+                    sure = sure && clip.w > 1e-6f && std::isfinite(p.x) && std::isfinite(p.y);
+                    low = glm::min(low, p);
+                    high = glm::max(high, p);
+                }
+                if (sure && inCover(low, high)) {
+                    continue;
+                }
+                for (std::size_t c = 0; c < 3; ++c) {
+                    shows[left++] = shows[t + c];
+                }
+            }
+            shows.resize(left);
+        }
+    }
+
     // Sets the depth of the kept covers nearest, colour untouched: nothing of the first pass is shaded there, and the
     // later passes' quads drawn in parts, tested against it, leave them. Those marked by the frame that last drew
     // the picture, over the same layer, are nearest still: nothing since wrote depth there (the items over the layer
@@ -3671,6 +3712,7 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
                 markedCovers = keptCovers;
                 markedDraw = draws;
                 markedLayer = scene.restore->serial;
+                DropUnderCovers(pass, rect);
             }
             strips = changed;
             UploadModels(pass);
