@@ -1177,6 +1177,9 @@ struct GlRenderer::State {
     // Over a kept layer redrawn where it changed: the box of the pass's rect where the draw now issued can change a
     // pixel over the layer (empty: nowhere); strips it misses are skipped.
     std::optional<glm::ivec4> within;
+    // The same for a mesh draw, whose every fragment outside that box changes nothing: the strips it meets are drawn
+    // in whole, so that draws in one strip share its scissor (each change of it costs the driver a new state).
+    std::optional<glm::ivec4> meshReach;
     bool reachKnown = false;  // reachNow holds this pass's items' reach over its kept layer
     // Of the items after the layer, the triangles that can change a pixel over it, where known.
     std::vector<std::vector<std::uint32_t>> showsNow;
@@ -1581,6 +1584,9 @@ struct GlRenderer::State {
             int y0 = std::max(strip.y, scissorBox.y);
             int x1 = std::min(strip.x + strip.z, scissorBox.x + scissorBox.z);
             int y1 = std::min(strip.y + strip.w, scissorBox.y + scissorBox.w);
+            if (meshReach && !MeetsStrip(x0, y0, x1, y1)) {
+                continue;
+            }
             if (within) {
                 x0 = std::max(x0, within->x);
                 y0 = std::max(y0, within->y);
@@ -1596,10 +1602,30 @@ struct GlRenderer::State {
         SetScissor(scissorBox.x, scissorBox.y, scissorBox.z, scissorBox.w);
     }
 
+    // True when the part (x0 y0 inclusive, x1 y1 exclusive) of a strip meets meshReach.
+    bool MeetsStrip(int x0, int y0, int x1, int y1) const {
+        return x0 < meshReach->x + meshReach->z && meshReach->x < x1 && y0 < meshReach->y + meshReach->w &&
+               meshReach->y < y1;
+    }
+
+    // False when a mesh draw issued now would go into no strip, or the item's triangles that can show are known to be
+    // none: it changes nothing, and neither its material nor its mesh need be set.
+    bool DrawsSomething(std::size_t first, std::size_t count) const {
+        if (reachKnown && count == 1 && first < showsKnown.size() && showsKnown[first] != 0 &&
+            showsNow[first].empty()) {
+            return false;
+        }
+        return strips.empty() || !meshReach || std::any_of(strips.begin(), strips.end(), [&](const glm::ivec4& s) {
+                   return MeetsStrip(std::max(s.x, scissorBox.x), std::max(s.y, scissorBox.y),
+                                     std::min(s.x + s.z, scissorBox.x + scissorBox.z),
+                                     std::min(s.y + s.w, scissorBox.y + scissorBox.w));
+               });
+    }
+
     // Where items [first, first + count) of the pass can change a pixel over its kept layer, while strips are set
     // and that is known: the box around their reach, empty for none; unknown for the layer's own items.
     void ReachOfItems(std::size_t first, std::size_t count, std::size_t layerItems) {
-        within.reset();
+        meshReach.reset();
         if (!reachKnown || strips.empty() || first < layerItems || first + count > reachNow.size()) {
             return;
         }
@@ -1607,7 +1633,7 @@ struct GlRenderer::State {
         for (std::size_t i = first; i < first + count; ++i) {
             box = Joined(box, reachNow[i]);
         }
-        within = box;
+        meshReach = box;
     }
 
     // The box of the pass's rect that items [first, first + count) can reach on screen, a pixel wider each side: the
@@ -4313,15 +4339,17 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
         }
         const DrawGroup& group = pass.opaqueGroups[g];
         if (drawable(group)) {
-            UseMeshMaterial(frame.materials[pass.opaque[group.first].material]);
             ReachOfItems(group.first, group.count, layerItems);
             if (!reachKnown && !strips.empty()) {
-                within = ReachOnScreen(pass, group.first, group.count, rect);
+                meshReach = ReachOnScreen(pass, group.first, group.count, rect);
             }
-            DrawItems(pass.opaque[group.first], group.first, group.count);
+            if (DrawsSomething(group.first, group.count)) {
+                UseMeshMaterial(frame.materials[pass.opaque[group.first].material]);
+                DrawItems(pass.opaque[group.first], group.first, group.count);
+            }
         }
     }
-    within.reset();
+    meshReach.reset();
 
     // Decals tint the opaque surfaces already drawn, on top and blended.
     if (!pass.decals.empty() && !pass.opaque.empty()) {
@@ -4375,7 +4403,7 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
                 i = end - 1;
             }
         }
-        within.reset();
+        meshReach.reset();
         Scissor(rect);
         glDepthFunc(GL_LESS);
     }
