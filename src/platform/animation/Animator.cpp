@@ -303,6 +303,7 @@ std::size_t Animator::HotLines(std::span<const void*, kHotLines> lines) const {
     if (m_state < 0 || static_cast<std::size_t>(m_state) >= m_bindings.size()) {
         return count;
     }
+    lines[count++] = GetTransform().RemovalsLine();
     const Binding& binding = m_bindings[static_cast<std::size_t>(m_state)];
     const char* at = reinterpret_cast<const char*>(&binding);
     lines[count++] = at;
@@ -396,6 +397,7 @@ void Animator::Bind(Binding& binding, const AnimatorState& state) {
         }
     }
     binding.bound = true;
+    binding.belowKnown = false;
     binding.moving.clear();
     ++m_layout;
     const std::vector<ClipCurve>& curves = state.clip->Curves();
@@ -474,8 +476,23 @@ void Animator::Sample(const AnimatorController& controller) {
     if (!binding.bound) {
         Bind(binding, state);
     } else if (binding.removed != Object::RemovedCount()) {
-        if (gone(binding.first) || gone(binding.second)) {
-            Bind(binding, state);
+        // Most removals are of shots and effects elsewhere: nothing below this object went, so every target lives.
+        const Transform& root = GetTransform();
+        const bool belowHeld = binding.belowKnown && binding.livingMoves == Transform::LivingReparentCount() &&
+                               binding.removalsBelow == root.RemovalsBelow();
+        if (!belowHeld) {
+            if (gone(binding.first) || gone(binding.second)) {
+                Bind(binding, state);
+            } else {
+                auto below = [&root](const std::vector<Binding::Target>& targets) {
+                    return std::all_of(targets.begin(), targets.end(), [&root](const Binding::Target& target) {
+                        return !target.found || target.transform->IsChildOf(root);
+                    });
+                };
+                binding.belowKnown = below(binding.first) && below(binding.second);
+                binding.livingMoves = Transform::LivingReparentCount();
+                binding.removalsBelow = root.RemovalsBelow();
+            }
         }
         binding.removed = Object::RemovedCount();
     }

@@ -136,6 +136,11 @@ class Animator : public Component {
         // Objects removed in the process when every found target was last seen alive: while the count stays, the
         // transforms are still there without asking each target's handle.
         std::uint64_t removed = 0;
+        // Every found target was alive and below this object when the counts were these: while they hold, none
+        // can have gone without asking each target's handle.
+        std::uint64_t livingMoves = 0;
+        std::uint32_t removalsBelow = 0;
+        bool belowKnown = false;
         bool bound = false;
         // Every curve of the first clip drives a transform's own value (nothing a setter could run).
         bool transformsOnly = false;

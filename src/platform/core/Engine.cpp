@@ -502,7 +502,7 @@ void Engine::RemoveObjectNow(GameObject& object) {
     for (GameObject* o : marked) {
         Transform& t = o->GetTransform();
         if (t.Parent() != nullptr && !t.Parent()->GetGameObject().m_removing) {
-            t.DetachFromParent();
+            t.DetachDying();
         }
         // Mostly the whole tree dies together: the list is copied only when some child lives on.
         const std::span<Transform* const> slots = t.Children();

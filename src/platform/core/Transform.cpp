@@ -23,6 +23,20 @@ Transform::~Transform() {
 
 void Transform::DetachFromParent() {
     if (m_parent != nullptr) {
+        ++s_uLivingReparents;
+        Cut();
+    }
+}
+
+void Transform::DetachDying() {
+    for (Transform* above = m_parent; above != nullptr; above = above->m_parent) {
+        ++above->m_removalsBelow;
+    }
+    Cut();
+}
+
+void Transform::Cut() {
+    if (m_parent != nullptr) {
         if (m_localOwner != nullptr) {
             ++s_uForeignChanges;
         }
@@ -55,6 +69,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     ++s_uTopLevelMoves;
     ++s_uReparents;
+    ++s_uLivingReparents;
     if (m_localOwner != nullptr) {
         ++s_uForeignChanges;
     }

@@ -111,6 +111,15 @@ class Transform : public Object {
     // Moves in the tree so far in this process: a cache of what lies above objects is still good while the count
     // is unchanged.
     static std::uint64_t ReparentCount() { return s_uReparents; }
+    // The same for living objects alone: a dying object cut from its living parent counts in RemovalsBelow
+    // instead. What lies below a transform stays there while this count is unchanged.
+    static std::uint64_t LivingReparentCount() { return s_uLivingReparents; }
+    // Objects below this one removed so far while it lived (each dying subtree cut from a living parent counts once
+    // on every transform above it): what was found below is all still alive while this and LivingReparentCount
+    // stay unchanged.
+    std::uint32_t RemovalsBelow() const { return m_removalsBelow; }
+    // The cache line with RemovalsBelow, for a pass that prefetches.
+    const void* RemovalsLine() const { return &m_removalsBelow; }
     // Changes so far to what places this transform in the world (its own values, a parent's, its place in the
     // tree): a value kept from the world values is still exact while the count is unchanged.
     std::uint32_t WorldChangeCount() const { return m_worldChanges; }
@@ -153,6 +162,9 @@ class Transform : public Object {
     // Its inverse, kept the same way once asked for (children placed by world positions ask for it each time).
     const glm::mat4& WorldInverse() const;
     void DetachFromParent();
+    // Cuts a dying object from its living parent, counted on every transform above it.
+    void DetachDying();
+    void Cut();
     // The children in order.
     std::span<Transform* const> Children() const { return {m_childSlots, m_childCount}; }
     void AddChild(Transform* child);
@@ -208,6 +220,7 @@ class Transform : public Object {
 
     static inline std::uint64_t s_uTopLevelMoves = 0;
     static inline std::uint64_t s_uReparents = 0;
+    static inline std::uint64_t s_uLivingReparents = 0;
     static inline std::uint64_t s_uForeignChanges = 0;
     static inline const void* s_pOwnerWriting = nullptr;
 
@@ -215,7 +228,8 @@ class Transform : public Object {
     // the second line of each transform they reach.
     GameObject* m_object;
     std::uint32_t m_layoutChanges = 0;
-    std::uint32_t m_childRoom = kFewChildren;           // at least m_childCount
+    std::uint32_t m_childRoom = kFewChildren;  // at least m_childCount
+    std::uint32_t m_removalsBelow = 0;
     mutable std::unique_ptr<glm::mat4> m_worldInverse;  // made when first asked for
 
     // The children as a bare array and count rather than a vector, for the room it leaves on this line: the few
