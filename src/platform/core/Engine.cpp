@@ -677,7 +677,9 @@ void Engine::RemoveHook(int id) {
 }
 
 void Engine::SendTrigger(TriggerPhase phase, GameObject& target, Component& other) {
-    if (!target.IsAlive() || !target.m_activeInHierarchy) {
+    // An object or component is marked removing before it is removed, and stays so: the life token, which lies
+    // elsewhere in memory, is read only for one being removed.
+    if (!target.m_activeInHierarchy || (target.m_removing && !target.IsAlive())) {
         return;
     }
     // Most objects a contact touches have nothing that listens to it lasting: they are passed by once known.
@@ -699,7 +701,7 @@ void Engine::SendTrigger(TriggerPhase phase, GameObject& target, Component& othe
     // nothing below.
     for (Component* c : phase == TriggerPhase::Stay ? Snapshot(std::span<Component* const>(target.m_stayListeners))
                                                     : Snapshot(target)) {
-        if (!c->IsAlive() || c->m_removing) {
+        if (c->m_removing || !c->IsAlive()) {
             continue;
         }
         if (!c->m_awake) {
@@ -722,7 +724,7 @@ void Engine::SendTrigger(TriggerPhase phase, GameObject& target, Component& othe
         }
     }
     // A component added by a callback was not asked yet.
-    if (silent && target.IsAlive() && target.m_componentsAdded == added) {
+    if (silent && (!target.m_removing || target.IsAlive()) && target.m_componentsAdded == added) {
         target.m_staySilent = true;
     }
 }
