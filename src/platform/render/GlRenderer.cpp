@@ -2141,7 +2141,9 @@ struct GlRenderer::State {
     // The opaque part (OpaqueInside) of a quad over texels not all opaque, as found in a frame: the next one finds it
     // here while the quad, the texture's pixels and the viewport stay.
     struct OpaquePart {
-        std::shared_ptr<const TextureData> data;  // held, so that the same address is the same pixels
+        // Not held: a shared hold would make the glyph atlas copy its 4 MB at the next glyph it adds. The weak one
+        // keeps the block's address from being reused, so the same owner is the same pixels.
+        std::weak_ptr<const TextureData> data;
         std::uint64_t revision = 0;
         Vertex2D quad[4];
         glm::mat4 projection{1.0f};
@@ -2155,8 +2157,9 @@ struct GlRenderer::State {
     bool OpaquePartOf(const FrameTexture& texture, const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport,
                       glm::ivec4& inner) {
         const auto same = [&](const OpaquePart& p) {
-            return p.data == texture.data && p.revision == texture.revision && p.viewport == viewport &&
-                   p.projection == projection && std::memcmp(p.quad, q, sizeof p.quad) == 0;
+            return !p.data.owner_before(texture.data) && !texture.data.owner_before(p.data) &&
+                   p.revision == texture.revision && p.viewport == viewport && p.projection == projection &&
+                   std::memcmp(p.quad, q, sizeof p.quad) == 0;
         };
         // The quads come in the same order as in the frame before while they stay.
         const std::size_t next = opaquePartsNow.size();

@@ -613,7 +613,8 @@ TEST_F(ScreenshotTest, AProjectorsDiscRedrawsWhereItsPixelsChange) {
 
 // 2D quads over the scene drawn with it offscreen are drawn again only where the scene under them or they changed
 // (a quad moved, a texture's pixels changed and back), and not where an opaque panel hides a changing mesh, nor
-// in the clear corners of one opaque only inside them: the same pixels as the frame drawn straight.
+// in the clear corners of one opaque only inside them: the same pixels as the frame drawn straight. The renderer
+// keeps none of the textures' pixels once the frames are gone (the scene exits with 3 otherwise).
 TEST_F(ScreenshotTest, QuadsOverTheSceneRedrawWhereTheyOrTheSceneChange) {
     const auto kept = KeptAsDrawn("--overlays");
     ASSERT_TRUE(kept);

@@ -646,6 +646,24 @@ int DrawDiscs(const std::string& outDir) {
     return 0;
 }
 
+// A 64 x 64 texture opaque but for its 8 px corners, the same pixels for every frame.
+const std::shared_ptr<const TextureData>& RoundedTexels() {
+    static const std::shared_ptr<const TextureData> rounded = [] {
+        auto data = std::make_shared<TextureData>();
+        data->width = 64;
+        data->height = 64;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const bool corner = (x < 8 || x >= 56) && (y < 8 || y >= 56);
+                data->pixels.insert(data->pixels.end(), {200, 120, 40, static_cast<std::uint8_t>(corner ? 0 : 255)});
+            }
+        }
+        Texture::MapOpaque(*data);
+        return data;
+    }();
+    return rounded;
+}
+
 // DiscFrame's scene under a pass of 2D quads alone: a half-transparent quad at uiAt over the square's way, a quad
 // of a 4 x 4 texture at the top left, whose pixels are the grey level given at that revision, an opaque panel of two
 // quads over the sheet at the right (each too low to hide what is drawn before it in the pass) with a
@@ -687,20 +705,7 @@ RenderFrame OverlaidFrame(glm::vec2 squareAt, glm::vec2 uiAt, std::uint8_t level
     panel.vertices.insert(panel.vertices.end(), top.begin(), top.end());
     panel.vertices.insert(panel.vertices.end(), mark.begin(), mark.end());
     ui.batches2D.push_back(std::move(panel));
-    static const auto rounded = [] {
-        auto data = std::make_shared<TextureData>();
-        data->width = 64;
-        data->height = 64;
-        for (int y = 0; y < 64; ++y) {
-            for (int x = 0; x < 64; ++x) {
-                const bool corner = (x < 8 || x >= 56) && (y < 8 || y >= 56);
-                data->pixels.insert(data->pixels.end(), {200, 120, 40, static_cast<std::uint8_t>(corner ? 0 : 255)});
-            }
-        }
-        Texture::MapOpaque(*data);
-        return data;
-    }();
-    frame.textures.push_back({3002, rounded, 1});
+    frame.textures.push_back({3002, RoundedTexels(), 1});
     Batch2D framed;
     framed.texture = 3002;
     framed.vertices = quad({-50.0f, -95.0f}, {130.0f, -45.0f}, glm::vec4(1.0f));
@@ -719,18 +724,26 @@ int DrawOverlays(const std::string& outDir) {
     }
     // The quads move, and the texture changes and comes back, while the square moves under them and the sheet
     // changes under the panel.
-    RenderFrame first = OverlaidFrame({40.0f, 0.0f}, {-60.0f, -40.0f}, 40, 1, 1);
-    first.screenshots.push_back(outDir + "/drawn.png");
-    window->Draw(&first);
-    const RenderFrame between[] = {OverlaidFrame({-200.0f, 0.0f}, {-60.0f, -40.0f}, 40, 1, 2),
-                                   OverlaidFrame({-80.0f, 0.0f}, {-300.0f, 60.0f}, 220, 2, 3),
-                                   OverlaidFrame({-200.0f, 0.0f}, {-300.0f, 60.0f}, 220, 2, 4)};
-    for (const RenderFrame& frame : between) {
-        window->Draw(&frame);
+    {
+        RenderFrame first = OverlaidFrame({40.0f, 0.0f}, {-60.0f, -40.0f}, 40, 1, 1);
+        first.screenshots.push_back(outDir + "/drawn.png");
+        window->Draw(&first);
+        const RenderFrame between[] = {OverlaidFrame({-200.0f, 0.0f}, {-60.0f, -40.0f}, 40, 1, 2),
+                                       OverlaidFrame({-80.0f, 0.0f}, {-300.0f, 60.0f}, 220, 2, 3),
+                                       OverlaidFrame({-200.0f, 0.0f}, {-300.0f, 60.0f}, 220, 2, 4)};
+        for (const RenderFrame& frame : between) {
+            window->Draw(&frame);
+        }
+        RenderFrame last = OverlaidFrame({40.0f, 0.0f}, {-60.0f, -40.0f}, 40, 3, 5);
+        last.screenshots.push_back(outDir + "/kept.png");
+        window->Draw(&last);
     }
-    RenderFrame last = OverlaidFrame({40.0f, 0.0f}, {-60.0f, -40.0f}, 40, 3, 5);
-    last.screenshots.push_back(outDir + "/kept.png");
-    window->Draw(&last);
+    // Pixels the renderer still shared once the frames are gone would make the glyph atlas copy all of its own at
+    // the next glyph it adds.
+    if (RoundedTexels().use_count() != 1) {
+        std::fprintf(stderr, "the renderer holds a texture's pixels past the frames that listed them\n");
+        return 3;
+    }
     return 0;
 }
 
