@@ -498,12 +498,10 @@ void Engine::RemoveObjectNow(GameObject& object) {
             }
         }
     }
-    // Cut every link between the dying objects and the living ones.
+    // Cut every link between the dying objects and the living ones: first the living out from under the dying, which
+    // still hang where they were, so that the move out counts above them too, then the dying from the living.
     for (GameObject* o : marked) {
         Transform& t = o->GetTransform();
-        if (t.Parent() != nullptr && !t.Parent()->GetGameObject().m_removing) {
-            t.DetachDying();
-        }
         // Mostly the whole tree dies together: the list is copied only when some child lives on.
         const std::span<Transform* const> slots = t.Children();
         const bool childLives = std::any_of(slots.begin(), slots.end(),
@@ -515,6 +513,12 @@ void Engine::RemoveObjectNow(GameObject& object) {
                     child->DetachFromParent();  // a living object moved under a dying one stays, at the top level
                 }
             }
+        }
+    }
+    for (GameObject* o : marked) {
+        Transform& t = o->GetTransform();
+        if (t.Parent() != nullptr && !t.Parent()->GetGameObject().m_removing) {
+            t.DetachDying();
         }
     }
     for (GameObject* o : marked) {

@@ -21,17 +21,21 @@ Transform::~Transform() {
     }
 }
 
+void Transform::CountAbove(std::uint32_t Transform::*count) {
+    for (Transform* above = m_parent; above != nullptr; above = above->m_parent) {
+        ++(above->*count);
+    }
+}
+
 void Transform::DetachFromParent() {
     if (m_parent != nullptr) {
-        ++s_uLivingReparents;
+        CountAbove(&Transform::m_movesOutBelow);
         Cut();
     }
 }
 
 void Transform::DetachDying() {
-    for (Transform* above = m_parent; above != nullptr; above = above->m_parent) {
-        ++above->m_removalsBelow;
-    }
+    CountAbove(&Transform::m_removalsBelow);
     Cut();
 }
 
@@ -69,7 +73,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     ++s_uTopLevelMoves;
     ++s_uReparents;
-    ++s_uLivingReparents;
     if (m_localOwner != nullptr) {
         ++s_uForeignChanges;
     }
