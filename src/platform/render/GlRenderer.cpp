@@ -803,6 +803,25 @@ std::vector<FlatBand> FlatBandsOf(const TextureData& data, const Vertex2D* q, co
     return bands;
 }
 
+// True when the quad's uv run along its sides and every row of the texels filtering reads under it is of one colour
+// (a gradient from row to row): then each of its pixel rows is of one colour, whatever its column.
+bool RowsAlike(const TextureData& data, const Vertex2D* q) {
+    if (data.height <= 0 || data.rowRuns.size() != static_cast<std::size_t>(data.height) + 1 ||
+        q[0].uv.y != q[1].uv.y || q[2].uv.y != q[3].uv.y || q[0].uv.x != q[3].uv.x || q[1].uv.x != q[2].uv.x) {
+        return false;
+    }
+    const glm::ivec4 t = SampledTexels(data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv));
+    for (int y = t.y; y <= t.w; ++y) {
+        const auto first = data.runs.begin() + data.rowRuns[static_cast<std::size_t>(y)];
+        const auto last = data.runs.begin() + data.rowRuns[static_cast<std::size_t>(y) + 1];
+        const auto run = std::upper_bound(first, last, t.x, [](int x, const TextureData::Run& r) { return x < r.x; });
+        if (run == first || (run - 1)->end <= t.z) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // True when every texel a quad over that uv rectangle samples (its neighbours too, as filtering reads them) is
 // opaque in the map.
 bool OpaqueUnder(const TextureData& data, glm::vec2 uvLow, glm::vec2 uvHigh) {
@@ -1054,6 +1073,11 @@ constexpr int kOneColourArea = 128 * 128;
 // The fewest rows of a band of one colour drawn apart from the rest of its quad: each band costs a draw in every
 // strip it meets.
 constexpr int kFlatBandRows = 16;
+// The fewest pixels a quad over a gradient of rows must surely cover to be drawn flat row by row in a cover's
+// picture: each costs a draw of one of its columns to read back, and a triangle pair for each run of rows.
+constexpr int kRowColourArea = 64 * 64;
+// The most such quads read back in one picture, a column each.
+constexpr int kRowColumns = 64;
 
 // True when every vertex of the quad is opaque and the quad surely covers a square of minSide pixels.
 bool LargeOpaqueQuad(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport, glm::ivec4& outer,
@@ -1173,7 +1197,21 @@ struct GlRenderer::State {
     std::vector<glm::ivec4> strips;                 // where the draws go now, when not the whole scissor box
     std::vector<FlatBand> bands;                    // of the quad drawn now in them
     std::vector<glm::ivec4> bandAround;             // the strips its bands are drawn in
-    std::vector<glm::ivec4> clearParts;             // of the drawable, around the cover
+    // Of the quads painted ahead into the cover's picture over a gradient of rows, the colour of each pixel row as
+    // the driver samples it: one column of each is drawn into a framebuffer of its own and read back, so the quad
+    // is drawn flat, each run of rows of one colour as a quad of that colour.
+    struct RowColours {
+        std::size_t batch = 0;
+        std::size_t quad = 0;
+        int y0 = 0;                       // the window row of rgba's first
+        std::vector<std::uint32_t> rgba;  // bytes in the order the pixels hold them
+    };
+    std::vector<RowColours> rowColours;  // in drawing order
+    GLuint rowsFramebuffer = 0;
+    GLuint rowsColor = 0;
+    int rowsHeight = 0;
+    std::vector<std::uint8_t> rowsRead;
+    std::vector<glm::ivec4> clearParts;  // of the drawable, around the cover
     // Over a kept layer redrawn where it changed: the box of the pass's rect where the draw now issued can change a
     // pixel over the layer (empty: nowhere); strips it misses are skipped.
     std::optional<glm::ivec4> within;
@@ -1262,6 +1300,8 @@ struct GlRenderer::State {
         }
         FreeImage(coverKept);
         FreeCoverPicture();
+        glDeleteFramebuffers(1, &rowsFramebuffer);
+        glDeleteTextures(1, &rowsColor);
         for (KeptScene& k : scenes) {
             FreeScene(k);
         }
@@ -1818,9 +1858,13 @@ struct GlRenderer::State {
             DrawDynamic(GL_TRIANGLES);
             UseBlend(BlendMode::Opaque);
             DrawDynamic(GL_TRIANGLES);
-            // A large opaque quad over sampled texels, as a cover's own panel is.
+            // A large opaque quad over sampled texels, as a cover's own panel is, and its rows read back as those of
+            // a gradient are.
             glUseProgram(programs[kWidgetProgram]);
             DrawDynamic(GL_TRIANGLES);
+            std::uint8_t read[4];
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, read);
             UseBlend(BlendMode::Alpha);
         }
         // Quads drawn in parts over the offscreen picture, tested against its depth where it keeps covers: blended,
@@ -1884,6 +1928,44 @@ struct GlRenderer::State {
     void DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly,
                        bool ahead = false);
     void PaintCoverAhead(const RenderFrame& frame, glm::vec2 scale, int width, int height);
+    void ReadRowColours(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect);
+
+    const RowColours* RowsOf(std::size_t batch, std::size_t quad) const {
+        const auto it = std::lower_bound(rowColours.begin(), rowColours.end(), std::pair(batch, quad),
+                                         [](const RowColours& r, const std::pair<std::size_t, std::size_t>& at) {
+                                             return std::pair(r.batch, r.quad) < at;
+                                         });
+        return it != rowColours.end() && it->batch == batch && it->quad == quad ? &*it : nullptr;
+    }
+
+    // The quad's runs of rows of one colour as flat quads of that colour, into vertices: the same sides, cut between
+    // pixel rows, so the same pixels are written.
+    void PushRows(const Vertex2D* q, const RowColours& rows, const glm::mat4& projection, glm::ivec4 rect) {
+        const float yBottom = WindowPoint(projection * glm::vec4(q[0].position, 0.0f, 1.0f), rect).y;
+        const float yTop = WindowPoint(projection * glm::vec4(q[3].position, 0.0f, 1.0f), rect).y;
+        const float perRow = (q[3].position.y - q[0].position.y) / (yTop - yBottom);
+        const int end = rows.y0 + static_cast<int>(rows.rgba.size());
+        for (int y = rows.y0; y < end;) {
+            const std::uint32_t rgba = rows.rgba[static_cast<std::size_t>(y - rows.y0)];
+            int next = y + 1;
+            while (next < end && rows.rgba[static_cast<std::size_t>(next - rows.y0)] == rgba) {
+                ++next;
+            }
+            const float low =
+                y == rows.y0 ? q[0].position.y : q[0].position.y + (static_cast<float>(y) - yBottom) * perRow;
+            const float high =
+                next == end ? q[3].position.y : q[0].position.y + (static_cast<float>(next) - yBottom) * perRow;
+            std::uint8_t bytes[4];
+            std::memcpy(bytes, &rgba, sizeof bytes);
+            const glm::vec4 colour = glm::vec4(bytes[0], bytes[1], bytes[2], bytes[3]) / 255.0f;
+            const glm::vec2 at[4] = {
+                {q[0].position.x, low}, {q[1].position.x, low}, {q[2].position.x, high}, {q[3].position.x, high}};
+            for (int corner : {0, 1, 2, 0, 2, 3}) {
+                vertices.push_back({glm::vec3(at[corner], 0.0f), q[corner].uv, colour});
+            }
+            y = next;
+        }
+    }
     void DrawOpaqueLayer(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 rect, std::size_t from,
                          KeptScene* capture);
 
@@ -3893,6 +3975,105 @@ void GlRenderer::State::PaintCoverAhead(const RenderFrame& frame, glm::vec2 scal
     strips.clear();
 }
 
+// The row colours of the cover and the quads after it that lie over a gradient of rows, for a picture painted ahead:
+// one column of each, drawn as the picture would draw it (the same program, vertices and rows; the viewport moved by
+// whole pixels, which leaves the rows' sampling as it is), then all read back in one go.
+void GlRenderer::State::ReadRowColours(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect) {
+    rowColours.clear();
+    std::vector<int> columns;
+    for (std::size_t b = cover->batch; b < pass.batches2D.size() && rowColours.size() < kRowColumns; ++b) {
+        const Batch2D& batch = pass.batches2D[b];
+        const std::shared_ptr<const TextureData> data = batch.texture == 0 ? nullptr : HeldData(batch.texture);
+        if (!data) {
+            continue;
+        }
+        const std::size_t from = b == cover->batch ? cover->quad : 0;
+        for (std::size_t i = from; i + 3 < batch.vertices.size() && rowColours.size() < kRowColumns; i += 4) {
+            const Vertex2D* q = &batch.vertices[i];
+            glm::ivec4 outer;
+            glm::ivec4 inner;
+            glm::ivec4 touched;
+            if (std::any_of(q + 1, q + 4, [&](const Vertex2D& v) { return v.color != q[0].color; }) ||
+                q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y ||
+                q[0].position.x != q[3].position.x || q[1].position.x != q[2].position.x ||
+                !LargeOpaqueQuad(q, pass.projection, rect, outer, inner, kThinQuadSide) ||
+                (inner.z - inner.x) * (inner.w - inner.y) < kRowColourArea ||
+                !QuadPixels(q, pass.projection, rect, outer, inner, &touched) || touched.w <= touched.y ||
+                (batch.clipped && SideOfClip(q, batch) != ClipSide::Inside) ||
+                (!occluders.empty() && (Hidden(passIndex, b, i, touched) || !Meets(touched, cover->rect)))) {
+                continue;
+            }
+            const glm::vec4 bottom = pass.projection * glm::vec4(q[0].position, 0.0f, 1.0f);
+            const glm::vec4 top = pass.projection * glm::vec4(q[3].position, 0.0f, 1.0f);
+            if (!(WindowPoint(top, rect).y > WindowPoint(bottom, rect).y) ||
+                !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv)) || !RowsAlike(*data, q)) {
+                continue;
+            }
+            rowColours.push_back({b, i, touched.y, std::vector<std::uint32_t>(touched.w - touched.y)});
+            columns.push_back(inner.x);
+        }
+    }
+    if (rowColours.empty()) {
+        return;
+    }
+    const int height = coverSize.y;
+    if (rowsHeight != height) {
+        glDeleteFramebuffers(1, &rowsFramebuffer);
+        glDeleteTextures(1, &rowsColor);
+        // The picture's own kind of pixels, so the same values are stored.
+        glGenTextures(1, &rowsColor);
+        glBindTexture(GL_TEXTURE_2D, rowsColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kRowColumns, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &rowsFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, rowsFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rowsColor, 0);
+        rowsHeight = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE ? height : 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        if (rowsHeight == 0) {
+            rowColours.clear();
+            return;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, rowsFramebuffer);
+    UseBlend(BlendMode::Opaque);
+    glBindVertexArray(dynamicVao);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVertices);
+    for (std::size_t k = 0; k < rowColours.size(); ++k) {
+        const Batch2D& batch = pass.batches2D[rowColours[k].batch];
+        const Vertex2D* q = &batch.vertices[rowColours[k].quad];
+        BindTexture(batch.texture);
+        vertices.clear();
+        for (int corner : {0, 1, 2, 0, 2, 3}) {
+            vertices.push_back({glm::vec3(q[corner].position, 0.0f), q[corner].uv, q[corner].color});
+        }
+        glViewport(rect.x + static_cast<int>(k) - columns[k], rect.y, rect.z, rect.w);
+        glScissor(static_cast<int>(k), 0, 1, height);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DynamicVertex)), vertices.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        ++drawCalls;
+    }
+    vertices.clear();
+    const int count = static_cast<int>(rowColours.size());
+    rowsRead.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, count, height, GL_RGBA, GL_UNSIGNED_BYTE, rowsRead.data());
+    // The picture lies upside down: window row y is its row height - 1 - y.
+    for (std::size_t k = 0; k < rowColours.size(); ++k) {
+        RowColours& r = rowColours[k];
+        for (std::size_t j = 0; j < r.rgba.size(); ++j) {
+            const int row = height - 1 - (r.y0 + static_cast<int>(j));
+            if (row >= 0 && row < height) {
+                std::memcpy(&r.rgba[j], &rowsRead[(static_cast<std::size_t>(row) * count + k) * 4], 4);
+            }
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(rect.x, rect.y, rect.z, rect.w);
+    SetScissor(scissorBox.x, scissorBox.y, scissorBox.z, scissorBox.w);
+    UseBlend(BlendMode::Alpha);
+}
+
 // Ahead, only the quads from the cover on, into its picture, when it is not the one kept.
 void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIndex, glm::ivec4 rect, bool partsOnly,
                                       bool ahead) {
@@ -3919,6 +4100,9 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
     const bool restoring = coverSame && (coverKept.image != 0 || coverPainted);
     if (ahead && (!coverPass || restoring || target != 0 || !PaintCover(rect))) {
         return;
+    }
+    if (ahead) {
+        ReadRowColours(pass, passIndex, rect);
     }
     // In parts over the picture, its kept covers are left as they are: there the depth is nearest, and every quad
     // is tested at the nearest depth (the first pass, all beyond it, left depth farther everywhere else).
@@ -4177,6 +4361,28 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                     glm::vec4 colour(-1.0f);
                     const bool flat = !clipped && oneColour(q, colour);
                     const bool theCover = after && !restoring && coverHere && b == cover->batch && i == cover->quad;
+                    const RowColours* rows = ahead && opaque && !flat ? RowsOf(b, i) : nullptr;
+                    if (rows != nullptr) {
+                        if ((theCover || runClipped || !runOpaque || !runFlat) && !vertices.empty()) {
+                            drawRun(runClipped, runOpaque, runFlat);
+                            vertices.clear();
+                        }
+                        runClipped = false;
+                        runOpaque = true;
+                        runFlat = true;
+                        // The cover drawn alone, where what comes after it does not hide it.
+                        const bool cut = theCover && StripsOfCover(outer);
+                        PushRows(q, *rows, pass.projection, rect);
+                        if (!strips.empty()) {
+                            runReach = Joined(runReach, QuadReach(q, pass.projection, rect));
+                        }
+                        if (cut) {
+                            drawRun(runClipped, runOpaque, runFlat);
+                            vertices.clear();
+                            strips.clear();
+                        }
+                        continue;
+                    }
                     if (opaque && !flat && banded(q)) {
                         if (!vertices.empty()) {
                             drawRun(runClipped, runOpaque, runFlat);

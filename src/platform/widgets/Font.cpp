@@ -436,7 +436,8 @@ Font::Opening::~Opening() {
 }
 
 // Glyphs drawn ahead on a thread of its own, with its own face on the font's mapped file, in the order asked for;
-// before them, the advances and kernings the texts' layout will want.
+// before them, the advances and kernings the texts' layout will want. Those asked for later, for a screen not yet
+// shown, wait behind all of these.
 class Font::Rasteriser {
   public:
     using Key = std::pair<char32_t, int>;  // the character drawn and the pixel size
@@ -478,22 +479,40 @@ class Font::Rasteriser {
                 }
             }
             idle = m_idle;
-            if (queued && !m_thread.joinable()) {
-                try {
-                    m_thread = std::thread([this] { Serve(); });
-                } catch (const std::system_error&) {
-                    // No thread to spare: every glyph is drawn where it is shown.
-                    m_failed = true;
-                    m_queue.clear();
-                    m_asked.clear();
-                    m_texts.clear();
-                    return;
-                }
+            if (queued && !Start()) {
+                return;
             }
         }
         // A thread at work takes the new ones in turn: only an idle one is woken, so a label's few glyphs cost no
         // system call.
         if (queued && idle) {
+            m_wake.notify_one();
+        }
+    }
+
+    // Queues behind everything else the advances of codes at a design size and the glyphs not asked for yet; these
+    // stay queued through DropQueued.
+    void AddLater(std::u32string codes, int size, const std::vector<Key>& keys) {
+        bool idle = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_stopping || m_failed) {
+                return;
+            }
+            if (!codes.empty() && m_laterAdvances.size() < kMaxKept) {
+                m_laterAdvances.emplace_back(std::move(codes), size);
+            }
+            for (const Key& key : keys) {
+                if (m_asked.size() < kMaxKept && m_asked.insert(key).second) {
+                    m_later.push_back(key);
+                }
+            }
+            idle = m_idle;
+            if (!Start()) {
+                return;
+            }
+        }
+        if (idle) {
             m_wake.notify_one();
         }
     }
@@ -513,6 +532,7 @@ class Font::Rasteriser {
             return glyph;
         }
         std::erase(m_queue, key);
+        std::erase(m_later, key);
         return std::nullopt;
     }
 
@@ -540,6 +560,39 @@ class Font::Rasteriser {
 
   private:
     static constexpr Key kNone{0, 0};
+
+    // Starts the thread if it is not running (the lock held); false, with nothing left queued, when no thread can be
+    // had: every glyph is then drawn where it is shown.
+    bool Start() {
+        if (m_thread.joinable()) {
+            return true;
+        }
+        try {
+            m_thread = std::thread([this] { Serve(); });
+            return true;
+        } catch (const std::system_error&) {
+            Fail();
+            return false;
+        }
+    }
+
+    void Fail() {
+        m_failed = true;
+        m_queue.clear();
+        m_asked.clear();
+        m_texts.clear();
+        m_later.clear();
+        m_laterAdvances.clear();
+    }
+
+    // Values kept for the layout, the oldest gone when there are too many: values it had worked out itself are
+    // never taken.
+    void Keep(const std::vector<std::pair<MetricKey, float>>& values) {
+        if (m_metrics.size() + values.size() > kMaxKept) {
+            m_metrics.clear();
+        }
+        m_metrics.insert(values.begin(), values.end());
+    }
 
     // The values the layout of text asks for that were not worked out before: each character's advance, and the
     // kerning of each pair on a line (a superset of the pairs it measures, as it breaks lines).
@@ -580,7 +633,10 @@ class Font::Rasteriser {
         std::unique_lock lock(m_mutex);
         while (face != nullptr) {
             m_idle = true;
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty() || !m_texts.empty(); });
+            m_wake.wait(lock, [this] {
+                return m_stopping || !m_queue.empty() || !m_texts.empty() || !m_later.empty() ||
+                       !m_laterAdvances.empty();
+            });
             m_idle = false;
             if (m_stopping) {
                 break;
@@ -598,15 +654,33 @@ class Font::Rasteriser {
                     faceSize = 0;
                 }
                 lock.lock();
-                // Values the layout had worked out itself are never taken: the oldest go when there are too many.
-                if (m_metrics.size() + values.size() > kMaxKept) {
-                    m_metrics.clear();
-                }
-                m_metrics.insert(values.begin(), values.end());
+                Keep(values);
                 continue;
             }
-            const Key key = m_queue.front();
-            m_queue.pop_front();
+            if (m_queue.empty() && !m_laterAdvances.empty()) {
+                auto [codes, size] = std::move(m_laterAdvances.front());
+                m_laterAdvances.pop_front();
+                lock.unlock();
+                std::vector<std::pair<MetricKey, float>> values;
+                if (size == faceSize || TTF_SetFontSize(face, size) == 0) {
+                    faceSize = size;
+                    for (char32_t code : codes) {
+                        // Resolved as the layout does.
+                        const char32_t drawn = DrawnWith(face, code);
+                        if (const MetricKey advance{size, drawn, 0, false}; m_measured.insert(advance).second) {
+                            values.emplace_back(advance, GlyphAdvance(face, drawn));
+                        }
+                    }
+                } else {
+                    faceSize = 0;
+                }
+                lock.lock();
+                Keep(values);
+                continue;
+            }
+            std::deque<Key>& from = m_queue.empty() ? m_later : m_queue;
+            const Key key = from.front();
+            from.pop_front();
             m_current = key;
             lock.unlock();
             std::optional<DrawnGlyph> glyph;
@@ -626,10 +700,7 @@ class Font::Rasteriser {
             m_drawnOne.notify_all();
         }
         if (face == nullptr) {
-            m_failed = true;
-            m_queue.clear();
-            m_asked.clear();
-            m_texts.clear();
+            Fail();
         }
         lock.unlock();
         if (face != nullptr) {
@@ -651,6 +722,9 @@ class Font::Rasteriser {
     std::deque<std::pair<std::string, int>> m_texts;  // to measure, at their design sizes
     std::map<MetricKey, float> m_metrics;             // measured and not yet taken
     std::set<MetricKey> m_measured;                   // ever measured; the thread's own
+    // For a screen still to come, after everything above.
+    std::deque<Key> m_later;
+    std::deque<std::pair<std::u32string, int>> m_laterAdvances;
     Key m_current = kNone;
     bool m_stopping = false;
     bool m_failed = false;
@@ -908,6 +982,30 @@ void Font::Expect(std::string_view text, int size) {
 
 std::optional<float> Font::TakeMetric(const MetricKey& key) {
     return m_rasteriser ? m_rasteriser->TakeMetric(key) : std::nullopt;
+}
+
+void Font::DrawAhead(std::string_view characters, int size) {
+    if (!m_drawsGlyphs || !m_loaded || m_drawnScale <= 0.0f || !m_mapped || characters.empty()) {
+        return;
+    }
+    size = std::clamp(size, FontSettings::kMinSize, FontSettings::kMaxSize);
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * m_drawnScale)));
+    const std::uint64_t generation = m_atlas.Generation();
+    std::u32string codes;
+    std::vector<Rasteriser::Key> keys;
+    for (const char32_t code : DecodeUtf8(characters)) {
+        if (code == ' ' || code == '\n') {
+            continue;
+        }
+        codes.push_back(code);
+        if (const char32_t drawn = DrawnAs(code); !m_glyphs.contains({drawn, pixelSize, generation})) {
+            keys.emplace_back(drawn, pixelSize);
+        }
+    }
+    if (!m_rasteriser) {
+        m_rasteriser = std::make_unique<Rasteriser>(*m_mapped);
+    }
+    m_rasteriser->AddLater(std::move(codes), size, keys);
 }
 
 void Font::DropExpected() {

@@ -8,7 +8,8 @@
 // ahead on a thread of its own; it is then used only here, once the first use has waited for that thread.
 // Glyphs a label is about to show may be rasterised ahead on another thread, with a face of its own on the same
 // file: drawing them then only places their pixels in the atlas, in the order they are drawn, as ever. The advances
-// and kernings its layout will ask for are measured there first, and the layout takes them as its own.
+// and kernings its layout will ask for are measured there first, and the layout takes them as its own. A screen not
+// yet shown may have that thread draw the characters it is sure to show the same way, when it has nothing else.
 
 #include <cstdint>
 #include <filesystem>
@@ -123,7 +124,13 @@ class Font {
     void Expect(std::string_view text, int size);
     // Forgets the glyphs expected and not begun: the frame's drawing is about to take the machine.
     void DropExpected();
+    // Starts drawing ahead the glyphs of characters (plain UTF-8, no tags) at a design size, with their advances, for
+    // a screen still to come: behind what labels expect, and kept until drawn there (DropExpected leaves them). For
+    // the scale glyphs were last drawn at; nothing before the first glyph is drawn, or when none are.
+    void DrawAhead(std::string_view characters, int size);
     GlyphAtlas& Atlas() { return m_atlas; }
+    // False when the back end draws nothing: glyphs are then only measured.
+    bool DrawsGlyphs() const { return m_drawsGlyphs; }
     // Called once, at the first use, with the file and the reason when the font cannot be used (after its line is
     // logged): a window without text cannot be played. None by default.
     void SetFailureHandler(std::function<void(const std::string& why)> handler) { m_onFailure = std::move(handler); }

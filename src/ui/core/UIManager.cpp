@@ -7,10 +7,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/Template.h"
+#include "platform/widgets/Font.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/UICamera.h"
 #include "platform/widgets/Widget.h"
+#include "platform/widgets/WidgetSystem.h"
 #include "shell/Services/HelpPagesScreen.h"
 #include "shell/Services/HonorAcquiredScreen.h"
 #include "shell/Services/RelicAcquiredScreen.h"
@@ -130,6 +133,45 @@ void UIManager::ReadAhead(UI_POPUP eUIPopUp) {
     fen::Resources* resources = fen::Resources::Get();
     if (path && resources != nullptr) {
         resources->Prefetch<fen::Template>(*path);
+    }
+}
+
+void UIManager::DrawGlyphsAhead(UI_POPUP kind) {
+    const std::optional<std::string_view> path = LayoutPath(kind);
+    fen::Resources* resources = fen::Resources::Get();
+    fen::WidgetSystem* widgets = fen::WidgetSystem::Find(fen::Engine::Get());
+    fen::Font* font = widgets != nullptr ? widgets->MadeFont() : nullptr;
+    // Only for a layout read ahead, and where glyphs are drawn at all.
+    if (!path || resources == nullptr || !resources->IsAhead<fen::Template>(*path) || font == nullptr ||
+        !font->DrawsGlyphs()) {
+        return;
+    }
+    const auto layout = fen::Resources::Load<fen::Template>(*path);
+    const fen::TemplateForm* form = layout ? layout->Form() : nullptr;
+    if (form == nullptr) {
+        return;
+    }
+    std::vector<int> sizes;
+    for (const fen::TemplateForm::Component& component : form->components) {
+        if (component.type != "Label") {
+            continue;
+        }
+        const auto field = component.entry.find("fontSize");
+        const int size = field != component.entry.end() && field->is_number_integer() ? field->get<int>()
+                                                                                      : fen::Label::kDefaultFontSize;
+        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) {
+            sizes.push_back(size);
+        }
+    }
+    static const std::string kPrintable = [] {
+        std::string characters;
+        for (char c = '!'; c <= '~'; ++c) {
+            characters += c;
+        }
+        return characters;
+    }();
+    for (int size : sizes) {
+        font->DrawAhead(kPrintable, size);
     }
 }
 

@@ -22,6 +22,10 @@ class UIManager : public ::ScreenRegistry {
     // The main screen's layout of a stage type; none for the other types.
     static std::optional<std::string_view> MainLayoutPath(ORVO::Framework::Stage::Scene::Type type);
     static constexpr std::string_view kLoadingGamePath = "UI/Prefab/UILoadingGame";
+    // Starts drawing ahead, before the popup first opens, the glyphs its labels are sure to need whatever they show:
+    // the digits, Latin letters and signs, at each font size its layout gives them. Only for a layout read ahead,
+    // which is loaded here.
+    static void DrawGlyphsAhead(UI_POPUP kind);
     // Where main screens are placed, away from the popups' view.
     static constexpr glm::vec3 kMainUIPosition{-1000.0f, 1000.0f, 0.0f};
 

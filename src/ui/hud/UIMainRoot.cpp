@@ -26,6 +26,7 @@
 #include "shell/Util/UtilManager.h"
 #include "ui/core/UIButtons.h"
 #include "ui/core/UIHelpers.h"
+#include "ui/core/UIManager.h"
 #include "ui/hud/HudBind.h"
 #include "ui/hud/HudMilitaries.h"
 #include "ui/hud/HudPopUps.h"
@@ -405,6 +406,8 @@ void UIMainKingInfo::Awake() {
     m_lbHP = BindComponent<fen::Label>(card, "HP/LBHp", kKingCard);
     m_spHPSlider = BindComponent<fen::Sprite>(card, "HP/Slider", kKingCard);
     BindClick(m_btnKingInfo.Get(), [this] { OnClickKingInfo(); });
+    // The popup the button opens draws its glyphs ahead rather than all at its first opening.
+    UIManager::DrawGlyphsAhead(UI_POPUP::UI_HERO_MILITARY_INFO);
 }
 
 void UIMainKingInfo::Update() {

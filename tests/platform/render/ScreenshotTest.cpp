@@ -538,6 +538,26 @@ TEST_F(ScreenshotTest, QuadsOverOneColourDrawTheTexturesOwnPixels) {
     EXPECT_GT(withBands, sampledOnly);
 }
 
+// A new cover over a gradient of rows, and the quads on it over the gradient, painted into the cover's picture row
+// by row in the colours read back from it give the very pixels sampling gives: tinted, upside down, with sides
+// between pixels, beside a quad too small for it and a translucent one.
+TEST_F(ScreenshotTest, QuadsOverAGradientOfRowsInACoversPictureDrawTheTexturesOwnPixels) {
+    const int code = RunUnderXvfb({FEN_SCREENSHOT_SCENE, "--gradient-cover", m_dir.Str()}, m_dir / "out.txt");
+    ASSERT_EQ(code, 0) << test::ReadFile(m_dir / "out.txt");
+    auto rows = LoadPng(m_dir / "rows.png");
+    auto sampled = LoadPng(m_dir / "rows_sampled.png");
+    ASSERT_TRUE(rows && sampled);
+    EXPECT_TRUE(rows->data.pixels == sampled->data.pixels);
+    EXPECT_NE(rows->At(640 - 500, 360 - 250), rows->At(640 - 500, 360 + 250)) << "the gradient shows";
+    EXPECT_NE(rows->At(640 - 250, 360), rows->At(640 - 500, 360)) << "the tinted quad shows";
+    // With the texture's runs known, a column of each quad over the gradient is drawn to be read back first.
+    std::istringstream draws(test::ReadFile(m_dir / "draws.txt"));
+    int withRows = 0;
+    int without = 0;
+    draws >> withRows >> without;
+    EXPECT_GT(withRows, without);
+}
+
 // Under an opaque cover drawn the same as before, its kept picture comes back with what follows it: the same pixels
 // as drawn straight, and a square moved across the cover's edge shows where it moved, inside the cover and out. The
 // cover shows all round a large opaque square drawn over it.

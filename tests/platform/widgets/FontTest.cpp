@@ -325,7 +325,8 @@ bool SameLayout(const TextLayout& a, const TextLayout& b) {
 // Glyphs told ahead are rasterised on the font's own thread, drawn ones taken from it or drawn in place when it has
 // not begun them or they were forgotten: the atlas gets the same pixels in the same places as from a font told nothing,
 // tags, spaces and breaks aside and characters the font lacks drawn as its replacement, through a restart of the atlas.
-// The advances and kernings measured there with them lay the texts out as a font told nothing does.
+// The advances and kernings measured there with them lay the texts out as a font told nothing does. So do characters
+// drawn ahead for a screen to come, which wait behind the texts and are not forgotten with them.
 TEST(FontTest, GlyphsExpectedAheadFillTheAtlasAsGlyphsDrawnInPlace) {
     ASSERT_FALSE(FindDefaultFontFile().empty()) << "the game's font is not installed";
     std::vector<char32_t> codes = ShippedCharacters();
@@ -336,6 +337,10 @@ TEST(FontTest, GlyphsExpectedAheadFillTheAtlasAsGlyphsDrawnInPlace) {
         text += Utf8(codes[i]) + (i % 10 == 9 ? "\n" : " ");
     }
     text += "[-]";
+    std::string plain;
+    for (char32_t code : codes) {
+        plain += Utf8(code);
+    }
     // Pairs the font kerns, wrapped at a width.
     const std::string words = "AVA To. Wave LT Yo\nWAV 오스윈 왕의 군대 \U0001F600A";
     TextLayoutOptions wrapped;
@@ -344,9 +349,11 @@ TEST(FontTest, GlyphsExpectedAheadFillTheAtlasAsGlyphsDrawnInPlace) {
     Font ahead(FindDefaultFontFile());
     // Before any glyph is drawn there is no scale to draw ahead at: nothing happens.
     ahead.Expect(text, sizes.front());
+    ahead.DrawAhead(plain, sizes.front());
     const std::uint64_t generation = ahead.Atlas().Generation();
     for (float scale : {1.0f, 1.5f}) {
         for (int size : sizes) {
+            ahead.DrawAhead(plain, size);
             ahead.Expect(words, size);
             ahead.Expect(text, size);
             if (size % 2 == 1) {

@@ -20,6 +20,9 @@
 //   fen_screenshot_scene --one-colour OUT_DIR writes large quads over texels of one colour: runs.png (the texture's
 //     runs of one colour known) and sampled.png (the same pixels without them), then tall quads over a gradient of
 //     rows, bands.png and bands_sampled.png alike, and draws.txt (the draw calls of each)
+//   fen_screenshot_scene --gradient-cover OUT_DIR writes the runs' scene under a new cover over a gradient of rows
+//     with quads over the gradient on it, painted into the cover's picture: rows.png (the texture's runs known),
+//     rows_sampled.png (the same pixels without them) and draws.txt (the draw calls of each)
 // Exit codes: 0 done, 1 a step failed (said on standard error), 2 no window.
 
 #include <algorithm>
@@ -900,6 +903,73 @@ int DrawOneColour(const std::string& outDir) {
     return 0;
 }
 
+// The runs' scene under a cover of the gradient's texture over all but the 60 px (80 px at the sides) round the
+// screen's edge, and on it quads over parts of the gradient: one tinted with sides between pixels, one upside down,
+// one too small to be read row by row, and a translucent one.
+RenderFrame GradientCoveredFrame(const FrameTexture& gradient) {
+    RenderFrame frame = RunsFrame({-560.0f, -300.0f}, -7.5f, 1);
+    frame.textures.push_back(gradient);
+    CameraPass ui;
+    ui.orthographic = true;
+    ui.projection = glm::ortho(-640.0f, 640.0f, -360.0f, 360.0f, -1.0f, 1.0f);
+    ui.viewport = {0, 0, 1280, 720};
+    ui.clear = ClearMode::Depth;
+    const auto quad = [](glm::vec2 low, glm::vec2 high, glm::vec2 uvLow, glm::vec2 uvHigh, glm::vec4 color) {
+        return std::vector<Vertex2D>{{low, uvLow, color},
+                                     {{high.x, low.y}, {uvHigh.x, uvLow.y}, color},
+                                     {high, uvHigh, color},
+                                     {{low.x, high.y}, {uvLow.x, uvHigh.y}, color}};
+    };
+    Batch2D batch;
+    batch.texture = gradient.id;
+    const glm::vec4 white(1.0f);
+    for (const std::vector<Vertex2D>& q :
+         {quad({-560, -300}, {560, 300}, {0.0f, 0.0f}, {1.0f, 1.0f}, white),
+          quad({-400.5f, -250.25f}, {-100.5f, 180.75f}, {0.2f, 0.1f}, {0.6f, 0.7f}, {0.3f, 0.9f, 0.6f, 1.0f}),
+          quad({0, -200}, {300, 250}, {0.1f, 0.95f}, {0.9f, 0.05f}, white),
+          quad({350, -100}, {380, -70}, {0.0f, 0.3f}, {1.0f, 0.6f}, white),
+          quad({400, -250}, {520, 250}, {0.3f, 0.2f}, {0.7f, 0.8f}, {1.0f, 1.0f, 1.0f, 0.5f})}) {
+        batch.vertices.insert(batch.vertices.end(), q.begin(), q.end());
+    }
+    ui.batches2D.push_back(std::move(batch));
+    frame.cameras.push_back(std::move(ui));
+    return frame;
+}
+
+int DrawGradientCover(const std::string& outDir) {
+    auto window = SdlWindow::Open("FenBulwark", 1280, 720);
+    if (!window) {
+        return 2;
+    }
+    // Each row of one colour, the rows all different, opaque.
+    TextureData gradient;
+    gradient.width = 32;
+    gradient.height = 48;
+    for (int y = 0; y < gradient.height; ++y) {
+        const std::uint8_t texel[4] = {static_cast<std::uint8_t>(20 + 4 * y), static_cast<std::uint8_t>(230 - 3 * y),
+                                       static_cast<std::uint8_t>((97 * y) % 256), 255};
+        for (int x = 0; x < gradient.width; ++x) {
+            gradient.pixels.insert(gradient.pixels.end(), texel, texel + 4);
+        }
+    }
+    Texture::MapOpaque(gradient);
+    auto rows = std::make_shared<TextureData>(gradient);
+    Texture::MapRuns(*rows);
+    const std::pair<FrameTexture, const char*> shots[] = {
+        {{1010, rows, 1}, "/rows.png"}, {{1011, std::make_shared<TextureData>(gradient), 1}, "/rows_sampled.png"}};
+    std::ofstream draws(outDir + "/draws.txt");
+    for (const auto& [texture, name] : shots) {
+        // A frame without the cover first, so the cover is new in the window.
+        RenderFrame bare = RunsFrame({-560.0f, -300.0f}, -7.5f, 1);
+        window->Draw(&bare);
+        RenderFrame frame = GradientCoveredFrame(texture);
+        frame.screenshots.push_back(outDir + name);
+        window->Draw(&frame);
+        draws << window->DrawCalls() << "\n";
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -930,11 +1000,14 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--covered") {
         return DrawCovered(argv[2]);
     }
+    if (argc == 3 && std::string(argv[1]) == "--gradient-cover") {
+        return DrawGradientCover(argv[2]);
+    }
     if (argc != 2) {
         std::fprintf(stderr,
                      "usage: fen_screenshot_scene OUT_DIR | --broken-shader | --uploads OUT_DIR | --layers OUT_DIR | "
                      "--runs OUT_DIR | --clips OUT_DIR | --cover OUT_DIR | --discs OUT_DIR | --overlays OUT_DIR | "
-                     "--one-colour OUT_DIR | --covered OUT_DIR\n");
+                     "--one-colour OUT_DIR | --covered OUT_DIR | --gradient-cover OUT_DIR\n");
         return 1;
     }
     const std::string arg = argv[1];
