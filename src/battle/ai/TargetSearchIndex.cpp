@@ -351,7 +351,7 @@ void TargetSearchIndex::Look(SquadSight& sight, const Side& side) {
     for (std::size_t f = 0; f < side.foes.size(); ++f) {
         if (lastMember[f] >= 0) {
             const Foe& foe = side.foes[f];
-            sight.seen.push_back({foe.obj, foe.pos, lastMember[f], static_cast<int>(f)});
+            sight.seen.push_back({foe.obj, lastMember[f], static_cast<int>(f)});
             sight.xs.push_back(foe.pos.x);
             sight.ys.push_back(foe.pos.y);
             sight.zs.push_back(foe.pos.z);

@@ -65,9 +65,10 @@ class TargetSearchIndex : public Singleton<TargetSearchIndex> {
         // differ.
         bool SameCast(const Stamp& other) const { return changes == other.changes && reparents == other.reparents; }
     };
+    // Where it stands is kept in the coordinates apart below alone: every squad's sight is written anew each
+    // frame, and the smaller each entry the less of it waits on memory.
     struct Seen {
         fen::GameObject* obj = nullptr;
-        glm::vec3 pos{0.0f};
         // The tie order: the latest member that sees it, then its place in the registry.
         int lastMember = -1;
         int regIdx = -1;

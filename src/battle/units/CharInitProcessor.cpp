@@ -1,5 +1,7 @@
 #include "battle/units/CharInitProcessor.h"
 
+#include <cstring>
+
 #include "battle/units/BattleCharUser.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
@@ -22,6 +24,7 @@ void CharInitProcessor::InitBattleChar() {
     m_rateController = nullptr;
     m_iAttackSpeedIndex = -1;
     m_iMoveSpeedIndex = -1;
+    m_ratesAnimator = nullptr;
 }
 
 void CharInitProcessor::RefreshAniSpeed(float fAttackAniSpeed, float fMoveAniSpeed) {
@@ -37,7 +40,16 @@ void CharInitProcessor::Update() {
 
 void CharInitProcessor::WriteRates(float fAttack, float fMove, bool bOnlyActive) {
     fen::Animator* animator = m_battleCharUser->GetAniProcessor()->GetAnimator();
-    if (animator == nullptr || (bOnlyActive && !animator->IsActiveAndEnabled())) {
+    if (animator == nullptr) {
+        return;
+    }
+    // Only these write the two rates: unless the animator's parameters were reset, they hold what was written.
+    if (animator == m_ratesAnimator && m_uRatesResets == fen::Animator::ParameterResets() &&
+        std::memcmp(&fAttack, &m_fRatesAttack, sizeof(float)) == 0 &&
+        std::memcmp(&fMove, &m_fRatesMove, sizeof(float)) == 0) {
+        return;
+    }
+    if (bOnlyActive && !animator->IsActiveAndEnabled()) {
         return;
     }
     if (animator->Controller() != m_rateController) {
@@ -54,4 +66,8 @@ void CharInitProcessor::WriteRates(float fAttack, float fMove, bool bOnlyActive)
     };
     write(m_iAttackSpeedIndex, m_strAttackSpeedKey, fAttack);
     write(m_iMoveSpeedIndex, m_strMoveSpeedKey, fMove);
+    m_ratesAnimator = animator;
+    m_uRatesResets = fen::Animator::ParameterResets();
+    m_fRatesAttack = fAttack;
+    m_fRatesMove = fMove;
 }

@@ -2,10 +2,12 @@
 // CharInitProcessor: the character's physics body and the two animation rates, which follow the game's time scale
 // every update so slow motion, the tutorial freeze and the battle speed reach the attack and walk animations.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace fen {
+class Animator;
 class AnimatorController;
 }  // namespace fen
 
@@ -38,4 +40,10 @@ class CharInitProcessor {
     std::shared_ptr<const fen::AnimatorController> m_rateController;
     int m_iAttackSpeedIndex = -1;
     int m_iMoveSpeedIndex = -1;
+    // The rates last written and where, under the animators' parameter resets then: the same numbers written again
+    // change nothing, and reaching the animator's parameters waits on memory a few times each update.
+    const fen::Animator* m_ratesAnimator = nullptr;
+    std::uint64_t m_uRatesResets = 0;
+    float m_fRatesAttack = 0.0f;
+    float m_fRatesMove = 0.0f;
 };

@@ -113,6 +113,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         m_retired = std::move(m_controller);
     }
     m_controller = std::move(controller);
+    ++s_uParameterResets;
     m_values.clear();
     m_types.clear();
     m_bindings.clear();
@@ -303,6 +304,7 @@ std::size_t Animator::HotLines(std::span<const void*, kHotLines> lines) const {
     if (m_state < 0 || static_cast<std::size_t>(m_state) >= m_bindings.size()) {
         return count;
     }
+    lines[count++] = GetGameObject().GetTransform().RemovalsLine();
     const Binding& binding = m_bindings[static_cast<std::size_t>(m_state)];
     const char* at = reinterpret_cast<const char*>(&binding);
     lines[count++] = at;
@@ -409,7 +411,12 @@ void Animator::Bind(Binding& binding, const AnimatorState& state) {
                            [](const Binding::Target& target) { return !target.found || target.object; });
     };
     const std::uint64_t removed = Object::RemovedCount();
-    binding.removed = alive(binding.first) && alive(binding.second) ? removed : removed - 1;
+    const bool allAlive = alive(binding.first) && alive(binding.second);
+    binding.removed = allAlive ? removed : removed - 1;
+    // Found by their paths, the targets all hang below this object.
+    binding.belowKnown = allAlive;
+    binding.removalsBelow = root.RemovalsBelow();
+    binding.movesOutBelow = root.MovesOutBelow();
 }
 
 Transform* Animator::TargetOf(const Binding& binding, const Binding::Target& target) {
@@ -474,8 +481,27 @@ void Animator::Sample(const AnimatorController& controller) {
     if (!binding.bound) {
         Bind(binding, state);
     } else if (binding.removed != Object::RemovedCount()) {
-        if (gone(binding.first) || gone(binding.second)) {
-            Bind(binding, state);
+        // Most removals are of shots and effects elsewhere: nothing went from below this object, so every target
+        // lives.
+        const Transform& root = GetTransform();
+        const bool belowHeld = binding.belowKnown && binding.removalsBelow == root.RemovalsBelow() &&
+                               binding.movesOutBelow == root.MovesOutBelow();
+        if (!belowHeld) {
+            if (gone(binding.first) || gone(binding.second)) {
+                Bind(binding, state);
+            } else {
+                // A target leaves from below only by a move out of there.
+                if (!binding.belowKnown || binding.movesOutBelow != root.MovesOutBelow()) {
+                    auto below = [&root](const std::vector<Binding::Target>& targets) {
+                        return std::all_of(targets.begin(), targets.end(), [&root](const Binding::Target& target) {
+                            return !target.found || target.transform->IsChildOf(root);
+                        });
+                    };
+                    binding.belowKnown = below(binding.first) && below(binding.second);
+                }
+                binding.removalsBelow = root.RemovalsBelow();
+                binding.movesOutBelow = root.MovesOutBelow();
+            }
         }
         binding.removed = Object::RemovedCount();
     }

@@ -38,6 +38,10 @@ class Transform;
 
 class Animator : public Component {
   public:
+    ~Animator() override { ++s_uParameterResets; }
+    // Controllers set and animators gone so far in the process: a caller that keeps what it wrote to an
+    // animator's parameters knows they still hold it while the count is unchanged and nothing else wrote them.
+    static std::uint64_t ParameterResets() { return s_uParameterResets; }
     const std::shared_ptr<const AnimatorController>& Controller() const { return m_controller; }
     // Parameters back to their defaults, the default state entered afresh; null stops the animator.
     void SetController(std::shared_ptr<const AnimatorController> controller);
@@ -136,6 +140,11 @@ class Animator : public Component {
         // Objects removed in the process when every found target was last seen alive: while the count stays, the
         // transforms are still there without asking each target's handle.
         std::uint64_t removed = 0;
+        // Every found target was alive and below this object when the counts were these: while they hold, none
+        // can have gone without asking each target's handle.
+        std::uint32_t removalsBelow = 0;
+        std::uint32_t movesOutBelow = 0;
+        bool belowKnown = false;
         bool bound = false;
         // Every curve of the first clip drives a transform's own value (nothing a setter could run).
         bool transformsOnly = false;
@@ -166,6 +175,7 @@ class Animator : public Component {
     void Apply(const ClipCurve& curve, Transform& target, Binding::Target& kept, std::span<const float> value,
                bool held, const ClipSample* sample = nullptr);
 
+    static inline std::uint64_t s_uParameterResets = 0;
     std::shared_ptr<const AnimatorController> m_controller;
     std::vector<float> m_values;                 // by parameter
     std::vector<AnimatorParameterType> m_types;  // by parameter, while there is a controller

@@ -498,12 +498,10 @@ void Engine::RemoveObjectNow(GameObject& object) {
             }
         }
     }
-    // Cut every link between the dying objects and the living ones.
+    // Cut every link between the dying objects and the living ones: first the living out from under the dying, which
+    // still hang where they were, so that the move out counts above them too, then the dying from the living.
     for (GameObject* o : marked) {
         Transform& t = o->GetTransform();
-        if (t.Parent() != nullptr && !t.Parent()->GetGameObject().m_removing) {
-            t.DetachFromParent();
-        }
         // Mostly the whole tree dies together: the list is copied only when some child lives on.
         const std::span<Transform* const> slots = t.Children();
         const bool childLives = std::any_of(slots.begin(), slots.end(),
@@ -515,6 +513,12 @@ void Engine::RemoveObjectNow(GameObject& object) {
                     child->DetachFromParent();  // a living object moved under a dying one stays, at the top level
                 }
             }
+        }
+    }
+    for (GameObject* o : marked) {
+        Transform& t = o->GetTransform();
+        if (t.Parent() != nullptr && !t.Parent()->GetGameObject().m_removing) {
+            t.DetachDying();
         }
     }
     for (GameObject* o : marked) {
@@ -677,7 +681,9 @@ void Engine::RemoveHook(int id) {
 }
 
 void Engine::SendTrigger(TriggerPhase phase, GameObject& target, Component& other) {
-    if (!target.IsAlive() || !target.m_activeInHierarchy) {
+    // An object or component is marked removing before it is removed, and stays so: the life token, which lies
+    // elsewhere in memory, is read only for one being removed.
+    if (!target.m_activeInHierarchy || (target.m_removing && !target.IsAlive())) {
         return;
     }
     // Most objects a contact touches have nothing that listens to it lasting: they are passed by once known.
@@ -699,7 +705,7 @@ void Engine::SendTrigger(TriggerPhase phase, GameObject& target, Component& othe
     // nothing below.
     for (Component* c : phase == TriggerPhase::Stay ? Snapshot(std::span<Component* const>(target.m_stayListeners))
                                                     : Snapshot(target)) {
-        if (!c->IsAlive() || c->m_removing) {
+        if (c->m_removing || !c->IsAlive()) {
             continue;
         }
         if (!c->m_awake) {
@@ -722,7 +728,7 @@ void Engine::SendTrigger(TriggerPhase phase, GameObject& target, Component& othe
         }
     }
     // A component added by a callback was not asked yet.
-    if (silent && target.IsAlive() && target.m_componentsAdded == added) {
+    if (silent && (!target.m_removing || target.IsAlive()) && target.m_componentsAdded == added) {
         target.m_staySilent = true;
     }
 }

@@ -21,7 +21,25 @@ Transform::~Transform() {
     }
 }
 
+void Transform::CountAbove(std::uint32_t Transform::*count) {
+    for (Transform* above = m_parent; above != nullptr; above = above->m_parent) {
+        ++(above->*count);
+    }
+}
+
 void Transform::DetachFromParent() {
+    if (m_parent != nullptr) {
+        CountAbove(&Transform::m_movesOutBelow);
+        Cut();
+    }
+}
+
+void Transform::DetachDying() {
+    CountAbove(&Transform::m_removalsBelow);
+    Cut();
+}
+
+void Transform::Cut() {
     if (m_parent != nullptr) {
         if (m_localOwner != nullptr) {
             ++s_uForeignChanges;

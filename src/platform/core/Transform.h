@@ -111,6 +111,13 @@ class Transform : public Object {
     // Moves in the tree so far in this process: a cache of what lies above objects is still good while the count
     // is unchanged.
     static std::uint64_t ReparentCount() { return s_uReparents; }
+    // Objects below this one removed so far while it lived, and living ones moved out from below it (each counts
+    // once on every transform above the place it left): what was found below is all still there while both stay
+    // unchanged.
+    std::uint32_t RemovalsBelow() const { return m_removalsBelow; }
+    std::uint32_t MovesOutBelow() const { return m_movesOutBelow; }
+    // The cache line with RemovalsBelow, for a pass that prefetches.
+    const void* RemovalsLine() const { return &m_removalsBelow; }
     // Changes so far to what places this transform in the world (its own values, a parent's, its place in the
     // tree): a value kept from the world values is still exact while the count is unchanged.
     std::uint32_t WorldChangeCount() const { return m_worldChanges; }
@@ -153,6 +160,11 @@ class Transform : public Object {
     // Its inverse, kept the same way once asked for (children placed by world positions ask for it each time).
     const glm::mat4& WorldInverse() const;
     void DetachFromParent();
+    // Cuts a dying object from its living parent, counted on every transform above it.
+    void DetachDying();
+    void Cut();
+    // Counts a removal or a move out from below on every transform above this one's place.
+    void CountAbove(std::uint32_t Transform::*count);
     // The children in order.
     std::span<Transform* const> Children() const { return {m_childSlots, m_childCount}; }
     void AddChild(Transform* child);
@@ -215,7 +227,9 @@ class Transform : public Object {
     // the second line of each transform they reach.
     GameObject* m_object;
     std::uint32_t m_layoutChanges = 0;
-    std::uint32_t m_childRoom = kFewChildren;           // at least m_childCount
+    std::uint32_t m_childRoom = kFewChildren;  // at least m_childCount
+    std::uint32_t m_removalsBelow = 0;
+    std::uint32_t m_movesOutBelow = 0;
     mutable std::unique_ptr<glm::mat4> m_worldInverse;  // made when first asked for
 
     // The children as a bare array and count rather than a vector, for the room it leaves on this line: the few

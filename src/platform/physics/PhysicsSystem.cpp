@@ -825,9 +825,13 @@ bool PhysicsSystem::StillMeets(const Entry& entry) const {
     if (!m_slots[entry.slot].on) {
         return false;
     }
-    // A body that went since counts as none.
-    const Rigidbody* body = entry.hasBody ? m_slotBodies[entry.slot].Get() : nullptr;
-    return body == nullptr || body->DetectCollisions();
+    // A body that went since counts as none. Its kept state tells, without reading the body or its handle.
+    if (!entry.hasBody) {
+        return true;
+    }
+    const Slot& slot = m_slots[entry.slot];
+    const BodyState& state = m_bodyStates[slot.bodyState];
+    return state.gone || state.generation != slot.bodyGeneration || state.detect;
 }
 
 void PhysicsSystem::Deliver() {

@@ -1215,6 +1215,9 @@ struct GlRenderer::State {
     // Over a kept layer redrawn where it changed: the box of the pass's rect where the draw now issued can change a
     // pixel over the layer (empty: nowhere); strips it misses are skipped.
     std::optional<glm::ivec4> within;
+    // The same for a mesh draw, whose every fragment outside that box changes nothing: the strips it meets are drawn
+    // in whole, so that draws in one strip share its scissor (each change of it costs the driver a new state).
+    std::optional<glm::ivec4> meshReach;
     bool reachKnown = false;  // reachNow holds this pass's items' reach over its kept layer
     // Of the items after the layer, the triangles that can change a pixel over it, where known.
     std::vector<std::vector<std::uint32_t>> showsNow;
@@ -1621,6 +1624,9 @@ struct GlRenderer::State {
             int y0 = std::max(strip.y, scissorBox.y);
             int x1 = std::min(strip.x + strip.z, scissorBox.x + scissorBox.z);
             int y1 = std::min(strip.y + strip.w, scissorBox.y + scissorBox.w);
+            if (meshReach && !MeetsStrip(x0, y0, x1, y1)) {
+                continue;
+            }
             if (within) {
                 x0 = std::max(x0, within->x);
                 y0 = std::max(y0, within->y);
@@ -1636,10 +1642,30 @@ struct GlRenderer::State {
         SetScissor(scissorBox.x, scissorBox.y, scissorBox.z, scissorBox.w);
     }
 
+    // True when the part (x0 y0 inclusive, x1 y1 exclusive) of a strip meets meshReach.
+    bool MeetsStrip(int x0, int y0, int x1, int y1) const {
+        return x0 < meshReach->x + meshReach->z && meshReach->x < x1 && y0 < meshReach->y + meshReach->w &&
+               meshReach->y < y1;
+    }
+
+    // False when a mesh draw issued now would go into no strip, or the item's triangles that can show are known to be
+    // none: it changes nothing, and neither its material nor its mesh need be set.
+    bool DrawsSomething(std::size_t first, std::size_t count) const {
+        if (reachKnown && count == 1 && first < showsKnown.size() && showsKnown[first] != 0 &&
+            showsNow[first].empty()) {
+            return false;
+        }
+        return strips.empty() || !meshReach || std::any_of(strips.begin(), strips.end(), [&](const glm::ivec4& s) {
+                   return MeetsStrip(std::max(s.x, scissorBox.x), std::max(s.y, scissorBox.y),
+                                     std::min(s.x + s.z, scissorBox.x + scissorBox.z),
+                                     std::min(s.y + s.w, scissorBox.y + scissorBox.w));
+               });
+    }
+
     // Where items [first, first + count) of the pass can change a pixel over its kept layer, while strips are set
     // and that is known: the box around their reach, empty for none; unknown for the layer's own items.
     void ReachOfItems(std::size_t first, std::size_t count, std::size_t layerItems) {
-        within.reset();
+        meshReach.reset();
         if (!reachKnown || strips.empty() || first < layerItems || first + count > reachNow.size()) {
             return;
         }
@@ -1647,7 +1673,7 @@ struct GlRenderer::State {
         for (std::size_t i = first; i < first + count; ++i) {
             box = Joined(box, reachNow[i]);
         }
-        within = box;
+        meshReach = box;
     }
 
     // The box of the pass's rect that items [first, first + count) can reach on screen, a pixel wider each side: the
@@ -2437,6 +2463,47 @@ struct GlRenderer::State {
         return std::any_of(keptCovers.begin(), keptCovers.end(), [&](const glm::ivec4& c) {
             return box.x >= c.x && box.y >= c.y && box.x + box.z <= c.x + c.z && box.y + box.w <= c.y + c.w;
         });
+    }
+
+    // Of the triangles of each item over the layer known to show, drops those wholly inside a kept cover (a pixel
+    // wider round for rounding): the cover's depth is nearest, so every fragment of them fails the depth test.
+    void DropUnderCovers(const CameraPass& pass, glm::ivec4 rect) {
+        const auto inCover = [&](const glm::vec2& low, const glm::vec2& high) {
+            return std::any_of(keptCovers.begin(), keptCovers.end(), [&](const glm::ivec4& c) {
+                return low.x - 1.0f >= static_cast<float>(c.x) && low.y - 1.0f >= static_cast<float>(c.y) &&
+                       high.x + 1.0f <= static_cast<float>(c.x + c.z) && high.y + 1.0f <= static_cast<float>(c.y + c.w);
+            });
+        };
+        for (std::size_t i = 0; i < showsKnown.size() && i < pass.opaque.size(); ++i) {
+            std::vector<std::uint32_t>& shows = showsNow[i];
+            const auto it = meshes.find(pass.opaque[i].mesh);
+            if (showsKnown[i] == 0 || shows.empty() || it == meshes.end() || !it->second.changing) {
+                continue;
+            }
+            const std::vector<glm::vec3>& positions = it->second.changing->positions;
+            const glm::mat4 toClip = meshPass.viewProjection * pass.opaque[i].model;
+            const glm::vec2 size(static_cast<float>(rect.z), static_cast<float>(rect.w));
+            std::size_t left = 0;
+            for (std::size_t t = 0; t + 2 < shows.size(); t += 3) {
+                glm::vec2 low(std::numeric_limits<float>::max());
+                glm::vec2 high(std::numeric_limits<float>::lowest());
+                bool sure = true;
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const glm::vec4 clip = toClip * glm::vec4(positions[shows[t + c]], 1.0f);
+                    const glm::vec2 p = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size;
+                    sure = sure && clip.w > 1e-6f && std::isfinite(p.x) && std::isfinite(p.y);
+                    low = glm::min(low, p);
+                    high = glm::max(high, p);
+                }
+                if (sure && inCover(low, high)) {
+                    continue;
+                }
+                for (std::size_t c = 0; c < 3; ++c) {
+                    shows[left++] = shows[t + c];
+                }
+            }
+            shows.resize(left);
+        }
     }
 
     // Sets the depth of the kept covers nearest, colour untouched: nothing of the first pass is shaded there, and the
@@ -3812,6 +3879,7 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
                 markedCovers = keptCovers;
                 markedDraw = draws;
                 markedLayer = scene.restore->serial;
+                DropUnderCovers(pass, rect);
             }
             strips = changed;
             UploadModels(pass);
@@ -4539,15 +4607,17 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
         }
         const DrawGroup& group = pass.opaqueGroups[g];
         if (drawable(group)) {
-            UseMeshMaterial(frame.materials[pass.opaque[group.first].material]);
             ReachOfItems(group.first, group.count, layerItems);
             if (!reachKnown && !strips.empty()) {
-                within = ReachOnScreen(pass, group.first, group.count, rect);
+                meshReach = ReachOnScreen(pass, group.first, group.count, rect);
             }
-            DrawItems(pass.opaque[group.first], group.first, group.count);
+            if (DrawsSomething(group.first, group.count)) {
+                UseMeshMaterial(frame.materials[pass.opaque[group.first].material]);
+                DrawItems(pass.opaque[group.first], group.first, group.count);
+            }
         }
     }
-    within.reset();
+    meshReach.reset();
 
     // Decals tint the opaque surfaces already drawn, on top and blended.
     if (!pass.decals.empty() && !pass.opaque.empty()) {
@@ -4601,7 +4671,7 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
                 i = end - 1;
             }
         }
-        within.reset();
+        meshReach.reset();
         Scissor(rect);
         glDepthFunc(GL_LESS);
     }

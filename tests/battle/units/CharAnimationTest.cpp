@@ -193,6 +193,15 @@ TEST(CharAnimationTest, TheTwoRatesFollowTheTimeScaleWhileTheAnimatorIsOn) {
     UtilManager::Instance().OnGameTimeScale(1.0f);
     field.Step();
     EXPECT_FLOAT_EQ(animator->GetFloat("AttackSpeed"), 0.25f);
+    animator->SetEnabled(true);
+    field.Step();
+    EXPECT_FLOAT_EQ(animator->GetFloat("AttackSpeed"), 1.25f);
+    // Parameters put back to their defaults get the same rates again at the next update.
+    animator->SetController(animator->Controller());
+    ASSERT_NE(animator->GetFloat("AttackSpeed"), 1.25f);
+    field.Step();
+    EXPECT_FLOAT_EQ(animator->GetFloat("AttackSpeed"), 1.25f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("MoveAniSpeed"), 1.1f);
 }
 
 }  // namespace

@@ -455,6 +455,37 @@ TEST_F(AnimatorTest, TheBonesCarryWhatHangsUnderThem) {
     EXPECT_EQ(s.weapon->LocalPosition(), glm::vec3(0, 0, 1));  // untouched: it rides
 }
 
+// A bone that goes is found anew by its path while other objects go every frame, as shots and effects do: one
+// destroyed where it hangs, and one moved out of the character before it was destroyed.
+TEST_F(AnimatorTest, ABoneThatGoesIsFoundAnewByItsPathWhereverItWasDestroyed) {
+    for (const bool movedOut : {false, true}) {
+        SCOPED_TRACE(movedOut ? "moved out first" : "destroyed in place");
+        Soldier s = Spawn();
+        const Soldier twin = Spawn({5, 0, 0});
+        ASSERT_TRUE(s.arm && twin.arm);
+        s.animator->Play("Attack");
+        twin.animator->Play("Attack");
+        Probe& litter = MakeProbe();
+        litter.onUpdate = [&] { Destroy(&m_h.GetEngine().CreateObject("Shot")); };
+        m_h.Step(3);
+        // The arm's stand-in waits behind it, found once the arm has gone.
+        Transform& arm = m_h.GetEngine().CreateObject("Arm").GetTransform();
+        arm.SetParent(s.arm->Parent(), false);
+        if (movedOut) {
+            s.arm->SetParent(nullptr);
+        }
+        m_h.Step(2);
+        Destroy(&s.arm->GetGameObject());
+        m_h.Step(4);
+        EXPECT_NE(arm.LocalRotation(), glm::quat(1, 0, 0, 0));
+        EXPECT_EQ(arm.LocalRotation(), twin.arm->LocalRotation());
+        Destroy(&litter.GetGameObject());
+        Destroy(s.root);
+        Destroy(twin.root);
+        m_h.Step();
+    }
+}
+
 TEST_F(AnimatorTest, UnknownNamesAreLoggedOnceAndChangeNothing) {
     Soldier s = Spawn();
     ASSERT_TRUE(s.animator);
