@@ -956,12 +956,20 @@ char32_t Font::DrawnAs(char32_t code) {
     return it->second;
 }
 
-void Font::Expect(std::string_view text, int size) {
-    if (!m_drawsGlyphs || !m_loaded || m_drawnScale <= 0.0f || !m_mapped || text.empty()) {
-        return;
+std::optional<int> Font::PixelSizeAhead(int& size) const {
+    if (!m_drawsGlyphs || !m_loaded || m_drawnScale <= 0.0f || !m_mapped) {
+        return std::nullopt;
     }
     size = std::clamp(size, FontSettings::kMinSize, FontSettings::kMaxSize);
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * m_drawnScale)));
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * m_drawnScale)));
+}
+
+void Font::Expect(std::string_view text, int size) {
+    const std::optional<int> ahead = text.empty() ? std::nullopt : PixelSizeAhead(size);
+    if (!ahead) {
+        return;
+    }
+    const int pixelSize = *ahead;
     const std::uint64_t generation = m_atlas.Generation();
     std::vector<Rasteriser::Key> keys;
     for (const MarkedChar& mc : ParseMarkup(text)) {
@@ -985,11 +993,11 @@ std::optional<float> Font::TakeMetric(const MetricKey& key) {
 }
 
 void Font::DrawAhead(std::string_view characters, int size) {
-    if (!m_drawsGlyphs || !m_loaded || m_drawnScale <= 0.0f || !m_mapped || characters.empty()) {
+    const std::optional<int> ahead = characters.empty() ? std::nullopt : PixelSizeAhead(size);
+    if (!ahead) {
         return;
     }
-    size = std::clamp(size, FontSettings::kMinSize, FontSettings::kMaxSize);
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * m_drawnScale)));
+    const int pixelSize = *ahead;
     const std::uint64_t generation = m_atlas.Generation();
     std::u32string codes;
     std::vector<Rasteriser::Key> keys;

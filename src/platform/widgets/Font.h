@@ -151,6 +151,8 @@ class Font {
     std::optional<float> TakeMetric(const MetricKey& key);
     // The character code is drawn as: itself, or the replacement for one the face lacks. The face must be open.
     char32_t DrawnAs(char32_t code);
+    // The pixel size glyphs of a design size (clamped in place) are drawn ahead at; none while nothing can be.
+    std::optional<int> PixelSizeAhead(int& size) const;
     // A face opened, or why it could not be; touches nothing of the font, so it may be made on any thread.
     struct Opening {
         bool initialised = false;
