@@ -729,6 +729,13 @@ struct FlatBand {
     std::uint32_t rgba = 0;
 };
 
+// True when a quad's corners (bottom left, bottom right, top right, top left) keep the given point of theirs in
+// step along the axes: its bottom and top level, its sides upright.
+bool OnAxes(const Vertex2D* q, glm::vec2 Vertex2D::*point) {
+    return (q[0].*point).y == (q[1].*point).y && (q[2].*point).y == (q[3].*point).y &&
+           (q[0].*point).x == (q[3].*point).x && (q[1].*point).x == (q[2].*point).x;
+}
+
 // The bands, at least minRows tall, of an axis-aligned quad whose texture varies only from row to row there (a
 // gradient stretched over a panel): in them filtering gives the colour of the texels exactly. Pixel rows are those
 // of viewport; none when the quad's uv do not run along its sides or the texture's runs are not known.
@@ -736,8 +743,7 @@ std::vector<FlatBand> FlatBandsOf(const TextureData& data, const Vertex2D* q, co
                                   glm::ivec4 viewport, int minRows) {
     std::vector<FlatBand> bands;
     if (data.height <= 0 || data.rowRuns.size() != static_cast<std::size_t>(data.height) + 1 ||
-        q[0].uv.y != q[1].uv.y || q[2].uv.y != q[3].uv.y || q[0].uv.x != q[3].uv.x || q[1].uv.x != q[2].uv.x ||
-        q[0].uv.y == q[3].uv.y) {
+        !OnAxes(q, &Vertex2D::uv) || q[0].uv.y == q[3].uv.y) {
         return bands;
     }
     // The window rows of the bottom and top sides, and the texel rows (in texels) along them.
@@ -807,7 +813,7 @@ std::vector<FlatBand> FlatBandsOf(const TextureData& data, const Vertex2D* q, co
 // (a gradient from row to row): then each of its pixel rows is of one colour, whatever its column.
 bool RowsAlike(const TextureData& data, const Vertex2D* q) {
     if (data.height <= 0 || data.rowRuns.size() != static_cast<std::size_t>(data.height) + 1 ||
-        q[0].uv.y != q[1].uv.y || q[2].uv.y != q[3].uv.y || q[0].uv.x != q[3].uv.x || q[1].uv.x != q[2].uv.x) {
+        !OnAxes(q, &Vertex2D::uv)) {
         return false;
     }
     const glm::ivec4 t = SampledTexels(data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv));
@@ -855,7 +861,7 @@ bool OpaqueUnder(const TextureData& data, glm::vec2 uvLow, glm::vec2 uvHigh) {
 // corners leave most of it so). False when none is found a third of the way in.
 bool OpaqueInside(const TextureData& data, const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport,
                   glm::ivec4& inner) {
-    if (q[0].uv.y != q[1].uv.y || q[2].uv.y != q[3].uv.y || q[0].uv.x != q[3].uv.x || q[1].uv.x != q[2].uv.x) {
+    if (!OnAxes(q, &Vertex2D::uv)) {
         return false;
     }
     glm::vec2 at[4];
@@ -1975,10 +1981,8 @@ struct GlRenderer::State {
         }
         for (std::size_t i = from; i + 3 < to; i += 4) {
             const Vertex2D* q = &batch.vertices[i];
-            if (q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y ||
-                q[0].position.x != q[3].position.x || q[1].position.x != q[2].position.x ||
-                !std::isfinite(q[0].position.x) || !std::isfinite(q[0].position.y) || !std::isfinite(q[2].position.x) ||
-                !std::isfinite(q[2].position.y)) {
+            if (!OnAxes(q, &Vertex2D::position) || !std::isfinite(q[0].position.x) || !std::isfinite(q[0].position.y) ||
+                !std::isfinite(q[2].position.x) || !std::isfinite(q[2].position.y)) {
                 return false;
             }
         }
@@ -4118,8 +4122,7 @@ void GlRenderer::State::ReadRowColours(const CameraPass& pass, std::size_t passI
             glm::ivec4 inner;
             glm::ivec4 touched;
             if (std::any_of(q + 1, q + 4, [&](const Vertex2D& v) { return v.color != q[0].color; }) ||
-                q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y ||
-                q[0].position.x != q[3].position.x || q[1].position.x != q[2].position.x ||
+                !OnAxes(q, &Vertex2D::position) ||
                 !LargeOpaqueQuad(q, pass.projection, rect, outer, inner, kThinQuadSide) ||
                 (inner.z - inner.x) * (inner.w - inner.y) < kRowColourArea ||
                 !QuadPixels(q, pass.projection, rect, outer, inner, &touched) || touched.w <= touched.y ||
