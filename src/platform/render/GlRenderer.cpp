@@ -1010,18 +1010,6 @@ glm::ivec4 QuadReach(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 
     return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
 }
 
-// The box (x, y, width, height) of the pixels whose centres a 2D quad of the pass may reach, for an axis-aligned one;
-// else its reach.
-glm::ivec4 QuadTouch(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 rect) {
-    glm::ivec4 outer;
-    glm::ivec4 inner;
-    glm::ivec4 touched;
-    if (!QuadPixels(q, projection, rect, outer, inner, &touched)) {
-        return QuadReach(q, projection, rect);
-    }
-    return {touched.x, touched.y, std::max(touched.z - touched.x, 0), std::max(touched.w - touched.y, 0)};
-}
-
 // The box (x, y, width, height) around both; an empty one adds nothing.
 glm::ivec4 Joined(const glm::ivec4& a, const glm::ivec4& b) {
     if (b.z <= 0 || b.w <= 0) {
@@ -1739,6 +1727,86 @@ struct GlRenderer::State {
         }
     }
 
+    // Each 2D quad's pixels (QuadPixels) as found in this draw: the plan and the passes ask for the same quads'
+    // again and again. A slot holds while its vertices, projection and viewport are the very same ones.
+    struct QuadPixelsSlot {
+        std::uint64_t draw = 0;
+        const Vertex2D* q = nullptr;
+        const glm::mat4* projection = nullptr;
+        glm::ivec4 viewport{0};
+        bool found = false;
+        glm::ivec4 outer{0};
+        glm::ivec4 inner{0};
+        glm::ivec4 touched{0};
+    };
+    std::vector<QuadPixelsSlot> quadPixels;
+    std::vector<std::vector<std::size_t>> quadPixelsFirst;  // each pass's batches' first slots
+
+    void StartQuadPixels(const RenderFrame& frame) {
+        std::size_t slots = 0;
+        quadPixelsFirst.resize(frame.cameras.size());
+        for (std::size_t p = 0; p < frame.cameras.size(); ++p) {
+            const std::vector<Batch2D>& batches = frame.cameras[p].batches2D;
+            quadPixelsFirst[p].resize(batches.size());
+            for (std::size_t b = 0; b < batches.size(); ++b) {
+                quadPixelsFirst[p][b] = slots;
+                slots += batches[b].vertices.size() / 4;
+            }
+        }
+        if (quadPixels.size() < slots) {
+            quadPixels.resize(slots);
+        }
+    }
+
+    // QuadPixels of the quad q of batch b of pass p.
+    bool PixelsOf(std::size_t p, std::size_t b, const Batch2D& batch, const Vertex2D* q, const glm::mat4& projection,
+                  glm::ivec4 viewport, glm::ivec4& outer, glm::ivec4& inner, glm::ivec4* touched = nullptr) {
+        const std::size_t at = p < quadPixelsFirst.size() && b < quadPixelsFirst[p].size()
+                                   ? quadPixelsFirst[p][b] + static_cast<std::size_t>(q - batch.vertices.data()) / 4
+                                   : quadPixels.size();
+        if (at >= quadPixels.size()) {
+            return QuadPixels(q, projection, viewport, outer, inner, touched);
+        }
+        QuadPixelsSlot& slot = quadPixels[at];
+        if (slot.draw != draws || slot.q != q || slot.projection != &projection || slot.viewport != viewport) {
+            slot.draw = draws;
+            slot.q = q;
+            slot.projection = &projection;
+            slot.viewport = viewport;
+            slot.found = QuadPixels(q, projection, viewport, slot.outer, slot.inner, &slot.touched);
+        }
+        if (slot.found) {
+            outer = slot.outer;
+            inner = slot.inner;
+            if (touched != nullptr) {
+                *touched = slot.touched;
+            }
+        }
+        return slot.found;
+    }
+
+    // LargeOpaqueQuad of the quad q of batch b of pass p.
+    bool LargeOpaqueOf(std::size_t p, std::size_t b, const Batch2D& batch, const Vertex2D* q,
+                       const glm::mat4& projection, glm::ivec4 viewport, glm::ivec4& outer, glm::ivec4& inner,
+                       int minSide = kLargeQuadSide) {
+        return q[0].color.a == 1.0f && q[1].color.a == 1.0f && q[2].color.a == 1.0f && q[3].color.a == 1.0f &&
+               PixelsOf(p, b, batch, q, projection, viewport, outer, inner) && inner.z - inner.x >= minSide &&
+               inner.w - inner.y >= minSide;
+    }
+
+    // The box (x, y, width, height) of the pixels whose centres the quad q of batch b of pass p may reach, for an
+    // axis-aligned one; else its reach.
+    glm::ivec4 TouchOf(std::size_t p, std::size_t b, const Batch2D& batch, const Vertex2D* q,
+                       const glm::mat4& projection, glm::ivec4 rect) {
+        glm::ivec4 outer;
+        glm::ivec4 inner;
+        glm::ivec4 touched;
+        if (!PixelsOf(p, b, batch, q, projection, rect, outer, inner, &touched)) {
+            return QuadReach(q, projection, rect);
+        }
+        return {touched.x, touched.y, std::max(touched.z - touched.x, 0), std::max(touched.w - touched.y, 0)};
+    }
+
     // Into quadOrder, the quads [from, to) of the batch with its large opaque ones (solid) first and the rest after
     // them, each in their order: true when that changes no pixel and spares draws. Drawn without blending, those
     // first go in one draw instead of one between every run of the others. No pixel changes when no other quad
@@ -2070,7 +2138,7 @@ struct GlRenderer::State {
     // Into out, the large opaque quads of batch b of pass p from quad `from` on; of a clipped batch, those wholly
     // inside its clip (drawn as unclipped ones) when clippedToo.
     void OpaqueQuadsOf(const RenderFrame& frame, std::size_t p, std::size_t b, std::size_t from, glm::ivec4 viewport,
-                       bool clippedToo, std::vector<Occluder>& out) const {
+                       bool clippedToo, std::vector<Occluder>& out) {
         const CameraPass& pass = frame.cameras[p];
         const Batch2D& batch = pass.batches2D[b];
         if (batch.clipped && !clippedToo) {
@@ -2084,7 +2152,7 @@ struct GlRenderer::State {
             const Vertex2D* q = &batch.vertices[i];
             glm::ivec4 outer;
             glm::ivec4 inner;
-            if (!LargeOpaqueQuad(q, pass.projection, viewport, outer, inner) ||
+            if (!LargeOpaqueOf(p, b, batch, q, pass.projection, viewport, outer, inner) ||
                 (batch.clipped && SideOfClip(q, batch) != ClipSide::Inside)) {
                 continue;
             }
@@ -2262,14 +2330,13 @@ struct GlRenderer::State {
         overlayCovers.clear();
         opaquePartsNow.clear();
         for (const auto& [p, overlay] : overlaysNow) {
-            OpaqueQuads(frame, frame.cameras[p], overlay.rect, 1,
-                        [&](std::size_t, std::size_t, const glm::ivec4& inner) {
-                            const glm::ivec4 box{inner.x, inner.y, inner.z - inner.x, inner.w - inner.y};
-                            if (std::none_of(overlaysChanged.begin(), overlaysChanged.end(),
-                                             [&](const glm::ivec4& c) { return Overlap(c, box); })) {
-                                overlayCovers.push_back(inner);
-                            }
-                        });
+            OpaqueQuads(frame, p, overlay.rect, 1, [&](std::size_t, std::size_t, const glm::ivec4& inner) {
+                const glm::ivec4 box{inner.x, inner.y, inner.z - inner.x, inner.w - inner.y};
+                if (std::none_of(overlaysChanged.begin(), overlaysChanged.end(),
+                                 [&](const glm::ivec4& c) { return Overlap(c, box); })) {
+                    overlayCovers.push_back(inner);
+                }
+            });
         }
         std::swap(opaqueParts, opaquePartsNow);
         // Always the first pair in order that joins, into the first of the two. Pairs of covers left as they were
@@ -2361,7 +2428,8 @@ struct GlRenderer::State {
     // of inner (x0 y0 inclusive, x1 y1 exclusive, at least minSide each way) with nothing of what lay there: opaque
     // in its vertex colours and in every texel it samples there (all of its inner pixels, or its opaque part).
     template <typename Found>
-    void OpaqueQuads(const RenderFrame& frame, const CameraPass& pass, glm::ivec4 viewport, int minSide, Found found) {
+    void OpaqueQuads(const RenderFrame& frame, std::size_t p, glm::ivec4 viewport, int minSide, Found found) {
+        const CameraPass& pass = frame.cameras[p];
         for (std::size_t b = 0; b < pass.batches2D.size(); ++b) {
             const Batch2D& batch = pass.batches2D[b];
             const FrameTexture* texture = FrameTextureOf(frame, batch.texture);
@@ -2373,7 +2441,7 @@ struct GlRenderer::State {
                 const Vertex2D* q = &batch.vertices[i];
                 glm::ivec4 outer;
                 glm::ivec4 inner;
-                if (!LargeOpaqueQuad(q, pass.projection, viewport, outer, inner, minSide)) {
+                if (!LargeOpaqueOf(p, b, batch, q, pass.projection, viewport, outer, inner, minSide)) {
                     continue;
                 }
                 // Where a quad of the passes changed, nothing is kept: there the part is not looked for (each
@@ -3782,6 +3850,7 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height) {
     ++s.draws;
     s.drawableCleared = false;
     s.Prepare(frame);
+    s.StartQuadPixels(frame);
     const glm::vec2 scale(
         frame.screenWidth > 0 ? static_cast<float>(width) / static_cast<float>(frame.screenWidth) : 1.0f,
         frame.screenHeight > 0 ? static_cast<float>(height) / static_cast<float>(frame.screenHeight) : 1.0f);
@@ -4275,7 +4344,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
         const auto solid = [&](const Vertex2D* q, int minSide) {
             glm::ivec4 outer;
             glm::ivec4 inner;
-            return LargeOpaqueQuad(q, pass.projection, rect, outer, inner, minSide) &&
+            return LargeOpaqueOf(passIndex, b, batch, q, pass.projection, rect, outer, inner, minSide) &&
                    (batch.texture == 0 ||
                     (opacity && OpaqueUnder(*opacity, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv))));
         };
@@ -4284,8 +4353,8 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
         const auto oneColour = [&](const Vertex2D* q, glm::vec4& colour) {
             glm::ivec4 outer;
             glm::ivec4 inner;
-            if (!QuadPixels(q, pass.projection, rect, outer, inner) || inner.z <= inner.x || inner.w <= inner.y ||
-                (inner.z - inner.x) * (inner.w - inner.y) < kOneColourArea) {
+            if (!PixelsOf(passIndex, b, batch, q, pass.projection, rect, outer, inner) || inner.z <= inner.x ||
+                inner.w <= inner.y || (inner.z - inner.x) * (inner.w - inner.y) < kOneColourArea) {
                 return false;
             }
             if (batch.texture == 0) {
@@ -4356,7 +4425,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
             glm::ivec4 outer;
             glm::ivec4 inner;
             if (!opacity || std::any_of(q, q + 4, [](const Vertex2D& v) { return v.color != glm::vec4(1.0f); }) ||
-                !QuadPixels(q, pass.projection, rect, outer, inner) ||
+                !PixelsOf(passIndex, b, batch, q, pass.projection, rect, outer, inner) ||
                 (inner.z - inner.x) * (inner.w - inner.y) < kOneColourArea) {
                 return false;
             }
@@ -4468,7 +4537,7 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                 // The pixels each may change: one inside a kept cover changes none there, as its depth test fails.
                 quadTouch.clear();
                 for (std::size_t i = from; i + 3 < to; i += 4) {
-                    quadTouch.push_back(QuadTouch(&batch.vertices[i], pass.projection, rect));
+                    quadTouch.push_back(TouchOf(passIndex, b, batch, &batch.vertices[i], pass.projection, rect));
                 }
             }
             for (std::size_t round = 0; round < rounds; ++round) {
@@ -4492,7 +4561,8 @@ void GlRenderer::State::DrawBatches2D(const CameraPass& pass, std::size_t passIn
                     glm::ivec4 inner;
                     glm::ivec4 touched;
                     // Ahead, what lies wholly outside the cover is not drawn: only its pixels come back.
-                    if (!occluders.empty() && QuadPixels(q, pass.projection, rect, outer, inner, &touched) &&
+                    if (!occluders.empty() &&
+                        PixelsOf(passIndex, b, batch, q, pass.projection, rect, outer, inner, &touched) &&
                         (Hidden(passIndex, b, i, touched) || (restoring && after && Inside(touched, cover->rect)) ||
                          (ahead && !Meets(touched, cover->rect)))) {
                         continue;
