@@ -28,6 +28,9 @@ constexpr std::uint64_t kEvictAfterDraws = 300;
 
 // The mesh program's vertex shader, shared by the lit, unlit and decal programs: decals redraw the opaque geometry
 // with depth test "equal or nearer", which needs the very same positions.
+// The material's and the light's values go on to the fragments as flat inputs, the same numbers: llvmpipe fetches a
+// uniform in a fragment shader lane by lane for every eight pixels (about twenty instructions a component), a flat
+// input once a triangle.
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -35,10 +38,19 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProjection;
+uniform vec4 uColor;
+uniform bool uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+flat out vec4 vTint;
+flat out vec4 vToLight;
+flat out vec3 vLightColor;
+flat out vec3 vAmbient;
 invariant gl_Position;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
@@ -46,6 +58,10 @@ void main() {
     vNormal = transpose(inverse(mat3(aModel))) * aNormal;
     vUv = aUv;
     vColor = aColor;
+    vTint = uColor;
+    vToLight = vec4(-uLightDirection, uLit ? 1.0 : 0.0);
+    vLightColor = uLightColor;
+    vAmbient = uAmbient;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -56,23 +72,22 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+flat in vec4 vTint;
+flat in vec4 vToLight;
+flat in vec3 vLightColor;
+flat in vec3 vAmbient;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform bool uLit;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
-    vec4 color = uColor * texture(uTexture, vUv) * vColor;
+    vec4 color = vTint * texture(uTexture, vUv) * vColor;
 #else
-    vec4 color = uColor * vColor;
+    vec4 color = vTint * vColor;
 #endif
-    if (uLit) {
+    if (vToLight.w != 0.0) {
         float lengthN = length(vNormal);
-        float lambert = lengthN > 0.0 ? max(dot(vNormal / lengthN, -uLightDirection), 0.0) : 0.0;
-        color.rgb *= uAmbient + uLightColor * lambert;
+        float lambert = lengthN > 0.0 ? max(dot(vNormal / lengthN, vToLight.xyz), 0.0) : 0.0;
+        color.rgb *= vAmbient + vLightColor * lambert;
     }
     fragColor = color;
 }
