@@ -758,7 +758,7 @@ int DrawOverlays(const std::string& outDir) {
 // RunsFrame with the square at squareAt and a sheet of many triangles (which the strips take one by one), under a
 // pass of one opaque white quad over all but the 60 px (80 px at the sides) round the screen's edge, when covered.
 RenderFrame CoveredFrame(glm::vec2 squareAt, float sheetRightZ, std::uint64_t sheetVersion, bool covered) {
-    RenderFrame frame = RunsFrame(squareAt, sheetRightZ, sheetVersion, 16, 24);
+    RenderFrame frame = RunsFrame(squareAt, sheetRightZ, sheetVersion, 16, 25);
     if (!covered) {
         return frame;
     }
