@@ -1227,6 +1227,8 @@ struct GlRenderer::State {
     bool reachKnown = false;  // reachNow holds this pass's items' reach over its kept layer
     // Of the items after the layer, the triangles that can change a pixel over it, where known.
     std::vector<std::vector<std::uint32_t>> showsNow;
+    // The box on screen of each of those triangles (x0 y0 x1 y1, in the pass's rect), as ReachOf found it.
+    std::vector<std::vector<glm::vec4>> showsBoxes;
     std::vector<char> showsKnown;
     GLuint showsBuffer = 0;  // their indices, for the draw now issued
     std::uint64_t captures = 0;
@@ -2575,7 +2577,7 @@ struct GlRenderer::State {
 
     // Of the triangles of each item over the layer known to show, drops those wholly inside a kept cover (a pixel
     // wider round for rounding): the cover's depth is nearest, so every fragment of them fails the depth test.
-    void DropUnderCovers(const CameraPass& pass, glm::ivec4 rect) {
+    void DropUnderCovers(const CameraPass& pass) {
         const auto inCover = [&](const glm::vec2& low, const glm::vec2& high) {
             return std::any_of(keptCovers.begin(), keptCovers.end(), [&](const glm::ivec4& c) {
                 return low.x - 1.0f >= static_cast<float>(c.x) && low.y - 1.0f >= static_cast<float>(c.y) &&
@@ -2584,33 +2586,25 @@ struct GlRenderer::State {
         };
         for (std::size_t i = 0; i < showsKnown.size() && i < pass.opaque.size(); ++i) {
             std::vector<std::uint32_t>& shows = showsNow[i];
-            const auto it = meshes.find(pass.opaque[i].mesh);
-            if (showsKnown[i] == 0 || shows.empty() || it == meshes.end() || !it->second.changing) {
+            std::vector<glm::vec4>& boxes = showsBoxes[i];
+            if (showsKnown[i] == 0 || shows.empty() || boxes.size() * 3 != shows.size()) {
                 continue;
             }
-            const std::vector<glm::vec3>& positions = it->second.changing->positions;
-            const glm::mat4 toClip = meshPass.viewProjection * pass.opaque[i].model;
-            const glm::vec2 size(static_cast<float>(rect.z), static_cast<float>(rect.w));
+            // The boxes ReachOf found for them, unsure ones the whole plane.
             std::size_t left = 0;
-            for (std::size_t t = 0; t + 2 < shows.size(); t += 3) {
-                glm::vec2 low(std::numeric_limits<float>::max());
-                glm::vec2 high(std::numeric_limits<float>::lowest());
-                bool sure = true;
-                for (std::size_t c = 0; c < 3; ++c) {
-                    const glm::vec4 clip = toClip * glm::vec4(positions[shows[t + c]], 1.0f);
-                    const glm::vec2 p = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size;
-                    sure = sure && clip.w > 1e-6f && std::isfinite(p.x) && std::isfinite(p.y);
-                    low = glm::min(low, p);
-                    high = glm::max(high, p);
-                }
-                if (sure && inCover(low, high)) {
+            for (std::size_t t = 0; t < boxes.size(); ++t) {
+                const glm::vec4 box = boxes[t];
+                if (inCover({box.x, box.y}, {box.z, box.w})) {
                     continue;
                 }
+                boxes[left] = box;
                 for (std::size_t c = 0; c < 3; ++c) {
-                    shows[left++] = shows[t + c];
+                    shows[3 * left + c] = shows[3 * t + c];
                 }
+                ++left;
             }
-            shows.resize(left);
+            shows.resize(3 * left);
+            boxes.resize(left);
         }
     }
 
@@ -3244,7 +3238,8 @@ struct GlRenderer::State {
     // With shows, the triangles of the item that can change a pixel (their indices, in order), when they are known:
     // the rest lie wholly off the rect or behind the layer, and drawing them changes nothing.
     glm::ivec4 ReachOf(const DrawItem& item, const KeptScene& layer, glm::ivec4 rect,
-                       std::vector<std::uint32_t>* shows = nullptr, bool* known = nullptr) const {
+                       std::vector<std::uint32_t>* shows = nullptr, bool* known = nullptr,
+                       std::vector<glm::vec4>* boxes = nullptr) const {
         if (known != nullptr) {
             *known = false;
         }
@@ -3275,6 +3270,9 @@ struct GlRenderer::State {
         glm::vec2 most(std::numeric_limits<float>::lowest());
         if (shows != nullptr) {
             shows->clear();
+        }
+        if (boxes != nullptr) {
+            boxes->clear();
         }
         // Each vertex once, however many triangles share it: its point in normalised coordinates, w 0 where it lies
         // behind the eye.
@@ -3354,6 +3352,34 @@ struct GlRenderer::State {
                 }
                 return far > farthest || (far > nearest && far > plane->Least(tx, ty, x0, y0, x1, y1));
             };
+            const auto keep = [&] {
+                if (shows != nullptr) {
+                    shows->insert(shows->end(), indices.begin() + static_cast<std::ptrdiff_t>(t),
+                                  indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+                }
+                if (boxes != nullptr) {
+                    // A corner off the finite numbers leaves the box unsure: it reaches everywhere.
+                    constexpr float kAll = std::numeric_limits<float>::infinity();
+                    const bool sure =
+                        ((sidesBeyond[indices[t]] | sidesBeyond[indices[t + 1]] | sidesBeyond[indices[t + 2]]) &
+                         kUnsure) == 0;
+                    boxes->push_back(sure ? glm::vec4(x0, y0, x1, y1) : glm::vec4(-kAll, -kAll, kAll, kAll));
+                }
+            };
+            // Inside the reach found so far, the tiles it shows in cannot widen it: whether it shows at all is all
+            // that counts, and the first tile it shows in tells.
+            if (x0 >= least.x && y0 >= least.y && x1 <= most.x && y1 <= most.y) {
+                bool anyTile = false;
+                for (int ty = ty0; ty <= ty1 && !anyTile; ++ty) {
+                    for (int tx = tx0; tx <= tx1 && !anyTile; ++tx) {
+                        anyTile = seen(tx, ty);
+                    }
+                }
+                if (anyTile) {
+                    keep();
+                }
+                continue;
+            }
             // Only the box of the tiles it shows in counts: the lowest and highest rows with one, and in the rows
             // between them, tiles beyond the columns already found. Most triangles show in their corner tiles, so
             // few tiles are looked at.
@@ -3401,10 +3427,7 @@ struct GlRenderer::State {
             if (seenHigh.x >= 0) {
                 least = glm::min(least, glm::max(glm::vec2(x0, y0), glm::vec2(seenLow * kTile)));
                 most = glm::max(most, glm::min(glm::vec2(x1, y1), glm::vec2((seenHigh + 1) * kTile)));
-                if (shows != nullptr) {
-                    shows->insert(shows->end(), indices.begin() + static_cast<std::ptrdiff_t>(t),
-                                  indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
-                }
+                keep();
             }
         }
         if (known != nullptr) {
@@ -3510,13 +3533,14 @@ struct GlRenderer::State {
         showsKnown.assign(pass.opaque.size(), 0);
         if (showsNow.size() < pass.opaque.size()) {
             showsNow.resize(pass.opaque.size());
+            showsBoxes.resize(pass.opaque.size());
         }
         const std::size_t runs = layer.in.groups.size();
         const std::size_t from =
             runs == 0 ? 0 : layer.in.groups.back().group.first + layer.in.groups.back().group.count;
         for (std::size_t i = from; i < pass.opaque.size(); ++i) {
             bool known = false;
-            reachNow[i] = ReachOf(pass.opaque[i], layer, rect, &showsNow[i], &known);
+            reachNow[i] = ReachOf(pass.opaque[i], layer, rect, &showsNow[i], &known, &showsBoxes[i]);
             showsKnown[i] = known ? 1 : 0;
         }
     }
@@ -3987,7 +4011,7 @@ void GlRenderer::State::DrawPass(const RenderFrame& frame, const CameraPass& pas
                 markedCovers = keptCovers;
                 markedDraw = draws;
                 markedLayer = scene.restore->serial;
-                DropUnderCovers(pass, rect);
+                DropUnderCovers(pass);
             }
             strips = changed;
             UploadModels(pass);
