@@ -1301,6 +1301,7 @@ struct GlRenderer::State {
     std::vector<std::uint32_t> showsScratch;        // each strip's triangles, one after another (DrawPerStrip)
     std::vector<std::size_t> stripCounts;           // how many indices of them are each strip's
     std::vector<glm::ivec4> stripParts;             // the strips' parts of the scissor box (DrawPerStrip)
+    std::vector<glm::vec4> triangleBoxes;           // of a mesh's triangles on screen, x0 y0 x1 y1 (DrawPerStrip)
 
     ~State() {
         for (auto& [id, mesh] : meshes) {
@@ -1625,31 +1626,36 @@ struct GlRenderer::State {
             projected[i] =
                 clip.w > 1e-6f && std::isfinite(x) && std::isfinite(y) ? glm::vec4(x, y, 1.0f, 0.0f) : glm::vec4(0.0f);
         }
-        // A triangle whose corners lie in front of the eye covers only pixels inside their box; a pixel wider round
-        // for the driver's rounding.
+        // A triangle whose corners lie in front of the eye covers only pixels inside their box, found once for all
+        // strips (everywhere for one that does not).
+        constexpr float kAll = std::numeric_limits<float>::infinity();
+        triangleBoxes.clear();
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            const std::uint32_t i0 = indices[t];
+            const std::uint32_t i1 = indices[t + 1];
+            const std::uint32_t i2 = indices[t + 2];
+            if (i0 < positions.size() && i1 < positions.size() && i2 < positions.size() && projected[i0].z != 0.0f &&
+                projected[i1].z != 0.0f && projected[i2].z != 0.0f) {
+                const glm::vec2 a(projected[i0]);
+                const glm::vec2 b(projected[i1]);
+                const glm::vec2 c(projected[i2]);
+                triangleBoxes.push_back({glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c))});
+            } else {
+                triangleBoxes.push_back({-kAll, -kAll, kAll, kAll});
+            }
+        }
+        // Each strip's, a pixel wider round for the driver's rounding.
         std::vector<std::uint32_t>& all = showsScratch;
         all.clear();
         stripCounts.assign(parts.size(), 0);
         for (std::size_t s = 0; s < parts.size(); ++s) {
-            const glm::ivec4& m = parts[s];
+            const glm::vec4 m = glm::vec4(parts[s]) + glm::vec4(-1.0f, -1.0f, 1.0f, 1.0f);
             const std::size_t before = all.size();
-            for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-                const std::uint32_t i0 = indices[t];
-                const std::uint32_t i1 = indices[t + 1];
-                const std::uint32_t i2 = indices[t + 2];
-                bool reaches = true;
-                if (i0 < positions.size() && i1 < positions.size() && i2 < positions.size() &&
-                    projected[i0].z != 0.0f && projected[i1].z != 0.0f && projected[i2].z != 0.0f) {
-                    const glm::vec2 a(projected[i0]);
-                    const glm::vec2 b(projected[i1]);
-                    const glm::vec2 c(projected[i2]);
-                    const glm::vec2 low = glm::min(a, glm::min(b, c));
-                    const glm::vec2 high = glm::max(a, glm::max(b, c));
-                    reaches = high.x >= static_cast<float>(m.x) - 1.0f && low.x <= static_cast<float>(m.z) + 1.0f &&
-                              high.y >= static_cast<float>(m.y) - 1.0f && low.y <= static_cast<float>(m.w) + 1.0f;
-                }
-                if (reaches) {
-                    all.insert(all.end(), {i0, i1, i2});
+            for (std::size_t k = 0; k < triangleBoxes.size(); ++k) {
+                const glm::vec4& box = triangleBoxes[k];
+                if (box.z >= m.x && box.x <= m.z && box.w >= m.y && box.y <= m.w) {
+                    all.insert(all.end(), indices.begin() + static_cast<std::ptrdiff_t>(3 * k),
+                               indices.begin() + static_cast<std::ptrdiff_t>(3 * k + 3));
                 }
             }
             stripCounts[s] = all.size() - before;
