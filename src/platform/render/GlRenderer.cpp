@@ -28,6 +28,9 @@ constexpr std::uint64_t kEvictAfterDraws = 300;
 
 // The mesh program's vertex shader, shared by the lit, unlit and decal programs: decals redraw the opaque geometry
 // with depth test "equal or nearer", which needs the very same positions.
+// The material's and the light's values go on to the fragments as flat inputs, the same numbers: llvmpipe fetches a
+// uniform in a fragment shader lane by lane for every eight pixels (about twenty instructions a component), a flat
+// input once a triangle.
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -35,10 +38,19 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProjection;
+uniform vec4 uColor;
+uniform bool uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+flat out vec4 vTint;
+flat out vec4 vToLight;
+flat out vec3 vLightColor;
+flat out vec3 vAmbient;
 invariant gl_Position;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
@@ -46,6 +58,10 @@ void main() {
     vNormal = transpose(inverse(mat3(aModel))) * aNormal;
     vUv = aUv;
     vColor = aColor;
+    vTint = uColor;
+    vToLight = vec4(-uLightDirection, uLit ? 1.0 : 0.0);
+    vLightColor = uLightColor;
+    vAmbient = uAmbient;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -56,23 +72,22 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+flat in vec4 vTint;
+flat in vec4 vToLight;
+flat in vec3 vLightColor;
+flat in vec3 vAmbient;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform bool uLit;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
-    vec4 color = uColor * texture(uTexture, vUv) * vColor;
+    vec4 color = vTint * texture(uTexture, vUv) * vColor;
 #else
-    vec4 color = uColor * vColor;
+    vec4 color = vTint * vColor;
 #endif
-    if (uLit) {
+    if (vToLight.w != 0.0) {
         float lengthN = length(vNormal);
-        float lambert = lengthN > 0.0 ? max(dot(vNormal / lengthN, -uLightDirection), 0.0) : 0.0;
-        color.rgb *= uAmbient + uLightColor * lambert;
+        float lambert = lengthN > 0.0 ? max(dot(vNormal / lengthN, vToLight.xyz), 0.0) : 0.0;
+        color.rgb *= vAmbient + vLightColor * lambert;
     }
     fragColor = color;
 }
@@ -1286,6 +1301,10 @@ struct GlRenderer::State {
     mutable std::vector<glm::vec4> projected;       // a changed mesh's vertices on screen (ReachOf)
     mutable std::vector<std::uint8_t> sidesBeyond;  // the sides of the rect each lies beyond (ReachOf)
     std::vector<float> packed;                      // a mesh's vertices interleaved for upload (Upload)
+    std::vector<std::uint32_t> showsScratch;        // each strip's triangles, one after another (DrawPerStrip)
+    std::vector<std::size_t> stripCounts;           // how many indices of them are each strip's
+    std::vector<glm::ivec4> stripParts;             // the strips' parts of the scissor box (DrawPerStrip)
+    std::vector<glm::vec4> triangleBoxes;           // of a mesh's triangles on screen, x0 y0 x1 y1 (DrawPerStrip)
 
     ~State() {
         for (auto& [id, mesh] : meshes) {
@@ -1571,6 +1590,112 @@ struct GlRenderer::State {
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(shows.size()), GL_UNSIGNED_INT, nullptr, 1);
         });
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, it->second.indices);
+    }
+
+    // One item of a large mesh drawn in strips: each strip's draw takes only the triangles that can reach it (the
+    // others write nothing there), since the driver shades every vertex of each draw, and the strips around a cover
+    // would have it shade the whole mesh once for each. False when it is not drawn so.
+    bool DrawPerStrip(const DrawItem& item, std::size_t first, glm::ivec4 rect) {
+        constexpr std::size_t kLeastTriangles = 512;
+        const auto it = meshes.find(item.mesh);
+        if (strips.size() < 2 || it == meshes.end() || !it->second.uploaded ||
+            item.submesh >= it->second.uploaded->submeshes.size()) {
+            return false;
+        }
+        const std::vector<glm::vec3>& positions = it->second.uploaded->positions;
+        const std::vector<std::uint32_t>& indices = it->second.uploaded->submeshes[item.submesh].indices;
+        if (indices.size() < 3 * kLeastTriangles) {
+            return false;
+        }
+        // Each strip's part of the scissor box, as Issue draws in (x0 y0 inclusive, x1 y1 exclusive).
+        std::vector<glm::ivec4>& parts = stripParts;
+        parts.clear();
+        for (const glm::ivec4& strip : strips) {
+            const int x0 = std::max(strip.x, scissorBox.x);
+            const int y0 = std::max(strip.y, scissorBox.y);
+            const int x1 = std::min(strip.x + strip.z, scissorBox.x + scissorBox.z);
+            const int y1 = std::min(strip.y + strip.w, scissorBox.y + scissorBox.w);
+            if (x1 > x0 && y1 > y0 && (!meshReach || MeetsStrip(x0, y0, x1, y1))) {
+                parts.push_back({x0, y0, x1, y1});
+            }
+        }
+        // Each vertex once: its box on screen is its point, unknown (every strip) behind the eye.
+        const glm::mat4 toClip = meshPass.viewProjection * item.model;
+        projected.resize(positions.size());
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            const glm::vec4 clip = toClip * glm::vec4(positions[i], 1.0f);
+            const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(rect.z) + static_cast<float>(rect.x);
+            const float y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(rect.w) + static_cast<float>(rect.y);
+            projected[i] =
+                clip.w > 1e-6f && std::isfinite(x) && std::isfinite(y) ? glm::vec4(x, y, 1.0f, 0.0f) : glm::vec4(0.0f);
+        }
+        // A triangle whose corners lie in front of the eye covers only pixels inside their box, found once for all
+        // strips (everywhere for one that does not).
+        constexpr float kAll = std::numeric_limits<float>::infinity();
+        triangleBoxes.clear();
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            const std::uint32_t i0 = indices[t];
+            const std::uint32_t i1 = indices[t + 1];
+            const std::uint32_t i2 = indices[t + 2];
+            if (i0 < positions.size() && i1 < positions.size() && i2 < positions.size() && projected[i0].z != 0.0f &&
+                projected[i1].z != 0.0f && projected[i2].z != 0.0f) {
+                const glm::vec2 a(projected[i0]);
+                const glm::vec2 b(projected[i1]);
+                const glm::vec2 c(projected[i2]);
+                triangleBoxes.push_back({glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c))});
+            } else {
+                triangleBoxes.push_back({-kAll, -kAll, kAll, kAll});
+            }
+        }
+        // Each strip's, a pixel wider round for the driver's rounding.
+        std::vector<std::uint32_t>& all = showsScratch;
+        all.clear();
+        stripCounts.assign(parts.size(), 0);
+        for (std::size_t s = 0; s < parts.size(); ++s) {
+            const glm::vec4 m = glm::vec4(parts[s]) + glm::vec4(-1.0f, -1.0f, 1.0f, 1.0f);
+            const std::size_t before = all.size();
+            for (std::size_t k = 0; k < triangleBoxes.size(); ++k) {
+                const glm::vec4& box = triangleBoxes[k];
+                if (box.z >= m.x && box.x <= m.z && box.w >= m.y && box.y <= m.w) {
+                    all.insert(all.end(), indices.begin() + static_cast<std::ptrdiff_t>(3 * k),
+                               indices.begin() + static_cast<std::ptrdiff_t>(3 * k + 3));
+                }
+            }
+            stripCounts[s] = all.size() - before;
+        }
+        if (showsBuffer == 0) {
+            glGenBuffers(1, &showsBuffer);
+        }
+        glBindVertexArray(it->second.vao);
+        PointModels(first);
+        // Bound in the mesh's vertex array for these draws, its own indices after.
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, showsBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(std::uint32_t)), all.data(),
+                     GL_STREAM_DRAW);
+        std::size_t offset = 0;
+        for (std::size_t s = 0; s < parts.size(); ++s) {
+            const glm::ivec4& m = parts[s];
+            int x0 = m.x;
+            int y0 = m.y;
+            int x1 = m.z;
+            int y1 = m.w;
+            if (within) {
+                x0 = std::max(x0, within->x);
+                y0 = std::max(y0, within->y);
+                x1 = std::min(x1, within->x + within->z);
+                y1 = std::min(y1, within->y + within->w);
+            }
+            if (x1 > x0 && y1 > y0 && stripCounts[s] > 0) {
+                SetScissor(x0, y0, x1 - x0, y1 - y0);
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(stripCounts[s]), GL_UNSIGNED_INT,
+                                        reinterpret_cast<const void*>(offset * sizeof(std::uint32_t)), 1);
+                ++drawCalls;
+            }
+            offset += stripCounts[s];
+        }
+        SetScissor(scissorBox.x, scissorBox.y, scissorBox.z, scissorBox.w);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, it->second.indices);
+        return true;
     }
 
     // Offscreen the picture is upside down (rows in the window's order), so boxes in window pixels are turned over.
@@ -4710,7 +4835,9 @@ void GlRenderer::State::DrawOpaqueLayer(const RenderFrame& frame, const CameraPa
             }
             if (DrawsSomething(group.first, group.count)) {
                 UseMeshMaterial(frame.materials[pass.opaque[group.first].material]);
-                DrawItems(pass.opaque[group.first], group.first, group.count);
+                if (reachKnown || group.count != 1 || !DrawPerStrip(pass.opaque[group.first], group.first, rect)) {
+                    DrawItems(pass.opaque[group.first], group.first, group.count);
+                }
             }
         }
     }

@@ -601,7 +601,8 @@ TEST_F(ScreenshotTest, ThePictureUnderACoverComesBackWhileItIsDrawnTheSame) {
 
 // Round a cover, the first runs of a layer kept from frames without it come back in the strips it leaves, with the
 // changing sheet drawn over them there: the same pixels as the covered frame drawn straight, and the uncovered frame
-// after it as the one drawn straight.
+// after it as the one drawn straight. The covered frame drawn straight, each strip with the sheet's triangles that
+// reach it, shows the uncovered frame's pixels all round the cover.
 TEST_F(ScreenshotTest, AroundACoverTheKeptRunsComeBackInTheStrips) {
     const auto kept = KeptAsDrawn("--covered");
     ASSERT_TRUE(kept);
@@ -609,6 +610,16 @@ TEST_F(ScreenshotTest, AroundACoverTheKeptRunsComeBackInTheStrips) {
     const auto back = LoadPng(m_dir / "back.png");
     ASSERT_TRUE(plain && back);
     EXPECT_TRUE(back->data.pixels == plain->data.pixels);
+    const auto drawn = LoadPng(m_dir / "drawn.png");
+    ASSERT_TRUE(drawn);
+    int differing = 0;
+    for (int y = 0; y < 720; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            const bool underCover = x >= 80 && x < 1200 && y >= 60 && y < 660;
+            differing += !underCover && drawn->At(x, y) != plain->At(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "pixels round the cover unlike the uncovered frame's";
     // The cover, the square in the corner strips, the ground above it and the sheet through it on the right.
     EXPECT_EQ(kept->At(640, 360), glm::ivec3(255, 255, 255));
     const glm::ivec3 square = kept->At(40, 30);

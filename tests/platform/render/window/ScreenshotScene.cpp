@@ -549,21 +549,25 @@ int DrawLayers(const std::string& outDir) {
     return 0;
 }
 
-// A sheet across the screen in 16 columns, its left edge at depth -9 and its right one at rightZ; the triangles of
-// its first `drawn` columns alone.
-std::shared_ptr<MeshData> Sheet(float rightZ, int drawn = 16) {
+// A sheet across the screen in 16 columns of `rows` rows, its left edge at depth -9 and its right one at rightZ; the
+// triangles of its first `drawn` columns alone.
+std::shared_ptr<MeshData> Sheet(float rightZ, int drawn = 16, int rows = 1) {
     auto data = std::make_shared<MeshData>();
     constexpr int kColumns = 16;
+    const auto across = static_cast<std::uint32_t>(rows + 1);
     data->submeshes.emplace_back();
     for (int i = 0; i <= kColumns; ++i) {
         const float t = static_cast<float>(i) / kColumns;
         const float x = -640.0f + 1280.0f * t;
         const float z = -9.0f + (rightZ + 9.0f) * t;
-        data->positions.insert(data->positions.end(), {{x, -360.0f, z}, {x, 360.0f, z}});
-        if (i < drawn) {
-            const auto bottom = static_cast<std::uint32_t>(2 * i);
-            data->submeshes[0].indices.insert(data->submeshes[0].indices.end(),
-                                              {bottom, bottom + 1, bottom + 3, bottom, bottom + 3, bottom + 2});
+        for (int r = 0; r <= rows; ++r) {
+            data->positions.push_back({x, -360.0f + 720.0f * static_cast<float>(r) / static_cast<float>(rows), z});
+        }
+        for (int r = 0; r < rows && i < drawn; ++r) {
+            const auto bottom = static_cast<std::uint32_t>(i) * across + static_cast<std::uint32_t>(r);
+            data->submeshes[0].indices.insert(
+                data->submeshes[0].indices.end(),
+                {bottom, bottom + 1, bottom + across + 1, bottom, bottom + across + 1, bottom + across});
         }
     }
     data->normals.assign(data->positions.size(), glm::vec3(0.0f, 0.0f, 1.0f));
@@ -572,12 +576,13 @@ std::shared_ptr<MeshData> Sheet(float rightZ, int drawn = 16) {
 
 // A lit ground over the whole screen, far off, and nearer the square of LayerFrame at squareAt, each a run of its
 // own; then the sheet, through the ground right of where it crosses it, remade as this frame's version (with the
-// triangles of its first sheetColumns columns).
-RenderFrame RunsFrame(glm::vec2 squareAt, float sheetRightZ, std::uint64_t sheetVersion, int sheetColumns = 16) {
+// triangles of its first sheetColumns columns, in sheetRows rows).
+RenderFrame RunsFrame(glm::vec2 squareAt, float sheetRightZ, std::uint64_t sheetVersion, int sheetColumns = 16,
+                      int sheetRows = 1) {
     RenderFrame frame = LayerFrame(squareAt, {1.0f, 0.6f, 0.1f, 1.0f});
     frame.materials.push_back({"Ground", ShaderKind::Lit, BlendMode::Opaque, {0.3f, 0.7f, 0.2f, 1.0f}, 0, {}});
     frame.materials.push_back({"Sea", ShaderKind::Lit, BlendMode::Opaque, {0.1f, 0.3f, 0.9f, 1.0f}, 0, {}});
-    frame.meshes.push_back({2003, sheetVersion, Sheet(sheetRightZ, sheetColumns)});
+    frame.meshes.push_back({2003, sheetVersion, Sheet(sheetRightZ, sheetColumns, sheetRows)});
     CameraPass& pass = frame.cameras[0];
     pass.transparent.clear();
     DrawItem ground = pass.opaque[0];
@@ -750,10 +755,10 @@ int DrawOverlays(const std::string& outDir) {
     return 0;
 }
 
-// RunsFrame with the square at squareAt, under a pass of one opaque white quad over all but the 60 px (80 px at the
-// sides) round the screen's edge, when covered.
+// RunsFrame with the square at squareAt and a sheet of many triangles (which the strips take one by one), under a
+// pass of one opaque white quad over all but the 60 px (80 px at the sides) round the screen's edge, when covered.
 RenderFrame CoveredFrame(glm::vec2 squareAt, float sheetRightZ, std::uint64_t sheetVersion, bool covered) {
-    RenderFrame frame = RunsFrame(squareAt, sheetRightZ, sheetVersion);
+    RenderFrame frame = RunsFrame(squareAt, sheetRightZ, sheetVersion, 16, 25);
     if (!covered) {
         return frame;
     }
