@@ -2454,6 +2454,7 @@ struct GlRenderer::State {
     void FindCovers(const RenderFrame& frame) {
         overlayCovers.clear();
         opaquePartsNow.clear();
+        opaqueTexelsNow.clear();
         for (const auto& [p, overlay] : overlaysNow) {
             OpaqueQuads(frame, p, overlay.rect, 1, [&](std::size_t, std::size_t, const glm::ivec4& inner) {
                 const glm::ivec4 box{inner.x, inner.y, inner.z - inner.x, inner.w - inner.y};
@@ -2464,6 +2465,7 @@ struct GlRenderer::State {
             });
         }
         std::swap(opaqueParts, opaquePartsNow);
+        std::swap(opaqueTexels, opaqueTexelsNow);
         // Always the first pair in order that joins, into the first of the two. Pairs of covers left as they were
         // stay apart, so after a join only the pairs with the grown one are looked at again: those before it first.
         const auto joins = [](const glm::ivec4& a, const glm::ivec4& b) {
@@ -2515,6 +2517,32 @@ struct GlRenderer::State {
     };
     std::vector<OpaquePart> opaqueParts;
     std::vector<OpaquePart> opaquePartsNow;
+
+    // Whether the texels under a uv rectangle are all opaque (OpaqueUnder), as found for the covers in a frame: the
+    // next one asks again in the same order while the quads stay.
+    struct OpaqueTexels {
+        std::weak_ptr<const TextureData> data;  // not held, as in OpaquePart
+        std::uint64_t revision = 0;
+        glm::vec2 low{0.0f};
+        glm::vec2 high{0.0f};
+        bool opaque = false;
+    };
+    std::vector<OpaqueTexels> opaqueTexels;
+    std::vector<OpaqueTexels> opaqueTexelsNow;
+
+    bool OpaqueTexelsOf(const FrameTexture& texture, glm::vec2 low, glm::vec2 high) {
+        const std::size_t next = opaqueTexelsNow.size();
+        if (next < opaqueTexels.size()) {
+            const OpaqueTexels& was = opaqueTexels[next];
+            if (!was.data.owner_before(texture.data) && !texture.data.owner_before(was.data) &&
+                was.revision == texture.revision && was.low == low && was.high == high) {
+                opaqueTexelsNow.push_back(was);
+                return was.opaque;
+            }
+        }
+        opaqueTexelsNow.push_back({texture.data, texture.revision, low, high, OpaqueUnder(*texture.data, low, high)});
+        return opaqueTexelsNow.back().opaque;
+    }
 
     bool OpaquePartOf(const FrameTexture& texture, const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport,
                       glm::ivec4& inner) {
@@ -2572,7 +2600,8 @@ struct GlRenderer::State {
                 // Where a quad of the passes changed, nothing is kept: there the part is not looked for (each
                 // frame of a quad that moves would look for it again).
                 const glm::ivec4 box{inner.x, inner.y, inner.z - inner.x, inner.w - inner.y};
-                if (data != nullptr && !OpaqueUnder(*data, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv)) &&
+                if (data != nullptr &&
+                    !OpaqueTexelsOf(*texture, glm::min(q[0].uv, q[2].uv), glm::max(q[0].uv, q[2].uv)) &&
                     (inner.z - inner.x < kOpaquePartSide || inner.w - inner.y < kOpaquePartSide ||
                      std::any_of(overlaysChanged.begin(), overlaysChanged.end(),
                                  [&](const glm::ivec4& c) { return Overlap(c, box); }) ||
