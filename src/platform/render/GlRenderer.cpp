@@ -1088,14 +1088,6 @@ constexpr int kRowColourArea = 64 * 64;
 // The most such quads read back in one picture, a column each.
 constexpr int kRowColumns = 64;
 
-// True when every vertex of the quad is opaque and the quad surely covers a square of minSide pixels.
-bool LargeOpaqueQuad(const Vertex2D* q, const glm::mat4& projection, glm::ivec4 viewport, glm::ivec4& outer,
-                     glm::ivec4& inner, int minSide = kLargeQuadSide) {
-    return q[0].color.a == 1.0f && q[1].color.a == 1.0f && q[2].color.a == 1.0f && q[3].color.a == 1.0f &&
-           QuadPixels(q, projection, viewport, outer, inner) && inner.z - inner.x >= minSide &&
-           inner.w - inner.y >= minSide;
-}
-
 // Where a quad of a clipped batch lies against the clip rectangle, in the space of its vertices: wholly outside
 // (the clip discards every fragment), inside and past the soft edges (the clip keeps every fragment as it is), or
 // across an edge. A unit of room each side keeps the interpolation's rounding away from the edges.
@@ -1624,10 +1616,9 @@ struct GlRenderer::State {
         projected.resize(positions.size());
         for (std::size_t i = 0; i < positions.size(); ++i) {
             const glm::vec4 clip = toClip * glm::vec4(positions[i], 1.0f);
-            const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(rect.z) + static_cast<float>(rect.x);
-            const float y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(rect.w) + static_cast<float>(rect.y);
-            projected[i] =
-                clip.w > 1e-6f && std::isfinite(x) && std::isfinite(y) ? glm::vec4(x, y, 1.0f, 0.0f) : glm::vec4(0.0f);
+            const glm::vec2 at = WindowPoint(clip, rect);
+            projected[i] = clip.w > 1e-6f && std::isfinite(at.x) && std::isfinite(at.y) ? glm::vec4(at, 1.0f, 0.0f)
+                                                                                        : glm::vec4(0.0f);
         }
         // A triangle whose corners lie in front of the eye covers only pixels inside their box, found once for all
         // strips (everywhere for one that does not).
@@ -1910,7 +1901,8 @@ struct GlRenderer::State {
         return slot.found;
     }
 
-    // LargeOpaqueQuad of the quad q of batch b of pass p.
+    // True when every vertex of the quad q of batch b of pass p is opaque and the quad surely covers a square of
+    // minSide pixels.
     bool LargeOpaqueOf(std::size_t p, std::size_t b, const Batch2D& batch, const Vertex2D* q,
                        const glm::mat4& projection, glm::ivec4 viewport, glm::ivec4& outer, glm::ivec4& inner,
                        int minSide = kLargeQuadSide) {
@@ -4370,10 +4362,10 @@ void GlRenderer::State::ReadRowColours(const CameraPass& pass, std::size_t passI
             glm::ivec4 touched;
             if (std::any_of(q + 1, q + 4, [&](const Vertex2D& v) { return v.color != q[0].color; }) ||
                 !OnAxes(q, &Vertex2D::position) ||
-                !LargeOpaqueQuad(q, pass.projection, rect, outer, inner, kThinQuadSide) ||
+                !LargeOpaqueOf(passIndex, b, batch, q, pass.projection, rect, outer, inner, kThinQuadSide) ||
                 (inner.z - inner.x) * (inner.w - inner.y) < kRowColourArea ||
-                !QuadPixels(q, pass.projection, rect, outer, inner, &touched) || touched.w <= touched.y ||
-                (batch.clipped && SideOfClip(q, batch) != ClipSide::Inside) ||
+                !PixelsOf(passIndex, b, batch, q, pass.projection, rect, outer, inner, &touched) ||
+                touched.w <= touched.y || (batch.clipped && SideOfClip(q, batch) != ClipSide::Inside) ||
                 (!occluders.empty() && (Hidden(passIndex, b, i, touched) || !Meets(touched, cover->rect)))) {
                 continue;
             }
